@@ -1,0 +1,33 @@
+# Settings every target of the program shares.
+
+# The program is ANSI in the GBK code page: UTF-8 sources, GBK literals.
+# Windows 7 is the oldest system we run on.
+set(VONARI_DEFINES WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800
+    NTDDI_VERSION=0x06010000 NOMINMAX STRICT)
+set(VONARI_CXX_FLAGS -finput-charset=UTF-8 -fexec-charset=GBK
+    -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(vonari_target_defaults target)
+  target_compile_definitions(${target} PRIVATE ${VONARI_DEFINES})
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${VONARI_CXX_FLAGS}>
+    $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=GBK -Wall>)
+endfunction()
+
+# Everything is linked statically so the program folder is all a user needs.
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -static-libstdc++")
+
+# A test executable run under Wine through CTest.
+function(vonari_add_test name)
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  vonari_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vonari::gtest vonari::gmock)
+  target_compile_definitions(${name} PRIVATE VONARI_TEST_BUILD=1)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
+endfunction()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine if needed, builds everything and runs every
+# test under Wine on a private X display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VONARI_BUILD_DIR:-$root/build}"
+
+"$root/scripts/bootstrap.sh"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -- -k 0
+
+"$root/scripts/wine-session.sh" start "$build"
+trap '"$root/scripts/wine-session.sh" stop "$build"' EXIT
+
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)") || status=$?
+if [ -d "$root/services/tests" ]; then
+    python3 -m unittest discover -s "$root/services/tests" -t "$root" || status=$?
+fi
+exit $status

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Starts or stops the Wine session of one build tree: its own prefix (made once),
+# its own Xvfb display and its own wineserver. Stops only what it started.
+#   wine-session.sh start|stop BUILD_DIR
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cmd="${1:?usage: wine-session.sh start|stop BUILD_DIR}"
+VONARI_BUILD_DIR="$(cd "${2:?usage: wine-session.sh start|stop BUILD_DIR}" && pwd)"
+export VONARI_BUILD_DIR
+VONARI_KEEP_DISPLAY=1 . "$here/wine-env.sh"
+mkdir -p "$VONARI_SESSION_DIR"
+log() { printf '[wine-session] %s\n' "$*" >&2; }
+
+make_prefix() {
+    local stamp="$WINEPREFIX/.vonari-prefix" want
+    want="$(cat "$here/wine-prefix.reg.py" "$here/wine-env.sh" | sha256sum | cut -c1-16)"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
+    log "creating Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    env -u DISPLAY "$WINELOADER" wineboot -i >/dev/null 2>&1 </dev/null
+    python3 "$here/wine-prefix.reg.py" "$VONARI_SESSION_DIR/prefix.reg"
+    env -u DISPLAY "$WINELOADER" regedit /S "$(winepath_w "$VONARI_SESSION_DIR/prefix.reg")" >/dev/null 2>&1 </dev/null
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    # Only marlett from Wine's own fonts: the full set broke Chinese in Rich Edit.
+    ln -sf /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
+    ln -sf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/wqy-microhei.ttc"
+    "$WINESERVER" -w
+    echo "$want" > "$stamp"
+}
+
+winepath_w() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+start_xvfb() {
+    local pidf="$VONARI_SESSION_DIR/xvfb.pid" dispf="$VONARI_SESSION_DIR/display"
+    if [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then return 0; fi
+    local fifo="$VONARI_SESSION_DIR/displayfd"
+    rm -f "$fifo"; mkfifo "$fifo"
+    setsid Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp -noreset \
+        3>"$fifo" >"$VONARI_SESSION_DIR/xvfb.log" 2>&1 </dev/null &
+    echo $! > "$pidf"
+    local n
+    read -r n < "$fifo"
+    rm -f "$fifo"
+    echo "$n" > "$dispf"
+    log "Xvfb on :$n"
+}
+
+case "$cmd" in
+start)
+    make_prefix
+    start_xvfb
+    export DISPLAY=":$(cat "$VONARI_SESSION_DIR/display")"
+    # A persistent wineserver, with its output away from the tests' pipes.
+    "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+    "$WINELOADER" wineboot >/dev/null 2>&1 </dev/null
+    ;;
+stop)
+    if [ -f "$WINEPREFIX/system.reg" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
+    pidf="$VONARI_SESSION_DIR/xvfb.pid"
+    if [ -f "$pidf" ]; then
+        kill "$(cat "$pidf")" 2>/dev/null || true
+        rm -f "$pidf" "$VONARI_SESSION_DIR/display"
+    fi
+    ;;
+*) echo "usage: wine-session.sh start|stop BUILD_DIR" >&2; exit 2 ;;
+esac

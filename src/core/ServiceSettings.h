@@ -1,0 +1,37 @@
+// The service's endpoints and keys, from "service.ini" beside the executable
+// (section [service]). Nothing of this lives in the code: the shipped file
+// points at the local stand-ins, a subscriber's installation at the service.
+#pragma once
+
+#include <afx/CString.h>
+
+struct ServiceSettings {
+    CString sipServer;         // SIP host name, optionally with ":port"
+    CString accountHost;       // account web service host name
+    int accountPort = 8080;
+    CString accountCaFile;     // relative to the program folder; empty: system trust
+    CString appKey;            // the "appkey:" header of account requests
+    CString conferenceHost;
+    int conferencePort = 8001;
+    CString conferenceKey;     // RC4 key of the conference protocol
+    CString servicePassword;   // the fixed five-digit service password
+    CString databaseKey;       // 16 characters: config.db and mobile.sqlite
+    CString webBase;           // base address of web pages and downloads
+    CString shopPage;          // the shop page address
+    CString termsHost;         // web host of the registration terms page
+    CString aboutLine2;        // the about box's second line
+
+    // The settings of this process, read once from the file beside the
+    // executable on first use.
+    static const ServiceSettings& Get();
+    // Reads a settings file; missing keys keep their defaults.
+    static ServiceSettings Load(const char* path);
+    // Replaces the settings of this process (tests, and a reload).
+    static void Set(const ServiceSettings& settings);
+
+    // The account CA file as a full path, or empty when none is set.
+    CString AccountCaFilePath() const;
+};
+
+// Folder of the running executable, with its final backslash.
+CString GetExecutableDirectory();

@@ -1,0 +1,4 @@
+#pragma once
+#define IDD_HARNESS 100
+#define IDC_HARNESS_LABEL 1001
+#define IDS_HARNESS_TEXT 2001
