@@ -14,6 +14,14 @@ function(vonari_target_defaults target)
     $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=GBK -Wall>)
 endfunction()
 
+# The Windows libraries the framework and the program call.
+set(VONARI_AFX_SYSTEM_LIBS user32 gdi32 gdiplus comctl32 comdlg32 ole32 oleaut32 uuid
+    shell32 shlwapi advapi32 wininet msimg32 winmm ws2_32 iphlpapi rpcrt4 version
+    CACHE INTERNAL "")
+
+# Libraries other folders add to the program's code (set before src/).
+set(VONARI_CORE_LIBS "" CACHE INTERNAL "")
+
 # Everything is linked statically so the program folder is all a user needs.
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -static-libstdc++")
 
