@@ -1,0 +1,251 @@
+import base64
+import http.client
+import json
+import ssl
+import time
+import unittest
+
+import helpers
+from helpers import DEMO, DEMO_PASSWORD, post, control, fast_writer
+
+GROUPS = "/Application/vonari/confgroup.jsp"
+SIGN = "/Application/sign.do"
+DOWNLOAD = "/Application/contact/download.do"
+SYSMSG = "/Application/vonari/sysmsg.jsp"
+QUALITY = "/Application/vonari/cq.jsp"
+RECHARGE = "/user/user/recharge/recharge.jsp"
+
+QUALITY_REPORT = {"calltime": "2024-06-05 09:07", "calltype": 1, "cldnum": "13612345678",
+                  "clgnum": DEMO, "conntiontime": "2024-06-05 09:07:03", "context": "just feedback",
+                  "duration": 0, "nettype": "wifi", "quality": 3, "timezone": "Asia/Shanghai",
+                  "type": 1}
+
+
+def ctx(**fields):
+    return {"context": [fields]}
+
+
+class AccountServiceTest(unittest.TestCase):
+    def setUp(self):
+        self.s = helpers.start_private(["account"])
+        self.port = self.s.info["parties"]["account"]["port"]
+        self.log = self.s.info["parties"]["account"]["log"]
+
+    def tearDown(self):
+        helpers.stop_private(self.s)
+
+    def snapshot(self, number=DEMO):
+        return control(self.s, "GET", "/state/account?number=" + number)[1]
+
+    def test_each_request_answers_as_the_program_reads_it(self):
+        status, raw, reply = post(self.port, DOWNLOAD, {"user_number": DEMO,
+                                                        "pin": helpers.pin(DEMO_PASSWORD)})
+        self.assertEqual(status, 200)
+        contacts = reply["contact_list"]
+        self.assertEqual(contacts[0], {"name": "张伟", "number": "13900139000", "isvnuser": 1})
+        self.assertEqual(len(contacts), 8)
+        self.assertIn("张伟".encode("utf-8"), raw)  # raw UTF-8, not \u escapes
+
+        reply = post(self.port, GROUPS, dict(ctx(user_number=DEMO), oper_type="query"))[2]
+        self.assertEqual([g["group_name"] for g in reply["group_list"]], ["家人", "同事"])
+        first = reply["group_list"][0]
+        self.assertEqual(sorted(first), ["group_id", "group_name", "group_type", "member",
+                                         "update_time"])
+        self.assertEqual(first["member"][0], {"phone": "13612345678", "name": "李娜"})
+
+        msgs = post(self.port, SYSMSG, dict(ctx(user_number=DEMO), oper_type="query"))[2]
+        self.assertEqual(len(msgs["msg_list"]), 3)
+        self.assertEqual(sorted(msgs["msg_list"][0]), ["msg_body", "publish_time"])
+        again = post(self.port, SYSMSG, dict(ctx(user_number=DEMO), oper_type="query"))[2]
+        self.assertEqual(again["msg_list"], [])  # each message is delivered once
+
+        texts = []
+        for expected_balance in (13, 13.5, 14):
+            reply = post(self.port, SIGN, {"user_number": DEMO})[2]
+            self.assertEqual((reply["result"], reply["balance"]), ("success", expected_balance))
+            texts.append(reply["text"])
+        self.assertIn("\r\n", texts[0])
+        refused = post(self.port, SIGN, {"user_number": DEMO})[2]
+        self.assertEqual((refused["result"], refused["balance"]), ("failed", 14))
+
+        reply = post(self.port, QUALITY, QUALITY_REPORT)[2]
+        self.assertEqual(reply["result"], "success")
+        reports = control(self.s, "GET", "/state/quality_reports")[1]["reports"]
+        self.assertEqual(reports, [QUALITY_REPORT])
+
+        body = {"context": [{"cardnumber": "8800000000000001", "cardpassword": "12345678",
+                             "telnumber": DEMO}], "rechargetype": "normal"}
+        reply = post(self.port, RECHARGE, body)[2]
+        self.assertEqual(reply["result"], "success")
+        self.assertIn("64.00", reply["text"])
+        self.assertEqual(self.snapshot()["balance_fen"], 6400)
+        self.assertIn("已被使用", post(self.port, RECHARGE, body)[2]["text"])
+
+    def test_call_groups_are_kept_per_account_and_id(self):
+        new_id = "0192a3b4-c5d6-47e8-9f00-112233445566"
+        group = dict(group_id=new_id, user_number=DEMO, group_name="球友", group_type="private",
+                     update_time="2024-01-05 09:07:03",
+                     member=[{"phone": "15011112222", "name": "杨磊"}])
+        steps = [
+            (dict(ctx(**group), oper_type="add"), "success"),
+            (dict(ctx(**group), oper_type="add"), "failed"),  # same id again
+            (dict(ctx(**dict(group, group_name="篮球", member=[])), oper_type="update"), "success"),
+            (dict(ctx(user_number=DEMO, group_id=new_id), oper_type="delete"), "success"),
+            (dict(ctx(user_number=DEMO, group_id=new_id), oper_type="delete"), "failed"),
+        ]
+        seen = []
+        for body, result in steps:
+            with self.subTest(oper=body["oper_type"], result=result):
+                self.assertEqual(post(self.port, GROUPS, body)[2]["result"], result)
+            seen.append([(g["group_name"], len(g["member"])) for g in self.snapshot()["groups"]
+                         if g["group_id"] == new_id])
+        self.assertEqual(seen, [[("球友", 1)], [("球友", 1)], [("篮球", 0)], [], []])
+        # Another account's groups are untouched.
+        self.assertEqual(len(self.snapshot("13900139000")["groups"]), 1)
+
+    def test_bad_requests_are_refused(self):
+        good_headers = helpers.program_header_lines()
+        cases = [
+            # (name, path, body, headers, method, status, text fragment)
+            ("wrong pin", DOWNLOAD, {"user_number": DEMO, "pin": helpers.pin("000000")},
+             None, "POST", 200, "验证失败"),
+            ("wrong appkey", SIGN, {"user_number": DEMO},
+             helpers.program_header_lines(appkey="XXXXXXXXXXXXX"), "POST", 403, None),
+            ("no appkey", SIGN, {"user_number": DEMO}, good_headers[1:], "POST", 403, None),
+            ("not JSON", SIGN, b"user_number=13800138000", None, "POST", 400, None),
+            ("GBK body", GROUPS, '{"context":[{"user_number":"13800138000","group_id":"x",'
+             '"group_name":"家人","group_type":"private","update_time":"2024-01-01 00:00:00",'
+             '"member":[]}],"oper_type":"add"}\n'.encode("gbk"), None, "POST", 400, None),
+            ("number as JSON number", SIGN, {"user_number": 13800138000}, None, "POST", 400, None),
+            ("missing field", DOWNLOAD, {"user_number": DEMO}, None, "POST", 400, None),
+            ("two context objects", SYSMSG, {"context": [{"user_number": DEMO}] * 2,
+                                             "oper_type": "query"}, None, "POST", 400, None),
+            ("unknown oper_type", GROUPS, dict(ctx(user_number=DEMO), oper_type="list"),
+             None, "POST", 400, None),
+            ("badly formed update_time", GROUPS, dict(ctx(
+                group_id="g1", user_number=DEMO, group_name="a", group_type="private",
+                update_time="2024-1-5 9:07:03", member=[]), oper_type="add"),
+             None, "POST", 400, None),
+            ("quality out of range", QUALITY, dict(QUALITY_REPORT, quality=4), None, "POST",
+             400, None),
+            ("duration as text", QUALITY, dict(QUALITY_REPORT, duration="0"), None, "POST",
+             400, None),
+            ("unknown account", SIGN, {"user_number": "13000000000"}, None, "POST", 200,
+             "用户不存在"),
+            ("wrong card password", RECHARGE, {"context": [{"cardnumber": "8800000000000002",
+                                                            "cardpassword": "1",
+                                                            "telnumber": DEMO}],
+                                               "rechargetype": "normal"}, None, "POST", 200,
+             "卡号或密码错误"),
+            ("GET", SIGN, b"", None, "GET", 405, None),
+            ("unknown path", "/Application/Sign.do", {"user_number": DEMO}, None, "POST", 404,
+             None),
+        ]
+        for name, path, body, headers, method, status, text in cases:
+            with self.subTest(name):
+                got_status, raw, reply = post(self.port, path, body, headers, method)
+                self.assertEqual(got_status, status)
+                self.assertEqual(reply["result"], "failed")
+                if text:
+                    self.assertIn(text, reply["text"])
+        self.assertEqual(self.snapshot()["balance_fen"], 1250)
+        self.assertEqual(len(self.snapshot()["groups"]), 2)
+
+    def test_log_holds_the_exact_request(self):
+        body = fast_writer(dict(ctx(user_number=DEMO), oper_type="query"))
+        post(self.port, GROUPS, body)
+        rec = helpers.read_log(self.log, "request")[-1]
+        self.assertEqual(base64.b64decode(rec["body_b64"]), body)
+        self.assertEqual(rec["path"], GROUPS)
+        self.assertEqual(rec["method"], "POST")
+        names = [l.split(":", 1)[0] for l in rec["header_lines"]]
+        wanted = [n for n, _ in helpers.program_header_lines()]
+        self.assertEqual([n for n in names if n in wanted], wanted)
+        self.assertIn("appkey:" + helpers.SERVICE["appkey"], rec["header_lines"])
+        self.assertEqual(rec["header_problems"], [])
+        self.assertTrue(rec["body_compact"])
+        self.assertEqual(json.loads(rec["reply"]["text"])["result"], "success")
+
+        # Headers out of order, with a blank after a colon, no line feed at the end.
+        headers = helpers.program_header_lines()
+        headers[0], headers[1] = headers[1], headers[0]
+        headers[2] = ("deviceid", " 00-1A-2B-3C-4D-5E")
+        post(self.port, SIGN, json.dumps({"user_number": DEMO}).encode(), headers)
+        rec = helpers.read_log(self.log, "request")[-1]
+        problems = " | ".join(rec["header_problems"])
+        self.assertIn("not in the order", problems)
+        self.assertIn("blank after the colon", problems)
+        self.assertFalse(rec["body_ends_with_line_feed"])
+        self.assertFalse(rec["body_compact"])
+
+    def test_faults(self):
+        cases = [
+            # (fault, check of (status, raw, reply, seconds))
+            ({"mode": "failure_text", "text": "系统维护中"},
+             lambda st, raw, r, t: r == {"result": "failed", "text": "系统维护中"}),
+            ({"mode": "not_json"}, lambda st, raw, r, t: st == 200 and raw and r is None),
+            ({"mode": "empty"}, lambda st, raw, r, t: st == 200 and raw == b""),
+            ({"mode": "http500"}, lambda st, raw, r, t: st == 500 and raw.startswith(b"<!DOCTYPE html")),
+            ({"mode": "missing_fields"},
+             lambda st, raw, r, t: r["result"] == "success" and "balance" not in r),
+            ({"mode": "missing_fields", "fields": ["text", "result"]},
+             lambda st, raw, r, t: set(r) == {"balance"}),
+            ({"mode": "wrong_types", "fields": ["balance"]},
+             lambda st, raw, r, t: r["balance"] == "13" and isinstance(r["text"], str)),
+            ({"mode": "wrong_types"},
+             lambda st, raw, r, t: isinstance(r["balance"], str) and isinstance(r["text"], int)),
+            ({"mode": "delay", "seconds": 0.6},
+             lambda st, raw, r, t: t >= 0.6 and r["result"] == "success"),
+            ({"mode": "body", "status": 302, "body": "moved", "content_type": "text/plain"},
+             lambda st, raw, r, t: st == 302 and raw == b"moved"),
+        ]
+        for fault, check in cases:
+            with self.subTest(fault["mode"]):
+                control(self.s, "POST", "/state/reset")
+                fault = dict(fault, party="account", path=SIGN, account=DEMO, times=1)
+                self.assertEqual(control(self.s, "POST", "/faults", fault)[0], 200)
+                t0 = time.monotonic()
+                status, raw, reply = post(self.port, SIGN, {"user_number": DEMO})
+                self.assertTrue(check(status, raw, reply, time.monotonic() - t0),
+                                (status, raw))
+                # Used once: the next request is answered normally.
+                self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[2]["result"],
+                                 "success")
+        rec = [r for r in helpers.read_log(self.log, "request") if r["fault"]][-1]
+        self.assertEqual(rec["fault"]["mode"], "body")
+
+    def test_faults_match_account_and_path_and_break_the_transport(self):
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "empty",
+                                            "account": "13900139000"})
+        self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[2]["result"], "success")
+        self.assertEqual(post(self.port, SIGN, {"user_number": "13900139000"})[1], b"")
+        control(self.s, "POST", "/faults/clear", {})
+        self.assertEqual(post(self.port, SIGN, {"user_number": "13900139000"})[2]["result"],
+                         "success")
+        for mode, error in (("close", http.client.RemoteDisconnected),
+                            ("cut", http.client.IncompleteRead)):
+            with self.subTest(mode):
+                control(self.s, "POST", "/faults", {"party": "account", "mode": mode,
+                                                    "path": SYSMSG, "times": 1})
+                with self.assertRaises(error):
+                    post(self.port, SYSMSG, dict(ctx(user_number=DEMO), oper_type="query"))
+        # A broken reply to a request that still took effect.
+        before = self.snapshot()["balance_fen"]
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "empty", "times": 1,
+                                            "process": True})
+        self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[1], b"")
+        self.assertEqual(self.snapshot()["balance_fen"], before + 50)
+
+    def test_tls_needs_the_test_ca_and_serves_localhost_and_127_0_0_1(self):
+        plain = ssl.create_default_context()
+        con = http.client.HTTPSConnection("localhost", self.port, context=plain, timeout=5)
+        with self.assertRaises(ssl.SSLCertVerificationError):
+            con.request("POST", SIGN, body=b"{}")
+        con.close()
+        status, _, reply = post(self.port, SIGN, {"user_number": DEMO}, host="127.0.0.1")
+        self.assertEqual((status, reply["result"]), (200, "success"))
+        self.assertTrue(helpers.wait_for_log(self.log, lambda r: r["kind"] == "connection_error"))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,142 @@
+import configparser
+import http.client
+import io
+import os
+import shutil
+import tempfile
+import unittest
+import urllib.parse
+import zipfile
+
+import helpers
+from helpers import control
+
+
+def get(port, target, tls=False, method="GET"):
+    if tls:
+        con = http.client.HTTPSConnection("localhost", port, context=helpers.client_tls(),
+                                          timeout=10)
+    else:
+        con = http.client.HTTPConnection("localhost", port, timeout=10)
+    try:
+        con.request(method, target)
+        resp = con.getresponse()
+        return resp.status, resp.read(), resp
+    finally:
+        con.close()
+
+
+def get_url(url):
+    u = urllib.parse.urlsplit(url)
+    return get(u.port, u.path + ("?" + u.query if u.query else ""), tls=u.scheme == "https")
+
+
+PAGES = [
+    # (target as the program formats it on the web base address, text on the page)
+    ("/pcclient/advertisements.php?rand=0042", "Vonari资讯"),
+    ("/ad_t.html?rand=1234", "每日签到"),
+    ("/vonari_adt.html?rand=0007", "邀请好友"),
+    ("/feilv/", "资费"),
+    ("/vonari/qitagongn-174.html", "帮助"),
+    ("/index.php?m=content&c=index&a=lists&catid=33", "新闻"),
+    ("/index.php?m=content&c=index&a=lists&catid=32", "应用服务协议"),
+    ("/pcclient/redirection.php?type=test&userid=13800138000", "13800138000"),
+    ("/shop/", "商城"),
+]
+
+
+class WebSiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = helpers.start_private(["web"])
+        web = cls.s.info["parties"]["web"]
+        cls.port, cls.tls_port, cls.log = web["http_port"], web["https_port"], web["log"]
+
+    @classmethod
+    def tearDownClass(cls):
+        helpers.stop_private(cls.s)
+
+    def test_pages(self):
+        for target, text in PAGES:
+            for tls in (False, True):
+                with self.subTest(target=target, tls=tls):
+                    status, body, resp = get(self.tls_port if tls else self.port, target, tls)
+                    self.assertEqual(status, 200)
+                    self.assertIn("text/html", resp.getheader("Content-Type"))
+                    self.assertIn(text, body.decode("utf-8"))
+
+    def test_wrong_paths_and_methods_are_refused(self):
+        for target, status in (("/PcClient/advertisements.php", 404),
+                               ("/pcclient/DownLoadPic/PreviewSkin.zip", 404),
+                               ("/pcclient/downloadpic/PrivewSkin.zip", 404),
+                               ("/Feilv/", 404),
+                               ("/index.php?m=content&c=index&a=lists&catid=99", 404),
+                               ("/pcclient/DownLoadPic/skin9.zip", 404)):
+            with self.subTest(target):
+                self.assertEqual(get(self.port, target)[0], status)
+        self.assertEqual(get(self.port, "/feilv/", method="POST")[0], 405)
+        rec = helpers.read_log(self.log, "request")[-1]
+        self.assertEqual((rec["method"], rec["path"], rec["reply"]["status"]),
+                         ("POST", "/feilv/", 405))
+
+    def test_preview_pack_and_skin_packs(self):
+        status, data, resp = get(self.port, "/pcclient/DownLoadPic/PrivewSkin.zip?327")
+        self.assertEqual((status, resp.getheader("Content-Type")), (200, "application/zip"))
+        zf = zipfile.ZipFile(io.BytesIO(data))
+        ini = configparser.ConfigParser()
+        ini.read_string(zf.read("PrivewSkin/PreviewSkin.ini").decode("ascii"))
+        self.assertEqual(ini.sections(), ["skin0", "skin1"])
+        for n, section in enumerate(ini.sections()):
+            with self.subTest(section):
+                self.assertIn("PrivewSkin/" + ini[section]["Image"], zf.namelist())
+                url = ini[section]["Url"]
+                self.assertEqual(url, "http://localhost:%d/pcclient/DownLoadPic/skin%d.zip"
+                                 % (self.port, n))
+                status, pack, _ = get_url(url + "?12")
+                names = zipfile.ZipFile(io.BytesIO(pack)).namelist()
+                self.assertEqual(status, 200)
+                self.assertIn("skin%d/skin%d.ini" % (n, n), names)
+                self.assertTrue(all(x.startswith("skin%d/" % n) for x in names))
+        # Over HTTPS the addresses in the list stay on HTTPS.
+        data = get(self.tls_port, "/pcclient/DownLoadPic/PrivewSkin.zip", tls=True)[1]
+        text = zipfile.ZipFile(io.BytesIO(data)).read("PrivewSkin/PreviewSkin.ini").decode()
+        self.assertIn("Url=https://localhost:%d/" % self.tls_port, text)
+
+    def test_faults_on_pages(self):
+        control(self.s, "POST", "/faults", {"party": "web", "mode": "http500",
+                                            "path": "/feilv/", "times": 1})
+        self.assertEqual(get(self.port, "/feilv/")[0], 500)
+        self.assertEqual(get(self.port, "/feilv/")[0], 200)
+
+
+class SkinsFolderTest(unittest.TestCase):
+    def test_a_generated_skins_folder_is_served(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        os.makedirs(os.path.join(folder, "ocean", "img"))
+        for name, data in (("ocean/my.ini", b"[TextColor]\r\nDefault=1,2,3\r\n"),
+                           ("ocean/preview.jpg", b"\xff\xd8fake"),
+                           ("ocean/img/bg.png", b"png")):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        s = helpers.start_private(["web"], skins_dir=folder)
+        self.addCleanup(helpers.stop_private, s)
+        port = s.info["parties"]["web"]["http_port"]
+        zf = zipfile.ZipFile(io.BytesIO(get(port, "/pcclient/DownLoadPic/PrivewSkin.zip")[1]))
+        self.assertEqual(zf.read("PrivewSkin/skin0.jpg"), b"\xff\xd8fake")
+        pack = zipfile.ZipFile(io.BytesIO(get(port, "/pcclient/DownLoadPic/skin0.zip")[1]))
+        self.assertEqual(pack.read("skin0/skin0.ini"), b"[TextColor]\r\nDefault=1,2,3\r\n")
+        self.assertEqual(pack.read("skin0/img/bg.png"), b"png")
+        self.assertNotIn("skin0/preview.jpg", pack.namelist())
+
+    def test_a_skin_folder_without_preview_is_refused(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        os.makedirs(os.path.join(folder, "bare"))
+        open(os.path.join(folder, "bare", "skin.ini"), "w").close()
+        with self.assertRaises(ValueError):
+            helpers.start_private(["web"], skins_dir=folder)
+
+
+if __name__ == "__main__":
+    unittest.main()
