@@ -1,0 +1,94 @@
+#include "Dravo.Drawing/GdiplusSession.h"
+
+#include <mutex>
+
+namespace Dravo {
+namespace Drawing {
+
+namespace {
+
+// One GDI+ run per process. The count and the "ended" flag decide who calls
+// GdiplusShutdown: the session if no image is left, else the last image.
+std::mutex g_lock;
+ULONG_PTR g_token = 0;
+long g_liveImages = 0;
+bool g_shutdownPending = false;
+
+void ShutdownLocked() {
+    if (g_token != 0) {
+        Gdiplus::GdiplusShutdown(g_token);
+        g_token = 0;
+    }
+    g_shutdownPending = false;
+}
+
+std::wstring ToWide(const CString& text) {
+    const int n = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    std::wstring out(n > 0 ? n : 1, L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, &out[0], n);
+    }
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+}  // namespace
+
+GdiplusSession::GdiplusSession() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_token != 0) {
+        return;  // one run per process; a second session only borrows it
+    }
+    Gdiplus::GdiplusStartupInput input;
+    started_ = Gdiplus::GdiplusStartup(&g_token, &input, nullptr) == Gdiplus::Ok;
+    g_shutdownPending = false;
+}
+
+GdiplusSession::~GdiplusSession() {
+    if (!started_) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_liveImages == 0) {
+        ShutdownLocked();
+    } else {
+        g_shutdownPending = true;
+    }
+}
+
+long GdiplusSession::LiveImages() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_liveImages;
+}
+
+void GdiplusImageDeleter::operator()(Gdiplus::Image* image) const {
+    if (image == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(g_lock);
+    delete image;
+    if (--g_liveImages == 0 && g_shutdownPending) {
+        ShutdownLocked();
+    }
+}
+
+GdiplusImagePtr NewGdiplusImage(const CString& path) {
+    const std::wstring wide = ToWide(path);
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto* image = new Gdiplus::Image(wide.c_str(), FALSE);
+    ++g_liveImages;
+    return GdiplusImagePtr(image);
+}
+
+void LoadGdiplusImage(const CString& path, GdiplusImagePtr& slot) {
+    GdiplusImagePtr fresh = NewGdiplusImage(path);
+    slot = std::move(fresh);
+}
+
+bool IsImageLoaded(const Gdiplus::Image* image) {
+    return image != nullptr && const_cast<Gdiplus::Image*>(image)->GetLastStatus() == Gdiplus::Ok &&
+           const_cast<Gdiplus::Image*>(image)->GetWidth() > 0;
+}
+
+}  // namespace Drawing
+}  // namespace Dravo
