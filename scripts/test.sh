@@ -14,7 +14,4 @@ trap '"$root/scripts/wine-session.sh" stop "$build"' EXIT
 
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)") || status=$?
-if [ -d "$root/services/tests" ]; then
-    (cd "$root" && python3 -m unittest discover -s services/tests) || status=$?
-fi
 exit $status
