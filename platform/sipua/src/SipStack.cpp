@@ -1,0 +1,427 @@
+#include "SipStack.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <rem.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "PasswordRequest.h"
+#include "SilentAudio.h"
+#include "SipAddress.h"
+
+namespace sipua {
+
+namespace {
+
+constexpr uint32_t kDtmfToneMs = 160;
+constexpr uint32_t kUnregisterWaitMs = 1000;
+
+std::string AudioModule(const std::string& device, bool haveDevices) {
+    if (!haveDevices || device == kSilentDevice) return std::string(kSilentDevice) + ",";
+    return "winwave," + device;
+}
+
+std::string PeerText(const char* uri) {
+    // The program takes the caller's number from between ':' and '@'.
+    auto addr = SipAddress::Parse(uri ? uri : "");
+    if (!addr) return std::string("<") + (uri ? uri : "") + ">";
+    return "<sip:" + addr->user + "@" + addr->host + ">";
+}
+
+}  // namespace
+
+struct SipStack::Account {
+    AccountSpec spec;
+    struct ua* ua = nullptr;
+    bool announced = false;  // "successful." was sent for this configuration
+    bool refused = false;
+    std::string lastFailure;
+    std::unique_ptr<PasswordRequest> passwordRequest;
+};
+
+struct SipStack::Call {
+    struct call* call = nullptr;
+    struct ua* ua = nullptr;
+    CallEnd end;
+    std::string remote;
+    uint64_t connectedAt = 0;
+    bool dtmfPending = false;
+};
+
+SipStack::SipStack(EventQueue& events, Post post) : events_(events), post_(std::move(post)) {
+    tmr_init(&dtmfRelease_);
+    tmr_init(&shutdownTimer_);
+}
+
+SipStack::~SipStack() {
+    tmr_cancel(&dtmfRelease_);
+    tmr_cancel(&shutdownTimer_);
+    call_.reset();
+    accounts_.clear();
+    if (!initialised_) return;
+    message_unlisten(baresip_message(), &SipStack::OnMessage);
+    uag_event_unregister(&SipStack::OnUaEvent);
+    ua_close();
+    conf_close();
+    baresip_close();
+    sipua_silent_audio_unregister();
+    mod_close();
+}
+
+bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
+    settings_ = settings;
+    log_enable_stdout(settings.sipTrace);
+
+    const bool haveInput = waveInGetNumDevs() > 0;
+    const bool haveOutput = waveOutGetNumDevs() > 0;
+    std::string source = AudioModule(settings.captureDevice, haveInput);
+    std::string player = AudioModule(settings.playbackDevice, haveOutput);
+    std::string address = settings.localAddress.empty() ? "0.0.0.0" : settings.localAddress;
+    std::string conf = "sip_listen " + address + ":" + std::to_string(settings.localPort) + "\n" +
+                       "call_local_timeout 0\n"
+                       "call_max_calls 1\n"
+                       "rtp_timeout 0\n"
+                       "audio_source " + source + "\n" +
+                       "audio_player " + player + "\n" +
+                       "audio_alert " + player + "\n";
+
+    initialised_ = true;  // from here the destructor undoes what was done
+    if (conf_configure_buf(reinterpret_cast<const uint8_t*>(conf.data()), conf.size()) != 0)
+        return false;
+    if (config_parse_conf(conf_config(), conf_cur()) != 0) return false;
+    if (baresip_init(conf_config()) != 0) return false;
+    if (!settings.localAddress.empty()) {
+        // SDP and the Contact carry this address, not the default interface's.
+        struct sa sa;
+        if (sa_set_str(&sa, settings.localAddress.c_str(), 0) != 0 ||
+            net_set_address(baresip_network(), &sa) != 0) {
+            return false;
+        }
+    }
+    if (sipua_silent_audio_register() != 0) return false;
+    if (module_preload("g711") != 0) return false;
+    if (source.rfind("winwave", 0) == 0 || player.rfind("winwave", 0) == 0) {
+        if (module_preload("winwave") != 0) return false;
+    }
+    if (ua_init(userAgent.c_str(), true, false, false) != 0) return false;
+
+    struct sa laddr;
+    if (sip_transp_laddr(uag_sip(), &laddr, SIP_TRANSP_UDP, nullptr) == 0) port_ = sa_port(&laddr);
+    uag_set_exit_handler(&SipStack::OnExit, this);
+    if (uag_event_register(&SipStack::OnUaEvent, this) != 0) return false;
+    if (message_listen(baresip_message(), &SipStack::OnMessage, this) != 0) return false;
+    uag_enable_sip_trace(settings.sipTrace);
+    return true;
+}
+
+void SipStack::Shutdown() {
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
+    if (call_) Terminate();
+    for (auto& acc : accounts_) {
+        acc->passwordRequest.reset();
+        acc->ua = nullptr;  // ua_stop_all destroys them, unregistering
+    }
+    // A registrar that never answers the un-REGISTER must not hold us up.
+    tmr_start(&shutdownTimer_, kUnregisterWaitMs, &SipStack::OnShutdownTimeout, this);
+    ua_stop_all(false);
+}
+
+void SipStack::OnShutdownTimeout(void*) { re_cancel(); }
+
+void SipStack::OnExit(void*) { re_cancel(); }
+
+SipStack::Account* SipStack::FindAccount(int id) {
+    for (auto& acc : accounts_) {
+        if (acc->spec.id == id) return acc.get();
+    }
+    return nullptr;
+}
+
+SipStack::Account* SipStack::FindAccount(const struct ua* ua) {
+    if (!ua) return nullptr;
+    for (auto& acc : accounts_) {
+        if (acc->ua == ua) return acc.get();
+    }
+    return nullptr;
+}
+
+void SipStack::AddAccount(AccountSpec spec) {
+    if (shuttingDown_) return;
+    auto acc = std::make_unique<Account>();
+    acc->spec = std::move(spec);
+    Account& a = *acc;
+    accounts_.push_back(std::move(acc));
+    if (a.spec.passwordRequest) {
+        StartPasswordRequest(a);
+        return;
+    }
+
+    // Message waiting stays off: the service has no mailbox.
+    std::string aor = "<" + a.spec.aor + ">;regint=" +
+                      std::to_string(a.spec.registerEnabled ? a.spec.expires : 0) + ";mwi=no";
+    if (ua_alloc(&a.ua, aor.c_str()) != 0) {
+        a.ua = nullptr;
+        events_.PushText(6, texts::RegistrationNoResponse(a.spec.serverHost));
+        return;
+    }
+    struct account* acct = ua_account(a.ua);
+    if (!a.spec.password.empty()) account_set_auth_pass(acct, a.spec.password.c_str());
+    if (!a.spec.outbound.empty()) account_set_outbound(acct, a.spec.outbound.c_str(), 0);
+    account_set_dtmfmode(acct, settings_.dtmf == DtmfMethod::SipInfo ? DTMFMODE_SIP_INFO
+                                                                    : DTMFMODE_RTP_EVENT);
+    if (a.spec.registerEnabled) ua_register(a.ua);
+}
+
+void SipStack::StartPasswordRequest(Account& a) {
+    const int id = a.spec.id;
+    const std::string phone = a.spec.user;
+    a.passwordRequest = std::make_unique<PasswordRequest>(
+        phone, a.spec.password,
+        [this, phone](PasswordRequest::Result result, const std::string& reason) {
+            switch (result) {
+            case PasswordRequest::Result::Accepted:
+                events_.PushText(6, texts::PasswordRequestAccepted(phone));
+                break;
+            case PasswordRequest::Result::Refused:
+                // The service's own words for what was wrong with the input.
+                events_.PushText(22, reason.empty() ? "Invalid input" : reason);
+                break;
+            case PasswordRequest::Result::NoResponse:
+                events_.PushText(6, texts::PasswordRequestNoResponse(phone));
+                break;
+            }
+        });
+    (void)id;
+    if (!a.passwordRequest->Send(a.spec.registrar, a.spec.aor, a.spec.outbound)) {
+        events_.PushText(6, texts::PasswordRequestNoResponse(phone));
+    }
+}
+
+void SipStack::SetPassword(const std::string& user, const std::string& password) {
+    for (auto& acc : accounts_) {
+        if (acc->spec.user != user || acc->spec.passwordRequest) continue;
+        acc->spec.password = password;
+        if (acc->ua) account_set_auth_pass(ua_account(acc->ua), password.c_str());
+    }
+}
+
+void SipStack::RemoveAllAccounts() {
+    if (call_) Terminate();
+    for (auto& acc : accounts_) {
+        acc->spec.state->registered = false;
+        if (acc->ua) ua_destroy(acc->ua);  // sends the un-REGISTER when registered
+        acc->ua = nullptr;
+    }
+    accounts_.clear();
+}
+
+void SipStack::OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, const char* prm,
+                         void* arg) {
+    auto* self = static_cast<SipStack*>(arg);
+    switch (ev) {
+    case UA_EVENT_REGISTER_OK:
+        if (Account* acc = self->FindAccount(ua)) self->OnRegistered(*acc);
+        break;
+    case UA_EVENT_REGISTER_FAIL:
+        if (Account* acc = self->FindAccount(ua)) self->OnRegisterFailed(*acc, prm);
+        break;
+    case UA_EVENT_CALL_INCOMING:
+        self->OnIncoming(ua, call);
+        break;
+    case UA_EVENT_CALL_RINGING:
+    case UA_EVENT_CALL_PROGRESS:
+        self->OnProgress(call);
+        break;
+    case UA_EVENT_CALL_ESTABLISHED:
+        self->OnEstablished(call);
+        break;
+    case UA_EVENT_CALL_CLOSED:
+        self->OnClosed(call);
+        break;
+    case UA_EVENT_CALL_DTMF_START:
+        if (self->call_ && self->call_->call == call && prm) self->events_.PushText(14, prm);
+        break;
+    default:
+        break;
+    }
+}
+
+void SipStack::OnRegistered(Account& acc) {
+    acc.spec.state->registered = true;
+    acc.lastFailure.clear();
+    if (acc.announced) return;  // a refresh
+    acc.announced = true;
+    events_.PushText(6, texts::RegistrationSuccessful(acc.spec.serverHost));
+}
+
+void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
+    acc.spec.state->registered = false;
+    const int code = prm ? std::atoi(prm) : 0;
+    if (IsFinalRefusal(code)) {
+        if (acc.refused) return;
+        acc.refused = true;
+        events_.PushText(6, texts::RegistrationRefused(acc.spec.serverHost));
+        // A wrong password stays wrong: stop asking. Not from inside libre's
+        // response handler, which still holds the registration.
+        const int id = acc.spec.id;
+        post_([this, id] {
+            Account* a = FindAccount(id);
+            if (a && a->ua) ua_unregister(a->ua);
+        });
+        return;
+    }
+    std::string text = texts::RegistrationNoResponse(acc.spec.serverHost);
+    if (text == acc.lastFailure) return;  // libre retries; say it once
+    acc.lastFailure = text;
+    events_.PushText(6, std::move(text));
+}
+
+void SipStack::OnIncoming(struct ua* ua, struct call* call) {
+    if (call_) {
+        // call_max_calls refuses a second call before it gets here; this is
+        // the same answer should one slip through.
+        std::string id = call_id(call) ? call_id(call) : "";
+        post_([ua, id] {
+            struct call* c = uag_call_find(id.c_str());
+            if (c) ua_hangup(ua, c, 486, "Busy Here");
+        });
+        return;
+    }
+    call_ = std::make_unique<Call>();
+    call_->call = call;
+    call_->ua = ua;
+    call_->end.incoming = true;
+    call_->remote = PeerText(call_peeruri(call));
+    events_.PushText(1, call_->remote);
+}
+
+void SipStack::OnProgress(struct call* call) {
+    if (!call_ || call_->call != call || call_->end.incoming) return;
+    // 183 is early media whether or not it carries SDP; 180 is ringing even
+    // with SDP (baresip tells these apart by SDP, the program by the code).
+    events_.PushText(6, call_state(call) == CALL_STATE_EARLY ? texts::kEarlyMedia
+                                                             : texts::kRemoteRinging);
+}
+
+void SipStack::OnEstablished(struct call* call) {
+    if (!call_ || call_->call != call) return;
+    call_->end.established = true;
+    call_->connectedAt = tmr_jiffies();
+    events_.PushText(6, texts::kConnected);
+}
+
+void SipStack::OnClosed(struct call* call) {
+    if (!call_ || call_->call != call) return;
+    std::unique_ptr<Call> c = std::move(call_);
+    tmr_cancel(&dtmfRelease_);
+    c->end.statusCode = call_scode(call);
+    const CallOutcome outcome = ClassifyCallEnd(c->end);
+
+    Event log;
+    log.kind = Event::Kind::CallLog;
+    log.text = c->remote;
+    log.logDir = c->end.incoming ? 1 : 0;
+    log.logStatus = outcome == CallOutcome::Missed ? 2 : (c->end.established ? 0 : 1);
+    log.logDuration =
+        c->end.established ? static_cast<int>((tmr_jiffies() - c->connectedAt) / 1000) : 0;
+    events_.Push(std::move(log));
+
+    if (outcome == CallOutcome::Missed) {
+        Event missed;
+        missed.kind = Event::Kind::MissedCall;
+        missed.slot = 6;
+        events_.Push(std::move(missed));
+        return;
+    }
+    if (outcome == CallOutcome::Terminated) events_.PushText(2, c->remote);
+    events_.PushText(6, OutcomeText(outcome));
+}
+
+void SipStack::Invite(int accountId, const std::string& uri) {
+    if (shuttingDown_) return;
+    if (call_) {
+        events_.PushText(8, texts::kCallInProgress);
+        return;
+    }
+    Account* acc = FindAccount(accountId);
+    struct call* call = nullptr;
+    if (!acc || !acc->ua || ua_connect(acc->ua, &call, nullptr, uri.c_str(), VIDMODE_OFF) != 0 ||
+        !call) {
+        events_.PushText(6, texts::kCallFailed);
+        return;
+    }
+    call_ = std::make_unique<Call>();
+    call_->call = call;
+    call_->ua = acc->ua;
+    call_->remote = PeerText(uri.c_str());
+}
+
+void SipStack::Accept() {
+    if (!call_ || !call_->end.incoming || call_->end.answered) return;
+    call_->end.answered = true;
+    if (ua_answer(call_->ua, call_->call, VIDMODE_OFF) != 0) {
+        call_->end.localHangup = true;
+        ua_hangup(call_->ua, call_->call, 500, "Server Internal Error");
+    }
+}
+
+void SipStack::Terminate() {
+    if (!call_) return;
+    call_->end.localHangup = true;
+    // The close event arrives from inside ua_hangup and ends call_.
+    if (call_->end.incoming && !call_->end.answered) {
+        ua_hangup(call_->ua, call_->call, 603, "Decline");
+    } else {
+        ua_hangup(call_->ua, call_->call, 0, nullptr);
+    }
+}
+
+void SipStack::SendDtmf(char digit) {
+    if (!call_) return;
+    if (settings_.dtmf == DtmfMethod::SipInfo) {
+        call_send_digit(call_->call, digit);
+        return;
+    }
+    // An RFC 4733 event lasts until its key is released.
+    if (call_->dtmfPending) call_send_digit(call_->call, KEYCODE_REL);
+    call_send_digit(call_->call, digit);
+    call_->dtmfPending = true;
+    tmr_start(&dtmfRelease_, kDtmfToneMs, &SipStack::OnDtmfRelease, this);
+}
+
+void SipStack::OnDtmfRelease(void* arg) {
+    auto* self = static_cast<SipStack*>(arg);
+    if (!self->call_ || !self->call_->dtmfPending) return;
+    self->call_->dtmfPending = false;
+    call_send_digit(self->call_->call, KEYCODE_REL);
+}
+
+void SipStack::QueryService(int accountId, const char* service) {
+    Account* acc = FindAccount(accountId);
+    if (!acc || !acc->ua || shuttingDown_) return;
+    std::string to = "sip:" + std::string(service) + "@" + acc->spec.serverHost;
+    message_send(acc->ua, to.c_str(), service, nullptr, nullptr);
+}
+
+void SipStack::OnMessage(struct ua*, const struct pl* peer, const struct pl*, struct mbuf* body,
+                         void* arg) {
+    auto* self = static_cast<SipStack*>(arg);
+    std::string from(peer->p, peer->l);
+    std::string text;
+    if (body) text.assign(reinterpret_cast<const char*>(mbuf_buf(body)), mbuf_get_left(body));
+    auto addr = SipAddress::Parse(from);
+    int slot = 12;
+    if (addr) {
+        for (const ServiceAddress& s : kServiceAddresses) {
+            if (addr->user == s.user) slot = s.slot;
+        }
+    }
+    self->events_.PushText(slot, std::move(text));
+}
+
+}  // namespace sipua

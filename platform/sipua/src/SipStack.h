@@ -1,0 +1,115 @@
+// Everything that touches baresip: the accounts (one user agent each), the one
+// call, DTMF and the service's messages. Lives on the stack thread only; it
+// reports to the program through the event queue.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <re.h>
+#include <baresip.h>
+
+#include "EventQueue.h"
+#include "SipSettings.h"
+#include "StatusTexts.h"
+
+struct ua;
+struct call;
+struct mbuf;
+
+namespace sipua {
+
+class PasswordRequest;
+
+// Shared by a proxy configuration (read on any thread) and its account.
+struct RegistrationState {
+    std::atomic<bool> registered{false};
+};
+
+struct AccountSpec {
+    int id = 0;
+    std::string aor;         // "sip:user@host[:port]"
+    std::string user;
+    std::string serverHost;  // host[:port] of the service, for texts and service addresses
+    std::string registrar;   // "sip:host[:port]"
+    std::string outbound;    // a route when the server is not the identity's host
+    bool registerEnabled = false;
+    int expires = 3600;
+    std::string password;
+    bool passwordRequest = false;  // a registration request, not a login
+    std::shared_ptr<RegistrationState> state;
+};
+
+// The service's own addresses on the SIP host, and the slot each one's
+// MESSAGE reaches.
+struct ServiceAddress {
+    const char* user;
+    int slot;
+};
+constexpr ServiceAddress kServiceAddresses[] = {
+    {"balance", 19}, {"signin", 20}, {"input-error", 22}, {"level", 25},
+};
+
+class SipStack {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+
+    SipStack(EventQueue& events, Post post);
+    ~SipStack();
+    SipStack(const SipStack&) = delete;
+    SipStack& operator=(const SipStack&) = delete;
+
+    bool Init(const SipSettings& settings, const std::string& userAgent);
+    // Ends the loop: hangs up, unregisters (waiting a second at most), then
+    // re_cancel.
+    void Shutdown();
+    int Port() const { return port_; }
+
+    void AddAccount(AccountSpec spec);
+    void SetPassword(const std::string& user, const std::string& password);
+    void RemoveAllAccounts();
+
+    void Invite(int accountId, const std::string& uri);
+    void Accept();
+    void Terminate();
+    void SendDtmf(char digit);
+    void QueryService(int accountId, const char* service);
+
+private:
+    struct Account;
+    struct Call;
+
+    static void OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, const char* prm,
+                          void* arg);
+    static void OnMessage(struct ua* ua, const struct pl* peer, const struct pl* ctype,
+                          struct mbuf* body, void* arg);
+    static void OnDtmfRelease(void* arg);
+    static void OnShutdownTimeout(void* arg);
+    static void OnExit(void* arg);
+
+    void OnRegistered(Account& acc);
+    void OnRegisterFailed(Account& acc, const char* prm);
+    void OnIncoming(struct ua* ua, struct call* call);
+    void OnProgress(struct call* call);
+    void OnEstablished(struct call* call);
+    void OnClosed(struct call* call);
+    void StartPasswordRequest(Account& acc);
+    Account* FindAccount(int id);
+    Account* FindAccount(const struct ua* ua);
+
+    EventQueue& events_;
+    Post post_;
+    SipSettings settings_;
+    int port_ = -1;
+    bool initialised_ = false;
+    bool shuttingDown_ = false;
+    std::vector<std::unique_ptr<Account>> accounts_;
+    std::unique_ptr<Call> call_;
+    struct tmr dtmfRelease_;
+    struct tmr shutdownTimer_;
+};
+
+}  // namespace sipua

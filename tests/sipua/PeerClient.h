@@ -1,0 +1,52 @@
+// Asks the Linux-side peer host (peers.py, a CTest fixture) to start sipp or
+// the SIP stand-in and reports what they saw.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace sipua_test {
+
+// A flat JSON reply: numbers and texts by key.
+class Reply {
+public:
+    explicit Reply(std::string raw);
+    const std::string& raw() const { return raw_; }
+    bool Has(const std::string& key) const;
+    int Int(const std::string& key, int fallback = -1) const;
+    std::string Text(const std::string& key) const;
+
+private:
+    std::string raw_;
+};
+
+class PeerClient {
+public:
+    // Reads the host's port from the fixture's folder; false when none runs.
+    static bool Available();
+    // Sends one request (a JSON object) and returns the reply.
+    static Reply Send(const std::string& json);
+};
+
+// A sipp process that the host started; waited for (and stopped) on destruction.
+class Sipp {
+public:
+    // keys: -key pairs as "k1=v1;k2=v2"; target: whom to call ("" for a server).
+    Sipp(const std::string& scenario, const std::map<std::string, std::string>& keys = {},
+         const std::string& target = "", int calls = 1);
+    ~Sipp();
+    int port() const { return port_; }
+    // sipp's exit status (0: every call went as the scenario says), -1 on time-out.
+    int Wait(int seconds = 20);
+    const std::string& messages() const { return messages_; }
+
+private:
+    int id_ = -1;
+    int port_ = -1;
+    bool waited_ = false;
+    std::string messages_;
+};
+
+std::string Quote(const std::string& s);
+
+}  // namespace sipua_test
