@@ -11,9 +11,11 @@ reads one JSON line back.
   peers.py stop DIR    stop it and every peer it started
 
 Requests:
-  {"op": "sipp", "scenario": "uas_call.xml", "keys": {"code": "486"},
+  {"op": "sipp", "scenario": "uas_refuse.xml", "keys": {"code": "486"},
    "target": "127.0.0.1:5070", "service": "13800138000", "calls": 1}
-      -> {"id": 1, "port": 40001}      sipp runs; with target it calls there
+      -> {"id": 1, "port": 40001}      sipp runs; with target it calls there.
+      A scenario's {{name}} placeholders take the values of "keys" (sipp's own
+      -key does not reach response codes or pause lengths).
   {"op": "wait", "id": 1, "timeout": 20}
       -> {"rc": 0, "messages": "..."}  sipp's exit status (null on time-out)
   {"op": "standin", "fixture": "demo"}  -> {"id": 2, "port": 40002}
@@ -23,6 +25,7 @@ Requests:
 """
 import json
 import os
+import re
 import signal
 import socket
 import socketserver
@@ -59,6 +62,20 @@ def free_port_pair():
     raise RuntimeError("no free port pair")
 
 
+def render(name, keys, out):
+    with open(os.path.join(SCENARIOS, os.path.basename(name)), encoding="iso-8859-1") as f:
+        text = f.read()
+
+    def value(m):
+        if m.group(1) not in keys:
+            raise KeyError("scenario %s needs the key %r" % (name, m.group(1)))
+        return str(keys[m.group(1)])
+
+    with open(out, "w", encoding="iso-8859-1") as f:
+        f.write(re.sub(r"\{\{(\w+)\}\}", value, text))
+    return out
+
+
 class Sipp:
     def __init__(self, work, ident, req):
         self.port = free_port()
@@ -66,15 +83,15 @@ class Sipp:
         self.messages = os.path.join(work, "sipp-%d.msg" % ident)
         self.errors = os.path.join(work, "sipp-%d.err" % ident)
         self.screen = os.path.join(work, "sipp-%d.out" % ident)
-        cmd = ["sipp", "-sf", os.path.join(SCENARIOS, req["scenario"]),
+        scenario = render(req["scenario"], req.get("keys") or {},
+                          os.path.join(work, "sipp-%d.xml" % ident))
+        cmd = ["sipp", "-sf", scenario,
                "-i", "127.0.0.1", "-p", str(self.port),
                "-mi", "127.0.0.1", "-mp", str(media), "-rtp_echo",
                "-m", str(req.get("calls", 1)), "-nostdin",
                "-timeout", "%ds" % int(req.get("timeout", 30)), "-timeout_error",
                "-trace_msg", "-message_file", self.messages,
                "-trace_err", "-error_file", self.errors]
-        for key, value in (req.get("keys") or {}).items():
-            cmd += ["-key", str(key), str(value)]
         if req.get("target"):
             cmd += [req["target"], "-s", req.get("service", "13800138000")]
             if req.get("rate"):
