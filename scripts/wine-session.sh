@@ -50,8 +50,11 @@ start_xvfb() {
 case "$cmd" in
 start)
     make_prefix
-    start_xvfb
-    export DISPLAY=":$(cat "$VONARI_SESSION_DIR/display")"
+    # VONARI_USE_DESKTOP: run on the caller's own display instead of an Xvfb.
+    if [ -z "${VONARI_USE_DESKTOP:-}" ]; then
+        start_xvfb
+        export DISPLAY=":$(cat "$VONARI_SESSION_DIR/display")"
+    fi
     # A persistent wineserver, with its output away from the tests' pipes.
     "$WINESERVER" -p >/dev/null 2>&1 </dev/null
     "$WINELOADER" wineboot >/dev/null 2>&1 </dev/null

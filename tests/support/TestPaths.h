@@ -1,0 +1,17 @@
+// Paths the test command hands to the tests, as Windows paths under Wine.
+#pragma once
+
+#include <string>
+
+namespace test_paths {
+
+// A Linux path as Wine's Z: drive sees it.
+std::string FromHost(const std::string& hostPath);
+// The build tree (VONARI_BUILD_DIR), with a final backslash.
+std::string BuildDir();
+// The source tree (VONARI_SOURCE_DIR), with a final backslash.
+std::string SourceDir();
+// Reads a small text file whole; empty when missing.
+std::string ReadFile(const std::string& path);
+
+}  // namespace test_paths
