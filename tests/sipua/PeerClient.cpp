@@ -59,6 +59,18 @@ int Reply::Int(const std::string& key, int fallback) const {
     return std::atoi(raw_.c_str() + p);
 }
 
+std::vector<std::string> Reply::Texts(const std::string& key) const {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        size_t p = raw_.find("\"" + key + "\":", from);
+        if (p == std::string::npos) return out;
+        Reply rest(raw_.substr(p));
+        out.push_back(rest.Text(key));
+        from = p + 1;
+    }
+}
+
 std::string Reply::Text(const std::string& key) const {
     size_t p = FindValue(raw_, key);
     if (p == std::string::npos || p >= raw_.size() || raw_[p] != '"') return std::string();
@@ -155,6 +167,27 @@ int Sipp::Wait(int seconds) {
     messages_ = r.Text("messages");
     waited_ = true;
     return r.Int("rc", -1);
+}
+
+Standin::Standin() {
+    Reply r = PeerClient::Send("{\"op\": \"standin\", \"fixture\": \"demo\"}");
+    id_ = r.Int("id");
+    port_ = r.Int("port");
+    if (id_ < 0) throw std::runtime_error("the SIP stand-in did not start: " + r.raw());
+}
+
+Standin::~Standin() {
+    try {
+        PeerClient::Send("{\"op\": \"stop\", \"id\": " + std::to_string(id_) + "}");
+    } catch (...) {
+    }
+}
+
+Reply Standin::Control(const std::string& method, const std::string& path,
+                       const std::string& body) {
+    return PeerClient::Send("{\"op\": \"control\", \"id\": " + std::to_string(id_) +
+                            ", \"method\": " + Quote(method) + ", \"path\": " + Quote(path) +
+                            ", \"body\": " + body + "}");
 }
 
 }  // namespace sipua_test

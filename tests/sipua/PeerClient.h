@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sipua_test {
 
@@ -15,6 +16,8 @@ public:
     bool Has(const std::string& key) const;
     int Int(const std::string& key, int fallback = -1) const;
     std::string Text(const std::string& key) const;
+    // Every text value of key, in order (records of a log).
+    std::vector<std::string> Texts(const std::string& key) const;
 
 private:
     std::string raw_;
@@ -45,6 +48,21 @@ private:
     int port_ = -1;
     bool waited_ = false;
     std::string messages_;
+};
+
+// The Python SIP stand-in over the demo accounts, stopped on destruction.
+class Standin {
+public:
+    Standin();
+    ~Standin();
+    int port() const { return port_; }
+    // One of its controls; body is a JSON object.
+    Reply Control(const std::string& method, const std::string& path,
+                  const std::string& body = "{}");
+
+private:
+    int id_ = -1;
+    int port_ = -1;
 };
 
 std::string Quote(const std::string& s);

@@ -1,0 +1,237 @@
+"""The SIP stand-in against a small UA that speaks like the program's library."""
+
+import os
+import sys
+import time
+import unittest
+
+SERVICES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if SERVICES not in sys.path:
+    sys.path.insert(0, SERVICES)
+
+from sip.client import Client, Rtp  # noqa: E402
+from sip.media import parse_sdp  # noqa: E402
+from sip.message import Message, new_tag, response_to  # noqa: E402
+from sip.standin import SipStandin  # noqa: E402
+
+DEMO, DEMO_PASSWORD = "13800138000", "123456"
+FIXED = "36912"
+
+
+class StandinCase(unittest.TestCase):
+    def setUp(self):
+        self.standin = SipStandin.from_fixture(ring_ms=50, no_answer_ms=300, hangup_after_ms=300)
+        self.port = self.standin.start()
+        self.server = ("127.0.0.1", self.port)
+        self.clients = []
+
+    def tearDown(self):
+        for c in self.clients:
+            c.close()
+        self.standin.stop()
+
+    def media(self):
+        rtp = Rtp()
+        self.clients.append(rtp)
+        return rtp
+
+    def client(self, user=DEMO, password=DEMO_PASSWORD):
+        c = Client(self.server, user, password)
+        self.clients.append(c)
+        return c
+
+    def log(self, kind):
+        status, body = self.standin.control("GET", "/sip/log?kind=" + kind)
+        self.assertEqual(200, status)
+        return body["records"]
+
+    def wait_log(self, kind, count=1, timeout=3.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            records = self.log(kind)
+            if len(records) >= count:
+                return records
+            time.sleep(0.02)
+        self.fail("no %d %r records: %r" % (count, kind, self.log(kind)))
+
+
+class RegistrarTest(StandinCase):
+    def test_challenges_then_binds_the_contact_and_unbinds_on_expires_zero(self):
+        ua = self.client()
+        resp = ua.register(expires=120)
+        self.assertEqual(200, resp.status)
+        self.assertIn("expires=120", resp.get("Contact"))
+        self.assertIn(DEMO, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+        self.assertEqual(200, ua.register(expires=0).status)
+        self.assertNotIn(DEMO, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+    def test_refuses_a_wrong_password_and_an_unknown_account(self):
+        for user, password in ((DEMO, "654321"), ("13512345678", "123456")):
+            with self.subTest(user=user):
+                self.assertEqual(403, self.client(user, password).register().status)
+        self.assertEqual({}, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+
+class ServiceMessageTest(StandinCase):
+    def test_balance_and_level_come_back_as_messages_from_service_addresses(self):
+        ua = self.client()
+        for service, text in (("balance", "remainmoney:12.50\r\nuserlevel:2\r\n"),
+                              ("level", "userlevel:2\r\n")):
+            with self.subTest(service=service):
+                self.assertEqual(200, ua.ask(service).status)
+                req, _ = ua.wait_request("MESSAGE")
+                self.assertIsNotNone(req)
+                self.assertIn("sip:%s@" % service, req.get("From"))
+                self.assertEqual(text, req.text_body())
+
+    def test_a_service_question_needs_the_accounts_password(self):
+        self.assertEqual(403, self.client(DEMO, "bad").ask("balance").status)
+
+    def test_sign_in_result_goes_to_the_registered_account_unasked(self):
+        ua = self.client()
+        ua.register()
+        status, _ = self.standin.control("POST", "/sip/signin", {"to": DEMO, "reward": "2.00"})
+        self.assertEqual(200, status)
+        req, _ = ua.wait_request("MESSAGE")
+        self.assertIn("sip:signin@", req.get("From"))
+        self.assertEqual("reward:2.00\r\nbalance:14.50\r\nresult:0\r\n", req.text_body())
+
+
+class PasswordRequestTest(StandinCase):
+    def request(self, phone, password=FIXED):
+        ua = self.client(phone, password)
+        return ua.register(headers=[("X-Vonari-Request", "password")], expires=0)
+
+    def test_valid_phone_gets_a_password_by_sms_that_then_logs_in(self):
+        self.assertEqual(200, self.request("13512345678").status)
+        sms = self.wait_log("sms")[0]
+        self.assertEqual("13512345678", sms["to"])
+        self.assertTrue(sms["new_account"])
+        self.assertIn(sms["password"], sms["text"])
+        self.assertEqual({}, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+        self.assertEqual(200, self.client("13512345678", sms["password"]).register().status)
+
+    def test_existing_account_gets_a_new_password(self):
+        self.assertEqual(200, self.request(DEMO).status)
+        sms = self.wait_log("sms")[0]
+        self.assertFalse(sms["new_account"])
+        self.assertEqual(403, self.client(DEMO, DEMO_PASSWORD).register().status)
+
+    def test_wrong_input_is_refused_with_the_services_reason(self):
+        cases = (("12345", FIXED, 400, "Invalid number"),
+                 ("1351234567x", FIXED, 400, "Invalid number"),
+                 ("13512345678", "11111", 403, "Forbidden"))
+        for phone, password, status, reason in cases:
+            with self.subTest(phone=phone, password=password):
+                resp = self.request(phone, password)
+                self.assertEqual((status, reason), (resp.status, resp.reason))
+        self.assertEqual([], self.log("sms"))
+
+
+class CallSimulatorTest(StandinCase):
+    def invite(self, ua, dialled, rtp):
+        msg = ua.new_request("INVITE", "sip:%s@%s" % (dialled, ua.domain), body=rtp.sdp())
+        first = ua.transact(msg, final=False)
+        invite = getattr(ua, "last_request", msg)
+        return invite, first
+
+    def final(self, ua, invite):
+        return ua.wait_response(invite, timeout=3)
+
+    def test_outcome_follows_the_dialled_number(self):
+        cases = (("9213900139486", 486), ("9213900139603", 603), ("9213900139404", 404),
+                 ("9213900139480", 480), ("9513900139000", 404), ("92", 404))
+        for dialled, status in cases:
+            with self.subTest(dialled=dialled):
+                ua, rtp = self.client(), self.media()
+                invite, _ = self.invite(ua, dialled, rtp)
+                resp = self.final(ua, invite)
+                self.assertEqual(status, resp.status)
+                ua.ack_failure(invite, resp)
+
+    def test_answered_call_echoes_audio_and_decodes_digits_then_charges_the_charged_route(self):
+        ua, rtp = self.client(), self.media()
+        invite, _ = self.invite(ua, "9313900139000", rtp)
+        resp = self.final(ua, invite)
+        self.assertEqual(200, resp.status)
+        host, port, _ = parse_sdp(resp.body)
+        rtp.remote = (host, port)
+        ack = ua.new_request("ACK", invite.uri, to=resp.get("To"), call_id=invite.call_id)
+        ack.set("From", invite.get("From"))
+        ua.send(ack)
+        rtp.send_audio(5)
+        self.assertGreaterEqual(len(rtp.received()), 5)
+        for key in "15#":
+            rtp.send_digit(key)
+        bye = ua.new_request("BYE", "sip:%s" % ua.domain, to=resp.get("To"),
+                             call_id=invite.call_id, cseq=invite.cseq[0] + 1)
+        bye.set("From", invite.get("From"))
+        self.assertEqual(200, ua.transact(bye).status)
+        end = self.wait_log("call_end")[0]
+        self.assertEqual(("15#", "charged", 10), (end["digits"], end["route"], end["charged_fen"]))
+        self.assertEqual(["1", "5", "#"], [r["digit"] for r in self.log("dtmf")])
+
+    def test_a_control_overrides_the_next_outcome(self):
+        self.standin.control("POST", "/sip/outcome", {"outcome": "busy"})
+        ua, rtp = self.client(), self.media()
+        invite, _ = self.invite(ua, "9213900139000", rtp)
+        self.assertEqual(486, self.final(ua, invite).status)
+
+    def test_hangup_outcome_answers_then_sends_bye(self):
+        self.standin.control("POST", "/sip/outcome", {"outcome": "hangup", "after_ms": 200})
+        ua, rtp = self.client(), self.media()
+        invite, _ = self.invite(ua, "9213900139000", rtp)
+        resp = self.final(ua, invite)
+        self.assertEqual(200, resp.status)
+        ack = ua.new_request("ACK", invite.uri, to=resp.get("To"), call_id=invite.call_id)
+        ack.set("From", invite.get("From"))
+        ua.send(ack)
+        bye, _ = ua.wait_request("BYE", timeout=2)
+        self.assertIsNotNone(bye)
+        self.assertEqual(invite.call_id, bye.call_id)
+
+
+class IncomingCallTest(StandinCase):
+    def test_places_a_call_to_the_registered_account_and_cancels_it(self):
+        ua = self.client()
+        ua.register()
+        status, body = self.standin.control("POST", "/sip/call", {"to": DEMO,
+                                                                   "from": "13900139000"})
+        self.assertEqual(200, status)
+        invite, addr = ua.wait_request("INVITE")
+        self.assertIn("sip:13900139000@", invite.get("From"))
+        tag = new_tag()
+        ua.send(response_to(invite, 180, "Ringing", tag), addr)
+        time.sleep(0.1)
+        self.assertEqual(200, self.standin.control("POST", "/sip/cancel", {"id": body["id"]})[0])
+        cancel, addr = ua.wait_request("CANCEL")
+        ua.send(response_to(cancel, 200, "OK", tag), addr)
+        ua.send(response_to(invite, 487, "Request Terminated", tag), addr)
+        ack, _ = ua.wait_request("ACK")
+        self.assertIsNotNone(ack)
+        self.assertEqual("cancelled", self.wait_log("call_end")[0]["how"])
+
+    def test_answered_incoming_call_sends_audio_and_hangs_up_on_request(self):
+        ua, rtp = self.client(), self.media()
+        ua.register()
+        _, body = self.standin.control("POST", "/sip/call", {"to": DEMO})
+        invite, addr = ua.wait_request("INVITE")
+        ok = response_to(invite, 200, "OK", new_tag())
+        ok.add("Contact", "<%s>" % ua.contact)
+        ok.add("Content-Type", "application/sdp")
+        ok.body = rtp.sdp()
+        ua.send(ok, addr)
+        self.assertIsNotNone(ua.wait_request("ACK")[0])
+        host, port, _ = parse_sdp(invite.body)
+        rtp.remote = (host, port)
+        rtp.send_audio(2)  # lets the stand-in learn where we are
+        self.assertGreater(len(rtp.received()), 3)
+        self.assertEqual(200, self.standin.control("POST", "/sip/hangup", {"id": body["id"]})[0])
+        self.assertIsNotNone(ua.wait_request("BYE")[0])
+
+    def test_an_unregistered_account_cannot_be_called(self):
+        self.assertEqual(404, self.standin.control("POST", "/sip/call", {"to": DEMO})[0])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,130 @@
+// The service's own functions and RFC 4733 DTMF, against the Python SIP
+// stand-in serving the demo accounts (13800138000 / 123456, balance 12.50,
+// level 2; the service password 36912).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PeerClient.h"
+#include "TestUa.h"
+
+namespace sipua_test {
+namespace {
+
+const char kDemo[] = "13800138000";
+const char kDemoPassword[] = "123456";
+const char kServicePassword[] = "36912";
+
+std::string Success(const Standin& s) {
+    return "Registration on 127.0.0.1:" + std::to_string(s.port()) + " successful.";
+}
+
+TEST(Service, BalanceAndLevelAskedBeforeTheRegistrationCompletes) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    // As the program's login does: right after the account, before any answer.
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_EQ(0, linphone_core_vip_received(ua.core()));
+
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(19).empty() && !ua.Texts(25).empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"remainmoney:12.50\r\nuserlevel:2\r\n"}), ua.Texts(19));
+    EXPECT_EQ((std::vector<std::string>{"userlevel:2\r\n"}), ua.Texts(25));
+    EXPECT_TRUE(ua.WaitFor(6, Success(standin)));
+}
+
+TEST(Service, WithoutADefaultAccountNothingIsAsked) {
+    TestUa ua;
+    EXPECT_EQ(-1, linphone_core_get_balance(ua.core()));
+    EXPECT_EQ(-1, linphone_core_vip_received(ua.core()));
+}
+
+TEST(Service, SignInResultSentUnaskedReachesSlot20) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+
+    Reply r = standin.Control("POST", "/sip/signin",
+                              "{\"to\": \"13800138000\", \"reward\": \"5.00\", \"result\": 0}");
+    ASSERT_EQ(200, r.Int("status")) << r.raw();
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(20).empty(); }));
+    EXPECT_EQ("reward:5.00\r\nbalance:17.50\r\nresult:0\r\n", ua.Texts(20).front());
+}
+
+TEST(Service, WrongPasswordIsRefusedWithDecline) {
+    Standin standin;
+    TestUa ua;
+    LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, "000000", standin.port());
+    ASSERT_TRUE(ua.WaitForEnding(6, "Decline")) << ::testing::PrintToString(ua.Texts(6));
+    EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
+    EXPECT_EQ(0, ua.CountEnding(6, "successful."));
+}
+
+// What the registration page does: the typed phone with the service password,
+// flag 1, added but not made the default.
+void RequestPassword(TestUa& ua, const std::string& phone, int port) {
+    ua.core()->reg_request = 1;
+    ua.AddAccount(phone, kServicePassword, port, true, false);
+}
+
+TEST(Service, RegistrationRequestGetsAPasswordBySmsThatLogsIn) {
+    Standin standin;
+    TestUa ua;
+    RequestPassword(ua, "13512345678", standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, "Password request for 13512345678 accepted."))
+        << ::testing::PrintToString(ua.Texts(6));
+
+    Reply sms = standin.Control("GET", "/sip/log?kind=sms");
+    ASSERT_EQ("13512345678", sms.Text("to")) << sms.raw();
+    std::string password = sms.Text("password");
+    ASSERT_EQ(6u, password.size());
+
+    // The login that the page starts next, with the password from the SMS.
+    ua.core()->reg_request = 0;
+    linphone_core_clear_proxy_config(ua.core());
+    LinphoneProxyConfig* cfg = ua.AddAccount("13512345678", password, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    EXPECT_TRUE(linphone_proxy_config_is_registered(cfg));
+    EXPECT_EQ(1, ua.CountEnding(6, "successful."));
+    EXPECT_TRUE(ua.Texts(22).empty());
+}
+
+TEST(Service, RegistrationRequestWithWrongInputReachesSlot22) {
+    Standin standin;
+    TestUa ua;
+    RequestPassword(ua, "12345", standin.port());
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(22).empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"Invalid number"}), ua.Texts(22));
+    ua.Pump(300);
+    EXPECT_EQ(0, ua.CountEnding(6, "successful."));
+    EXPECT_EQ(std::string::npos, standin.Control("GET", "/sip/log?kind=sms").raw().find("\"to\""));
+}
+
+TEST(Service, Rfc4733DigitsAreDecodedByTheFarEnd) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    std::string target = "\"vonari\" <sip:9213900139000@127.0.0.1:" +
+                         std::to_string(standin.port()) + ">";
+    ASSERT_EQ(0, linphone_core_invite(ua.core(), target.c_str()));
+    ASSERT_TRUE(ua.WaitFor(6, "Connected.")) << ::testing::PrintToString(ua.Texts(6));
+
+    for (char key : std::string("12#")) {
+        linphone_core_send_dtmf(ua.core(), key);
+        ua.Pump(300);
+    }
+    linphone_core_terminate_call(ua.core(), nullptr);
+    ASSERT_TRUE(ua.WaitFor(6, "Call ended"));
+
+    Reply dtmf = standin.Control("GET", "/sip/log?kind=dtmf");
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "#"}), dtmf.Texts("digit")) << dtmf.raw();
+    EXPECT_EQ((std::vector<std::string>{"rfc4733", "rfc4733", "rfc4733"}), dtmf.Texts("method"));
+    Reply end = standin.Control("GET", "/sip/log?kind=call_end");
+    EXPECT_GT(end.Int("rtp_received"), 20) << end.raw();
+}
+
+}  // namespace
+}  // namespace sipua_test
