@@ -40,7 +40,8 @@ def add_options(ap):
                        ("conference", "conference service, TCP (8001)"),
                        ("web", "web site, HTTP (8090)"),
                        ("web-https", "web site, HTTPS (8443; -1 for none)"),
-                       ("control", "control API, HTTP (8099)")):
+                       ("control", "control API, HTTP (8099)"),
+                       ("sip", "SIP stand-in, UDP (5060)")):
         ap.add_argument("--%s-port" % name, type=int, help=what)
     ap.add_argument("--skins-dir", help="online skins: one subfolder per skin "
                     "(default the placeholder skins in services/fixture/skins; '' for none)")
@@ -65,7 +66,8 @@ def options_of(args):
         "only": [p.strip() for p in args.only.split(",") if p.strip()] if args.only else None,
         "account_port": args.account_port, "conference_port": args.conference_port,
         "web_port": args.web_port, "web_https_port": args.web_https_port,
-        "control_port": args.control_port, "skins_dir": args.skins_dir, "faults": faults,
+        "control_port": args.control_port, "sip_port": args.sip_port,
+        "skins_dir": args.skins_dir, "faults": faults,
         "sysmsg_mode": args.sysmsg_mode, "keep_state": args.keep_state,
         "ready_file": args.ready_file or os.path.join(args.run_dir, "ready.json"),
     }

@@ -26,6 +26,7 @@ SERVICE_DEFAULTS = {
     "terms_host": "http://localhost:8090/",
     "shop_url": "http://localhost:8090/shop/",
     "control_port": 8099,
+    "sip_port": 5060,
 }
 
 

@@ -13,6 +13,7 @@ class Control:
         self.store = store
         self.fixture = fixture
         self.conference = None
+        self.sip = None
         self.info = {}
         self.server = None
 
@@ -68,6 +69,11 @@ class Control:
                 return 200, {"reset": True}
             if (method, path) == ("POST", "/conference/send"):
                 return 200, {"sent": conf.push(data)}
+        if path.startswith("/sip"):
+            if self.sip is None:
+                return 404, {"error": "the SIP stand-in does not run here"}
+            query = urllib.parse.urlencode(params)
+            return self.sip.control(method, path + ("?" + query if query else ""), data)
         return 404, {"error": "no control %s %s" % (method, path)}
 
     # -- its own port ---------------------------------------------------

@@ -68,12 +68,25 @@ def start_web(ctx):
     return site, info
 
 
-# The parties in start order. The SIP stand-in adds its entry here: a starter
-# taking the Context and returning (object with stop(), description dict).
+def start_sip(ctx):
+    from sip.accounts import StoreAccounts
+    from sip.standin import Log, SipStandin
+    log = ctx.log("sip")
+    standin = SipStandin(StoreAccounts(ctx.store), ctx.fixture["service"]["fixed_password"],
+                         log=Log(sink=log))
+    port = standin.start("127.0.0.1", ctx.port("sip"))
+    ctx.control.sip = standin
+    return standin, {"host": "127.0.0.1", "port": port, "server": "127.0.0.1:%d" % port,
+                     "log": log.path}
+
+
+# The parties in start order: a starter taking the Context and returning
+# (object with stop(), description dict).
 PARTIES = [
     ("account", start_account),
     ("conference", start_conference),
     ("web", start_web),
+    ("sip", start_sip),
 ]
 
 
@@ -150,6 +163,8 @@ class Standins:
         if "conference" in parties:
             out["ConferenceHost"] = "127.0.0.1"
             out["ConferencePort"] = parties["conference"]["port"]
+        if "sip" in parties:
+            out["SipServer"] = parties["sip"]["server"]
         if "web" in parties:
             base = parties["web"]["base"]
             out.update(WebBase=base, TermsHost=base, ShopPage=base + "shop/")

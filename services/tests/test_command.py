@@ -14,7 +14,7 @@ from standin_lib import conference as conf
 STANDINS = os.path.join(helpers.SERVICES, "standins.py")
 MAKE_CA = os.path.join(helpers.SERVICES, "make_test_ca.py")
 FREE_PORTS = ["--account-port", "0", "--conference-port", "0", "--web-port", "0",
-              "--web-https-port", "0", "--control-port", "0"]
+              "--web-https-port", "0", "--control-port", "0", "--sip-port", "0"]
 
 
 def refused(port):
@@ -44,7 +44,7 @@ class CommandTest(unittest.TestCase):
             info = json.load(f)
         try:
             parties = info["parties"]
-            self.assertEqual(sorted(parties), ["account", "conference", "web"])
+            self.assertEqual(sorted(parties), ["account", "conference", "sip", "web"])
             self.assertEqual(self.cmd("start", *common).returncode, 1)  # already running
             status, _, reply = helpers.post(parties["account"]["port"],
                                             "/Application/sign.do",
@@ -61,6 +61,7 @@ class CommandTest(unittest.TestCase):
             ini = info["service_ini"]
             self.assertEqual(ini["AccountPort"], parties["account"]["port"])
             self.assertEqual(ini["ConferenceKey"], "VONARIC2024")
+            self.assertEqual(ini["SipServer"], "127.0.0.1:%d" % parties["sip"]["port"])
             # The CA certificate alone is copied where the program reads it.
             self.assertEqual(sorted(os.listdir(self.ca_dir)), ["vonari-test-ca.pem"])
             self.assertEqual(ini["AccountCaFile"], os.path.join(self.ca_dir,

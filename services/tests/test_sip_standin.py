@@ -235,3 +235,39 @@ class IncomingCallTest(StandinCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class JoinedTest(unittest.TestCase):
+    """With the other stand-ins: one account state, one control port."""
+
+    def setUp(self):
+        import helpers
+        self.helpers = helpers
+        self.s = helpers.start_private(["account", "sip"], sip_port=0)
+        self.addCleanup(helpers.stop_private, self.s)
+        port = self.s.info["parties"]["sip"]["port"]
+        self.ua = Client(("127.0.0.1", port), DEMO, DEMO_PASSWORD)
+        self.addCleanup(self.ua.close)
+
+    def balance(self):
+        self.assertEqual(200, self.ua.ask("balance").status)
+        req, _ = self.ua.wait_request("MESSAGE")
+        return req.text_body()
+
+    def test_balance_follows_the_account_service_and_controls_reach_the_sip_side(self):
+        self.assertEqual("remainmoney:12.50\r\nuserlevel:2\r\n", self.balance())
+        status, _, reply = self.helpers.post(self.s.info["parties"]["account"]["port"],
+                                             "/Application/sign.do", {"user_number": DEMO})
+        self.assertEqual((200, "success"), (status, reply["result"]))
+        self.assertNotEqual("remainmoney:12.50\r\nuserlevel:2\r\n", self.balance())
+
+        self.ua.register()
+        status, _ = self.helpers.control(self.s, "POST", "/sip/signin",
+                                         {"to": DEMO, "result": 1})
+        self.assertEqual(200, status)
+        req, _ = self.ua.wait_request("MESSAGE")
+        self.assertTrue(req.text_body().endswith("result:1\r\n"))
+        status, body = self.helpers.control(self.s, "GET", "/sip/log?kind=register")
+        self.assertEqual((200, DEMO), (status, body["records"][0]["number"]))
+        self.assertEqual("127.0.0.1:%d" % self.s.info["parties"]["sip"]["port"],
+                         self.s.info["service_ini"]["SipServer"])
