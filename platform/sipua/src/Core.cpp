@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "PlaybackGain.h"
 #include "SipStack.h"
 #include "StatusTexts.h"
 
@@ -78,6 +79,11 @@ bool Core::OnStack(std::function<void(SipStack&)> task) {
     return thread_.Post([this, task = std::move(task)] {
         if (stack_) task(*stack_);
     });
+}
+
+void Core::SetPlaybackGain(float db) {
+    playbackGain_ = db;
+    sipua_playback_gain_set(db);
 }
 
 void Core::Iterate() {

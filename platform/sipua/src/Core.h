@@ -33,7 +33,7 @@ public:
     LinphoneCore* Public() { return &public_; }
     void Iterate();
     void* UserData() const { return userData_; }
-    void SetPlaybackGain(float db) { playbackGain_ = db; }
+    void SetPlaybackGain(float db);
     float PlaybackGain() const { return playbackGain_; }
     int SipPort() const { return port_; }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "PasswordRequest.h"
+#include "PlaybackGain.h"
 #include "SilentAudio.h"
 #include "SipAddress.h"
 
@@ -69,6 +70,7 @@ SipStack::~SipStack() {
     conf_close();
     baresip_close();
     sipua_silent_audio_unregister();
+    sipua_playback_gain_unregister();
     mod_close();
 }
 
@@ -102,6 +104,7 @@ bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
             return false;
         }
     }
+    sipua_playback_gain_register();
     if (sipua_silent_audio_register() != 0) return false;
     if (module_preload("g711") != 0) return false;
     if (source.rfind("winwave", 0) == 0 || player.rfind("winwave", 0) == 0) {
