@@ -1,0 +1,22 @@
+// Per-thread state of the framework's message machinery. Internal.
+#pragma once
+
+#include <windows.h>
+
+class CWnd;
+
+struct AfxThreadState {
+    MSG lastSent{};    // the message the innermost window procedure handles
+    MSG lastPumped{};  // the last message taken from the queue
+    CWnd* wndInit = nullptr;
+    HHOOK cbtHook = nullptr;
+    int hookRefs = 0;
+    int dispatchDepth = 0;  // window procedures of the framework on the stack
+    HWND trackingWindow = nullptr;  // the owner of the pop-up menu being tracked
+    HMENU trackingMenu = nullptr;
+};
+
+AfxThreadState& AfxGetThreadState();
+
+// Runs one message through the framework's handling of `wnd`.
+LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,25 @@
+#include <afx/CScrollBar.h>
+
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("SCROLLBAR", nullptr, style, rect, parent, id);
+}
+int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
+int CScrollBar::SetScrollPos(int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
+void CScrollBar::GetScrollRange(LPINT minPos, LPINT maxPos) const {
+    ::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos);
+}
+void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) {
+    ::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
+}
+BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO info, UINT mask) {
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, SB_CTL, info);
+}
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL redraw) {
+    info->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw);
+    return TRUE;
+}

@@ -1,0 +1,51 @@
+// The user-interface queue: any thread hands a closure to the user-interface
+// thread, where closures run one after another in the order they were
+// posted. Each post is a message to a message-only window of that thread, so
+// every message loop runs them, the modal loops of dialogs and menus included.
+#pragma once
+
+#include <afx/AfxDefs.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class CUiQueue {
+public:
+    CUiQueue() = default;
+    ~CUiQueue();
+    CUiQueue(const CUiQueue&) = delete;
+    CUiQueue& operator=(const CUiQueue&) = delete;
+
+    // On the user-interface thread, before the first post.
+    BOOL Start();
+    // On the user-interface thread: closures not yet run are dropped.
+    void Stop();
+    BOOL IsRunning() const;
+    DWORD GetThreadId() const { return m_threadId; }
+
+    // From any thread; FALSE when the queue is not running.
+    BOOL Post(std::function<void()> closure);
+    // Runs the closure on the user-interface thread and waits for it; on that
+    // thread it runs at once. FALSE when it could not run. Never call it from
+    // a thread the user-interface thread may be waiting for.
+    BOOL Send(std::function<void()> closure);
+
+    // The queue of the application object, when it runs.
+    static CUiQueue* Get();
+    // True when the window belongs to the thread that runs the queue.
+    static BOOL IsUiThreadOf(HWND hWnd);
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunPending();
+
+    mutable std::mutex m_mutex;
+    std::deque<std::function<void()>> m_pending;
+    HWND m_hWnd = nullptr;
+    DWORD m_threadId = 0;
+};
+
+// The one call every thread uses for effects on windows, timers and window data.
+BOOL AFXAPI AfxRunOnUiThread(std::function<void()> closure);
+BOOL AFXAPI AfxRunOnUiThreadSync(std::function<void()> closure);

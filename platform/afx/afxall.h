@@ -1,0 +1,8 @@
+// Everything of the framework, for a precompiled-header style include.
+#pragma once
+
+#include <afx/afxcmn.h>
+#include <afx/afxdisp.h>
+#include <afx/afxext.h>
+#include <afx/afxinet.h>
+#include <afx/afxwin.h>

@@ -1,0 +1,7 @@
+// OLE and the ActiveX control container.
+#pragma once
+
+#include <afx/afxwin.h>
+
+#include <afx/CAxHost.h>
+#include <afx/CWebBrowser2.h>

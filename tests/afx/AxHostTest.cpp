@@ -1,0 +1,64 @@
+// The ActiveX site hosting the WebBrowser control in a dialog.
+#include <gtest/gtest.h>
+
+#include <afx/afxdisp.h>
+
+#include <thread>
+
+#include "AfxTestSupport.h"
+#include "afx_test_ids.h"
+
+namespace {
+class CBrowserDialog : public CDialog {
+public:
+    CBrowserDialog() : CDialog(IDD_BROWSER) {}
+    CWebBrowser2 browser;
+    CWebBrowser2 placeholder;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        CDialog::DoDataExchange(dx);
+        DDX_Control(dx, IDC_BROWSER, browser);
+        DDX_Control(dx, IDC_BROWSER_PLACEHOLDER, placeholder);
+    }
+};
+}  // namespace
+
+TEST(AxHost, BrowserLivesInTheDialogAndTakesNavigationFromAnyThread) {
+    CBrowserDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_BROWSER, CWnd::GetDesktopWindow()));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dialog.browser.HasControl());
+    EXPECT_TRUE(dialog.placeholder.HasControl());
+    dialog.browser.Navigate2("about:blank");
+    // From a worker the navigation is carried to the user-interface thread.
+    std::thread worker([&] { dialog.placeholder.Navigate2("about:blank"); });
+    worker.join();
+    PumpPending();
+    // Moving the control moves the browser with it.
+    dialog.browser.MoveWindow(2, 45, 300, 200);
+    PumpPending();
+    CRect client;
+    dialog.browser.GetClientRect(&client);
+    EXPECT_EQ(300, client.Width());
+}
+
+TEST(AxHost, ControlThatCannotBeMadeLeavesTheDialogWorking) {
+    CBrowserDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_BROWSER, CWnd::GetDesktopWindow()));
+    HWND broken = ::GetDlgItem(dialog.m_hWnd, IDC_BROKEN_CONTROL);
+    ASSERT_NE(nullptr, broken);
+    EXPECT_EQ(0, ::SendMessageA(broken, CAxHost::kGetControlMessage, 0, 0));
+    // A browser bound to it does nothing and does not fail.
+    CWebBrowser2 none;
+    ASSERT_TRUE(none.SubclassWindow(broken));
+    EXPECT_FALSE(none.HasControl());
+    none.Navigate2("http://127.0.0.1/");
+    none.Refresh();
+    EXPECT_TRUE(none.GetLocationURL().IsEmpty());
+    none.UnsubclassWindow();
+    // The dialog still ends as a dialog does.
+    PostClick(::GetDlgItem(dialog.m_hWnd, IDOK));
+    PumpPending();
+    EXPECT_FALSE(dialog.IsWindowVisible());
+}

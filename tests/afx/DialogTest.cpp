@@ -1,0 +1,179 @@
+// Dialogs from templates: data exchange both ways, the modal loop and its
+// end, modeless dialogs hidden by EndDialog, and dialogs that must stay
+// invisible.
+#include <gtest/gtest.h>
+
+#include <afx/afxwin.h>
+
+#include <functional>
+
+#include "AfxTestSupport.h"
+#include "afx_test_ids.h"
+
+namespace {
+class CSampleDialog : public CDialog {
+public:
+    explicit CSampleDialog(CWnd* parent = nullptr) : CDialog(IDD_SAMPLE, parent) {}
+    int m_choice = 0;
+    int m_remember = 0;
+    CString m_name;
+    int m_age = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        CDialog::DoDataExchange(dx);
+        DDX_Radio(dx, IDC_QUIT, m_choice);
+        DDX_Check(dx, IDC_REMEMBER, m_remember);
+        DDX_Text(dx, IDC_NAME, m_name);
+        DDX_Text(dx, IDC_AGE, m_age);
+    }
+};
+
+// Runs `steps` one after another inside the modal loop: each runs when the
+// messages the one before it posted have been handled.
+void RunSteps(std::vector<std::function<void()>> steps) {
+    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto index = std::make_shared<size_t>(0);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [shared, index, next] {
+        if (*index >= shared->size()) return;
+        (*shared)[(*index)++]();
+        AfxRunOnUiThread(*next);
+    };
+    AfxRunOnUiThread(*next);
+}
+
+HWND Item(CWnd& dialog, int id) { return ::GetDlgItem(dialog.m_hWnd, id); }
+}  // namespace
+
+TEST(Dialog, DataExchangeFillsTheControlsAndReadsTheUsersChangesOnOk) {
+    CSampleDialog dialog;
+    dialog.m_choice = 1;
+    dialog.m_name = "张三";
+    dialog.m_age = 30;
+    bool filled = false;
+    RunSteps({
+        [&] {
+            filled = ::SendMessageA(Item(dialog, IDC_TRAY), BM_GETCHECK, 0, 0) == BST_CHECKED &&
+                     ::SendMessageA(Item(dialog, IDC_QUIT), BM_GETCHECK, 0, 0) == BST_UNCHECKED &&
+                     ::SendMessageA(Item(dialog, IDC_REMEMBER), BM_GETCHECK, 0, 0) == BST_UNCHECKED &&
+                     TextOf(Item(dialog, IDC_NAME)) == "张三" && TextOf(Item(dialog, IDC_AGE)) == "30";
+            PostClick(Item(dialog, IDC_REMEMBER));
+            PostClick(Item(dialog, IDC_QUIT));
+            ::SendMessageA(Item(dialog, IDC_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("李四"));
+            ::SendMessageA(Item(dialog, IDC_AGE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("41"));
+        },
+        [&] { PostClick(Item(dialog, IDOK)); },
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(0, dialog.m_choice);
+    EXPECT_EQ(1, dialog.m_remember);
+    EXPECT_STREQ("李四", dialog.m_name);
+    EXPECT_EQ(41, dialog.m_age);
+    EXPECT_EQ(nullptr, dialog.m_hWnd);
+}
+
+TEST(Dialog, CancelAndEscapeEndWithoutTakingTheControlsValues) {
+    for (UINT how : {0u, static_cast<UINT>(VK_ESCAPE)}) {
+        CSampleDialog dialog;
+        RunSteps({
+            [&] { PostClick(Item(dialog, IDC_REMEMBER)); },
+            [&] {
+                if (how == 0) PostClick(Item(dialog, IDCANCEL));
+                else PostKey(Item(dialog, IDC_NAME), how);
+            },
+        });
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        EXPECT_EQ(0, dialog.m_remember);
+    }
+}
+
+TEST(Dialog, ModalOwnerIsDisabledWhileTheDialogRuns) {
+    CDialog owner(IDD_PLAIN);
+    ASSERT_TRUE(owner.Create(IDD_PLAIN, CWnd::GetDesktopWindow()));
+    CSampleDialog dialog(&owner);
+    BOOL enabledMeanwhile = TRUE;
+    RunSteps({[&] {
+        enabledMeanwhile = owner.IsWindowEnabled();
+        dialog.EndDialog(IDOK);
+    }});
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+namespace {
+// Looks at itself from a timer, which comes only once the loop has been idle.
+class CVisibilityDialog : public CDialog {
+public:
+    CVisibilityDialog(bool hide, bool endInInit) : CDialog(IDD_PLAIN), m_hide(hide), m_endInInit(endInInit) {}
+    int timerTicks = 0;
+    bool seenVisible = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (m_hide) ShowWindow(SW_HIDE);  // as the program's hidden host does
+        if (m_endInInit) EndDialog(7);
+        SetTimer(1, 20);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        seenVisible = seenVisible || IsWindowVisible();
+        if (++timerTicks == 3) EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_hide;
+    bool m_endInInit;
+};
+
+BEGIN_MESSAGE_MAP(CVisibilityDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Dialog, ModalDialogIsShownAtIdleUnlessItHidItself) {
+    struct Case {
+        bool hide;
+        bool visible;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        CVisibilityDialog dialog(c.hide, false);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_EQ(3, dialog.timerTicks);
+        EXPECT_EQ(c.visible, dialog.seenVisible) << "hidden by its code: " << c.hide;
+    }
+}
+
+TEST(Dialog, EndDialogDuringInitialisationEndsBeforeTheLoop) {
+    CVisibilityDialog dialog(false, true);
+    EXPECT_EQ(7, dialog.DoModal());
+    EXPECT_EQ(0, dialog.timerTicks);
+}
+
+TEST(Dialog, EndDialogHidesAModelessDialogAndKeepsIt) {
+    CSampleDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SAMPLE, CWnd::GetDesktopWindow()));
+    dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(dialog.IsWindowVisible());
+    PostClick(Item(dialog, IDOK));  // OnOK: data exchange, then EndDialog
+    PumpPending();
+    ASSERT_NE(nullptr, dialog.m_hWnd);
+    EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    // Shown again, it is the same window with the same state.
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
+TEST(Dialog, QuitMessageEndsTheModalLoopAndIsPassedOn) {
+    CSampleDialog dialog;
+    RunSteps({[] { ::PostQuitMessage(3); }});
+    EXPECT_EQ(-1, dialog.DoModal());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(3u, msg.wParam);
+}
