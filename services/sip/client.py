@@ -2,7 +2,6 @@
 stand-in's own tests: blocking requests with digest answers, and a queue of
 the requests the stand-in sends to it (answered 200 unless a test answers)."""
 
-import hashlib
 import queue
 import random
 import socket
@@ -10,8 +9,8 @@ import struct
 import threading
 import time
 
-from .media import make_sdp, parse_sdp
-from .message import Message, new_branch, new_call_id, new_tag, parse_address, response_to
+from .media import make_sdp
+from .message import Message, new_branch, new_call_id, new_tag, response_to
 from . import digest
 
 

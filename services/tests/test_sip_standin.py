@@ -11,7 +11,7 @@ if SERVICES not in sys.path:
 
 from sip.client import Client, Rtp  # noqa: E402
 from sip.media import parse_sdp  # noqa: E402
-from sip.message import Message, new_tag, response_to  # noqa: E402
+from sip.message import new_tag, response_to  # noqa: E402
 from sip.standin import SipStandin  # noqa: E402
 
 DEMO, DEMO_PASSWORD = "13800138000", "123456"

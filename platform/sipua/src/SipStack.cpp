@@ -181,7 +181,6 @@ void SipStack::AddAccount(AccountSpec spec) {
 }
 
 void SipStack::StartPasswordRequest(Account& a) {
-    const int id = a.spec.id;
     const std::string phone = a.spec.user;
     a.passwordRequest = std::make_unique<PasswordRequest>(
         phone, a.spec.password,
@@ -199,7 +198,6 @@ void SipStack::StartPasswordRequest(Account& a) {
                 break;
             }
         });
-    (void)id;
     if (!a.passwordRequest->Send(a.spec.registrar, a.spec.aor, a.spec.outbound)) {
         events_.PushText(6, texts::PasswordRequestNoResponse(phone));
     }
