@@ -252,13 +252,23 @@ def start(work):
     os._exit(0)
 
 
+def alive(pid):
+    # The daemon's parent is gone, so its end may linger as a zombie.
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def stop(work):
     try:
         with open(os.path.join(work, "pid")) as f:
             pid = int(f.read())
         os.kill(pid, signal.SIGTERM)
         for _ in range(100):
-            os.kill(pid, 0)
+            if not alive(pid):
+                break
             time.sleep(0.05)
     except (OSError, ValueError):
         pass

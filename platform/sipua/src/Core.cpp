@@ -1,6 +1,6 @@
 #include "Core.h"
 
-#include <re.h>
+#include <re/re.h>
 
 #include <algorithm>
 #include <cctype>

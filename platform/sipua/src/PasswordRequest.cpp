@@ -1,6 +1,6 @@
 #include "PasswordRequest.h"
 
-#include <re.h>
+#include <re/re.h>
 #include <baresip.h>
 
 #include <utility>

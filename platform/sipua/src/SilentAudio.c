@@ -1,7 +1,7 @@
 #include "SilentAudio.h"
 
-#include <re.h>
-#include <rem.h>
+#include <re/re.h>
+#include <rem/rem.h>
 #include <baresip.h>
 
 #include <string.h>

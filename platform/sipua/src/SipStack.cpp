@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <rem.h>
+#include <rem/rem.h>
 
 #include <cstdlib>
 #include <cstring>

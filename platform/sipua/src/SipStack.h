@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <re.h>
+#include <re/re.h>
 #include <baresip.h>
 
 #include "EventQueue.h"

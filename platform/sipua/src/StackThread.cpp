@@ -1,6 +1,6 @@
 #include "StackThread.h"
 
-#include <re.h>
+#include <re/re.h>
 
 #include <future>
 #include <utility>
