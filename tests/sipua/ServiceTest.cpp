@@ -126,5 +126,28 @@ TEST(Service, Rfc4733DigitsAreDecodedByTheFarEnd) {
     EXPECT_GT(end.Int("rtp_received"), 20) << end.raw();
 }
 
+TEST(Service, CallFromTheServiceCarriesAudioUntilTheFarEndHangsUp) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+
+    Reply call = standin.Control("POST", "/sip/call",
+                                 "{\"to\": \"13800138000\", \"from\": \"13900139000\"}");
+    std::string id = call.Text("id");
+    ASSERT_FALSE(id.empty()) << call.raw();
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(1).empty(); }));
+    EXPECT_EQ("<sip:13900139000@127.0.0.1>", ua.Texts(1).front());
+    linphone_core_accept_call(ua.core(), nullptr);
+    ASSERT_TRUE(ua.WaitFor(6, "Connected."));
+    ua.Pump(800);
+
+    standin.Control("POST", "/sip/hangup", "{\"id\": " + Quote(id) + "}");
+    ASSERT_TRUE(ua.WaitFor(6, "Call terminated."));
+    Reply end = standin.Control("GET", "/sip/log?kind=call_end");
+    // 800 ms of our 20 ms frames reached the service.
+    EXPECT_GT(end.Int("rtp_received"), 20) << end.raw();
+}
+
 }  // namespace
 }  // namespace sipua_test

@@ -192,7 +192,8 @@ typedef enum _LinphoneCallStatus {
     LinphoneCallSuccess = 0, LinphoneCallAborted = 1, LinphoneCallMissed = 2
 } LinphoneCallStatus;
 
-/* Oldest first; valid until the next call into the core from any thread. */
+/* Oldest first; valid until the next linphone_core_iterate or
+ * linphone_core_clear_call_logs, on any thread. */
 const MSList *linphone_core_get_call_logs(LinphoneCore *lc);
 void linphone_core_clear_call_logs(LinphoneCore *lc);
 LinphoneCallDir linphone_call_log_get_dir(const LinphoneCallLog *log);
@@ -209,7 +210,8 @@ const LinphoneAddress *linphone_friend_get_address(const LinphoneFriend *fr);
 void linphone_core_add_friend(LinphoneCore *lc, LinphoneFriend *fr);
 /* Accepts NULL and a friend that is no longer (or never was) in the list. */
 void linphone_core_remove_friend(LinphoneCore *lc, LinphoneFriend *fr);
-/* Empty unless friends were added; valid as the calls-logs list is. */
+/* NULL (empty) unless friends were added; valid until the next friend is
+ * added or removed. */
 const MSList *linphone_core_get_friend_list(const LinphoneCore *lc);
 
 /* ---- the service's own calls ---- */
