@@ -242,7 +242,7 @@ void SipStack::OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, con
         self->OnEstablished(call);
         break;
     case UA_EVENT_CALL_CLOSED:
-        self->OnClosed(call);
+        self->OnClosed(call, prm);
         break;
     case UA_EVENT_CALL_DTMF_START:
         if (self->call_ && self->call_->call == call && prm) self->events_.PushText(14, prm);
@@ -316,11 +316,16 @@ void SipStack::OnEstablished(struct call* call) {
     events_.PushText(6, texts::kConnected);
 }
 
-void SipStack::OnClosed(struct call* call) {
+void SipStack::OnClosed(struct call* call, const char* reason) {
     if (!call_ || call_->call != call) return;
     std::unique_ptr<Call> c = std::move(call_);
     tmr_cancel(&dtmfRelease_);
     c->end.statusCode = call_scode(call);
+    // libre ends a session with ECONNRESET for the peer's BYE and CANCEL only;
+    // baresip passes that on as the error's text.
+    char peerReset[128];
+    re_snprintf(peerReset, sizeof peerReset, "%m", ECONNRESET);
+    c->end.peerEnded = reason && std::strcmp(reason, peerReset) == 0;
     const CallOutcome outcome = ClassifyCallEnd(c->end);
 
     Event log;

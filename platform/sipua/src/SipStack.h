@@ -95,7 +95,7 @@ private:
     void OnIncoming(struct ua* ua, struct call* call);
     void OnProgress(struct call* call);
     void OnEstablished(struct call* call);
-    void OnClosed(struct call* call);
+    void OnClosed(struct call* call, const char* reason);
     void StartPasswordRequest(Account& acc);
     Account* FindAccount(int id);
     Account* FindAccount(const struct ua* ua);

@@ -36,13 +36,11 @@ std::string PasswordRequestNoResponse(const std::string& phone) {
 }  // namespace texts
 
 CallOutcome ClassifyCallEnd(const CallEnd& end) {
-    if (end.established) {
-        return end.localHangup ? CallOutcome::Ended : CallOutcome::Terminated;
-    }
     if (end.localHangup) return CallOutcome::Ended;
+    if (end.established) return end.peerEnded ? CallOutcome::Terminated : CallOutcome::Ended;
     if (end.incoming) {
-        // Gone before we answered: the caller gave up.
-        return end.answered ? CallOutcome::Ended : CallOutcome::Missed;
+        // Cancelled before we answered: the caller gave up.
+        return end.peerEnded && !end.answered ? CallOutcome::Missed : CallOutcome::Ended;
     }
     switch (end.statusCode) {
     case 486:

@@ -37,6 +37,7 @@ struct CallEnd {
     bool answered = false;     // we accepted the incoming call
     bool established = false;  // the dialog was confirmed (200 and ACK)
     bool localHangup = false;  // the program ended it
+    bool peerEnded = false;    // the far end's BYE, or its CANCEL before an answer
     int statusCode = 0;        // the final response to our INVITE, if any
 };
 
