@@ -5,9 +5,35 @@
 // asked; they are freed when that thread's outermost message loop is idle.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+
+// An object per thread, made on first use and deleted when the thread ends.
+// (thread_local objects with destructors are not safe with this toolchain's
+// thread-local storage: they may be destroyed after their storage is gone.)
+template <class T>
+class CThreadLocal {
+public:
+    static T& Get() {
+        DWORD slot = Slot();
+        T* value = static_cast<T*>(::FlsGetValue(slot));
+        if (value == nullptr) {
+            value = new T;
+            ::FlsSetValue(slot, value);
+        }
+        return *value;
+    }
+
+private:
+    static void WINAPI Destroy(void* value) { delete static_cast<T*>(value); }
+    static DWORD Slot() {
+        static const DWORD slot = ::FlsAlloc(&Destroy);
+        return slot;
+    }
+};
 
 // Frees the calling thread's temporary wrappers of every kind.
 void AfxDeleteTempObjects();
@@ -89,7 +115,6 @@ private:
     static TempMap& Temps() {
         static const bool registered = (AfxRegisterTempMap(&DeleteTemps), true);
         (void)registered;
-        thread_local TempMap temps;
-        return temps;
+        return CThreadLocal<TempMap>::Get();
     }
 };

@@ -38,6 +38,7 @@ void CUiQueue::Stop() {
         std::lock_guard<std::mutex> lock(m_mutex);
         h = m_hWnd;
         m_hWnd = nullptr;
+        m_wakes = 0;
         dropped.swap(m_pending);
     }
     if (h != nullptr) {
@@ -61,10 +62,18 @@ BOOL CUiQueue::Post(std::function<void()> closure) {
         if (m_hWnd == nullptr) return FALSE;
         h = m_hWnd;
         m_pending.push_back(std::move(closure));
+        ++m_wakes;
     }
-    // A failed post only delays the closure until the next one wakes the queue.
-    ::PostMessageA(h, kRunMessage, 0, 0);
+    Wake(h);
     return TRUE;
+}
+
+void CUiQueue::Wake(HWND h) {
+    if (::PostMessageA(h, kRunMessage, 0, 0)) return;
+    // A full message queue only delays the closure: the next wake that gets
+    // through sees that more closures wait than wakes are on their way.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_wakes > 0) --m_wakes;
 }
 
 namespace {
@@ -95,31 +104,37 @@ BOOL CUiQueue::Send(std::function<void()> closure) {
     return done.get() ? TRUE : FALSE;
 }
 
-void CUiQueue::RunPending() {
-    for (;;) {
-        std::function<void()> next;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_pending.empty() || m_hWnd == nullptr) return;
-            next = std::move(m_pending.front());
-            m_pending.pop_front();
+void CUiQueue::RunNext() {
+    std::function<void()> next;
+    HWND rewake = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_wakes > 0) --m_wakes;
+        if (m_pending.empty() || m_hWnd == nullptr) return;
+        next = std::move(m_pending.front());
+        m_pending.pop_front();
+        // A wake that was lost (a loop that removed it unseen) is replaced.
+        if (m_pending.size() > m_wakes) {
+            ++m_wakes;
+            rewake = m_hWnd;
         }
-        try {
-            next();
-        } catch (CException* e) {
-            AfxTrace("a closure on the user-interface queue failed: %s\n",
-                     static_cast<const char*>(e->GetMessageText()));
-            e->Delete();
-        } catch (std::exception& e) {
-            AfxTrace("a closure on the user-interface queue failed: %s\n", e.what());
-        }
+    }
+    if (rewake != nullptr) Wake(rewake);
+    try {
+        next();
+    } catch (CException* e) {
+        AfxTrace("a closure on the user-interface queue failed: %s\n",
+                 static_cast<const char*>(e->GetMessageText()));
+        e->Delete();
+    } catch (std::exception& e) {
+        AfxTrace("a closure on the user-interface queue failed: %s\n", e.what());
     }
 }
 
 LRESULT CALLBACK CUiQueue::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunMessage) {
         auto* queue = reinterpret_cast<CUiQueue*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-        if (queue != nullptr) queue->RunPending();
+        if (queue != nullptr) queue->RunNext();
         return 0;
     }
     return ::DefWindowProcA(hWnd, message, wParam, lParam);

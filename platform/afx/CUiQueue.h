@@ -1,7 +1,9 @@
 // The user-interface queue: any thread hands a closure to the user-interface
 // thread, where closures run one after another in the order they were
 // posted. Each post is a message to a message-only window of that thread, so
-// every message loop runs them, the modal loops of dialogs and menus included.
+// every message loop runs them, the modal loops of dialogs and menus included,
+// and each message runs one closure: a closure runs after the messages posted
+// before it, and one that posts another does not keep the loop to itself.
 #pragma once
 
 #include <afx/AfxDefs.h>
@@ -38,12 +40,14 @@ public:
 
 private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void RunPending();
+    void RunNext();
+    void Wake(HWND hWnd);
 
     mutable std::mutex m_mutex;
     std::deque<std::function<void()>> m_pending;
     HWND m_hWnd = nullptr;
     DWORD m_threadId = 0;
+    size_t m_wakes = 0;  // wake messages posted and not yet received
 };
 
 // The one call every thread uses for effects on windows, timers and window data.

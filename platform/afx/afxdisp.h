@@ -5,3 +5,4 @@
 
 #include <afx/CAxHost.h>
 #include <afx/CWebBrowser2.h>
+#include <afx/COleDataSource.h>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <afx/afxdisp.h>
+#include <afx/afxole.h>
 
 #include <thread>
 
@@ -61,4 +62,31 @@ TEST(AxHost, ControlThatCannotBeMadeLeavesTheDialogWorking) {
     PostClick(::GetDlgItem(dialog.m_hWnd, IDOK));
     PumpPending();
     EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+TEST(OleData, SourceHandsOutCopiesOfWhatItCached) {
+    CClientDC screen(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 7, 5));
+    COleDataSource source;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_GDI;
+    medium.hBitmap = static_cast<HBITMAP>(bitmap.Detach());  // the source owns it now
+    source.CacheData(CF_BITMAP, &medium);
+
+    auto* data = static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject));
+    ASSERT_NE(nullptr, data);
+    FORMATETC wanted = {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    EXPECT_EQ(S_OK, data->QueryGetData(&wanted));
+    FORMATETC text = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(DV_E_FORMATETC, data->QueryGetData(&text));
+
+    STGMEDIUM copy{};
+    ASSERT_EQ(S_OK, data->GetData(&wanted, &copy));
+    EXPECT_NE(medium.hBitmap, copy.hBitmap);
+    BITMAP info{};
+    ASSERT_NE(0, ::GetObjectA(copy.hBitmap, sizeof info, &info));
+    EXPECT_EQ(7, info.bmWidth);
+    EXPECT_EQ(5, info.bmHeight);
+    ::ReleaseStgMedium(&copy);
 }

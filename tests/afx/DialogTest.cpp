@@ -177,3 +177,55 @@ TEST(Dialog, QuitMessageEndsTheModalLoopAndIsPassedOn) {
     ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(3u, msg.wParam);
 }
+
+namespace {
+// Shaped like the program's host: hidden, the main window, running the loop
+// that serves the other windows it made.
+class CHostDialog : public CDialog {
+public:
+    CHostDialog() : CDialog(IDD_PLAIN) {}
+    CDialog other{IDD_SAMPLE};
+    bool everVisible = false;
+    int otherCommands = 0;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOZORDER);
+        ShowWindow(SW_HIDE);
+        other.Create(IDD_SAMPLE, CWnd::GetDesktopWindow());
+        other.ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos) {
+        everVisible = everVisible || (pos->flags & SWP_SHOWWINDOW) || IsWindowVisible();
+        CDialog::OnWindowPosChanged(pos);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHostDialog, CDialog)
+    ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Dialog, HiddenHostRunsTheLoopOfTheOtherWindowsUntilClosed) {
+    CHostDialog host;
+    TestApp().m_pMainWnd = &host;
+    bool otherServed = false;
+    RunSteps({
+        [&] { ::SendMessageA(::GetDlgItem(host.other.m_hWnd, IDC_NAME), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>("")); },
+        [&] { PostKey(::GetDlgItem(host.other.m_hWnd, IDC_NAME), 'B'); },
+        [] {},  // the character the key makes is posted behind this step
+        [&] {
+            otherServed = TextOf(::GetDlgItem(host.other.m_hWnd, IDC_NAME)) == "b";
+            // Closing the host ends the program's loop, as its cancel does.
+            host.PostMessage(WM_CLOSE);
+        },
+    });
+    EXPECT_EQ(IDCANCEL, host.DoModal());
+    EXPECT_TRUE(otherServed);
+    EXPECT_FALSE(host.everVisible);
+    TestApp().m_pMainWnd = nullptr;
+}
