@@ -31,6 +31,9 @@ TEST(AxHost, BrowserLivesInTheDialogAndTakesNavigationFromAnyThread) {
     dialog.ShowWindow(SW_SHOW);
     EXPECT_TRUE(dialog.browser.HasControl());
     EXPECT_TRUE(dialog.placeholder.HasControl());
+    // A template control whose class is the browser's CLSID is hosted too.
+    EXPECT_NE(0, ::SendMessageA(::GetDlgItem(dialog.m_hWnd, IDC_BROWSER_BY_CLSID),
+                                CAxHost::kGetControlMessage, 0, 0));
     dialog.browser.Navigate2("about:blank");
     // From a worker the navigation is carried to the user-interface thread.
     std::thread worker([&] { dialog.placeholder.Navigate2("about:blank"); });
