@@ -8,6 +8,7 @@ class CWnd;
 struct AfxThreadState {
     MSG lastSent{};    // the message the innermost window procedure handles
     MSG lastPumped{};  // the last message taken from the queue
+    int quitCode = 0;  // of the last WM_QUIT a loop received
     CWnd* wndInit = nullptr;
     HHOOK cbtHook = nullptr;
     int hookRefs = 0;

@@ -13,7 +13,9 @@ CWinThread::CWinThread() : m_pMainWnd(nullptr), m_hThread(nullptr), m_nThreadID(
 BOOL CWinThread::InitInstance() { return FALSE; }
 
 int CWinThread::ExitInstance() {
-    return static_cast<int>(AfxGetThreadState().lastPumped.wParam);
+    // The exit code a WM_QUIT carried; 0 when the program ended otherwise
+    // (the host's modal loop ends without one).
+    return AfxGetThreadState().quitCode;
 }
 
 int CWinThread::Run() {
@@ -36,7 +38,10 @@ BOOL CWinThread::PumpMessage() {
     MSG msg;
     BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     state.lastPumped = msg;
-    if (got == 0) return FALSE;  // WM_QUIT
+    if (got == 0) {  // WM_QUIT
+        state.quitCode = static_cast<int>(msg.wParam);
+        return FALSE;
+    }
     if (got == -1) return TRUE;
     if (!AfxPreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
@@ -95,7 +100,10 @@ BOOL AFXAPI AfxPumpMessage() {
     MSG msg;
     BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     state.lastPumped = msg;
-    if (got == 0) return FALSE;
+    if (got == 0) {
+        state.quitCode = static_cast<int>(msg.wParam);
+        return FALSE;
+    }
     if (got == -1) return TRUE;
     if (!AfxPreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
