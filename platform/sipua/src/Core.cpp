@@ -141,7 +141,7 @@ int Core::AddProxyConfig(LinphoneProxyConfig* cfg) {
         cfg->serverAddr.empty() ? identity->HostPort() : ServerHostOf(cfg->serverAddr);
     if (serverHost.empty()) return -1;
 
-    AccountSpec spec;
+    AccountConfig config;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (cfg->core) return cfg->core == &public_ ? 0 : -1;
@@ -150,19 +150,19 @@ int Core::AddProxyConfig(LinphoneProxyConfig* cfg) {
         cfg->registrationRequest = public_.reg_request != 0;
         configs_.emplace_back(cfg);
 
-        spec.id = cfg->id;
-        spec.aor = "sip:" + identity->user + "@" + identity->HostPort();
-        spec.user = identity->user;
-        spec.serverHost = serverHost;
-        spec.registrar = "sip:" + serverHost;
-        if (serverHost != identity->HostPort()) spec.outbound = "sip:" + serverHost + ";lr";
-        spec.registerEnabled = cfg->registerEnabled;
-        spec.expires = cfg->expires > 0 ? cfg->expires : settings_.registerExpires;
-        spec.password = PasswordFor(identity->user);
-        spec.passwordRequest = cfg->registrationRequest && cfg->registerEnabled;
-        spec.state = cfg->state;
+        config.id = cfg->id;
+        config.aor = "sip:" + identity->user + "@" + identity->HostPort();
+        config.user = identity->user;
+        config.serverHost = serverHost;
+        config.registrar = "sip:" + serverHost;
+        if (serverHost != identity->HostPort()) config.outbound = "sip:" + serverHost + ";lr";
+        config.registerEnabled = cfg->registerEnabled;
+        config.expires = cfg->expires > 0 ? cfg->expires : settings_.registerExpires;
+        config.password = PasswordFor(identity->user);
+        config.passwordRequest = cfg->registrationRequest && cfg->registerEnabled;
+        config.state = cfg->state;
     }
-    OnStack([spec](SipStack& s) { s.AddAccount(spec); });
+    OnStack([config](SipStack& s) { s.AddAccount(config); });
     return 0;
 }
 

@@ -36,7 +36,7 @@ std::string PeerText(const char* uri) {
 }  // namespace
 
 struct SipStack::Account {
-    AccountSpec spec;
+    AccountConfig config;
     struct ua* ua = nullptr;
     bool announced = false;  // "successful." was sent for this configuration
     bool refused = false;
@@ -140,7 +140,7 @@ void SipStack::OnExit(void*) { re_cancel(); }
 
 SipStack::Account* SipStack::FindAccount(int id) {
     for (auto& acc : accounts_) {
-        if (acc->spec.id == id) return acc.get();
+        if (acc->config.id == id) return acc.get();
     }
     return nullptr;
 }
@@ -153,37 +153,37 @@ SipStack::Account* SipStack::FindAccount(const struct ua* ua) {
     return nullptr;
 }
 
-void SipStack::AddAccount(AccountSpec spec) {
+void SipStack::AddAccount(AccountConfig config) {
     if (shuttingDown_) return;
     auto acc = std::make_unique<Account>();
-    acc->spec = std::move(spec);
+    acc->config = std::move(config);
     Account& a = *acc;
     accounts_.push_back(std::move(acc));
-    if (a.spec.passwordRequest) {
+    if (a.config.passwordRequest) {
         StartPasswordRequest(a);
         return;
     }
 
     // Message waiting stays off: the service has no mailbox.
-    std::string aor = "<" + a.spec.aor + ">;regint=" +
-                      std::to_string(a.spec.registerEnabled ? a.spec.expires : 0) + ";mwi=no";
+    std::string aor = "<" + a.config.aor + ">;regint=" +
+                      std::to_string(a.config.registerEnabled ? a.config.expires : 0) + ";mwi=no";
     if (ua_alloc(&a.ua, aor.c_str()) != 0) {
         a.ua = nullptr;
-        events_.PushText(6, texts::RegistrationNoResponse(a.spec.serverHost));
+        events_.PushText(6, texts::RegistrationNoResponse(a.config.serverHost));
         return;
     }
     struct account* acct = ua_account(a.ua);
-    if (!a.spec.password.empty()) account_set_auth_pass(acct, a.spec.password.c_str());
-    if (!a.spec.outbound.empty()) account_set_outbound(acct, a.spec.outbound.c_str(), 0);
+    if (!a.config.password.empty()) account_set_auth_pass(acct, a.config.password.c_str());
+    if (!a.config.outbound.empty()) account_set_outbound(acct, a.config.outbound.c_str(), 0);
     account_set_dtmfmode(acct, settings_.dtmf == DtmfMethod::SipInfo ? DTMFMODE_SIP_INFO
                                                                     : DTMFMODE_RTP_EVENT);
-    if (a.spec.registerEnabled) ua_register(a.ua);
+    if (a.config.registerEnabled) ua_register(a.ua);
 }
 
 void SipStack::StartPasswordRequest(Account& a) {
-    const std::string phone = a.spec.user;
+    const std::string phone = a.config.user;
     a.passwordRequest = std::make_unique<PasswordRequest>(
-        phone, a.spec.password,
+        phone, a.config.password,
         [this, phone](PasswordRequest::Result result, const std::string& reason) {
             switch (result) {
             case PasswordRequest::Result::Accepted:
@@ -198,15 +198,15 @@ void SipStack::StartPasswordRequest(Account& a) {
                 break;
             }
         });
-    if (!a.passwordRequest->Send(a.spec.registrar, a.spec.aor, a.spec.outbound)) {
+    if (!a.passwordRequest->Send(a.config.registrar, a.config.aor, a.config.outbound)) {
         events_.PushText(6, texts::PasswordRequestNoResponse(phone));
     }
 }
 
 void SipStack::SetPassword(const std::string& user, const std::string& password) {
     for (auto& acc : accounts_) {
-        if (acc->spec.user != user || acc->spec.passwordRequest) continue;
-        acc->spec.password = password;
+        if (acc->config.user != user || acc->config.passwordRequest) continue;
+        acc->config.password = password;
         if (acc->ua) account_set_auth_pass(ua_account(acc->ua), password.c_str());
     }
 }
@@ -214,7 +214,7 @@ void SipStack::SetPassword(const std::string& user, const std::string& password)
 void SipStack::RemoveAllAccounts() {
     if (call_) Terminate();
     for (auto& acc : accounts_) {
-        acc->spec.state->registered = false;
+        acc->config.state->registered = false;
         if (acc->ua) ua_destroy(acc->ua);  // sends the un-REGISTER when registered
         acc->ua = nullptr;
     }
@@ -253,30 +253,30 @@ void SipStack::OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, con
 }
 
 void SipStack::OnRegistered(Account& acc) {
-    acc.spec.state->registered = true;
+    acc.config.state->registered = true;
     acc.lastFailure.clear();
     if (acc.announced) return;  // a refresh
     acc.announced = true;
-    events_.PushText(6, texts::RegistrationSuccessful(acc.spec.serverHost));
+    events_.PushText(6, texts::RegistrationSuccessful(acc.config.serverHost));
 }
 
 void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
-    acc.spec.state->registered = false;
+    acc.config.state->registered = false;
     const int code = prm ? std::atoi(prm) : 0;
     if (IsFinalRefusal(code)) {
         if (acc.refused) return;
         acc.refused = true;
-        events_.PushText(6, texts::RegistrationRefused(acc.spec.serverHost));
+        events_.PushText(6, texts::RegistrationRefused(acc.config.serverHost));
         // A wrong password stays wrong: stop asking. Not from inside libre's
         // response handler, which still holds the registration.
-        const int id = acc.spec.id;
+        const int id = acc.config.id;
         post_([this, id] {
             Account* a = FindAccount(id);
             if (a && a->ua) ua_unregister(a->ua);
         });
         return;
     }
-    std::string text = texts::RegistrationNoResponse(acc.spec.serverHost);
+    std::string text = texts::RegistrationNoResponse(acc.config.serverHost);
     if (text == acc.lastFailure) return;  // libre retries; say it once
     acc.lastFailure = text;
     events_.PushText(6, std::move(text));
@@ -410,7 +410,7 @@ void SipStack::OnDtmfRelease(void* arg) {
 void SipStack::QueryService(int accountId, const char* service) {
     Account* acc = FindAccount(accountId);
     if (!acc || !acc->ua || shuttingDown_) return;
-    std::string to = "sip:" + std::string(service) + "@" + acc->spec.serverHost;
+    std::string to = "sip:" + std::string(service) + "@" + acc->config.serverHost;
     message_send(acc->ua, to.c_str(), service, nullptr, nullptr);
 }
 

@@ -29,7 +29,7 @@ struct RegistrationState {
     std::atomic<bool> registered{false};
 };
 
-struct AccountSpec {
+struct AccountConfig {
     int id = 0;
     std::string aor;         // "sip:user@host[:port]"
     std::string user;
@@ -68,7 +68,7 @@ public:
     void Shutdown();
     int Port() const { return port_; }
 
-    void AddAccount(AccountSpec spec);
+    void AddAccount(AccountConfig config);
     void SetPassword(const std::string& user, const std::string& password);
     void RemoveAllAccounts();
 
