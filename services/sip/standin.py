@@ -321,6 +321,9 @@ class SipStandin:
             data, _ = self.server_tx[key]
             self._send(data, addr)  # a retransmission: the same answer again
             return
+        self.log.write({"kind": "received", "method": msg.method, "uri": msg.uri,
+                        "from": uri_parts(parse_address(msg.get("From"))[1])[0],
+                        "call": msg.call_id, "user_agent": msg.get("User-Agent", "")})
         handler = {"REGISTER": self._on_register, "MESSAGE": self._on_message,
                    "INVITE": self._on_invite, "ACK": self._on_ack, "BYE": self._on_bye,
                    "CANCEL": self._on_cancel, "INFO": self._on_info,
