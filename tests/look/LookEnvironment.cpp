@@ -1,5 +1,11 @@
-// GDI+ for every test of the look, started once as the application does.
+// The look tests run as the program does: an application object, GDI+, and
+// the skin manager reading the default skin from the program folder.
+#include "LookTestSupport.h"
+
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "skin/SkinManager.h"
+
+#include "../support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +13,138 @@
 
 namespace {
 
-class GdiplusEnvironment : public ::testing::Environment {
+class LookApp : public CWinApp {
 public:
-    void SetUp() override { session_ = std::make_unique<Dravo::Drawing::GdiplusSession>(); }
-    void TearDown() override { session_.reset(); }
+    LookApp() : CWinApp("look_tests") {}
+};
+LookApp g_app;
+
+class LookEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
+        session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+        // The program finds its skins under its current folder.
+        const std::string dist = test_paths::BuildDir() + "dist\\";
+        ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
+        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        AfxWinTerm();
+        session_.reset();
+    }
 
 private:
     std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LookEnvironment);
 
 }  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (::GetTickCount() - start > timeoutMs) return done();
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return done();
+            }
+            if (!AfxPreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+}
+
+void PumpPending() {
+    // Twice: a message handled may post or paint more.
+    for (int round = 0; round < 2; ++round) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            if (!AfxPreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+    }
+}
+
+void PostMouse(HWND hWnd, UINT message, int x, int y) {
+    const WPARAM keys = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && ::GetCapture() == hWnd)
+                            ? MK_LBUTTON
+                            : 0;
+    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    PumpPending();
+}
+
+void MoveTo(HWND hWnd, int x, int y) { PostMouse(hWnd, WM_MOUSEMOVE, x, y); }
+
+void ClickAt(HWND hWnd, int x, int y) {
+    MoveTo(hWnd, x, y);
+    PostMouse(hWnd, WM_LBUTTONDOWN, x, y);
+    PostMouse(hWnd, WM_LBUTTONUP, x, y);
+}
+
+void PostKey(HWND hWnd, UINT vk) {
+    const UINT scan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+    ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+    ::PostMessageA(hWnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+    PumpPending();
+}
+
+std::string TextOf(HWND hWnd) {
+    char text[512] = {};
+    ::GetWindowTextA(hWnd, text, sizeof text);
+    return text;
+}
+
+std::string DefaultSkinFolder() { return test_paths::BuildDir() + "dist\\Skins\\Default\\"; }
+
+std::string ShotPath(const char* name) {
+    const std::string dir = test_paths::BuildDir() + "look-shots\\";
+    ::CreateDirectoryA(dir.c_str(), nullptr);
+    return dir + name;
+}
+
+bool SaveWindowShot(HWND hWnd, const std::string& path) {
+    RECT r{};
+    ::GetWindowRect(hWnd, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bmp);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    bool ok = false;
+    {
+        Gdiplus::Bitmap image(bmp, nullptr);
+        CLSID png{};
+        UINT count = 0, size = 0;
+        Gdiplus::GetImageEncodersSize(&count, &size);
+        std::vector<char> buffer(size);
+        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+        Gdiplus::GetImageEncoders(count, size, codecs);
+        for (UINT i = 0; i < count; ++i) {
+            if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
+        }
+        std::wstring wide(path.begin(), path.end());
+        ok = image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
+    }
+    ::DeleteObject(bmp);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}

@@ -1,0 +1,88 @@
+#include "Dravo.Drawing/DRBitmap.h"
+
+#include "Dravo.Drawing/GdiHandles.h"
+
+namespace Dravo {
+namespace Drawing {
+
+DRBitmap::DRBitmap(const CString& path) { Load(path); }
+
+DRBitmap::~DRBitmap() { Reset(); }
+
+void DRBitmap::Reset() {
+    DeleteObject();
+    m_image.reset();
+    m_isGdiplus = FALSE;
+    m_width = 0;
+    m_height = 0;
+}
+
+void DRBitmap::Load(const CString& path) {
+    // A re-skin loads into the same objects: the picture held before must go,
+    // or every skin change leaks a bitmap or an image.
+    Reset();
+    // Plain, case-sensitive substring tests, so "x.png.bmp" is a GDI+ picture
+    // and so is "X.BMP".
+    if (path.Find(".png") < 0 && path.Find(".bmp") >= 0) {
+        HANDLE h = LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+        if (h != nullptr && Attach(h)) {
+            BITMAP bm{};
+            GetBitmap(&bm);
+            m_width = bm.bmWidth;
+            m_height = bm.bmHeight;
+        }
+        return;
+    }
+    m_isGdiplus = TRUE;
+    m_image = NewGdiplusImage(path);
+}
+
+bool DRBitmap::IsLoaded() const {
+    return m_isGdiplus ? IsImageLoaded(m_image.get()) : GetSafeHandle() != nullptr;
+}
+
+void DRBitmap::DrawGdiplus(CDC* dc, const CRect& destination) {
+    if (!m_image) {
+        return;
+    }
+    Gdiplus::Graphics graphics(dc->GetSafeHdc());
+    graphics.DrawImage(m_image.get(), destination.left, destination.top, destination.Width(),
+                       destination.Height());
+}
+
+void DRBitmap::Draw(CDC* dc, const CRect& destination) {
+    if (dc == nullptr) {
+        return;
+    }
+    if (m_isGdiplus) {
+        DrawGdiplus(dc, destination);
+        return;
+    }
+    if (GetSafeHandle() == nullptr) {
+        return;
+    }
+    MemoryDC memory(dc->GetSafeHdc());
+    ScopedSelect select(memory, GetSafeHandle());
+    ::BitBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
+             destination.Height(), memory, 0, 0, SRCCOPY);
+}
+
+void DRBitmap::DrawStretch(CDC* dc, const CRect& destination) {
+    if (dc == nullptr) {
+        return;
+    }
+    if (m_isGdiplus) {
+        DrawGdiplus(dc, destination);
+        return;
+    }
+    if (GetSafeHandle() == nullptr) {
+        return;
+    }
+    MemoryDC memory(dc->GetSafeHdc());
+    ScopedSelect select(memory, GetSafeHandle());
+    ::StretchBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
+                 destination.Height(), memory, 0, 0, m_width, m_height, SRCCOPY);
+}
+
+}  // namespace Drawing
+}  // namespace Dravo

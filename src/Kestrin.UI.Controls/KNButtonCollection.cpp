@@ -1,0 +1,124 @@
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+
+#include "skin/SkinInfo.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Controls {
+
+void KNButtonCollection::Invalidate(const CRect& rect) {
+    if (m_pHostWnd != nullptr && m_pHostWnd->GetSafeHwnd() != nullptr) {
+        m_pHostWnd->InvalidateRect(&rect, TRUE);
+    }
+}
+
+void KNButtonCollection::ApplySkin(SkinInfo* skin) {
+    if (skin == nullptr) {
+        return;
+    }
+    const CString folder = skin->GetSkinDirectory();
+    for (KNButton* b : m_buttons) {
+        b->LoadImages(folder);
+        b->m_normalTextColor = skin->ButtonTextColorDefault;
+        b->m_hoverTextColor = skin->ButtonTextColorMove;
+        b->m_downTextColor = skin->ButtonTextColorDown;
+        b->m_pFont = &skin->UIFont;
+    }
+}
+
+void KNButtonCollection::DrawAll(CDC* dc) {
+    m_probe.LinkTo(m_pHostWnd);
+    for (KNButton* b : m_buttons) {
+        b->Draw(dc);
+    }
+}
+
+KNButton* KNButtonCollection::HitTest(const CPoint& point) {
+    for (KNButton* b : m_buttons) {
+        if (!b->m_rect.IsRectEmpty() && b->m_rect.PtInRect(point)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+bool KNButtonCollection::OnMouseMove(const CPoint& point) {
+    KNButton* hit = HitTest(point);
+    if (hit != nullptr) {
+        if (hit->IsNormal()) {
+            hit->OnMouseMove(point);
+            Invalidate(hit->m_rect);
+        }
+        if (m_hotButton != nullptr && m_hotButton->m_index != hit->m_index &&
+            (m_hotButton->m_state == KNButton::Hover || m_hotButton->m_state == KNButton::Pressed)) {
+            // Leaving for another button: a pressed one loses its press, a
+            // selected one keeps its look.
+            m_hotButton->m_state = KNButton::Normal;
+            Invalidate(m_hotButton->m_rect);
+        }
+    } else if (m_hotButton != nullptr) {
+        m_hotButton->m_state = KNButton::Normal;
+        Invalidate(m_hotButton->m_rect);
+    }
+    m_hotButton = hit;
+    return hit != nullptr;
+}
+
+bool KNButtonCollection::OnLButtonDown(const CPoint& point) {
+    KNButton* hit = HitTest(point);
+    if (hit == nullptr) {
+        return false;
+    }
+    hit->m_state = KNButton::Pressed;
+    m_pressedButton = hit;
+    Invalidate(hit->m_rect);
+    return true;
+}
+
+void KNButtonCollection::OnLButtonUp(const CPoint& point) {
+    KNButton* hit = HitTest(point);
+    if (hit == nullptr) {
+        return;
+    }
+    if (m_selectedButton != nullptr && m_selectedButton->m_index != hit->m_index) {
+        m_selectedButton->OnMouseLeave(point);
+        Invalidate(m_selectedButton->m_rect);
+    }
+    bool click = false;
+    if (hit->IsPressed()) {
+        hit->OnClick(point);
+        if (m_pressedButton != nullptr) {
+            Invalidate(m_pressedButton->m_rect);
+        }
+        click = true;
+    } else if (hit->IsHover()) {
+        if (m_hotButton != nullptr) {
+            m_hotButton->m_state = KNButton::Normal;
+        }
+        if (m_pressedButton != nullptr) {
+            Invalidate(m_pressedButton->m_rect);
+        }
+    }
+    m_selectedButton = hit;
+    // Last: the window may hide or rebuild itself in its handler.
+    if (click && m_pEvent != nullptr) {
+        m_pEvent->OnButtonClick(hit->m_index);
+    }
+}
+
+void KNButtonCollection::Clear() {
+    m_buttons.clear();
+    m_hotButton = nullptr;
+    m_pressedButton = nullptr;
+    m_selectedButton = nullptr;
+}
+
+void KNButtonCollection::PublishProbe(CProbeWriter& writer) const {
+    for (const auto* control : m_buttons) {
+        Dravo::UI::DRProbeHost::WriteControl(writer, "button", *control);
+    }
+}
+
+}  // namespace Controls
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,56 @@
+// A window's buttons: skin, drawing, hit testing, hover and press tracking,
+// and the click on release. The buttons belong to the window.
+#pragma once
+
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+
+#include <afx/CWnd.h>
+
+#include "Dravo.UI/DRProbeHost.h"
+
+#include <vector>
+
+namespace Kestrin {
+namespace UI {
+class SkinInfo;
+namespace Controls {
+
+class KNButtonCollection : public Dravo::UI::IDRProbeSource {
+public:
+    KNButtonCollection() = default;
+    virtual ~KNButtonCollection() { Clear(); }
+    KNButtonCollection(const KNButtonCollection&) = delete;
+    KNButtonCollection& operator=(const KNButtonCollection&) = delete;
+
+    void Add(KNButton* button) { m_buttons.push_back(button); }
+    // Pictures from the skin folder, the skin's caption colours and font.
+    void ApplySkin(SkinInfo* skin);
+    void DrawAll(CDC* dc);
+    void PublishProbe(CProbeWriter& writer) const override;
+    // The first button, in the order added, whose rectangle holds the point.
+    KNButton* HitTest(const CPoint& point);
+    // True when a button is under the point (hover look, repaint).
+    bool OnMouseMove(const CPoint& point);
+    // The window's button-down: the button under the point becomes pressed.
+    bool OnLButtonDown(const CPoint& point);
+    // A click is reported only when the button went down and up on it.
+    void OnLButtonUp(const CPoint& point);
+    // Forgets every button, and with them the hot, pressed and selected ones.
+    void Clear();
+
+    KNButton* m_hotButton = nullptr;
+    KNButton* m_pressedButton = nullptr;
+    KNButton* m_selectedButton = nullptr;
+    IKNButtonCollectionEvent* m_pEvent = nullptr;
+    CWnd* m_pHostWnd = nullptr;
+    std::vector<KNButton*> m_buttons;
+
+private:
+    Dravo::UI::DRProbeLink m_probe{this};
+    void Invalidate(const CRect& rect);
+};
+
+}  // namespace Controls
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,106 @@
+#include "Kestrin.UI.Controls/KNCheckBoxCollection.h"
+
+#include "skin/SkinInfo.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Controls {
+
+void KNCheckBoxCollection::Invalidate(const CRect& rect) {
+    if (m_pHostWnd != nullptr && m_pHostWnd->GetSafeHwnd() != nullptr) {
+        m_pHostWnd->InvalidateRect(&rect, TRUE);
+    }
+}
+
+void KNCheckBoxCollection::ApplySkin(SkinInfo* skin) {
+    if (skin == nullptr) {
+        return;
+    }
+    for (KNCheckBox* b : m_boxes) {
+        b->m_pFont = &skin->UIFont;
+        b->m_hoverTextColor = skin->CheckBoxTextColorMove;
+        b->m_normalTextColor = skin->CheckBoxTextColorDefault;
+        b->m_downTextColor = skin->CheckBoxTextColorDown;
+        b->LoadImages(skin->CheckBoxDefaultImage, skin->CheckBoxOverImage, skin->CheckBoxDownImage);
+    }
+}
+
+void KNCheckBoxCollection::DrawAll(CDC* dc) {
+    m_probe.LinkTo(m_pHostWnd);
+    for (KNCheckBox* b : m_boxes) {
+        b->Draw(dc);
+    }
+}
+
+KNCheckBox* KNCheckBoxCollection::HitTest(const CPoint& point) {
+    for (KNCheckBox* b : m_boxes) {
+        if (!b->m_rect.IsRectEmpty() && b->m_rect.PtInRect(point)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+bool KNCheckBoxCollection::OnMouseMove(const CPoint& point) {
+    KNCheckBox* hit = HitTest(point);
+    if (hit != nullptr) {
+        if (hit->m_checkState == KNCheckBox::Unchecked) {
+            hit->m_checkState = KNCheckBox::CheckHover;
+            Invalidate(hit->m_rect);
+        }
+        if (m_hotBox != nullptr && m_hotBox->m_index != hit->m_index &&
+            m_hotBox->m_checkState == KNCheckBox::CheckHover) {
+            m_hotBox->m_checkState = KNCheckBox::Unchecked;
+            Invalidate(m_hotBox->m_rect);
+        }
+    } else if (m_hotBox != nullptr && m_hotBox->m_checkState != KNCheckBox::Checked &&
+               m_hotBox->m_checkState != KNCheckBox::CheckHidden) {
+        // A box pressed and left is no longer pressed; a checked one stays.
+        m_hotBox->m_checkState = KNCheckBox::Unchecked;
+        Invalidate(m_hotBox->m_rect);
+    }
+    m_hotBox = hit;
+    return hit != nullptr;
+}
+
+bool KNCheckBoxCollection::OnLButtonDown(const CPoint& point) {
+    KNCheckBox* hit = HitTest(point);
+    if (hit == nullptr) {
+        return false;
+    }
+    m_pressedBox = hit;
+    if (hit->m_checkState != KNCheckBox::Checked) {
+        hit->m_checkState = KNCheckBox::CheckPressed;
+        Invalidate(hit->m_rect);
+    }
+    return true;
+}
+
+bool KNCheckBoxCollection::OnLButtonUp(const CPoint& point) {
+    KNCheckBox* hit = HitTest(point);
+    KNCheckBox* pressed = m_pressedBox;
+    m_pressedBox = nullptr;
+    if (hit != nullptr && pressed != nullptr && hit->m_index == pressed->m_index) {
+        hit->m_checkState =
+            hit->m_checkState == KNCheckBox::CheckPressed ? KNCheckBox::Checked : KNCheckBox::Unchecked;
+        Invalidate(hit->m_rect);
+        return true;
+    }
+    // Pressed on one box and released elsewhere: neither box changes, the
+    // press is simply dropped.
+    if (pressed != nullptr && pressed->m_checkState == KNCheckBox::CheckPressed) {
+        pressed->m_checkState = KNCheckBox::Unchecked;
+        Invalidate(pressed->m_rect);
+    }
+    return hit != nullptr;
+}
+
+void KNCheckBoxCollection::PublishProbe(CProbeWriter& writer) const {
+    for (const auto* control : m_boxes) {
+        Dravo::UI::DRProbeHost::WriteControl(writer, "checkbox", *control);
+    }
+}
+
+}  // namespace Controls
+}  // namespace UI
+}  // namespace Kestrin

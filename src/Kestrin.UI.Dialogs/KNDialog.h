@@ -1,0 +1,86 @@
+// The base of the skinned, caption-less windows: skin colours and font,
+// dragging by the top strip, border sizing, a rounded region, Enter and
+// Escape swallowed, and the hook the skin registry calls on a skin change.
+#pragma once
+
+#include "Dravo.UI/DRProbeHost.h"
+
+#include <afx/CBrush.h>
+#include <afx/CDialog.h>
+#include <afx/CFont.h>
+#include <afx/CSize.h>
+#include <afx/CString.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class KNDialog : public CDialog, public Dravo::UI::DRProbeHost {
+public:
+    KNDialog(UINT templateId, CWnd* parent);
+    ~KNDialog() override;
+
+    // Enter and Escape never reach a skinned window or its controls.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // TRUE without the framework's own initialisation; windows that need it
+    // call CDialog::OnInitDialog themselves.
+    BOOL OnInitDialog() override;
+
+    virtual void FillTitle(CDC* dc, const CRect& rect);
+    // Fills and frames the rectangle, leaving it deflated by 2.
+    virtual void DrawFrame(CDC* dc, CRect* rect);
+    virtual void MakeShadow();
+    // Clips the window to its client rectangle with 5 x 5 rounded corners;
+    // does nothing while the size is the one it clipped last, so windows can
+    // call it after every paint.
+    virtual void SetRoundRegion();
+    // Called by the registry after a skin change; windows reload their images.
+    virtual void OnSkinChanged();
+
+    // Same top-left corner, new size, repainted.
+    void SetWindowSize(int cx, int cy);
+    // Fills the work area the system reports (the taskbar left free).
+    void MaximizeToWorkArea();
+    void MinimizeWindow() { ShowWindow(SW_MINIMIZE); }
+    void HideWindow() { ShowWindow(SW_HIDE); }
+    // The window text at (left + 10, top + 5) in the skin's title colour.
+    void DrawCaption(CDC* dc, const CRect& rect);
+
+    // The probe lists the windowless controls of the window.
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    bool IsDragging() const { return m_dragging; }
+
+    COLORREF m_frameColor = 0x926300;
+    COLORREF m_backgroundColor = 0xF1F2F0;
+    COLORREF m_innerFrameColor = 0xC18F2B;
+    CBrush m_frameBrush;
+    CBrush m_innerFrameBrush;
+    int m_titleHeight = 26;
+    CFont m_font;
+    bool m_dragging = false;
+    CPoint m_dragAnchor;
+    CString m_appDirectory;
+    bool m_dragDisabled = false;
+
+    // Handlers that windows with maps of their own call when no control took
+    // the event.
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSize m_regionSize{-1, -1};
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,164 @@
+#include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
+
+#include "Dravo.Drawing/GdiHandles.h"
+
+#include <afx/CDC.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+using Dravo::Drawing::GdiObject;
+using Dravo::Drawing::ScopedSelect;
+using Dravo::Drawing::ScopedTextState;
+
+namespace {
+
+constexpr COLORREF kFill = 0x7CDCFA;
+constexpr COLORREF kText = 0x0000C8;
+
+HFONT TipFont(int height) {
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "宋体");
+}
+
+bool EndsTheTip(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
+           message == WM_RBUTTONDOWN;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KNTipShadowDialog, CWnd)
+    ON_WM_NCPAINT()
+    ON_WM_PAINT()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+KNTipShadowDialog::~KNTipShadowDialog() {
+    *m_alive = false;
+    if (GetSafeHwnd() != nullptr) {
+        DestroyWindow();
+    }
+}
+
+BOOL KNTipShadowDialog::Create(const CRect& rect, CWnd* parent) {
+    LPCSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
+    return CreateEx(WS_EX_STATICEDGE, cls, "vonari tips", WS_CHILD, rect.left, rect.top, rect.right, rect.bottom,
+                    parent != nullptr ? parent->GetSafeHwnd() : nullptr, nullptr);
+}
+
+void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
+    if (anchor == nullptr || anchor->GetSafeHwnd() == nullptr) {
+        return;
+    }
+    m_text = text;
+    CRect rect;
+    anchor->GetClientRect(&rect);
+    rect.right -= 2;
+    rect.bottom = 30;
+    if (!Create(rect, anchor)) {
+        return;
+    }
+    MoveWindow(x, y, rect.Width(), 30, TRUE);
+    const HWND hwnd = GetSafeHwnd();
+    AnimateWindow(hwnd, 400, AW_SLIDE | AW_VER_POSITIVE);
+    UpdateWindow();
+    SetCapture();
+
+    // Wait for input rather than spin: GetMessage sleeps until there is some.
+    std::shared_ptr<bool> alive = m_alive;
+    MSG msg;
+    for (;;) {
+        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            // The loop that owns the quit is outside: hand it on.
+            if (got == 0) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            }
+            break;
+        }
+        if (EndsTheTip(msg.message)) {
+            break;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+        // The recharge panel, and this object with it, may be gone now.
+        if (!*alive) {
+            return;
+        }
+        if (!::IsWindow(hwnd)) {
+            break;
+        }
+    }
+    if (!*alive) {
+        return;
+    }
+    if (::GetCapture() == hwnd) {
+        ::ReleaseCapture();
+    }
+    if (::IsWindow(hwnd)) {
+        AnimateWindow(hwnd, 400, AW_SLIDE | AW_HIDE | AW_VER_NEGATIVE);
+        if (*alive && GetSafeHwnd() == hwnd) {
+            DestroyWindow();
+        }
+    }
+}
+
+void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
+    CRect client;
+    GetClientRect(&client);
+    GdiObject<HBRUSH> brush(CreateSolidBrush(kFill));
+    FillRect(dc, &client, brush);
+    ScopedTextState restore(dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kText);
+    if (!forAnimation) {
+        GdiObject<HFONT> font(TipFont(20));
+        ScopedSelect select(dc, font);
+        CRect box = client;
+        box.top += 8;
+        DrawTextA(dc, m_text, m_text.GetLength(), &box, DT_WORDBREAK | DT_NOPREFIX);
+        return;
+    }
+    // The slide takes its picture through WM_PRINT: a smaller font, one line
+    // kept clear of the edges.
+    GdiObject<HFONT> font(TipFont(13));
+    CRect measure(0, 0, client.Width(), 0);
+    {
+        HDC screen = ::GetDC(nullptr);
+        ScopedSelect select(screen, font);
+        DrawTextA(screen, m_text, m_text.GetLength(), &measure, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_CENTER);
+        ::ReleaseDC(nullptr, screen);
+    }
+    CRect box = client;
+    if (measure.Height() < 14) {
+        box.top += 8;
+        box.bottom -= 8;
+    }
+    ScopedSelect select(dc, font);
+    DrawTextA(dc, m_text, m_text.GetLength(), &box, DT_WORDBREAK | DT_NOPREFIX);
+}
+
+LRESULT KNTipShadowDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PRINT || message == WM_PRINTCLIENT) {
+        PaintInto(reinterpret_cast<HDC>(wParam), true);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void KNTipShadowDialog::OnNcPaint() {}
+
+void KNTipShadowDialog::OnPaint() {
+    CPaintDC dc(this);
+    PaintInto(dc.GetSafeHdc(), false);
+}
+
+int KNTipShadowDialog::OnCreate(LPCREATESTRUCT cs) { return CWnd::OnCreate(cs) == -1 ? -1 : 0; }
+
+void KNTipShadowDialog::OnDestroy() { CWnd::OnDestroy(); }
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,29 @@
+#include "skin/DialogRegistry.h"
+
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <algorithm>
+
+DialogRegistry* DialogRegistry::Instance() {
+    // Made by the first window that registers, on the user-interface thread
+    // during start-up, and never freed.
+    static DialogRegistry* registry = new DialogRegistry;
+    return registry;
+}
+
+void DialogRegistry::Add(Kestrin::UI::Dialogs::KNDialog* dialog) { Dialogs.push_back(dialog); }
+
+void DialogRegistry::Remove(Kestrin::UI::Dialogs::KNDialog* dialog) {
+    Dialogs.erase(std::remove(Dialogs.begin(), Dialogs.end(), dialog), Dialogs.end());
+}
+
+void DialogRegistry::NotifySkinChanged() {
+    // A window may destroy another one while it reloads its skin: walk a copy
+    // and skip whoever has left meanwhile.
+    const std::vector<Kestrin::UI::Dialogs::KNDialog*> snapshot = Dialogs;
+    for (Kestrin::UI::Dialogs::KNDialog* d : snapshot) {
+        if (std::find(Dialogs.begin(), Dialogs.end(), d) != Dialogs.end()) {
+            d->OnSkinChanged();
+        }
+    }
+}

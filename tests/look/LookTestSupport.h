@@ -1,0 +1,28 @@
+// Driving the look's windows as a user would: posted mouse and key messages
+// through the framework's own pump, texts and states read back.
+#pragma once
+
+#include <afx/afxwin.h>
+
+#include <functional>
+#include <string>
+
+// Runs the framework's pump (with the pre-translate walk) until done holds or
+// the time runs out; answers done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Runs the pump until the queue is empty.
+void PumpPending();
+// A posted mouse message at a client point, then the pump.
+void PostMouse(HWND hWnd, UINT message, int x, int y);
+void MoveTo(HWND hWnd, int x, int y);
+// Move there, press, release.
+void ClickAt(HWND hWnd, int x, int y);
+// A key press and release posted to the window, then the pump.
+void PostKey(HWND hWnd, UINT vk);
+std::string TextOf(HWND hWnd);
+// The program folder's default skin.
+std::string DefaultSkinFolder();
+// A screenshot file under the build tree's look-shots folder.
+std::string ShotPath(const char* name);
+// The window as it is on the screen, saved as PNG (for looking at).
+bool SaveWindowShot(HWND hWnd, const std::string& path);

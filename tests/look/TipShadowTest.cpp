@@ -1,0 +1,109 @@
+// The sliding tip: its size, what ends it, and that it waits quietly, hands
+// a quit on and survives its owner going away while it waits.
+#include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
+
+#include "LookTestSupport.h"
+#include "look_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using Kestrin::UI::Dialogs::KNTipShadowDialog;
+
+namespace {
+
+// A plain window to hang the tip on, 300 pixels wide inside.
+class Anchor : public CWnd {
+public:
+    Anchor() {
+        CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)), "anchor",
+                 WS_POPUP | WS_VISIBLE, 500, 400, 300, 200, nullptr, nullptr);
+    }
+    ~Anchor() override {
+        if (GetSafeHwnd() != nullptr) DestroyWindow();
+    }
+};
+
+HWND FindTip(HWND anchor) { return ::FindWindowExA(anchor, nullptr, nullptr, "vonari tips"); }
+
+// Runs f from inside the tip's own loop.
+void Soon(std::function<void()> f) { ASSERT_TRUE(AfxRunOnUiThread(std::move(f))); }
+
+ULONGLONG ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](FILETIME t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000; };
+    return ms(kernel) + ms(user);
+}
+
+}  // namespace
+
+TEST(TipShadow, StripAcrossTheAnchorEndsOnAKeyNotOnMouseMovesOrReleases) {
+    Anchor anchor;
+    KNTipShadowDialog tip;
+    CRect strip;
+    bool stillUpAfterMouse = false;
+    Soon([&] {
+        HWND h = FindTip(anchor.GetSafeHwnd());
+        if (h != nullptr) ::GetWindowRect(h, &strip);
+        ::PostMessageA(anchor.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ::PostMessageA(anchor.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        Soon([&] {
+            stillUpAfterMouse = ::IsWindow(FindTip(anchor.GetSafeHwnd())) != FALSE;
+            ::PostMessageA(anchor.GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
+        });
+    });
+    tip.ShowTip("卡号或密码错误，请重新输入", &anchor, 1, 0);
+    EXPECT_EQ(strip.Width(), 298);
+    EXPECT_EQ(strip.Height(), 30);
+    EXPECT_TRUE(stillUpAfterMouse);
+    EXPECT_EQ(FindTip(anchor.GetSafeHwnd()), nullptr) << "the strip is gone when ShowTip returns";
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageA(&msg, anchor.GetSafeHwnd(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE))
+        << "the key that ended it is consumed";
+    // the same object shows the next tip
+    Soon([&] { ::PostMessageA(anchor.GetSafeHwnd(), WM_LBUTTONDOWN, 0, 0); });
+    tip.ShowTip("第二条提示", &anchor, 1, 0);
+    EXPECT_EQ(FindTip(anchor.GetSafeHwnd()), nullptr);
+}
+
+TEST(TipShadow, WaitsWithoutSpinning) {
+    Anchor anchor;
+    KNTipShadowDialog tip;
+    const ULONGLONG cpuBefore = ThreadCpuMs();
+    // the timer's message ends nothing; a key posted after it does
+    Soon([&] {
+        ::SetTimer(anchor.GetSafeHwnd(), 77, 600, [](HWND h, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(h, id);
+            ::PostMessageA(h, WM_KEYDOWN, VK_SPACE, 0);
+        });
+    });
+    tip.ShowTip("等待中", &anchor, 1, 0);
+    EXPECT_LT(ThreadCpuMs() - cpuBefore, 250u) << "a busy loop would burn the whole wait";
+}
+
+TEST(TipShadow, QuitIsPassedOn) {
+    Anchor anchor;
+    KNTipShadowDialog tip;
+    Soon([] { ::PostQuitMessage(7); });
+    tip.ShowTip("退出", &anchor, 1, 0);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST(TipShadow, OwnerDestroyedWhileItWaits) {
+    // The recharge panel owns both the window the tip hangs on and the tip.
+    struct Panel {
+        Anchor anchor;
+        KNTipShadowDialog tip;
+    };
+    auto panel = std::make_unique<Panel>();
+    Panel* raw = panel.get();
+    Soon([&] { panel.reset(); });
+    raw->tip.ShowTip("面板关闭", &raw->anchor, 1, 0);
+    EXPECT_EQ(panel, nullptr);
+    PumpPending();
+}
