@@ -1,0 +1,253 @@
+// Prints how long the core data paths take on this machine: pinyin, the
+// contact database's bulk insert and searches, and number location.
+//   coredata_bench [MOBILE_DB SERVICE_INI]
+#include "core/ContactDatabase.h"
+#include "core/NumberLocation.h"
+#include "core/PinyinConverter.h"
+#include "core/ServiceSettings.h"
+#include "core/SqliteConnection.h"
+#include "core/SqliteStatement.h"
+#include "core/TextConversion.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// This thread's processor time in milliseconds: steadier than the clock on a
+// machine that is busy with other work.
+double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+
+struct Timing {
+    double wallMs;
+    double cpuMs;
+};
+
+// Average over enough runs to last about a quarter of a second.
+Timing Measure(const std::function<void()>& work, int minRuns = 3) {
+    int runs = 0;
+    const double cpu0 = ThreadCpuMs();
+    const auto start = Clock::now();
+    double wall = 0;
+    while (runs < minRuns || (wall < 250 && runs < 10000)) {
+        work();
+        ++runs;
+        wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    return {wall / runs, (ThreadCpuMs() - cpu0) / runs};
+}
+
+class Folder {
+public:
+    Folder() {
+        char base[MAX_PATH];
+        GetTempPathA(MAX_PATH, base);
+        path_ = std::string(base) + "vonari-bench-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~Folder() {
+        for (const std::string& f : files_) DeleteFileA(f.c_str());
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string File(const std::string& name) {
+        files_.push_back(path_ + name);
+        files_.push_back(path_ + name + "-journal");
+        return path_ + name;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+// Names of one to three GB2312 characters, most of them with a common surname.
+class Names {
+public:
+    explicit Names(unsigned seed) : random_(seed) {}
+
+    CString Next() {
+        static const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨",
+                                                "黄", "周", "吴", "徐", "孙", "马", "朱"};
+        std::string name = kSurnames[random_() % (sizeof kSurnames / sizeof *kSurnames)];
+        const int given = 1 + static_cast<int>(random_() % 2);
+        for (int i = 0; i < given; ++i) {
+            // Both levels of GB2312: zones 16 to 87, positions 1 to 94.
+            const int zone = 16 + static_cast<int>(random_() % 72);
+            const int pos = 1 + static_cast<int>(random_() % 94);
+            name += static_cast<char>(0xA0 + zone);
+            name += static_cast<char>(0xA0 + pos);
+        }
+        return CString(name.c_str());
+    }
+
+    CString Phone() {
+        for (;;) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1%d%09u", 3 + static_cast<int>(random_() % 6),
+                          static_cast<unsigned>(random_() % 1000000000u));
+            if (used_.insert(text).second) return CString(text);
+        }
+    }
+
+private:
+    std::mt19937 random_;
+    std::set<std::string> used_;
+};
+
+ContactList MakeContacts(Names& names, int count) {
+    ContactList list;
+    for (int i = 0; i < count; ++i) {
+        list.push_back(std::make_unique<userPhone>(names.Next(), names.Phone(), i % 5 == 0));
+    }
+    return list;
+}
+
+void BenchSearches(int count) {
+    Folder folder;
+    ContactDatabase db;
+    db.Open(folder.File("contacts.db").c_str());
+    Names names(7);
+    const ContactList contacts = MakeContacts(names, count);
+    db.AddContacts(contacts);
+
+    struct Search {
+        const char* label;
+        const char* pattern;
+        ContactList (ContactDatabase::*find)(CString);
+    } searches[] = {
+        {"FindContactsByPinyin", "%zhang%", &ContactDatabase::FindContactsByPinyin},
+        {"FindContactsByPinyin", "%zh%", &ContactDatabase::FindContactsByPinyin},
+        {"FindContactsByPhone", "%138%", &ContactDatabase::FindContactsByPhone},
+        {"FindContactsByPhone", "%1%", &ContactDatabase::FindContactsByPhone},
+        {"FindContactsByName", "%张%", &ContactDatabase::FindContactsByName},
+        {"FindContactsByName", "%张三%", &ContactDatabase::FindContactsByName},
+    };
+    for (const Search& s : searches) {
+        size_t found = 0;
+        const Timing t = Measure([&] { found = (db.*s.find)(s.pattern).size(); });
+        std::printf("  %-22s %-8s on %6d contacts: %8.2f ms (cpu %7.2f ms, %zu found)\n",
+                    s.label, AnsiToUtf8(s.pattern).c_str(), count, t.wallMs, t.cpuMs, found);
+    }
+    const Timing all = Measure([&] { db.GetContacts(); });
+    std::printf("  %-31s on %6d contacts: %8.2f ms (cpu %7.2f ms)\n", "GetContacts", count,
+                all.wallMs, all.cpuMs);
+}
+
+void BenchLocation(const char* mobileDb, const char* serviceIni) {
+    if (GetFileAttributesA(mobileDb) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("  no location database at %s\n", mobileDb);
+        return;
+    }
+    const NumberLocation location(ServiceSettings::Load(serviceIni).databaseKey);
+    struct Case {
+        const char* label;
+        const char* number;
+    } cases[] = {
+        {"mobile, whole block", "13901012345"},
+        {"mobile, single prefix", "13802412345"},
+        {"landline, 2 digits", "01012345678"},
+        {"landline, 3 digits", "075512345678"},
+        {"no location", "99912345678"},
+    };
+    for (const Case& c : cases) {
+        CString found;
+        const Timing t = Measure([&] { found = location.LookupNumberLocation(mobileDb, c.number); });
+        std::printf("  LookupNumberLocation %-22s %7.3f ms (cpu %6.3f ms) %s\n", c.label, t.wallMs,
+                    t.cpuMs, found.IsEmpty() ? "-" : AnsiToUtf8(found).c_str());
+    }
+}
+
+void BenchKeyedOpen() {
+    Folder folder;
+    const std::string path = folder.File("keyed.db");
+    {
+        SqliteConnection db;
+        db.Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db.Key("0123456789abcdef");
+        db.Exec("CREATE TABLE t (x)");
+    }
+    const Timing ours = Measure([&] {
+        SqliteConnection db;
+        db.Open(path.c_str(), SQLITE_OPEN_READONLY);
+        db.Key("0123456789abcdef");
+        SqliteStatement(db, "SELECT count(*) FROM sqlite_master").Step();
+    });
+    std::printf("  keyed open+select+close, kdf_iter %d: %8.3f ms (cpu %7.3f ms)\n",
+                SqliteConnection::kKdfIterations, ours.wallMs, ours.cpuMs);
+
+    const std::string stock = folder.File("stock.db");
+    {
+        SqliteConnection db;
+        db.Open(stock.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_key(db.get(), "0123456789abcdef", 16);
+        db.Exec("CREATE TABLE t (x)");
+    }
+    const Timing defaults = Measure([&] {
+        SqliteConnection db;
+        db.Open(stock.c_str(), SQLITE_OPEN_READONLY);
+        sqlite3_key(db.get(), "0123456789abcdef", 16);
+        SqliteStatement(db, "SELECT count(*) FROM sqlite_master").Step();
+    });
+    std::printf("  keyed open+select+close, SQLCipher defaults: %8.3f ms (cpu %7.3f ms)\n",
+                defaults.wallMs, defaults.cpuMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mobileDb = argc > 2 ? argv[1] : VONARI_BENCH_MOBILE_DB;
+    const char* serviceIni = argc > 2 ? argv[2] : VONARI_BENCH_SERVICE_INI;
+
+    std::printf("Pinyin\n");
+    {
+        Names names(1);
+        std::vector<CString> list;
+        for (int i = 0; i < 100000; ++i) list.push_back(names.Next());
+        const PinyinConverter converter;
+        size_t bytes = 0;
+        const Timing t = Measure([&] {
+            for (const CString& name : list) bytes += converter.Convert(name).GetLength();
+        }, 1);
+        std::printf("  Convert on 100,000 names: %8.2f ms (cpu %7.2f ms)\n", t.wallMs, t.cpuMs);
+        (void)bytes;
+    }
+
+    std::printf("Contact database\n");
+    {
+        Folder folder;
+        ContactDatabase db;
+        db.Open(folder.File("bulk.db").c_str());
+        Names names(3);
+        const ContactList contacts = MakeContacts(names, 10000);
+        const double cpu0 = ThreadCpuMs();
+        const auto start = Clock::now();
+        db.AddContacts(contacts);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf("  AddContacts of 10,000 into an empty database: %8.2f ms (cpu %7.2f ms, %zu "
+                    "stored)\n", ms, ThreadCpuMs() - cpu0, db.GetContacts().size());
+    }
+    BenchSearches(10000);
+    BenchSearches(100000);
+
+    std::printf("Keyed databases\n");
+    BenchKeyedOpen();
+    std::printf("Number location (%s)\n", mobileDb);
+    BenchLocation(mobileDb, serviceIni);
+    return 0;
+}

@@ -1,0 +1,296 @@
+#include "core/ContactDatabase.h"
+
+#include "core/FileHelpers.h"
+#include "core/PinyinConverter.h"
+#include "core/SqliteConnection.h"
+#include "core/SqliteStatement.h"
+
+#include <windows.h>
+
+namespace {
+
+const char* const kCreateTables[] = {
+    "CREATE TABLE IF NOT EXISTS [tb_Contact] ([phone] TEXT PRIMARY KEY NOT NULL,  [type] "
+    "INTEGER, [name] TEXT, [namepy] TEXT, [area] TEXT)",
+    "CREATE TABLE IF NOT EXISTS [tb_Friend] ([phone] TEXT PRIMARY KEY NOT NULL,  [type] "
+    "INTEGER, [name] TEXT, [namepy] TEXT, [area] TEXT)",
+    "CREATE TABLE IF NOT EXISTS [tb_Record] ([calltime] TEXT PRIMARY KEY NOT NULL,  "
+    "[calltype] INTEGER, [name] TEXT, [phone] TEXT, [area] TEXT, [time] TEXT)",
+    "CREATE TABLE IF NOT EXISTS [tb_SysMsg] ([time] TEXT PRIMARY KEY NOT NULL,  [message] "
+    "TEXT)",
+};
+
+const char kInsertContact[] =
+    "INSERT INTO [tb_Contact] ([phone],[type],[name],[namepy], [area]) VALUES (?1,?2,?3,?4,?5)";
+
+constexpr int kContactColumns = 5;
+constexpr int kRecordColumns = 6;
+constexpr int kSysMsgColumns = 2;
+
+// Every operation but creation opens an existing file only: opening with
+// "create" would leave an empty, table-less file behind for a missing one.
+bool OpenExisting(SqliteConnection& db, const CString& path) {
+    return db.Open(path, SQLITE_OPEN_READWRITE);
+}
+
+void BindContact(SqliteStatement& stmt, const userPhone& contact, const PinyinConverter& py) {
+    stmt.BindText(1, contact.phone);
+    stmt.BindInt(2, contact.type);
+    stmt.BindText(3, contact.name);
+    stmt.BindText(4, py.Convert(contact.name));
+    stmt.BindText(5, contact.area);
+}
+
+// Opens, runs one statement with the given bindings, closes.
+template <class Bind>
+void RunOnce(const CString& path, const char* sql, Bind bind) {
+    SqliteConnection db;
+    if (!OpenExisting(db, path)) return;
+    SqliteStatement stmt(db, sql);
+    if (!stmt.ok()) return;
+    bind(stmt);
+    stmt.Step();
+}
+
+}  // namespace
+
+void ContactDatabase::Open(CString path) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        path_ = path;
+    }
+    OpenOrCreate();
+}
+
+CString ContactDatabase::path() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return path_;
+}
+
+bool ContactDatabase::created() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return created_;
+}
+
+bool ContactDatabase::OpenOrCreate() {
+    const CString file = path();
+    bool made = false;
+    if (!FileExists(file)) {
+        const std::string folder = GetDirectoryPart(file);
+        if (!folder.empty() && !DirectoryExists(folder.c_str())) CreateDirectories(folder.c_str());
+        CreateContactTables();
+        made = true;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    created_ = made;
+    return made;
+}
+
+void ContactDatabase::CreateContactTables() {
+    const CString file = path();
+    const bool existed = FileExists(file);
+    SqliteConnection db;
+    if (!db.Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
+    for (const char* sql : kCreateTables) {
+        if (!db.Exec(sql)) {
+            // Start again from a missing file at the next login; a file that
+            // was there before holds the user's data and stays.
+            db.Close();
+            if (!existed) DeleteFileA(file);
+            return;
+        }
+    }
+}
+
+void ContactDatabase::ClearSysMsgs() {
+    RunOnce(path(), "DELETE FROM [tb_SysMsg]", [](SqliteStatement&) {});
+}
+
+void ContactDatabase::ClearCallRecords() {
+    RunOnce(path(), "DELETE FROM [tb_Record]", [](SqliteStatement&) {});
+}
+
+void ContactDatabase::AddContact(const userPhone& contact) {
+    const PinyinConverter py;
+    RunOnce(path(), kInsertContact,
+            [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
+}
+
+void ContactDatabase::UpdateContact(const userPhone& contact) {
+    const PinyinConverter py;
+    RunOnce(path(),
+            "UPDATE [tb_Contact] SET [type] = ?2,[name] = ?3, [namepy] = ?4, [area] = ?5 WHERE "
+            "[phone] = ?1",
+            [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
+}
+
+void ContactDatabase::DeleteContact(CString phone) {
+    if (phone.IsEmpty()) return;
+    RunOnce(path(), "DELETE FROM [tb_Contact] WHERE [phone]=?1",
+            [&](SqliteStatement& stmt) { stmt.BindText(1, phone); });
+}
+
+void ContactDatabase::AddContacts(const std::vector<userPhone*>& contacts) {
+    InsertContacts(contacts.data(), contacts.size());
+}
+
+void ContactDatabase::AddContacts(const ContactList& contacts) {
+    std::vector<const userPhone*> plain;
+    plain.reserve(contacts.size());
+    for (const auto& c : contacts) plain.push_back(c.get());
+    InsertContacts(plain.data(), plain.size());
+}
+
+void ContactDatabase::InsertContacts(const userPhone* const* contacts, size_t count) {
+    if (count == 0) return;
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return;
+    // IMMEDIATE takes the write lock at once (waiting for it if need be), so the
+    // transaction cannot fail half-way for a lock another writer holds.
+    if (!db.Exec("BEGIN IMMEDIATE")) return;
+    {
+        SqliteStatement stmt(db, kInsertContact);
+        const PinyinConverter py;
+        for (size_t i = 0; stmt.ok() && i < count; ++i) {
+            if (!contacts[i]) continue;
+            BindContact(stmt, *contacts[i], py);
+            stmt.Step();  // a refused row is skipped
+            stmt.ClearBindings();
+            stmt.Reset();
+        }
+    }
+    if (!db.Exec("COMMIT")) db.Exec("ROLLBACK");
+}
+
+bool ContactDatabase::IsContactTableEmpty() {
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return true;
+    SqliteStatement stmt(db, "SELECT * FROM [tb_Contact] LIMIT 1");
+    if (!stmt.ok()) return true;
+    return !(stmt.StepRow() && stmt.ColumnCount() == kContactColumns);
+}
+
+void ContactDatabase::AddSysMsg(CString message, CString time) {
+    RunOnce(path(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
+            [&](SqliteStatement& stmt) {
+                stmt.BindText(1, time);
+                stmt.BindText(2, message);
+            });
+}
+
+void ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, CString area,
+                                    CString calltime, CString time) {
+    RunOnce(path(),
+            "INSERT INTO [tb_Record] ([calltime], [calltype], [name], [phone], [area], [time]) "
+            "VALUES (?1,?2,?3,?4,?5,?6)",
+            [&](SqliteStatement& stmt) {
+                stmt.BindText(1, calltime);
+                stmt.BindInt(2, calltype);
+                stmt.BindText(3, name);
+                stmt.BindText(4, phone);
+                stmt.BindText(5, area);
+                stmt.BindText(6, time);
+            });
+}
+
+void ContactDatabase::UpdateCallRecordTime(CString calltime, CString time) {
+    RunOnce(path(), "UPDATE  [tb_Record] SET [time] = ?2 WHERE [calltime] = ?1",
+            [&](SqliteStatement& stmt) {
+                stmt.BindText(1, calltime);
+                stmt.BindText(2, time);
+            });
+}
+
+ContactList ContactDatabase::ReadContacts(const char* sql, const CString* pattern) {
+    ContactList list;
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return list;
+    SqliteStatement stmt(db, sql);
+    if (!stmt.ok()) return list;
+    if (pattern) stmt.BindText(1, *pattern);
+    while (stmt.StepRow()) {
+        if (stmt.ColumnCount() != kContactColumns) continue;
+        auto contact = std::make_unique<userPhone>();
+        contact->phone = stmt.ColumnText(0);
+        contact->type = stmt.ColumnInt(1);
+        contact->name = stmt.ColumnText(2);
+        contact->namepy = stmt.ColumnText(3);
+        contact->area = stmt.ColumnText(4);
+        list.push_back(std::move(contact));
+    }
+    return list;
+}
+
+ContactList ContactDatabase::GetContacts() {
+    return ReadContacts("SELECT * FROM [tb_Contact] ORDER BY namepy", nullptr);
+}
+
+ContactList ContactDatabase::GetTypedContacts() {
+    return ReadContacts("SELECT * FROM [tb_Contact] WHERE type = 1 ORDER BY namepy", nullptr);
+}
+
+ContactList ContactDatabase::FindContactsByPinyin(CString pattern) {
+    return ReadContacts("SELECT * FROM [tb_Contact] WHERE namepy LIKE ?1 ORDER BY namepy ",
+                        &pattern);
+}
+
+ContactList ContactDatabase::FindTypedContactsByPinyin(CString pattern) {
+    return ReadContacts(
+        "SELECT * FROM [tb_Contact] WHERE namepy LIKE ?1 AND type =1 ORDER BY namepy ",
+        &pattern);
+}
+
+ContactList ContactDatabase::FindContactsByPhone(CString pattern) {
+    return ReadContacts("SELECT * FROM [tb_Contact] WHERE phone LIKE ?1 ORDER BY namepy ",
+                        &pattern);
+}
+
+ContactList ContactDatabase::FindTypedContactsByPhone(CString pattern) {
+    return ReadContacts(
+        "SELECT * FROM [tb_Contact] WHERE phone LIKE ?1 AND type = 1 ORDER BY namepy ",
+        &pattern);
+}
+
+ContactList ContactDatabase::FindContactsByName(CString pattern) {
+    return ReadContacts("SELECT * FROM [tb_Contact] WHERE name LIKE ?1 ORDER BY namepy ",
+                        &pattern);
+}
+
+ContactList ContactDatabase::FindTypedContactsByName(CString pattern) {
+    return ReadContacts(
+        "SELECT * FROM [tb_Contact] WHERE name LIKE ?1 AND type = 1 ORDER BY namepy ",
+        &pattern);
+}
+
+CallRecordList ContactDatabase::GetCallRecords() {
+    CallRecordList list;
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return list;
+    SqliteStatement stmt(db, "SELECT * FROM [tb_Record]  ORDER BY calltime DESC");
+    if (!stmt.ok()) return list;
+    while (stmt.StepRow()) {
+        if (stmt.ColumnCount() != kRecordColumns) continue;
+        auto record = std::make_unique<userPhoneRecord>();
+        record->calltime = stmt.ColumnText(0);
+        record->calltype = stmt.ColumnInt(1);
+        record->name = stmt.ColumnText(2);
+        record->phone = stmt.ColumnText(3);
+        record->area = stmt.ColumnText(4);
+        record->time = stmt.ColumnText(5);
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+std::vector<SysMsg> ContactDatabase::GetSysMsgs() {
+    std::vector<SysMsg> list;
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return list;
+    SqliteStatement stmt(db, "SELECT * FROM [tb_SysMsg]  ORDER BY time");
+    if (!stmt.ok()) return list;
+    while (stmt.StepRow()) {
+        if (stmt.ColumnCount() != kSysMsgColumns) continue;
+        list.emplace_back(stmt.ColumnText(1), stmt.ColumnText(0));
+    }
+    return list;
+}

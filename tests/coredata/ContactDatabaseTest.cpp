@@ -1,0 +1,298 @@
+#include "core/ContactDatabase.h"
+#include "core/FileHelpers.h"
+#include "core/SqliteConnection.h"
+#include "core/SqliteStatement.h"
+
+#include "../support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Phones(const ContactList& list) {
+    std::vector<std::string> phones;
+    for (const auto& c : list) phones.push_back(c->phone.GetString());
+    return phones;
+}
+
+std::set<std::string> TableNames(const std::string& path) {
+    std::set<std::string> names;
+    SqliteConnection db;
+    if (!db.Open(path.c_str(), SQLITE_OPEN_READONLY)) return names;
+    SqliteStatement stmt(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (stmt.StepRow()) names.insert(stmt.ColumnUtf8(0));
+    return names;
+}
+
+class ContactDatabaseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.path() + "local\\contact\\13800000000.db";
+        db_.Open(path_.c_str());
+    }
+
+    void AddSearchContacts() {
+        db_.AddContact(userPhone("张三", "13800138000", 1));
+        db_.AddContact(userPhone("张伟", "13912345678", 0));
+        db_.AddContact(userPhone("李四", "01088886666", 1));
+        db_.AddContact(userPhone("阿明", "138", 0));
+        db_.AddContact(userPhone("Zhang Li", "15000001380", 1));
+    }
+
+    TempDir dir_;
+    std::string path_;
+    ContactDatabase db_;
+};
+
+TEST_F(ContactDatabaseTest, OpenCreatesFoldersFileAndTablesOnce) {
+    EXPECT_TRUE(db_.created());
+    EXPECT_TRUE(FileExists(path_.c_str()));
+    EXPECT_EQ(TableNames(path_),
+              (std::set<std::string>{"tb_Contact", "tb_Friend", "tb_Record", "tb_SysMsg"}));
+    db_.AddContact(userPhone("张三", "13800138000", 1));
+    db_.Open(path_.c_str());
+    EXPECT_FALSE(db_.created());
+    EXPECT_EQ(db_.GetContacts().size(), 1u);
+}
+
+TEST_F(ContactDatabaseTest, EmptyAccountGivesADotDbFile) {
+    ContactDatabase db;
+    db.Open((dir_.path() + "local\\contact\\" + "" + ".db").c_str());
+    EXPECT_TRUE(db.created());
+    EXPECT_TRUE(FileExists((dir_.path() + "local\\contact\\.db").c_str()));
+}
+
+TEST_F(ContactDatabaseTest, ChineseFolderAndGbkTextRoundTrip) {
+    TempDir chinese("联系人礬");
+    ContactDatabase db;
+    const std::string path = chinese.path() + "本地\\礬\\张三.db";
+    db.Open(path.c_str());
+    ASSERT_TRUE(db.created());
+    ASSERT_TRUE(FileExists(path.c_str()));
+
+    // Quotes and SQL in values are data: everything is bound.
+    const char* const names[] = {"张三", "欧阳娜娜", "O'Brien", "x'); DROP TABLE tb_Contact;--"};
+    int n = 0;
+    for (const char* name : names) {
+        userPhone contact(name, CString("1380000000") + static_cast<char>('0' + n++), 1);
+        contact.area = "广东深圳";
+        db.AddContact(contact);
+    }
+    const ContactList back = db.GetContacts();
+    ASSERT_EQ(back.size(), 4u);
+    std::set<std::string> got;
+    for (const auto& c : back) {
+        got.insert(c->name.GetString());
+        EXPECT_EQ(c->area, "广东深圳");
+    }
+    EXPECT_EQ(got, std::set<std::string>(std::begin(names), std::end(names)));
+    EXPECT_EQ(db.FindContactsByName("欧阳娜娜").at(0)->namepy, "ouyangnana");
+}
+
+TEST_F(ContactDatabaseTest, DuplicatesAreRefused) {
+    db_.AddContact(userPhone("张三", "13800138000", 1));
+    db_.AddContact(userPhone("李四", "13800138000", 0));
+    ContactList list = db_.GetContacts();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->name, "张三");
+    EXPECT_EQ(list[0]->namepy, "zhangsan");
+    EXPECT_EQ(list[0]->type, 1);
+
+    db_.AddCallRecord("10086", 1, "客服", "", "2024-05-01 10:00:00", "00:00:00");
+    db_.AddCallRecord("10010", 0, "", "", "2024-05-01 10:00:00", "00:01:00");
+    const CallRecordList records = db_.GetCallRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->phone, "10086");
+}
+
+TEST_F(ContactDatabaseTest, AddContactsSkipsADuplicateAndKeepsTheRest) {
+    userPhone a("张三", "1001", 1), b("李四", "1002", 0), again("王五", "1001", 0),
+        c("赵六", "1003", 1);
+    db_.AddContacts(std::vector<userPhone*>{&a, &b, &again, &c});
+    const ContactList list = db_.GetContacts();
+    EXPECT_EQ(Phones(list), (std::vector<std::string>{"1002", "1001", "1003"}));  // by namepy
+    EXPECT_EQ(list[1]->name, "张三");
+
+    ContactList more;
+    more.push_back(std::make_unique<userPhone>("钱七", "1004", 1));
+    db_.AddContacts(more);
+    db_.AddContacts(ContactList());
+    EXPECT_EQ(db_.GetContacts().size(), 4u);
+}
+
+TEST_F(ContactDatabaseTest, SearchesMatchAndOrderByPinyin) {
+    AddSearchContacts();
+    using Find = ContactList (ContactDatabase::*)(CString);
+    const struct {
+        Find find;
+        const char* pattern;
+        std::vector<std::string> phones;
+    } cases[] = {
+        // No wildcard of its own: the digits alone find only the number equal to them.
+        {&ContactDatabase::FindContactsByPhone, "138", {"138"}},
+        {&ContactDatabase::FindContactsByPhone, "138%", {"138", "13800138000"}},
+        {&ContactDatabase::FindContactsByPhone, "%138%", {"138", "15000001380", "13800138000"}},
+        {&ContactDatabase::FindTypedContactsByPhone, "%138%", {"15000001380", "13800138000"}},
+        {&ContactDatabase::FindContactsByPinyin, "%zhang%",
+         {"15000001380", "13800138000", "13912345678"}},
+        {&ContactDatabase::FindContactsByPinyin, "%ZHANG%",
+         {"15000001380", "13800138000", "13912345678"}},
+        {&ContactDatabase::FindTypedContactsByPinyin, "%zhang%", {"15000001380", "13800138000"}},
+        {&ContactDatabase::FindContactsByPinyin, "%si%", {"01088886666"}},
+        {&ContactDatabase::FindContactsByName, "%张%", {"13800138000", "13912345678"}},
+        {&ContactDatabase::FindTypedContactsByName, "%张%", {"13800138000"}},
+        {&ContactDatabase::FindContactsByName, "李四", {"01088886666"}},
+        {&ContactDatabase::FindContactsByName, "%王%", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Phones((db_.*c.find)(c.pattern)), c.phones) << c.pattern;
+    }
+    EXPECT_EQ(Phones(db_.GetContacts()),
+              (std::vector<std::string>{"138", "01088886666", "15000001380", "13800138000",
+                                        "13912345678"}));
+    EXPECT_EQ(Phones(db_.GetTypedContacts()),
+              (std::vector<std::string>{"01088886666", "15000001380", "13800138000"}));
+}
+
+TEST_F(ContactDatabaseTest, UpdateAndDeleteContacts) {
+    AddSearchContacts();
+    userPhone changed("王小明", "13800138000", 0);
+    changed.area = "北京";
+    db_.UpdateContact(changed);
+    ContactList found = db_.FindContactsByPhone("13800138000");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->name, "王小明");
+    EXPECT_EQ(found[0]->namepy, "wangxiaoming");
+    EXPECT_EQ(found[0]->area, "北京");
+    EXPECT_EQ(found[0]->type, 0);
+
+    db_.DeleteContact("13800138000");
+    db_.DeleteContact("");
+    EXPECT_TRUE(db_.FindContactsByPhone("13800138000").empty());
+    EXPECT_EQ(db_.GetContacts().size(), 4u);
+}
+
+TEST_F(ContactDatabaseTest, HistoryAndMessagesInTheirOrder) {
+    db_.AddCallRecord("10086", 1, "客服", "北京", "2024-05-01 10:00:00", "00:00:00");
+    db_.AddCallRecord("10010", 2, "", "", "2024-05-03 08:00:00", "00:00:00");
+    db_.AddCallRecord("95555", 0, "", "广东深圳", "2024-05-02 09:00:00", "00:00:00");
+    db_.UpdateCallRecordTime("2024-05-01 10:00:00", "00:02:05");
+    const CallRecordList records = db_.GetCallRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]->calltime, "2024-05-03 08:00:00");
+    EXPECT_EQ(records[0]->calltype, 2);
+    EXPECT_EQ(records[1]->area, "广东深圳");
+    EXPECT_EQ(records[2]->name, "客服");
+    EXPECT_EQ(records[2]->time, "00:02:05");
+
+    db_.AddSysMsg("第二条", "2024-05-02 00:00:00");
+    db_.AddSysMsg("第一条", "2024-05-01 00:00:00");
+    const std::vector<SysMsg> messages = db_.GetSysMsgs();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, "第一条");
+    EXPECT_EQ(messages[1].time, "2024-05-02 00:00:00");
+
+    db_.ClearCallRecords();
+    db_.ClearSysMsgs();
+    EXPECT_TRUE(db_.GetCallRecords().empty());
+    EXPECT_TRUE(db_.GetSysMsgs().empty());
+}
+
+TEST_F(ContactDatabaseTest, NullColumnsReadAsEmpty) {
+    {
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.Open(path_.c_str(), SQLITE_OPEN_READWRITE));
+        ASSERT_TRUE(raw.Exec("INSERT INTO tb_Contact (phone, type, name, namepy, area) "
+                             "VALUES ('10086', NULL, '客服', NULL, NULL)"));
+    }
+    const ContactList list = db_.GetContacts();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->area, "");
+    EXPECT_EQ(list[0]->namepy, "");
+    EXPECT_EQ(list[0]->type, 0);
+}
+
+TEST_F(ContactDatabaseTest, EmptinessTest) {
+    EXPECT_TRUE(db_.IsContactTableEmpty());
+    db_.AddContact(userPhone("张三", "1", 1));
+    EXPECT_FALSE(db_.IsContactTableEmpty());
+    ContactDatabase missing;
+    EXPECT_TRUE(missing.IsContactTableEmpty());  // no path yet
+}
+
+TEST_F(ContactDatabaseTest, OperationsNeverCreateAMissingFile) {
+    ASSERT_TRUE(DeleteFileA(path_.c_str()));
+    db_.DeleteContact("13800138000");
+    db_.ClearSysMsgs();
+    db_.ClearCallRecords();
+    db_.AddContact(userPhone("张三", "1", 1));
+    db_.AddCallRecord("1", 0, "", "", "t", "");
+    EXPECT_TRUE(db_.IsContactTableEmpty());
+    EXPECT_TRUE(db_.GetContacts().empty());
+    EXPECT_FALSE(FileExists(path_.c_str()));
+    // So the next login still creates the tables.
+    db_.Open(path_.c_str());
+    EXPECT_TRUE(db_.created());
+    EXPECT_EQ(TableNames(path_).size(), 4u);
+}
+
+TEST_F(ContactDatabaseTest, RowsOfAnotherShapeArePassedOver) {
+    const std::string odd = dir_.path() + "odd.db";
+    {
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.Open(odd.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        ASSERT_TRUE(raw.Exec("CREATE TABLE tb_Contact (phone, type, name, namepy, area, extra);"
+                             "INSERT INTO tb_Contact VALUES ('1', 1, 'a', 'a', '', 'x')"));
+    }
+    ContactDatabase db;
+    db.Open(odd.c_str());
+    EXPECT_FALSE(db.created());
+    EXPECT_TRUE(db.GetContacts().empty());
+    EXPECT_TRUE(db.IsContactTableEmpty());
+}
+
+TEST_F(ContactDatabaseTest, ThreadsWritingAtOnceLoseNothing) {
+    constexpr int kEach = 60;
+    std::thread records([&] {
+        for (int i = 0; i < kEach; ++i) {
+            CString calltime;
+            calltime.Format("2024-05-01 10:%02d:%02d", i / 60, i % 60);
+            db_.AddCallRecord("10086", 1, "客服", "", calltime, "00:00:01");
+            db_.UpdateCallRecordTime(calltime, "00:00:02");
+        }
+    });
+    std::thread messages([&] {
+        for (int i = 0; i < kEach; ++i) {
+            CString time;
+            time.Format("2024-05-01 %04d", i);
+            db_.AddSysMsg("消息", time);
+        }
+    });
+    std::thread contacts([&] {
+        for (int batch = 0; batch < 6; ++batch) {
+            ContactList list;
+            for (int i = 0; i < 50; ++i) {
+                CString phone;
+                phone.Format("139%04d%04d", batch, i);
+                list.push_back(std::make_unique<userPhone>("张三", phone, 0));
+            }
+            db_.AddContacts(list);
+            db_.GetContacts();
+        }
+    });
+    records.join();
+    messages.join();
+    contacts.join();
+    const CallRecordList stored = db_.GetCallRecords();
+    EXPECT_EQ(stored.size(), static_cast<size_t>(kEach));
+    for (const auto& r : stored) EXPECT_EQ(r->time, "00:00:02") << r->calltime.GetString();
+    EXPECT_EQ(db_.GetSysMsgs().size(), static_cast<size_t>(kEach));
+    EXPECT_EQ(db_.GetContacts().size(), 300u);
+}
+
+}  // namespace
