@@ -20,13 +20,17 @@ int CWinThread::ExitInstance() {
 
 int CWinThread::Run() {
     LONG idleCount = 0;
+    m_running = true;
     for (;;) {
         MSG peek;
         while (!::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++)) break;
         }
         if (!::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) ::WaitMessage();
-        if (!PumpMessage()) return ExitInstance();
+        if (!PumpMessage()) {
+            m_running = false;
+            return ExitInstance();
+        }
         if (IsIdleMessage(&AfxGetThreadState().lastPumped)) idleCount = 0;
     }
 }

@@ -30,6 +30,11 @@ public:
     // By default the exception goes to the debugger output.
     virtual void ProcessWndProcException(CException* e, const MSG* msg);
     virtual CWnd* GetMainWnd();
+    // True while Run's message loop runs.
+    bool IsRunning() const { return m_running; }
+
+private:
+    bool m_running = false;
 };
 
 // One message from the queue through the pre-translate walk to its window;

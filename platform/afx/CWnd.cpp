@@ -239,6 +239,15 @@ void CWnd::AfxFinishNcDestroy(HWND hWnd) {
     }
     m_pfnSuper = nullptr;
     Detach();
+    // A modal loop whose window is gone has nothing left to wait for.
+    m_nFlags &= ~WF_CONTINUEMODAL;
+    if (CWinApp* app = AfxGetApp()) {
+        if (app->m_pMainWnd == this) {
+            app->m_pMainWnd = nullptr;
+            // A program that runs the message loop ends with its main window.
+            if (app->IsRunning()) ::PostQuitMessage(0);
+        }
+    }
     PostNcDestroy();  // may delete this
 }
 
@@ -283,6 +292,9 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
         result = HandleEscapedException(e, state.lastSent);
     } catch (std::exception& e) {
         AfxTrace("unhandled exception in message 0x%04X: %s\n", message, e.what());
+        result = message == WM_CREATE ? -1 : 0;
+    } catch (...) {
+        AfxTrace("unhandled exception in message 0x%04X\n", message);
         result = message == WM_CREATE ? -1 : 0;
     }
     if (message == WM_NCDESTROY) wnd->AfxFinishNcDestroy(hWnd);

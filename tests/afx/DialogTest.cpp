@@ -229,3 +229,10 @@ TEST(Dialog, HiddenHostRunsTheLoopOfTheOtherWindowsUntilClosed) {
     EXPECT_FALSE(host.everVisible);
     TestApp().m_pMainWnd = nullptr;
 }
+
+TEST(Dialog, DialogDestroyedDuringItsLoopEndsIt) {
+    CSampleDialog dialog;
+    RunSteps({[&] { dialog.DestroyWindow(); }});
+    EXPECT_EQ(-1, dialog.DoModal());
+    EXPECT_EQ(nullptr, dialog.m_hWnd);
+}
