@@ -147,8 +147,10 @@ def fixed_pictures(p):
 
     add("LoginWndBkIImage.png", lambda: P.login_background(p))
     add("LoginWndBackgroundImage.png", lambda: P.login_background(p))
-    add("UserHead_Big.gif", lambda: [P.avatar(60, p)])
-    add("UserHead_BigOff.gif", lambda: [P.avatar(60, p, online=False)])
+    # Square and opaque: a GIF's transparent index is not honoured everywhere
+    # the program draws these (the header behind them would show magenta).
+    add("UserHead_Big.gif", lambda: [P.avatar(60, p, rounded=False)])
+    add("UserHead_BigOff.gif", lambda: [P.avatar(60, p, online=False, rounded=False)])
     for lv in range(6):
         add("VIP_%02d.png" % lv, lambda lv=lv: P.vip_badge(lv))
     add("RedTip.png", red_tip)
@@ -257,8 +259,10 @@ def red_tip():
 
 
 def number_frame(p):
+    # The first row of keys covers the last 5 rows (the page places them so):
+    # the field ends above them, around the edit at rows 5 to 28.
     img = canvas(185, 35, P.WHITE)
-    rrect(img, (0.5, 0.5, 184.5, 34.5), 6, P.WHITE, outline=lighten(p.primary, 0.35), width=1.2)
+    rrect(img, (0.5, 0.5, 184.5, 29.5), 6, P.WHITE, outline=lighten(p.primary, 0.35), width=1.2)
     return img
 
 
@@ -438,7 +442,7 @@ def write_image(path, make, fmt):
         save_ico(img, path)
     elif fmt == "gif":
         frames = img
-        save_gif(frames, path, delay_ms=120 if len(frames) > 1 else None, transparent=len(frames) == 1)
+        save_gif(frames, path, delay_ms=120 if len(frames) > 1 else None)
     else:
         raise SystemExit("unknown format " + fmt)
 

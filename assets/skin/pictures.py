@@ -298,10 +298,11 @@ def nine_part(p, kind):
     w, h = 310, 160
     img = canvas(w, h, WHITE)
     if kind == "conference":
-        # black caption over it: a light band that fades into the body
-        img.paste(vgrad(w, 25, [(0, lighten(p.primary, 0.62)), (1, lighten(p.primary, 0.9))]), (0, 0))
+        # The window writes its caption in black over this band and puts the
+        # white title buttons on it: a mid-light tone that carries both.
+        img.paste(vgrad(w, 25, [(0, lighten(p.primary, 0.3)), (1, lighten(p.primary, 0.55))]), (0, 0))
         img.paste(solid(w, 135, lighten(p.primary, 0.9)), (0, 25))
-        img.paste(vgrad(w, 3, [(0, p.header_top), (1, p.primary)]), (0, 0))
+        hline(img, 0, w, 0, lighten(p.primary, 0.1))
     else:
         band(img, (0, 0, w, 25), p, span=25, decorate=False)
         hline(img, 0, w, 25, darken(p.header_bottom, 0.08))
