@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 IMPLEMENT_DYNAMIC(COleException, CException)
+IMPLEMENT_DYNAMIC(COleDispatchException, CException)
 
 namespace {
 BOOL CopyMessage(const char* text, char* error, UINT maxError) {
@@ -64,6 +65,11 @@ BOOL COleException::GetErrorMessage(char* error, UINT maxError, UINT* helpContex
     return CopyMessage(text, error, maxError);
 }
 
+BOOL COleDispatchException::GetErrorMessage(char* error, UINT maxError, UINT* helpContext) const {
+    if (helpContext) *helpContext = m_dwHelpContext;
+    return CopyMessage(m_strDescription, error, maxError);
+}
+
 SCODE COleException::Process(const CException* e) {
     if (e == nullptr) return E_UNEXPECTED;
     if (e->IsKindOf(RUNTIME_CLASS(COleException)))
@@ -79,3 +85,6 @@ void AFXAPI AfxThrowResourceException() { throw new CResourceException; }
 void AFXAPI AfxThrowUserException() { throw new CUserException; }
 void AFXAPI AfxThrowOleException(SCODE sc) { throw new COleException(sc); }
 void AFXAPI AfxThrowInvalidArgException() { throw new CNotSupportedException; }
+void AFXAPI AfxThrowOleDispatchException(WORD code, LPCSTR description, UINT helpId) {
+    throw new COleDispatchException(description, helpId, code);
+}

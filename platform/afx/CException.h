@@ -65,12 +65,29 @@ public:
     SCODE m_sc;
 };
 
+// An error with a description of its own, as OLE automation reports them.
+class COleDispatchException : public CException {
+    DECLARE_DYNAMIC(COleDispatchException)
+public:
+    COleDispatchException(LPCSTR description, UINT helpId, WORD code)
+        : m_wCode(code), m_strDescription(description ? description : ""), m_dwHelpContext(helpId),
+          m_scError(0) {}
+    BOOL GetErrorMessage(char* error, UINT maxError, UINT* helpContext = nullptr) const override;
+
+    WORD m_wCode;
+    CString m_strDescription;
+    DWORD m_dwHelpContext;
+    SCODE m_scError;
+};
+
 [[noreturn]] void AFXAPI AfxThrowMemoryException();
 [[noreturn]] void AFXAPI AfxThrowNotSupportedException();
 [[noreturn]] void AFXAPI AfxThrowResourceException();
 [[noreturn]] void AFXAPI AfxThrowUserException();
 [[noreturn]] void AFXAPI AfxThrowOleException(SCODE sc);
 [[noreturn]] void AFXAPI AfxThrowInvalidArgException();
+[[noreturn]] void AFXAPI AfxThrowOleDispatchException(WORD code, LPCSTR description,
+                                                      UINT helpId = 0);
 
 // The old macro form of try and catch that framework code is written in.
 #define TRY try

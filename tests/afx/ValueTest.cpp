@@ -92,6 +92,26 @@ TEST(Values, StringArrayGrowsAndRefusesBadIndexes) {
     EXPECT_TRUE(refused);
 }
 
+TEST(Values, ExceptionsCarryTheirTextAndKind) {
+    const char* text = "无效的HBITMAP类型。\r\n\r\n可能的原因是:\r\n位图文件的路径不正确。";
+    try {
+        AfxThrowOleDispatchException(0, text);
+    } catch (CException* e) {
+        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(COleDispatchException)));
+        EXPECT_STREQ(text, e->GetMessageText());
+        e->Delete();
+    }
+    try {
+        AfxThrowFileException(CFileException::diskFull, ERROR_DISK_FULL, "a.db");
+    } catch (CException* e) {
+        auto* file = DYNAMIC_DOWNCAST(CFileException, e);
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(CFileException::diskFull, file->m_cause);
+        EXPECT_EQ(0, CString(e->GetMessageText()).Find("a.db: "));
+        e->Delete();
+    }
+}
+
 TEST(Values, RunTimeClassesAnswerKindOf) {
     CDialog dialog;
     CWnd* wnd = &dialog;
