@@ -139,6 +139,11 @@ TEST(Probe, UnknownQueriesAndAbsentWindowsAreReported) {
         EXPECT_EQ(c.output, run.out) << c.arguments;
     }
 
+    // Listing finds the window by process without asking it.
+    ProbeRun listed = RunDriver("--pid " + pid + " --list");
+    EXPECT_EQ(0u, listed.exitCode);
+    EXPECT_TRUE(Has(listed.out, u8"\"title\":\"示例\"")) << listed.out;
+
     // Switched off, the window does not answer.
     CProbe::SetEnabled(false);
     ProbeRun off = RunDriver("--pid " + pid + " --title 示例 --timeout 1000");
