@@ -21,6 +21,13 @@ namespace {
 constexpr uint32_t kDtmfToneMs = 160;
 constexpr uint32_t kUnregisterWaitMs = 1000;
 
+// baresip's warnings go where the program's diagnostics go: the debugger.
+void OnBaresipLog(uint32_t level, const char* msg) {
+    if (level >= LEVEL_WARN && msg) OutputDebugStringA(msg);
+}
+
+struct log g_logHandler = {{}, &OnBaresipLog};
+
 std::string AudioModule(const std::string& device, bool haveDevices) {
     if (!haveDevices || device == kSilentDevice) return std::string(kSilentDevice) + ",";
     return "winwave," + device;
@@ -64,6 +71,7 @@ SipStack::~SipStack() {
     call_.reset();
     accounts_.clear();
     if (!initialised_) return;
+    log_unregister_handler(&g_logHandler);
     message_unlisten(baresip_message(), &SipStack::OnMessage);
     uag_event_unregister(&SipStack::OnUaEvent);
     ua_close();
@@ -77,6 +85,7 @@ SipStack::~SipStack() {
 bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
     settings_ = settings;
     log_enable_stdout(settings.sipTrace);
+    log_register_handler(&g_logHandler);
 
     const bool haveInput = waveInGetNumDevs() > 0;
     const bool haveOutput = waveOutGetNumDevs() > 0;
