@@ -28,9 +28,14 @@ void OnBaresipLog(uint32_t level, const char* msg) {
 
 struct log g_logHandler = {{}, &OnBaresipLog};
 
-std::string AudioModule(const std::string& device, bool haveDevices) {
-    if (!haveDevices || device == kSilentDevice) return std::string(kSilentDevice) + ",";
-    return "winwave," + device;
+struct AudioDevice {
+    std::string module;
+    std::string device;
+};
+
+AudioDevice PickDevice(const std::string& device, bool haveDevices) {
+    if (!haveDevices || device == kSilentDevice) return {kSilentDevice, ""};
+    return {"winwave", device};
 }
 
 std::string PeerText(const char* uri) {
@@ -89,22 +94,27 @@ bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
 
     const bool haveInput = waveInGetNumDevs() > 0;
     const bool haveOutput = waveOutGetNumDevs() > 0;
-    std::string source = AudioModule(settings.captureDevice, haveInput);
-    std::string player = AudioModule(settings.playbackDevice, haveOutput);
+    const AudioDevice source = PickDevice(settings.captureDevice, haveInput);
+    const AudioDevice player = PickDevice(settings.playbackDevice, haveOutput);
     std::string address = settings.localAddress.empty() ? "0.0.0.0" : settings.localAddress;
     std::string conf = "sip_listen " + address + ":" + std::to_string(settings.localPort) + "\n" +
                        "call_local_timeout 0\n"
                        "call_max_calls 1\n"
-                       "rtp_timeout 0\n"
-                       "audio_source " + source + "\n" +
-                       "audio_player " + player + "\n" +
-                       "audio_alert " + player + "\n";
+                       "rtp_timeout 0\n";
 
     initialised_ = true;  // from here the destructor undoes what was done
     if (conf_configure_buf(reinterpret_cast<const uint8_t*>(conf.data()), conf.size()) != 0)
         return false;
-    if (config_parse_conf(conf_config(), conf_cur()) != 0) return false;
-    if (baresip_init(conf_config()) != 0) return false;
+    struct config* cfg = conf_config();
+    if (config_parse_conf(cfg, conf_cur()) != 0) return false;
+    // Wave device names hold blanks, which the configuration text cannot carry.
+    str_ncpy(cfg->audio.src_mod, source.module.c_str(), sizeof cfg->audio.src_mod);
+    str_ncpy(cfg->audio.src_dev, source.device.c_str(), sizeof cfg->audio.src_dev);
+    str_ncpy(cfg->audio.play_mod, player.module.c_str(), sizeof cfg->audio.play_mod);
+    str_ncpy(cfg->audio.play_dev, player.device.c_str(), sizeof cfg->audio.play_dev);
+    str_ncpy(cfg->audio.alert_mod, player.module.c_str(), sizeof cfg->audio.alert_mod);
+    str_ncpy(cfg->audio.alert_dev, player.device.c_str(), sizeof cfg->audio.alert_dev);
+    if (baresip_init(cfg) != 0) return false;
     if (!settings.localAddress.empty()) {
         // SDP and the Contact carry this address, not the default interface's.
         struct sa sa;
@@ -116,7 +126,7 @@ bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
     sipua_playback_gain_register();
     if (sipua_silent_audio_register() != 0) return false;
     if (module_preload("g711") != 0) return false;
-    if (source.rfind("winwave", 0) == 0 || player.rfind("winwave", 0) == 0) {
+    if (source.module == "winwave" || player.module == "winwave") {
         if (module_preload("winwave") != 0) return false;
     }
     if (ua_init(userAgent.c_str(), true, false, false) != 0) return false;
