@@ -61,6 +61,11 @@ long GdiplusSession::LiveImages() {
     return g_liveImages;
 }
 
+bool GdiplusSession::IsRunning() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_token != 0;
+}
+
 void GdiplusImageDeleter::operator()(Gdiplus::Image* image) const {
     if (image == nullptr) {
         return;

@@ -26,6 +26,8 @@ public:
     bool Started() const { return started_; }
     // Images made through NewGdiplusImage that are not yet released.
     static long LiveImages();
+    // Whether GDI+ is started and not yet shut down by a session.
+    static bool IsRunning();
 
 private:
     bool started_ = false;

@@ -1,6 +1,8 @@
 // The drawing kit: pictures loaded by kind, drawn into a memory DC and read
 // back pixel by pixel; GDI objects and GDI+ images that do not pile up.
 #include "Dravo.Drawing/AppDirectory.h"
+#include "Dravo.Drawing/CKMemDC.h"
+#include "Dravo.Drawing/CMemDCEx.h"
 #include "Dravo.Drawing/DRBitmap.h"
 #include "Dravo.Drawing/DRIcon.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using Dravo::Drawing::DRBitmap;
@@ -313,4 +316,37 @@ TEST(AppDirectory, CurrentFolderWithOneBackslash) {
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
     EXPECT_STREQ(GetAppDirectory(), "C:\\\\");
     SetCurrentDirectoryA(saved);
+}
+
+// Off-screen DCs: drawing in the target's coordinates lands on the target
+// when the object goes; before that the target is untouched.
+TEST(MemoryDCs, DrawOffScreenAndCopyBackOnDestruction) {
+    struct Case {
+        const char* what;
+        bool extended;
+        bool copyFirst;
+        COLORREF untouchedBecomes;  // a pixel of the rectangle nobody drew on
+    } cases[] = {
+        {"CKMemDC fills with the target's background", false, false, kYellow},
+        {"CKMemDC copying the target first", false, true, kPaper},
+        {"CMemDCEx copying the target first", true, true, kPaper},
+    };
+    for (const Case& c : cases) {
+        Canvas target(100, 60);
+        target.dc.SetBkColor(kYellow);
+        const CRect area(10, 10, 60, 40);
+        {
+            std::unique_ptr<CDC> memory;
+            if (c.extended) {
+                memory = std::make_unique<CMemDCEx>(&target.dc, area, c.copyFirst ? TRUE : FALSE);
+            } else {
+                memory = std::make_unique<CKMemDC>(&target.dc, &area, c.copyFirst);
+            }
+            memory->FillSolidRect(20, 20, 10, 10, kBlue);
+            EXPECT_EQ(target.At(25, 25), kPaper) << c.what << ": nothing reaches the target yet";
+        }
+        EXPECT_EQ(target.At(25, 25), kBlue) << c.what;
+        EXPECT_EQ(target.At(12, 12), c.untouchedBecomes) << c.what;
+        EXPECT_EQ(target.At(70, 45), kPaper) << c.what << ": outside the rectangle";
+    }
 }
