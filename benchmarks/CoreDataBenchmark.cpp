@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -23,34 +24,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// This thread's processor time in milliseconds: steadier than the clock on a
-// machine that is busy with other work.
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
-    };
-    return ms(kernel) + ms(user);
-}
-
 struct Timing {
-    double wallMs;
-    double cpuMs;
+    double medianMs;
+    double bestMs;
 };
 
-// Average over enough runs to last about a quarter of a second.
-Timing Measure(const std::function<void()>& work, int minRuns = 3) {
-    int runs = 0;
-    const double cpu0 = ThreadCpuMs();
-    const auto start = Clock::now();
-    double wall = 0;
-    while (runs < minRuns || (wall < 250 && runs < 10000)) {
+// Runs the work again and again for about a quarter of a second (at least
+// minRuns times) and gives the median and the fastest run: on a machine busy
+// with other work the fastest is the closest to what the work itself costs.
+Timing Measure(const std::function<void()>& work, int minRuns = 5) {
+    std::vector<double> runs;
+    double total = 0;
+    while (static_cast<int>(runs.size()) < minRuns || (total < 250 && runs.size() < 5000)) {
+        const auto start = Clock::now();
         work();
-        ++runs;
-        wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        total += runs.back();
     }
-    return {wall / runs, (ThreadCpuMs() - cpu0) / runs};
+    std::sort(runs.begin(), runs.end());
+    return {runs[runs.size() / 2], runs.front()};
 }
 
 class Folder {
@@ -141,12 +133,12 @@ void BenchSearches(int count) {
     for (const Search& s : searches) {
         size_t found = 0;
         const Timing t = Measure([&] { found = (db.*s.find)(s.pattern).size(); });
-        std::printf("  %-22s %-8s on %6d contacts: %8.2f ms (cpu %7.2f ms, %zu found)\n",
-                    s.label, AnsiToUtf8(s.pattern).c_str(), count, t.wallMs, t.cpuMs, found);
+        std::printf("  %-22s %-8s on %6d contacts: median %8.2f ms, best %8.2f ms (%zu found)\n",
+                    s.label, AnsiToUtf8(s.pattern).c_str(), count, t.medianMs, t.bestMs, found);
     }
     const Timing all = Measure([&] { db.GetContacts(); });
-    std::printf("  %-31s on %6d contacts: %8.2f ms (cpu %7.2f ms)\n", "GetContacts", count,
-                all.wallMs, all.cpuMs);
+    std::printf("  %-31s on %6d contacts: median %8.2f ms, best %8.2f ms\n", "GetContacts",
+                count, all.medianMs, all.bestMs);
 }
 
 void BenchLocation(const char* mobileDb, const char* serviceIni) {
@@ -168,8 +160,8 @@ void BenchLocation(const char* mobileDb, const char* serviceIni) {
     for (const Case& c : cases) {
         CString found;
         const Timing t = Measure([&] { found = location.LookupNumberLocation(mobileDb, c.number); });
-        std::printf("  LookupNumberLocation %-22s %7.3f ms (cpu %6.3f ms) %s\n", c.label, t.wallMs,
-                    t.cpuMs, found.IsEmpty() ? "-" : AnsiToUtf8(found).c_str());
+        std::printf("  LookupNumberLocation %-22s median %6.3f ms, best %6.3f ms  %s\n", c.label,
+                    t.medianMs, t.bestMs, found.IsEmpty() ? "-" : AnsiToUtf8(found).c_str());
     }
 }
 
@@ -188,8 +180,8 @@ void BenchKeyedOpen() {
         db.Key("0123456789abcdef");
         SqliteStatement(db, "SELECT count(*) FROM sqlite_master").Step();
     });
-    std::printf("  keyed open+select+close, kdf_iter %d: %8.3f ms (cpu %7.3f ms)\n",
-                SqliteConnection::kKdfIterations, ours.wallMs, ours.cpuMs);
+    std::printf("  keyed open+select+close, kdf_iter %d: median %8.3f ms, best %8.3f ms\n",
+                SqliteConnection::kKdfIterations, ours.medianMs, ours.bestMs);
 
     const std::string stock = folder.File("stock.db");
     {
@@ -204,8 +196,8 @@ void BenchKeyedOpen() {
         sqlite3_key(db.get(), "0123456789abcdef", 16);
         SqliteStatement(db, "SELECT count(*) FROM sqlite_master").Step();
     });
-    std::printf("  keyed open+select+close, SQLCipher defaults: %8.3f ms (cpu %7.3f ms)\n",
-                defaults.wallMs, defaults.cpuMs);
+    std::printf("  keyed open+select+close, SQLCipher defaults: median %8.3f ms, best %8.3f ms\n",
+                defaults.medianMs, defaults.bestMs);
 }
 
 }  // namespace
@@ -224,7 +216,8 @@ int main(int argc, char** argv) {
         const Timing t = Measure([&] {
             for (const CString& name : list) bytes += converter.Convert(name).GetLength();
         }, 1);
-        std::printf("  Convert on 100,000 names: %8.2f ms (cpu %7.2f ms)\n", t.wallMs, t.cpuMs);
+        std::printf("  Convert on 100,000 names: median %8.2f ms, best %8.2f ms\n", t.medianMs,
+                    t.bestMs);
         (void)bytes;
     }
 
@@ -235,12 +228,20 @@ int main(int argc, char** argv) {
         db.Open(folder.File("bulk.db").c_str());
         Names names(3);
         const ContactList contacts = MakeContacts(names, 10000);
-        const double cpu0 = ThreadCpuMs();
-        const auto start = Clock::now();
+        // Each run into a new, empty database; only the insert is timed.
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            ContactDatabase fresh;
+            fresh.Open(folder.File("bulk" + std::to_string(run) + ".db").c_str());
+            const auto start = Clock::now();
+            fresh.AddContacts(contacts);
+            runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::sort(runs.begin(), runs.end());
+        const Timing t{runs[runs.size() / 2], runs.front()};
         db.AddContacts(contacts);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::printf("  AddContacts of 10,000 into an empty database: %8.2f ms (cpu %7.2f ms, %zu "
-                    "stored)\n", ms, ThreadCpuMs() - cpu0, db.GetContacts().size());
+        std::printf("  AddContacts of 10,000 into an empty database: median %8.2f ms, best %8.2f ms "
+                    "(%zu stored)\n", t.medianMs, t.bestMs, db.GetContacts().size());
     }
     BenchSearches(10000);
     BenchSearches(100000);

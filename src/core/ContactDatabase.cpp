@@ -33,6 +33,14 @@ bool OpenExisting(SqliteConnection& db, const CString& path) {
     return db.Open(path, SQLITE_OPEN_READWRITE);
 }
 
+// The lists read the whole table; mapped into memory it is read without a
+// read call per page (a third of a search's time here, see docs/performance.md).
+bool OpenForReading(SqliteConnection& db, const CString& path) {
+    if (!OpenExisting(db, path)) return false;
+    db.Exec("PRAGMA mmap_size = 268435456");
+    return true;
+}
+
 void BindContact(SqliteStatement& stmt, const userPhone& contact, const PinyinConverter& py) {
     stmt.BindText(1, contact.phone);
     stmt.BindInt(2, contact.type);
@@ -91,6 +99,10 @@ void ContactDatabase::CreateContactTables() {
     const bool existed = FileExists(file);
     SqliteConnection db;
     if (!db.Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
+    // Searches read the whole contact table, a page per read call: large pages
+    // make a third of the calls (see docs/performance.md). Only a new file
+    // takes it.
+    db.Exec("PRAGMA page_size = 16384");
     for (const char* sql : kCreateTables) {
         if (!db.Exec(sql)) {
             // Start again from a missing file at the next login; a file that
@@ -204,7 +216,7 @@ void ContactDatabase::UpdateCallRecordTime(CString calltime, CString time) {
 ContactList ContactDatabase::ReadContacts(const char* sql, const CString* pattern) {
     ContactList list;
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return list;
+    if (!OpenForReading(db, path())) return list;
     SqliteStatement stmt(db, sql);
     if (!stmt.ok()) return list;
     if (pattern) stmt.BindText(1, *pattern);
@@ -265,7 +277,7 @@ ContactList ContactDatabase::FindTypedContactsByName(CString pattern) {
 CallRecordList ContactDatabase::GetCallRecords() {
     CallRecordList list;
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return list;
+    if (!OpenForReading(db, path())) return list;
     SqliteStatement stmt(db, "SELECT * FROM [tb_Record]  ORDER BY calltime DESC");
     if (!stmt.ok()) return list;
     while (stmt.StepRow()) {
@@ -285,7 +297,7 @@ CallRecordList ContactDatabase::GetCallRecords() {
 std::vector<SysMsg> ContactDatabase::GetSysMsgs() {
     std::vector<SysMsg> list;
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return list;
+    if (!OpenForReading(db, path())) return list;
     SqliteStatement stmt(db, "SELECT * FROM [tb_SysMsg]  ORDER BY time");
     if (!stmt.ok()) return list;
     while (stmt.StepRow()) {

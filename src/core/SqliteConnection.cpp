@@ -89,9 +89,10 @@ bool SqliteConnection::OpenImmutable(const char* path) {
 bool SqliteConnection::Key(const CString& key) {
     if (!db_) return false;
     if (sqlite3_key(db_.get(), key.GetString(), key.GetLength()) != SQLITE_OK) return false;
-    char pragma[64];
-    sqlite3_snprintf(sizeof pragma, pragma, "PRAGMA kdf_iter = %d", kKdfIterations);
-    return Exec(pragma);
+    char pragmas[96];
+    sqlite3_snprintf(sizeof pragmas, pragmas, "PRAGMA kdf_iter = %d; PRAGMA cipher_page_size = %d",
+                     kKdfIterations, kCipherPageSize);
+    return Exec(pragmas);
 }
 
 bool SqliteConnection::Exec(const char* sql) {

@@ -14,11 +14,14 @@ public:
     // up: the contact database is shared by the interface, the SIP thread and
     // the worker threads, and a lock must not silently drop a call record.
     static constexpr int kBusyTimeoutMs = 5000;
-    // Key derivation rounds for the keyed databases. Their key is a setting
-    // that lies beside the program, not a user's password, so the default
-    // (256,000 rounds, a third of a second per open here) buys nothing;
-    // every lookup opens the database again.
+    // Cipher settings of the keyed databases (config.db, mobile.sqlite); see
+    // docs/performance.md. Their key is a setting that lies beside the
+    // program, not a user's password, so the default key derivation (256,000
+    // rounds, about half a second per open here) would protect nothing while
+    // every location lookup opens the database again. Small cipher pages make
+    // the few pages a lookup reads cheap to decrypt.
     static constexpr int kKdfIterations = 64;
+    static constexpr int kCipherPageSize = 2048;
 
     SqliteConnection() = default;
 
