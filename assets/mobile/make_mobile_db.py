@@ -128,7 +128,9 @@ def build(resources, output):
     db = sqlite3.connect(output)
     db.execute("PRAGMA page_size = 4096")
     db.execute("CREATE TABLE tb_area (CODE TEXT, ID INTEGER NOT NULL, PROVINCE TEXT, CITY TEXT)")
-    db.execute("CREATE INDEX ix_area_id ON tb_area (ID)")
+    # Covering indexes: a lookup reads its answer from the index alone.
+    db.execute("CREATE INDEX ix_area_id ON tb_area (ID, PROVINCE, CITY)")
+    db.execute("CREATE INDEX ix_area_code ON tb_area (CODE, PROVINCE, CITY)")
     db.execute("CREATE TABLE tb_shop (ID INTEGER PRIMARY KEY, NAME TEXT)")
     coded = set()
     for code, key in area_codes:
