@@ -31,6 +31,16 @@ VIOLET = Palette("Violet", "典雅紫", (124, 77, 214), (96, 52, 182), (74, 36, 
 # n-th applying skin<n>.ini.
 ALL = [BLUE, JADE, SUNSET, VIOLET]
 
+# The web site's online skins: colours none of the built-in skins has.
+OCEAN = Palette("Ocean", "海洋蓝", (0, 139, 190), (0, 106, 150), (0, 80, 118),
+                (34, 178, 214), (0, 124, 176), (236, 248, 252), (208, 236, 247))
+SAKURA = Palette("Sakura", "樱花粉", (232, 98, 146), (196, 66, 114), (160, 46, 90),
+                 (246, 140, 178), (226, 86, 136), (255, 243, 247), (252, 226, 236))
+GRAPHITE = Palette("Graphite", "石墨灰", (84, 96, 110), (58, 68, 80), (40, 48, 58),
+                   (112, 124, 138), (70, 80, 94), (244, 246, 248), (226, 230, 235))
+
+ONLINE = [OCEAN, SAKURA, GRAPHITE]
+
 
 def text_colours(p):
     """The colour keys of a skin file, by (section, key)."""
