@@ -1,0 +1,190 @@
+// The controls' tests run as the program does: an application object,
+// GDI+, and the skin manager reading the default skin from the current
+// folder, here a copy made for the run.
+#include "ControlsTestSupport.h"
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "skin/SkinManager.h"
+
+#include "../support/TempDir.h"
+#include "../support/TestPaths.h"
+
+#include <afx/CProbe.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+class ControlsApp : public CWinApp {
+public:
+    ControlsApp() : CWinApp("controls_tests") {}
+};
+ControlsApp g_app;
+
+std::unique_ptr<TempDir> g_programFolder;
+
+void CopyTree(const std::string& from, const std::string& to) {
+    ::CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((from + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CopyTree(from + name + "\\", to + name + "\\");
+        } else {
+            ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+        }
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+}
+
+class ControlsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
+        session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+        // A theme remembered by an earlier run would change what the skin
+        // tests see: the settings beside the test start empty.
+        char exe[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        std::string config = exe;
+        config = config.substr(0, config.rfind('\\') + 1) + "config.ini";
+        ::DeleteFileA(config.c_str());
+
+        g_programFolder = std::make_unique<TempDir>("vonari-controls");
+        const std::string skins = g_programFolder->path() + "Skins\\";
+        ::CreateDirectoryA(skins.c_str(), nullptr);
+        CopyTree(test_paths::BuildDir() + "dist\\Skins\\Default\\", skins + "Default\\");
+        ASSERT_TRUE(PathExists(skins + "Default\\skin.ini"));
+        ASSERT_TRUE(::SetCurrentDirectoryA(g_programFolder->path().c_str()));
+        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        AfxWinTerm();
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        ::SetCurrentDirectoryA(temp);
+        g_programFolder.reset();
+        session_.reset();
+    }
+
+private:
+    std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ControlsEnvironment);
+
+void Dispatch(MSG& msg) {
+    if (!AfxPreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+}  // namespace
+
+const std::string& ProgramFolder() { return g_programFolder->path(); }
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        if (done()) return true;
+        if (::GetTickCount() - start > timeoutMs) return done();
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return done();
+            }
+            Dispatch(msg);
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+}
+
+void PumpPending() {
+    for (int round = 0; round < 3; ++round) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            Dispatch(msg);
+        }
+    }
+}
+
+void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys) {
+    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    PumpPending();
+}
+
+void PostClick(HWND hWnd, int x, int y) {
+    ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpPending();
+}
+
+void PostDoubleClick(HWND hWnd, int x, int y) {
+    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ::PostMessageA(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpPending();
+}
+
+void PostKey(HWND hWnd, UINT vk) {
+    const UINT scan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+    ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+    ::PostMessageA(hWnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+    PumpPending();
+}
+
+std::string ProbeOf(HWND hWnd) { return CProbe::Snapshot(hWnd); }
+
+WindowPicture::WindowPicture(HWND hWnd) {
+    RECT r{};
+    ::GetClientRect(hWnd, &r);
+    HDC screen = ::GetDC(nullptr);
+    dc_ = ::CreateCompatibleDC(screen);
+    bitmap_ = ::CreateCompatibleBitmap(screen, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
+    ::ReleaseDC(nullptr, screen);
+    old_ = ::SelectObject(dc_, bitmap_);
+    ::SendMessageA(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT | PRF_ERASEBKGND);
+}
+
+WindowPicture::~WindowPicture() {
+    ::SelectObject(dc_, old_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(dc_);
+}
+
+COLORREF WindowPicture::PixelAt(int x, int y) const { return ::GetPixel(dc_, x, y); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool PathExists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Utf8(const std::string& gbk) { return CProbeWriter::ToUtf8(gbk.c_str()); }

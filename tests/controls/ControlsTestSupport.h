@@ -1,0 +1,44 @@
+// Driving the controls as a user would: posted mouse and key messages through
+// the framework's own pump, states read back through the probe and pixels.
+#pragma once
+
+#include <afx/afxwin.h>
+
+#include <functional>
+#include <string>
+
+// Runs the framework's pump until done holds or the time runs out.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+void PumpPending();
+// Posts a press and its release together, then pumps: controls that track
+// the mouse in a loop of their own take the release from the queue.
+void PostClick(HWND hWnd, int x, int y);
+void PostDoubleClick(HWND hWnd, int x, int y);
+void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
+void PostKey(HWND hWnd, UINT vk);
+// The window's probe snapshot (JSON, UTF-8).
+std::string ProbeOf(HWND hWnd);
+// What the window paints, through WM_PRINTCLIENT into a bitmap; colours read
+// back with PixelAt.
+class WindowPicture {
+public:
+    explicit WindowPicture(HWND hWnd);
+    ~WindowPicture();
+    WindowPicture(const WindowPicture&) = delete;
+    WindowPicture& operator=(const WindowPicture&) = delete;
+    COLORREF PixelAt(int x, int y) const;
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+// The program folder the tests run in: a copy of the built default skin
+// under a temporary folder, made the current folder at start.
+const std::string& ProgramFolder();
+// Writes a file whole; false when it could not.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+std::string ReadWholeFile(const std::string& path);
+bool PathExists(const std::string& path);
+// A GBK text from UTF-8 source text (literals already are GBK).
+std::string Utf8(const std::string& gbk);
