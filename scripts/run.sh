@@ -35,7 +35,7 @@ trap cleanup EXIT
 # The stand-ins listen on the ports the shipped service.ini names; start
 # waits until every one listens.
 python3 "$root/services/standins.py" start --run-dir "$build/services-run" \
-    --ca-dir "$build/dist/certs"
+    --ca-dir "$build/dist/certs" --skins-dir "$build/online-skins"
 services_started=1
 
 . "$root/scripts/wine-env.sh"

@@ -21,7 +21,12 @@ class SkinSource:
     Each subfolder holds one skin file (*.ini), a preview picture named
     preview.png/.jpg/.bmp/.gif and the skin's images. The N-th subfolder
     (from 0) is served as pack skinN.zip holding skinN/skinN.ini, so that
-    a section's number and its place in the preview list are the same."""
+    a section's number and its place in the preview list are the same.
+
+    The program unpacks pack N into Skins\\Default\\skinN\\ and looks plain
+    picture names up from Skins\\Default\\, so a skin file writes them as
+    "<its subfolder's name>\\<picture>"; the pack re-points that prefix at
+    skinN."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -73,6 +78,14 @@ class SkinSource:
                     self._add(zf, "PrivewSkin/skin%d%s" % (n, ext), f.read())
         return buf.getvalue()
 
+    @staticmethod
+    def _repoint(data, old, new):
+        if old == new or not old.isascii():
+            return data
+        old_b = b"=" + old.encode("ascii") + b"\\"
+        # "=" is never a GBK trail byte, so this matches only at a value's start.
+        return data.replace(old_b, b"=" + new.encode("ascii") + b"\\")
+
     def skin_pack(self, n):
         if n < 0 or n >= len(self.skins):
             return None
@@ -90,9 +103,12 @@ class SkinSource:
                 for f in sorted(files):
                     if rel == "." and f == skin["preview"]:
                         continue
-                    name = "skin%d.ini" % n if rel == "." and f == skin["ini"] else f
+                    is_ini = rel == "." and f == skin["ini"]
                     with open(os.path.join(root, f), "rb") as fh:
-                        self._add(zf, prefix + name, fh.read())
+                        data = fh.read()
+                    if is_ini:
+                        data = self._repoint(data, os.path.basename(skin["folder"]), "skin%d" % n)
+                    self._add(zf, prefix + ("skin%d.ini" % n if is_ini else f), data)
         return buf.getvalue()
 
 

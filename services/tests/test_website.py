@@ -2,7 +2,10 @@ import configparser
 import http.client
 import io
 import os
+import re
 import shutil
+import struct
+import subprocess
 import tempfile
 import unittest
 import urllib.parse
@@ -136,6 +139,70 @@ class SkinsFolderTest(unittest.TestCase):
         open(os.path.join(folder, "bare", "skin.ini"), "w").close()
         with self.assertRaises(ValueError):
             helpers.start_private(["web"], skins_dir=folder)
+
+
+REPO = os.path.dirname(helpers.SERVICES)
+# The generator needs Pillow, which Debian's python3 has (python3-pil).
+SKIN_PYTHON = "/usr/bin/python3"
+
+
+def skin_table():
+    """(kind, section, key, overlay) of every skin key."""
+    pat = re.compile(r'^SKIN_ENTRY\((\w+),\s*\w+,\s*"(\w*)",\s*"(\w*)",\s*(\w+)\)')
+    with open(os.path.join(REPO, "src", "skin", "SkinTable.inc"), encoding="utf-8") as f:
+        return [m.groups() for m in map(pat.match, f) if m]
+
+
+class GeneratedOnlineSkinsTest(unittest.TestCase):
+    def test_generated_online_skins_are_complete_overlays_with_their_pictures(self):
+        probe = subprocess.run([SKIN_PYTHON, "-c", "import PIL"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("the skin generator needs %s with Pillow (Debian's python3-pil)"
+                          % SKIN_PYTHON)
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        subprocess.run([SKIN_PYTHON, "-B", os.path.join(REPO, "assets", "skin", "make_skin.py"),
+                        "--table", os.path.join(REPO, "src", "skin", "SkinTable.inc"),
+                        "--online-out", folder], check=True, capture_output=True)
+        # A skin sorted in front moves the generated ones off their own numbers.
+        shutil.copytree(os.path.join(helpers.SERVICES, "fixture", "skins", "placeholder-blue"),
+                        os.path.join(folder, "a-first"))
+        s = helpers.start_private(["web"], skins_dir=folder)
+        self.addCleanup(helpers.stop_private, s)
+        port = s.info["parties"]["web"]["http_port"]
+
+        zf = zipfile.ZipFile(io.BytesIO(get(port, "/pcclient/DownLoadPic/PrivewSkin.zip")[1]))
+        ini = configparser.ConfigParser(interpolation=None)
+        ini.read_string(zf.read("PrivewSkin/PreviewSkin.ini").decode("ascii"))
+        self.assertEqual(ini.sections(), ["skin0", "skin1", "skin2", "skin3"])
+        for n in (1, 2, 3):
+            png = zf.read("PrivewSkin/" + ini["skin%d" % n]["Image"])
+            # the chooser draws its tiles 220 x 120
+            self.assertEqual(struct.unpack(">II", png[16:24]), (220, 120))
+
+        table = skin_table()
+        for n in (1, 2, 3):
+            status, data, _ = get(port, "/pcclient/DownLoadPic/skin%d.zip" % n)
+            self.assertEqual(status, 200)
+            pack = zipfile.ZipFile(io.BytesIO(data))
+            names = set(pack.namelist())
+            skin = configparser.ConfigParser(interpolation=None)
+            skin.optionxform = str
+            skin.read_string(pack.read("skin%d/skin%d.ini" % (n, n)).decode("gbk"))
+            allowed = {(sec, key) for kind, sec, key, ov in table if ov == "Theme" and kind != "List"}
+            self.assertEqual({(sec, key) for sec in skin.sections() for key in skin[sec]}, allowed)
+            for kind, sec, key, ov in table:
+                if (sec, key) not in allowed:
+                    continue
+                value = skin[sec][key]
+                if kind == "Colour":
+                    self.assertRegex(value, r"^\d+,\d+,\d+$")
+                    continue
+                # joined names start from the skin file's folder (skinN\ after
+                # unpacking), plain ones from Skins\Default
+                path = ("skin%d/" % n + value) if kind == "Joined" else value
+                self.assertTrue(path.replace("\\", "/") in names,
+                                "[%s] %s=%s: not in pack %d" % (sec, key, value, n))
 
 
 if __name__ == "__main__":
