@@ -188,3 +188,20 @@ bool PathExists(const std::string& path) {
 }
 
 std::string Utf8(const std::string& gbk) { return CProbeWriter::ToUtf8(gbk.c_str()); }
+
+TestHost::TestHost(int width, int height) {
+    CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
+                                    reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
+             "controls host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 60, 60, width, height, nullptr,
+             nullptr);
+    PumpPending();
+}
+
+TestHost::~TestHost() { DestroyWindow(); }
+
+LRESULT TestHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER && message < 0x8000) {
+        received.push_back(Received{message, wParam, lParam});
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Runs the framework's pump until done holds or the time runs out.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
@@ -42,3 +43,21 @@ std::string ReadWholeFile(const std::string& path);
 bool PathExists(const std::string& path);
 // A GBK text from UTF-8 source text (literals already are GBK).
 std::string Utf8(const std::string& gbk);
+
+// A visible top-level window that holds the controls under test and keeps
+// the private messages its children post to it.
+class TestHost : public CWnd {
+public:
+    struct Received {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    explicit TestHost(int width = 420, int height = 320);
+    ~TestHost() override;
+    // Messages at or above WM_USER, in the order they came.
+    std::vector<Received> received;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
