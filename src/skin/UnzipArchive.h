@@ -16,7 +16,7 @@ public:
     // Where an entry goes: an open file handle (left open), a file name,
     // or a memory buffer.
     enum DestinationKind { ToHandle = 1, ToFileName = 2, ToMemory = 3 };
-    static const unsigned kPieceSize = 16384;
+    static constexpr unsigned kPieceSize = 16384;
 
     explicit UnzipArchive(const char* password);
     ~UnzipArchive();

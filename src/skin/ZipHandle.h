@@ -9,7 +9,7 @@
 class UnzipArchive;
 
 struct ZipHandle {
-    static const int kUnzipTag = 1;
+    static constexpr int kUnzipTag = 1;
     int tag = kUnzipTag;
     UnzipArchive* archive = nullptr;  // owned; freed by CloseZip
 };

@@ -1,3 +1,9 @@
 // Resources of the controls' tests (181 is the skin chooser's own number).
 #pragma once
 #define IDD_CHANGESKIN 181
+#define IDB_SLIDER_CHANNEL 9301
+#define IDB_SLIDER_ACTIVE 9302
+#define IDB_SLIDER_THUMB 9303
+#define IDB_SLIDER_THUMB_ACTIVE 9304
+#define IDB_SLIDER_THUMB_WIDE 9305
+#define IDB_SLIDER_THUMB_HUGE 9306
