@@ -49,6 +49,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+        ASSERT_TRUE(AfxInitRichEdit2());
         // A theme remembered by an earlier run would change what the skin
         // tests see: the settings beside the test start empty.
         char exe[MAX_PATH] = {};

@@ -1,0 +1,242 @@
+#include "Kestrin.UI.Controls/RichEditEx.h"
+
+#include <afx/COleDataSource.h>
+#include <afx/CProbeWriter.h>
+#include <afx/IShellLauncher.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The longest link text read back: a view of messages holds nothing longer.
+const long kLongestLink = 16 * 1024;
+
+struct ComRelease {
+    void operator()(IUnknown* p) const {
+        if (p != nullptr) p->Release();
+    }
+};
+template <class T>
+using ComPtr = std::unique_ptr<T, ComRelease>;
+
+}  // namespace
+
+const char* const CRichEditEx::kBadBitmapText =
+    "无效的HBITMAP类型。\r\n\r\n可能的原因是:\r\n位图文件的路径不正确。";
+
+BEGIN_MESSAGE_MAP(CRichEditEx, CRichEditCtrl)
+    ON_WM_LBUTTONDOWN()
+    ON_NOTIFY_REFLECT(EN_LINK, &CRichEditEx::OnLinkClicked)
+END_MESSAGE_MAP()
+
+CRichEditEx::CRichEditEx() {
+    std::memset(&m_defaultFormat, 0, sizeof m_defaultFormat);
+    m_defaultFormat.cbSize = sizeof m_defaultFormat;
+    m_defaultFormat.dwMask = CFM_BOLD | CFM_FACE | CFM_COLOR | CFM_SIZE;
+    m_defaultFormat.yHeight = 250;
+    ::lstrcpynA(m_defaultFormat.szFaceName, "宋体", LF_FACESIZE);
+    m_appendFormat = m_defaultFormat;
+}
+
+CRichEditEx::~CRichEditEx() = default;
+
+long CRichEditEx::EndPosition() {
+    SetSel(-1, -1);
+    long start = 0, end = 0;
+    GetSel(start, end);
+    return end;
+}
+
+void CRichEditEx::AppendText(const CString& text) {
+    SetSel(-1, -1);
+    ReplaceSel(text, FALSE);
+}
+
+void CRichEditEx::AppendLine(const CString& text) {
+    AppendText(text);
+    AppendText("\r\n");
+}
+
+void CRichEditEx::AppendFormattedText(const CString& text, COLORREF colour) {
+    m_appendFormat.crTextColor = colour;
+    SetSel(-1, -1);
+    SetSelectionCharFormat(m_appendFormat);
+    ReplaceSel(text, FALSE);
+}
+
+void CRichEditEx::ClearText() {
+    SetSel(0, -1);
+    ReplaceSel("", FALSE);
+}
+
+void CRichEditEx::SetDefaultFont(const CString& face, LONG height) {
+    m_defaultFormat.yHeight = height;
+    ::lstrcpynA(m_defaultFormat.szFaceName, face, 32);
+    SetDefaultCharFormat(m_defaultFormat);
+}
+
+void CRichEditEx::AppendLink(const CString& text, const char* url) {
+    // Positions in characters, as the selection counts them.
+    const long start = EndPosition();
+    AppendText(text);
+    const long end = EndPosition();
+    SetSel(start, end);
+    SetLinkFormat();
+    // Text appended after the link must not run on into it: two links with
+    // only a blank between would otherwise read as one.
+    SetSel(-1, -1);
+    CHARFORMAT2A plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.cbSize = sizeof plain;
+    plain.dwMask = CFM_LINK;
+    SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&plain));
+    m_links[text] = url != nullptr ? CString(url) : CString();
+}
+
+void CRichEditEx::SetLinkFormat() {
+    CHARFORMAT2A format;
+    std::memset(&format, 0, sizeof format);
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_LINK | CFM_UNDERLINE;
+    format.dwEffects = CFE_LINK;
+    SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+}
+
+bool CRichEditEx::InsertBitmap(HBITMAP bitmap) {
+    if (bitmap == nullptr || GetSafeHwnd() == nullptr) {
+        return false;
+    }
+    FORMATETC format{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_GDI;
+    medium.hBitmap = bitmap;
+    medium.pUnkForRelease = nullptr;
+
+    ILockBytes* rawBytes = nullptr;
+    if (FAILED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &rawBytes))) {
+        ::DeleteObject(bitmap);
+        return false;
+    }
+    ComPtr<ILockBytes> bytes(rawBytes);
+    IStorage* rawStorage = nullptr;
+    if (FAILED(::StgCreateDocfileOnILockBytes(bytes.get(), STGM_SHARE_EXCLUSIVE | STGM_CREATE | STGM_READWRITE,
+                                              0, &rawStorage))) {
+        ::DeleteObject(bitmap);
+        return false;
+    }
+    ComPtr<IStorage> storage(rawStorage);
+
+    // The data source owns the bitmap from here.
+    COleDataSource source;
+    source.CacheData(CF_BITMAP, &medium, &format);
+    ComPtr<IDataObject> data(source.GetDataObject());
+    ComPtr<IRichEditOle> ole(GetIRichEditOle());
+    if (!data || !ole) {
+        return false;
+    }
+    IOleClientSite* rawSite = nullptr;
+    if (FAILED(ole->GetClientSite(&rawSite)) || rawSite == nullptr) {
+        return false;
+    }
+    ComPtr<IOleClientSite> site(rawSite);
+    IOleObject* rawObject = nullptr;
+    if (FAILED(::OleCreateStaticFromData(data.get(), IID_IOleObject, OLERENDER_FORMAT, &format, site.get(),
+                                         storage.get(), reinterpret_cast<void**>(&rawObject))) ||
+        rawObject == nullptr) {
+        return false;
+    }
+    ComPtr<IOleObject> object(rawObject);
+    ::OleSetContainedObject(object.get(), TRUE);
+
+    REOBJECT reo;
+    std::memset(&reo, 0, sizeof reo);
+    reo.cbStruct = sizeof reo;
+    reo.cp = REO_CP_SELECTION;
+    if (FAILED(object->GetUserClassID(&reo.clsid))) {
+        return false;
+    }
+    reo.poleobj = object.get();
+    reo.pstg = storage.get();
+    reo.polesite = site.get();
+    reo.dvaspect = DVASPECT_CONTENT;
+    return SUCCEEDED(ole->InsertObject(&reo));
+}
+
+bool CRichEditEx::InsertPictureFile(const CString& path) {
+    SetSel(-1, 1);
+    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (bitmap == nullptr) {
+        return false;
+    }
+    return InsertBitmap(bitmap);
+}
+
+void CRichEditEx::OnLButtonDown(UINT flags, CPoint point) {
+    CRichEditCtrl::OnLButtonDown(flags, point);
+    HideCaret();
+}
+
+bool CRichEditEx::IsOpenableAddress(const CString& address) {
+    const char* s = address;
+    const size_t n = std::strlen(s);
+    size_t rest;
+    if (n > 7 && ::_strnicmp(s, "http://", 7) == 0) {
+        rest = 7;
+    } else if (n > 8 && ::_strnicmp(s, "https://", 8) == 0) {
+        rest = 8;
+    } else {
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '`' || c == '<' || c == '>') {
+            return false;
+        }
+    }
+    return n > rest;
+}
+
+CString CRichEditEx::AddressOf(const CString& linkText) const {
+    const auto found = m_links.find(linkText);
+    if (found != m_links.end()) {
+        return found->second;
+    }
+    // An address the control detected by itself opens its own text.
+    return IsOpenableAddress(linkText) ? linkText : CString();
+}
+
+void CRichEditEx::OnLinkClicked(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    const ENLINK* link = reinterpret_cast<const ENLINK*>(header);
+    if (link->msg != WM_LBUTTONUP) {
+        return;
+    }
+    const long length = link->chrg.cpMax - link->chrg.cpMin;
+    if (link->chrg.cpMin < 0 || length <= 0 || length > kLongestLink) {
+        return;
+    }
+    CHARRANGE range = link->chrg;
+    SetSel(range);
+    // Read through a buffer as long as the range needs, two bytes a character.
+    std::vector<char> text(static_cast<size_t>(length) * 2 + 2, '\0');
+    TEXTRANGEA request{range, text.data()};
+    SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&request));
+    const CString address = AddressOf(CString(text.data()));
+    if (!IsOpenableAddress(address)) {
+        return;
+    }
+    AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CRichEditEx::PublishProbeState(CProbeWriter& writer) {
+    writer.BeginArray("links");
+    for (const auto& l : m_links) {
+        writer.BeginObject();
+        writer.Add("text", l.first);
+        writer.Add("url", l.second);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}

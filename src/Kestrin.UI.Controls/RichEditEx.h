@@ -1,0 +1,53 @@
+// A read-only rich edit view that appends plain, coloured and link text,
+// inserts pictures as static objects and opens the address behind a
+// clicked link in the default browser.
+#pragma once
+
+#include <afx/CRichEditCtrl.h>
+#include <afx/CString.h>
+
+#include <map>
+
+class CRichEditEx : public CRichEditCtrl {
+public:
+    // What a caller may show when a picture file is no bitmap.
+    static const char* const kBadBitmapText;
+
+    CRichEditEx();
+    ~CRichEditEx() override;
+
+    void AppendText(const CString& text);
+    void AppendLine(const CString& text);
+    // The colour stays for later calls.
+    void AppendFormattedText(const CString& text, COLORREF colour);
+    void ClearText();
+    void SetDefaultFont(const CString& face, LONG height);
+    // A later link with the same text replaces the address.
+    void AppendLink(const CString& text, const char* url);
+    void SetLinkFormat();
+    // A static picture object at the selection; false when it could not.
+    bool InsertBitmap(HBITMAP bitmap);
+    // False (nothing inserted) when the file is no loadable bitmap.
+    bool InsertPictureFile(const CString& path);
+
+    // An address the view may hand to the browser: http:// or https://,
+    // nothing else, without blanks, control characters or quotes.
+    static bool IsOpenableAddress(const CString& address);
+    // The address a link's text opens: its map entry, else the text itself
+    // (an address the control found on its own); empty when none.
+    CString AddressOf(const CString& linkText) const;
+
+    void PublishProbeState(CProbeWriter& writer) override;
+
+protected:
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLinkClicked(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    long EndPosition();
+
+    std::map<CString, CString> m_links;
+    CHARFORMATA m_defaultFormat;
+    CHARFORMATA m_appendFormat;
+};
