@@ -206,3 +206,64 @@ LRESULT TestHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
+
+std::string SolidBitmapFile(int width, int height, COLORREF colour) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels(static_cast<size_t>(stride) * height, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            char* p = &pixels[static_cast<size_t>(y) * stride + x * 3];
+            p[0] = static_cast<char>(GetBValue(colour));
+            p[1] = static_cast<char>(GetGValue(colour));
+            p[2] = static_cast<char>(GetRValue(colour));
+        }
+    }
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = width;
+    bih.biHeight = height;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    BITMAPFILEHEADER bfh{};
+    bfh.bfType = 0x4D42;
+    bfh.bfOffBits = sizeof bfh + sizeof bih;
+    bfh.bfSize = static_cast<DWORD>(bfh.bfOffBits + pixels.size());
+    std::string file(reinterpret_cast<const char*>(&bfh), sizeof bfh);
+    file.append(reinterpret_cast<const char*>(&bih), sizeof bih);
+    return file + pixels;
+}
+
+std::string SolidIconFile(int size, COLORREF colour) {
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = size;
+    bih.biHeight = size * 2;  // colour and mask
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    std::string pixels;
+    for (int i = 0; i < size * size; ++i) {
+        pixels += static_cast<char>(GetBValue(colour));
+        pixels += static_cast<char>(GetGValue(colour));
+        pixels += static_cast<char>(GetRValue(colour));
+        pixels += static_cast<char>(0xFF);
+    }
+    const int maskStride = ((size + 31) / 32) * 4;
+    const std::string mask(static_cast<size_t>(maskStride) * size, '\0');
+    const DWORD bytes = static_cast<DWORD>(sizeof bih + pixels.size() + mask.size());
+    std::string file;
+    auto put16 = [&](int v) { file += static_cast<char>(v & 0xFF); file += static_cast<char>((v >> 8) & 0xFF); };
+    auto put32 = [&](DWORD v) { put16(v & 0xFFFF); put16(v >> 16); };
+    put16(0);
+    put16(1);
+    put16(1);
+    file += static_cast<char>(size);
+    file += static_cast<char>(size);
+    file += static_cast<char>(0);
+    file += static_cast<char>(0);
+    put16(1);
+    put16(32);
+    put32(bytes);
+    put32(6 + 16);
+    file.append(reinterpret_cast<const char*>(&bih), sizeof bih);
+    return file + pixels + mask;
+}

@@ -61,3 +61,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+// The bytes of a 24-bit bitmap file of one colour.
+std::string SolidBitmapFile(int width, int height, COLORREF colour);
+// The bytes of an icon file (32-bit, opaque) of one colour.
+std::string SolidIconFile(int size, COLORREF colour);

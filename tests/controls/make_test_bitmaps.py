@@ -38,6 +38,9 @@ def main():
     bmp(os.path.join(out, "slider_thumb_active.bmp"), 10, 10, (0, 255, 0))
     bmp(os.path.join(out, "slider_thumb_wide.bmp"), 12, 10, (255, 255, 0))
     bmp(os.path.join(out, "slider_thumb_huge.bmp"), 120, 10, (255, 0, 0))
+    bmp(os.path.join(out, "arrow_normal.bmp"), 16, 16, (128, 128, 128))
+    bmp(os.path.join(out, "arrow_hover.bmp"), 16, 16, (0, 0, 255))
+    bmp(os.path.join(out, "arrow_pressed.bmp"), 16, 16, (0, 255, 0))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,29 @@
+#include "Kestrin.UI.Controls/KNEdit.h"
+
+#include "skin/SkinManager.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Controls {
+
+BOOL KNEdit::Create(const RECT& rect, CWnd* parent, UINT id) {
+    if (!CEdit::Create(WS_CHILD | WS_VISIBLE | ES_WANTRETURN, rect, parent, id)) {
+        return FALSE;
+    }
+    LimitText(255);
+    SetFont(&SkinManager::Instance()->GetSkinInfo()->UIFont, TRUE);
+    SetReadOnly(TRUE);
+    return TRUE;
+}
+
+BOOL KNEdit::Create(const RECT& rect, CWnd* parent, UINT id, const CString& text) {
+    if (!Create(rect, parent, id)) {
+        return FALSE;
+    }
+    SetWindowText(text);
+    return TRUE;
+}
+
+}  // namespace Controls
+}  // namespace UI
+}  // namespace Kestrin
