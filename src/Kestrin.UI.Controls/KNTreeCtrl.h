@@ -1,0 +1,131 @@
+// The owner-painted list of contacts, groups, members and call records: a
+// tree of group nodes with entries below, painted in one of five styles
+// (any other value: a general tree painting). Each item has a record with
+// the control's own copy of its entry or group.
+#pragma once
+
+#include "data/KNUser.h"
+#include "data/KNUserTeam.h"
+
+#include <afx/CFont.h>
+#include <afx/CTreeCtrl.h>
+
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+namespace Gdiplus {
+class Graphics;
+}
+
+namespace Kestrin {
+namespace UI {
+class SkinInfo;
+namespace Controls {
+
+class KNTreeCtrl;
+
+// The data of one tree item; the item's data is the record's address.
+struct _KNTreeItemInfo {
+    int kind = 2;  // 0 an entry, 1 a group node, 2 neither yet
+    HTREEITEM item = nullptr;
+    std::unique_ptr<Kestrin::Data::KNUser> user;      // entries
+    std::unique_ptr<Kestrin::Data::KNUserTeam> team;  // group nodes
+    KNTreeCtrl* owner = nullptr;
+    int spare = 0;
+    bool phase = true;  // the shaking avatar's side
+};
+
+class KNTreeCtrl : public CTreeCtrl {
+public:
+    // Painting styles.
+    enum Style { Contacts = 0, CallGroups = 1, CallRecords = 2, ConferenceMembers = 3, MemberPicker = 4 };
+    static constexpr UINT kRepaintItem = WM_USER + 100;
+    static const char* const kSecretaryName;  // "Vonari小秘书"
+    static const char* const kOwnEntryName;   // "本机号码"
+
+    KNTreeCtrl();
+    ~KNTreeCtrl() override;
+
+    // Moves the control to (x + 1, y), repainting.
+    void SetPosition(const int& x, const int& y, const int& width, const int& height);
+    void ApplySkin(SkinInfo* skin);
+    // Called from another thread, these are carried to the user-interface
+    // thread and run there in the order they were called.
+    void AddTeam(const Kestrin::Data::KNUserTeam& team);
+    void AddUser(const CString& teamKey, const Kestrin::Data::KNUser& user);
+    void RemoveUser(const CString& number);
+    void RemoveAllUsers();
+    void RemoveAllTeams();
+    // Every record and its item, and the two icons.
+    void RemoveAll();
+    // Every child of every group node, with its record.
+    void RemoveAllChildren();
+    Kestrin::Data::KNUser* FindUser(const CString& number);
+    bool IsUserAbsent(const CString& number);
+    bool LacksUser(const CString& number) { return IsUserAbsent(number); }
+    bool IsTeamItem(HTREEITEM item) const;
+    // The record of an item, when it has one (never a freed one).
+    _KNTreeItemInfo* RecordOf(HTREEITEM item) const;
+
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    HICON m_expandIcon = nullptr;    // owned
+    HICON m_collapseIcon = nullptr;  // owned
+    COLORREF m_rowColor = 0xFFFFFF;
+    COLORREF m_secondColor = 0xDAD2CB;
+    COLORREF m_thirdColor = 0xF0F0F0;
+    CFont* m_pFont = nullptr;  // the skin's, not owned
+    int m_sizes[5] = {12, 12, 150, 4, 56};
+    int m_groupClicks = 1;
+    std::vector<std::unique_ptr<_KNTreeItemInfo>> m_records;
+    int m_spare = 0;
+    bool m_flag1 = false;
+    bool m_flag2 = false;
+    bool m_idleCallIcon = false;
+    bool m_clicked = false;
+    bool m_conferenceRunning = false;
+    bool m_singleHeight = false;
+    int m_style = Contacts;
+    CPoint m_lastClick;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg LRESULT OnRepaintItem(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnItemDeleted(NMHDR* header, LRESULT* result);
+    afx_msg BOOL OnSelectionChanged(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // One painted row: an entry's picture in a row rectangle, or a plain row.
+    struct Row {
+        CRect rect;
+        _KNTreeItemInfo* record = nullptr;
+    };
+    std::vector<Row> PlanRows() const;
+    _KNTreeItemInfo* Find(const CString& key, int kind) const;
+    bool IsSelected(HTREEITEM item) const;
+    bool OwnsGroupLook() const { return m_style >= Contacts && m_style <= MemberPicker; }
+    void KeepGroupsExpanded();
+    void ResetOtherHeights(HTREEITEM keep);
+    void Paint(CDC* dc);
+    void PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& record, CRect k);
+    void PaintGeneral(CDC* dc, Gdiplus::Graphics& g);
+    void PlainRow(CDC* dc, const CRect& rect);
+    void ReleaseIcons();
+    bool OnUiThread() const;
+    // Runs the call now on the user-interface thread, or carries it there.
+    template <class F>
+    bool Carried(F&& call);
+
+    // Lets calls carried from other threads know the control is still here.
+    std::shared_ptr<bool> m_alive;
+};
+
+}  // namespace Controls
+}  // namespace UI
+}  // namespace Kestrin
