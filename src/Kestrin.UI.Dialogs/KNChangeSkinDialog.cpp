@@ -1,0 +1,401 @@
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+
+#include "Dravo.Drawing/AppDirectory.h"
+#include "Dravo.Drawing/CKMemDC.h"
+#include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Dialogs/DownloadFile.h"
+#include "core/FileHelpers.h"
+#include "skin/DialogRegistry.h"
+#include "skin/ReadIniString.h"
+#include "skin/SkinManager.h"
+#include "skin/SkinPackInstaller.h"
+
+#include <afx/CDC.h>
+#include <afx/CProbeWriter.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+const int kTileWidth = 220;
+const int kTileHeight = 120;
+
+void DrawImage(CDC* dc, Gdiplus::Image* image, int x, int y, int w, int h) {
+    if (!Dravo::Drawing::IsImageLoaded(image)) return;
+    Gdiplus::Graphics g(dc->GetSafeHdc());
+    g.DrawImage(image, x, y, w, h);
+}
+
+// The file name an address ends with (after its last '/' or '\').
+CString LastPart(const CString& url) {
+    const int slash = std::max(url.ReverseFind('/'), url.ReverseFind('\\'));
+    return url.Mid(slash + 1);
+}
+
+// A preview picture's name must stay beside PreviewSkin.ini.
+bool IsPlainFileName(const CString& name) {
+    return !name.IsEmpty() && name.FindOneOf("\\/:") < 0 && name.Find("..") < 0;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KNChangeSkinDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+KNChangeSkinDialog::KNChangeSkinDialog(CWnd* parent)
+    : KNDialog(IDD, parent), m_previews(std::make_unique<PreviewList>()) {
+    DialogRegistry::Instance()->Add(this);
+}
+
+KNChangeSkinDialog::~KNChangeSkinDialog() = default;
+
+CString KNChangeSkinDialog::DefaultFolder() const { return GetAppDirectory() + "Skins\\Default\\"; }
+
+CString KNChangeSkinDialog::WebBase() const {
+    return m_pMainDlg != nullptr ? m_pMainDlg->WebBaseAddress() : CString();
+}
+
+CPoint KNChangeSkinDialog::TileOrigin(int p) { return CPoint(15 + 225 * (p % 3), 60 + 125 * (p / 3)); }
+
+int KNChangeSkinDialog::GetLastPage() const {
+    return m_tiles.empty() ? 0 : static_cast<int>(m_tiles.size() - 1) / kTilesPerPage;
+}
+
+BOOL KNChangeSkinDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowSize(700, 350);
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    // No taskbar button.
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CreateButtons();
+    LoadSkinImages();
+    LayoutControls();
+    return TRUE;
+}
+
+void KNChangeSkinDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[0].Create(ExitButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                        skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[1].Create(PreviousButton, "上一页", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                        skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    m_buttons[2].Create(NextButton, "下一页", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                        skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    for (auto& b : m_buttons) m_buttonCollection.Add(&b);
+    m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_pHostWnd = this;
+}
+
+void KNChangeSkinDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->ChangeSkinWndBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+    LoadSkinTiles(skin);
+}
+
+void KNChangeSkinDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    auto place = [](Kestrin::UI::Controls::KNButton& b, int x, int y) {
+        b.SetRect(CRect(x, y, x + b.m_width, y + b.m_height));
+    };
+    place(m_buttons[0], client.right - 24, client.top);
+    place(m_buttons[1], W / 2 - 70, client.bottom - 30);
+    place(m_buttons[2], W / 2 + 3, client.bottom - 30);
+}
+
+void KNChangeSkinDialog::InsertBeforeLast(std::unique_ptr<skinPath> tile) {
+    // The built-in list's last picture stays the last tile: the refresh tile.
+    if (m_tiles.empty()) {
+        m_tiles.push_back(std::move(tile));
+    } else {
+        m_tiles.insert(m_tiles.end() - 1, std::move(tile));
+    }
+}
+
+void KNChangeSkinDialog::LoadSkinTiles(SkinInfo* skin) {
+    m_tiles.clear();
+    if (skin == nullptr) return;
+    for (int i = 0; i < skin->MainWnSkinSrc.GetSize(); ++i) {
+        auto tile = std::make_unique<skinPath>();
+        tile->image = Dravo::Drawing::NewGdiplusImage(skin->MainWnSkinSrc[i]);
+        m_tiles.push_back(std::move(tile));
+    }
+    const CString folder = DefaultFolder() + "PrivewSkin";
+    if (EnsureUnpacked(folder)) {
+        LoadPreviewList(*m_previews, folder + "\\" + "PreviewSkin.ini");
+        for (const auto& entry : *m_previews) {
+            if (!IsPlainFileName(entry->Image)) continue;
+            auto tile = std::make_unique<skinPath>();
+            tile->previewPath = folder + "\\" + entry->Image;
+            tile->image = Dravo::Drawing::NewGdiplusImage(tile->previewPath);
+            tile->url = entry->Url;
+            InsertBeforeLast(std::move(tile));
+        }
+    }
+}
+
+void KNChangeSkinDialog::LoadPreviewList(PreviewList& list, const CString& iniPath) {
+    list.clear();
+    for (int n = 0; n < 50; ++n) {
+        CString section;
+        section.Format("skin%d", n);
+        CString image, url;
+        ReadIniString(iniPath, section, "Image", image);
+        ReadIniString(iniPath, section, "Url", url);
+        if (image.IsEmpty() || url.IsEmpty()) continue;
+        auto entry = std::make_unique<SkinInfoPath::SkinPath>();
+        entry->index = n;
+        entry->Image = image;
+        entry->Url = url;
+        list.push_back(std::move(entry));
+    }
+}
+
+int KNChangeSkinDialog::FindSkinIndexByUrl(const PreviewList& list, const CString& url) {
+    if (list.empty()) return -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->Url == url) return static_cast<int>(i);
+    }
+    return static_cast<int>(list.size());
+}
+
+std::vector<CString> CollectPreviewImages(const PreviewList& list) {
+    std::vector<CString> out;
+    for (const auto& e : list) out.push_back(e->Image);
+    return out;
+}
+
+std::vector<CString> CollectPreviewUrls(const PreviewList& list) {
+    std::vector<CString> out;
+    for (const auto& e : list) out.push_back(e->Url);
+    return out;
+}
+
+bool KNChangeSkinDialog::InstallPack(const CString& zipPath, const CString& name) {
+    SkinPackInstaller installer(DefaultFolder());
+    return installer.Install(zipPath, name);
+}
+
+bool KNChangeSkinDialog::EnsureUnpacked(const CString& path) {
+    WIN32_FIND_DATAA found{};
+    HANDLE h = ::FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(h);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) {
+        CString name;
+        if (!SkinPackInstaller::IsPlainPackFile(LastPart(path), &name)) return false;
+        return InstallPack(path, name);
+    }
+    return false;
+}
+
+CString KNChangeSkinDialog::DownloadPreviewPack() {
+    const CString base = WebBase();
+    if (base.IsEmpty()) return CString();
+    CString address;
+    address.Format("%spcclient/DownLoadPic/PrivewSkin.zip?%d", static_cast<const char*>(base), std::rand() / 100);
+    const CString zip = DefaultFolder() + "PrivewSkin.zip";
+    if (DownloadFile(address, zip) != 0) return CString();
+    // The tiles hold their preview files open: let go of them while the
+    // new ones are put in place.
+    for (auto& t : m_tiles) {
+        if (!t->previewPath.IsEmpty()) t->image.reset();
+    }
+    const bool installed = InstallPack(zip, "PrivewSkin");
+    for (auto& t : m_tiles) {
+        if (!t->previewPath.IsEmpty()) t->image = Dravo::Drawing::NewGdiplusImage(t->previewPath);
+    }
+    return installed ? DefaultFolder() + "PrivewSkin\\" : CString();
+}
+
+CString KNChangeSkinDialog::GetSkin(const CString& url) {
+    if (url.Find('/') < 0) return CString();
+    // Only a plain "name.zip" names a pack: nothing else is fetched or
+    // unpacked, and its folder lies right under the default skin's.
+    CString name;
+    if (!SkinPackInstaller::IsPlainPackFile(LastPart(url), &name)) return CString();
+    const CString base = DefaultFolder();
+    const CString zip = base + name + ".zip";
+    if (EnsureUnpacked(zip)) return base + name;
+    CString address;
+    address.Format("%s?%d", static_cast<const char*>(url), std::rand() / 100);
+    if (DownloadFile(address, zip) != 0) return CString();
+    if (!InstallPack(zip, name)) return CString();
+    return base + name;
+}
+
+void KNChangeSkinDialog::RefreshPreviews() {
+    const CString folder = DownloadPreviewPack();
+    if (folder.IsEmpty()) return;
+    LoadPreviewList(*m_previews, folder + "PreviewSkin.ini");
+    const std::vector<CString> images = CollectPreviewImages(*m_previews);
+    const std::vector<CString> urls = CollectPreviewUrls(*m_previews);
+    for (size_t j = 0; j < images.size(); ++j) {
+        if (!IsPlainFileName(images[j])) continue;
+        const CString path = folder + images[j];
+        bool known = false;
+        for (const auto& t : m_tiles) {
+            if (t->previewPath == path) known = true;
+        }
+        if (known) continue;
+        auto tile = std::make_unique<skinPath>();
+        tile->previewPath = path;
+        tile->image = Dravo::Drawing::NewGdiplusImage(path);
+        tile->url = urls[j];
+        InsertBeforeLast(std::move(tile));
+    }
+}
+
+void KNChangeSkinDialog::ApplySkinFile(CString path) {
+    // A pack that did not bring its skin file applies nothing.
+    if (!FileExists(path)) return;
+    SkinManager::Instance()->ApplyTheme(path);
+    DialogRegistry::Instance()->NotifySkinChanged();
+}
+
+bool KNChangeSkinDialog::HitTestTile(CPoint point) {
+    if (m_tiles.empty()) return false;
+    int p = -1;
+    for (int i = 0; i < kTilesPerPage; ++i) {
+        const CPoint o = TileOrigin(i);
+        if (CRect(o.x, o.y, o.x + kTileWidth, o.y + kTileHeight).PtInRect(point)) {
+            p = i;
+            break;
+        }
+    }
+    if (p < 0) return false;
+    const int n = m_page * kTilesPerPage + p;
+    const int count = static_cast<int>(m_tiles.size());
+    if (n == count - 1) {
+        RefreshPreviews();
+        Invalidate(TRUE);
+        return true;
+    }
+    if (n >= count) return false;
+    const skinPath& tile = *m_tiles[n];
+    if (!tile.url.IsEmpty()) {
+        const CString url = tile.url;
+        const CString folder = GetSkin(url);
+        if (folder.IsEmpty()) return true;
+        CString file;
+        file.Format("skin%d.ini", FindSkinIndexByUrl(*m_previews, url));
+        ApplySkinFile(folder + "\\" + file);
+        return true;
+    }
+    CString file;
+    file.Format("skin%d.ini", n);
+    ApplySkinFile(SkinManager::Instance()->GetSkinInfo()->BaseSkinDirectory + file);
+    return true;
+}
+
+void KNChangeSkinDialog::OnButtonClick(int index) {
+    switch (index) {
+    case ExitButton:
+        ShowWindow(SW_HIDE);
+        break;
+    case PreviousButton:
+        m_page = std::max(0, m_page - 1);
+        Invalidate(FALSE);
+        break;
+    case NextButton:
+        m_page = std::min(GetLastPage(), m_page + 1);
+        Invalidate(FALSE);
+        break;
+    default:
+        break;
+    }
+}
+
+void KNChangeSkinDialog::OnSkinChanged() {
+    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->ChangeSkinWndBackground, m_background);
+    if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
+}
+
+void KNChangeSkinDialog::DrawPageLabel(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    CString label;
+    label.Format("%d/%d", m_page + 1, GetLastPage() + 1);
+    DrawTextAt(dc, label, client.Width() / 2 + 80, client.bottom - 25, 0);
+}
+
+void KNChangeSkinDialog::DrawAll(CDC* dc) {
+    DrawImage(dc, m_background.get(), 0, 0, 699, 349);
+    m_buttonCollection.DrawAll(dc);
+    const int first = m_page * kTilesPerPage;
+    const int shown = std::min(kTilesPerPage, static_cast<int>(m_tiles.size()) - first);
+    for (int i = 0; i < shown; ++i) {
+        const CPoint o = TileOrigin(i);
+        DrawImage(dc, m_tiles[first + i]->image.get(), o.x, o.y, kTileWidth, kTileHeight);
+    }
+    DrawPageLabel(dc);
+}
+
+void KNChangeSkinDialog::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    {
+        CKMemDC dc(&paint, &client);
+        dc.SetBkMode(TRANSPARENT);
+        DrawAll(&dc);
+    }
+    SetRoundRegion();
+}
+
+void KNChangeSkinDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) {
+        KNDialog::OnMouseMove(flags, point);
+    }
+}
+
+void KNChangeSkinDialog::OnLButtonDown(UINT flags, CPoint point) {
+    Kestrin::UI::Controls::KNButton* hit = m_buttonCollection.HitTest(point);
+    if (hit != nullptr) {
+        hit->m_state = Dravo::UI::DRControl::Pressed;
+        m_buttonCollection.m_pressedButton = hit;
+        InvalidateRect(&hit->m_rect, TRUE);
+        return;
+    }
+    if (!HitTestTile(point)) {
+        KNDialog::OnLButtonDown(flags, point);
+    }
+}
+
+void KNChangeSkinDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNChangeSkinDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("page", m_page);
+    writer.Add("lastPage", GetLastPage());
+    writer.BeginArray("tiles");
+    for (const auto& t : m_tiles) {
+        writer.BeginObject();
+        writer.Add("url", t->url);
+        writer.Add("preview", t->previewPath);
+        writer.Add("loaded", Dravo::Drawing::IsImageLoaded(t->image.get()));
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

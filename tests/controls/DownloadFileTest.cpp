@@ -1,0 +1,100 @@
+// The download of one address into one file, against the web site
+// stand-in: answers per cause, whole files only, no cache, time-outs.
+#include "ControlsTestSupport.h"
+#include "SiteStandIn.h"
+
+#include "Kestrin.UI.Dialogs/DownloadFile.h"
+
+#include "../support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DownloadFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(site.Ready()) << "the web site stand-in of the controls' fixture is not running";
+        ASSERT_TRUE(site.ClearFaults());
+    }
+    void TearDown() override { site.ClearFaults(); }
+    int Get(const std::string& url, const std::string& file, DWORD timeout = 30000) {
+        return DownloadFile(url.c_str(), file.c_str(), timeout);
+    }
+
+    SiteStandIn site;
+    TempDir dir{"download"};
+};
+
+TEST_F(DownloadFileTest, AnswersACodePerCause) {
+    struct Case {
+        std::string url;
+        std::string file;
+        int answer;
+    };
+    const Case cases[] = {
+        {"", "", -5},  // the address is looked at first
+        {site.Base() + "ad_t.html", "", -6},
+        {"not an address", dir.file("a"), -1},
+        {"ftp://127.0.0.1/x.zip", dir.file("a"), -1},
+        {"file:///C:/windows/win.ini", dir.file("a"), -1},
+        {site.Base() + "no/such/page.zip", dir.file("a"), -4},
+        {"http://127.0.0.1:1/x.zip", dir.file("a"), -4},  // nobody listens
+        {site.Base() + "ad_t.html", dir.path() + "no\\such\\folder\\a", -7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Get(c.url, c.file), c.answer) << c.url << " -> " << c.file;
+    }
+    EXPECT_FALSE(PathExists(dir.file("a")));
+}
+
+TEST_F(DownloadFileTest, AFailedDownloadLeavesTheOldFileAndNoPart) {
+    const std::string file = dir.file("page.html");
+    ASSERT_EQ(Get(site.Base() + "ad_t.html", file), 0);
+    EXPECT_NE(ReadWholeFile(file).find(Utf8("每日签到")), std::string::npos);
+    ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Get(site.Base() + "gone.html", file), -4);
+    EXPECT_NE(ReadWholeFile(file).find(Utf8("每日签到")), std::string::npos);
+    // A read-only copy from before is replaced by a good download.
+    ASSERT_TRUE(site.ReplaceBody("/ad_t.html", "newer"));
+    EXPECT_EQ(Get(site.Base() + "ad_t.html", file), 0);
+    EXPECT_EQ(ReadWholeFile(file), "newer");
+    EXPECT_FALSE(PathExists(file + ".~download"));
+}
+
+TEST_F(DownloadFileTest, ReadsAWholeLargeReplyAndNeverFromTheCache) {
+    std::string big;
+    for (int i = 0; big.size() < 3 * 1024 * 1024; ++i) big += std::to_string(i * 7919) + ";";
+    ASSERT_TRUE(site.ReplaceBody("/big.bin", big));
+    const std::string file = dir.file("big.bin");
+    ASSERT_EQ(Get(site.Base() + "big.bin", file), 0);
+    EXPECT_EQ(ReadWholeFile(file), big);
+
+    const int before = site.RequestsFor("/same.txt");
+    ASSERT_TRUE(site.ReplaceBody("/same.txt", "first"));
+    ASSERT_EQ(Get(site.Base() + "same.txt", file), 0);
+    EXPECT_EQ(ReadWholeFile(file), "first");
+    ASSERT_TRUE(site.ReplaceBody("/same.txt", "second"));
+    ASSERT_EQ(Get(site.Base() + "same.txt", file), 0);
+    EXPECT_EQ(ReadWholeFile(file), "second");
+    EXPECT_EQ(site.RequestsFor("/same.txt"), before + 2);
+}
+
+TEST_F(DownloadFileTest, AStalledSiteEndsInATimeOut) {
+    ASSERT_TRUE(site.Delay("/slow.html", 8));
+    const std::string file = dir.file("slow.html");
+    EXPECT_EQ(Get(site.Base() + "slow.html", file, 1500), -4);
+    EXPECT_FALSE(PathExists(file));
+}
+
+TEST_F(DownloadFileTest, HttpsIsSpokenAndAnUntrustedCertificateRefused) {
+    ASSERT_NE(site.HttpsPort(), 0);
+    // The stand-in's certificate comes from a test CA no store trusts.
+    const std::string file = dir.file("secure.html");
+    const int before = site.RequestsFor("/ad_t.html");
+    EXPECT_EQ(Get(site.HttpsBase() + "ad_t.html", file), -4);
+    EXPECT_FALSE(PathExists(file));
+    EXPECT_EQ(site.RequestsFor("/ad_t.html"), before);
+}
+
+}  // namespace
