@@ -5,8 +5,6 @@
 
 #include <afx/afxwin.h>
 
-#include "../support/MessagePump.h"
-
 #include <functional>
 #include <string>
 
@@ -25,6 +23,11 @@ public:
 
 CTestApp& TestApp();
 
+// Runs the framework's pump (with the pre-translate walk) until `done` holds
+// or the time runs out; answers `done()`.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Runs the pump until the queue is empty.
+void PumpPending();
 
 // A left click in the middle of the window, as posted mouse messages.
 void PostClick(HWND hWnd);
