@@ -355,7 +355,9 @@ void CBitmapSlider::OnMouseMove(UINT flags, CPoint point) {
     if (!m_enabled) {
         return;
     }
-    if (m_dragging) {
+    // A move without the button down is no drag step: the button-up may have
+    // gone elsewhere, and Windows sends such moves when the capture changes.
+    if (m_dragging && (flags & MK_LBUTTON)) {
         DragTo(point);
     }
     CStatic::OnMouseMove(flags, point);

@@ -114,6 +114,10 @@ TEST_F(BitmapSliderTest, ADragReportsEachPixelAndStopsAtTheEnds) {
     r = Reports();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].lParam, 0);
+    // A move with the button up, as Windows sends on capture changes, is no step.
+    PostMouse(h, WM_MOUSEMOVE, 60, 5);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(slider.GetThumbValue(), 0);
     PostMouse(h, WM_LBUTTONUP, -40, 5);
     r = Reports();
     ASSERT_EQ(r.size(), 1u);
