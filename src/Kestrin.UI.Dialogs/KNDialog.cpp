@@ -186,7 +186,8 @@ void KNDialog::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNDialog::OnMouseMove(UINT flags, CPoint point) {
-    if (m_dragging) {
+    // Moves with the button up (sent when the capture changes) move nothing.
+    if (m_dragging && (flags & MK_LBUTTON)) {
         CRect rect;
         GetWindowRect(&rect);
         // A child window is placed in its parent's client coordinates.
