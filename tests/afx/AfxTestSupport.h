@@ -5,6 +5,8 @@
 
 #include <afx/afxwin.h>
 
+#include "../support/MessagePump.h"
+
 #include <functional>
 #include <string>
 
@@ -23,11 +25,6 @@ public:
 
 CTestApp& TestApp();
 
-// Runs the framework's pump (with the pre-translate walk) until `done` holds
-// or the time runs out; answers `done()`.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-// Runs the pump until the queue is empty.
-void PumpPending();
 
 // A left click in the middle of the window, as posted mouse messages.
 void PostClick(HWND hWnd);

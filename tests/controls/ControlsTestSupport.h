@@ -4,13 +4,12 @@
 
 #include <afx/afxwin.h>
 
+#include "../support/MessagePump.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-// Runs the framework's pump until done holds or the time runs out.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-void PumpPending();
 // Posts a press and its release together, then pumps: controls that track
 // the mouse in a loop of their own take the release from the queue.
 void PostClick(HWND hWnd, int x, int y);

@@ -4,14 +4,11 @@
 
 #include <afx/afxwin.h>
 
+#include "../support/MessagePump.h"
+
 #include <functional>
 #include <string>
 
-// Runs the framework's pump (with the pre-translate walk) until done holds or
-// the time runs out; answers done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-// Runs the pump until the queue is empty.
-void PumpPending();
 // A posted mouse message at a client point, then the pump.
 void PostMouse(HWND hWnd, UINT message, int x, int y);
 void MoveTo(HWND hWnd, int x, int y);
