@@ -713,10 +713,27 @@ int CWnd::GetWindowText(LPSTR text, int maxCount) const {
     return ::GetWindowTextA(m_hWnd, text, maxCount);
 }
 void CWnd::GetWindowText(CString& text) const {
-    int length = ::GetWindowTextLengthA(m_hWnd);
-    char* buffer = text.GetBuffer(length + 1);
-    int copied = ::GetWindowTextA(m_hWnd, buffer, length + 1);
-    text.ReleaseBuffer(copied);
+    // Some controls (Rich Edit among them) count characters, not bytes, and a
+    // Chinese text then needs up to twice that; a copy that fills the buffer
+    // may have been cut, so it grows and tries again.
+    const int length = ::GetWindowTextLengthA(m_hWnd);
+    if (length <= 0) {
+        text.Empty();
+        return;
+    }
+    int size = length * 2 + 2;
+    for (;;) {
+        char* buffer = text.GetBuffer(size);
+        buffer[0] = '\0';
+        int copied = ::GetWindowTextA(m_hWnd, buffer, size);
+        if (copied < 0) copied = 0;
+        if (copied < size - 2 || size >= (1 << 24)) {
+            text.ReleaseBuffer(copied);
+            return;
+        }
+        text.ReleaseBuffer(0);
+        size *= 2;
+    }
 }
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
 void CWnd::SetFont(CFont* font, BOOL redraw) {

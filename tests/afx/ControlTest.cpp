@@ -100,6 +100,9 @@ TEST_F(ControlTest, RichEditAppendsFormatsAndSelects) {
     edit.ReplaceSel("世界");
     edit.SetSel(0, -1);
     EXPECT_STREQ("你好世界", edit.GetSelText());
+    CString whole;
+    edit.GetWindowText(whole);  // its length counts characters, not bytes
+    EXPECT_STREQ("你好世界", whole);
     edit.SetSel(2, 4);
     EXPECT_STREQ("世界", edit.GetSelText());
     CHARFORMAT2A read{};
@@ -110,6 +113,22 @@ TEST_F(ControlTest, RichEditAppendsFormatsAndSelects) {
     IRichEditOle* ole = edit.GetIRichEditOle();
     ASSERT_NE(nullptr, ole);
     ole->Release();
+}
+
+TEST_F(ControlTest, WindowTextsAreReadWhole) {
+    CRichEditCtrl rich;
+    ASSERT_TRUE(rich.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 300, 100), &host, 10));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 300, 20), &host, 11));
+    const std::string longMixed = std::string(500, 'x') + "中文" + std::string(3, 'y');
+    for (CWnd* w : {static_cast<CWnd*>(&rich), static_cast<CWnd*>(&edit)}) {
+        for (const std::string& t : {std::string(), std::string("a"), std::string("中"), longMixed}) {
+            w->SetWindowText(t.c_str());
+            CString read("stale");
+            w->GetWindowText(read);
+            EXPECT_EQ(t, read.GetString()) << t.size() << " bytes";
+        }
+    }
 }
 
 TEST_F(ControlTest, SliderImageListAndToolTips) {
