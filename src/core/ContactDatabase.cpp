@@ -20,6 +20,13 @@ const char* const kCreateTables[] = {
     "TEXT)",
 };
 
+// Every list and search reads contacts in pinyin order. An index holding all
+// the columns gives that order without a sort and without a lookup per row
+// (see docs/performance.md); older files gain it at their next opening.
+const char kCreateContactIndex[] =
+    "CREATE INDEX IF NOT EXISTS [ix_Contact_namepy] ON [tb_Contact] "
+    "([namepy], [phone], [type], [name], [area])";
+
 const char kInsertContact[] =
     "INSERT INTO [tb_Contact] ([phone],[type],[name],[namepy], [area]) VALUES (?1,?2,?3,?4,?5)";
 
@@ -88,6 +95,9 @@ bool ContactDatabase::OpenOrCreate() {
         if (!folder.empty() && !DirectoryExists(folder.c_str())) CreateDirectories(folder.c_str());
         CreateContactTables();
         made = true;
+    } else {
+        SqliteConnection db;
+        if (OpenExisting(db, file)) db.Exec(kCreateContactIndex);
     }
     std::lock_guard<std::mutex> hold(lock_);
     created_ = made;
@@ -112,6 +122,8 @@ void ContactDatabase::CreateContactTables() {
             return;
         }
     }
+    // Only speed rides on it: a file that cannot take it still works.
+    db.Exec(kCreateContactIndex);
 }
 
 void ContactDatabase::ClearSysMsgs() {

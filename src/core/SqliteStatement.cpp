@@ -44,8 +44,12 @@ std::string SqliteStatement::ColumnUtf8(int column) const {
 }
 
 CString SqliteStatement::ColumnText(int column) const {
-    const std::string utf8 = ColumnUtf8(column);
-    const std::string ansi = Utf8ToAnsi(utf8.data(), static_cast<int>(utf8.size()));
+    if (!stmt_) return CString();
+    // Straight from SQLite's buffer: a contact list reads this by the thousand.
+    const unsigned char* text = sqlite3_column_text(stmt_.get(), column);
+    if (!text) return CString();
+    const std::string ansi =
+        Utf8ToAnsi(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_.get(), column));
     return CString(ansi.c_str(), static_cast<int>(ansi.size()));
 }
 

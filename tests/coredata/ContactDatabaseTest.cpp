@@ -29,6 +29,20 @@ std::set<std::string> TableNames(const std::string& path) {
     return names;
 }
 
+// Whether pinyin-ordered reads of the contacts can walk an index instead of sorting.
+bool OrderedByIndex(const std::string& path) {
+    SqliteConnection db;
+    if (!db.Open(path.c_str(), SQLITE_OPEN_READONLY)) return false;
+    SqliteStatement stmt(db, "EXPLAIN QUERY PLAN SELECT * FROM [tb_Contact] WHERE phone LIKE '%1%' ORDER BY namepy");
+    bool covering = false;
+    while (stmt.StepRow()) {
+        const std::string step = stmt.ColumnUtf8(3);
+        if (step.find("TEMP B-TREE") != std::string::npos) return false;
+        covering = covering || step.find("COVERING INDEX") != std::string::npos;
+    }
+    return covering;
+}
+
 class ContactDatabaseTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +72,26 @@ TEST_F(ContactDatabaseTest, OpenCreatesFoldersFileAndTablesOnce) {
     db_.Open(path_.c_str());
     EXPECT_FALSE(db_.created());
     EXPECT_EQ(db_.GetContacts().size(), 1u);
+}
+
+TEST_F(ContactDatabaseTest, NewAndOlderFilesReadContactsInPinyinOrderWithoutASort) {
+    EXPECT_TRUE(OrderedByIndex(path_));
+    // A file made before the index: its contacts stay, the index comes at opening.
+    const std::string older = dir_.path() + "older.db";
+    {
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.Open(older.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        ASSERT_TRUE(raw.Exec("CREATE TABLE [tb_Contact] ([phone] TEXT PRIMARY KEY NOT NULL,  [type] "
+                             "INTEGER, [name] TEXT, [namepy] TEXT, [area] TEXT);"
+                             "INSERT INTO tb_Contact VALUES ('2', 1, 'b', 'BB', '');"
+                             "INSERT INTO tb_Contact VALUES ('1', 0, 'a', 'AA', '')"));
+    }
+    ASSERT_FALSE(OrderedByIndex(older));
+    ContactDatabase db;
+    db.Open(older.c_str());
+    EXPECT_FALSE(db.created());
+    EXPECT_TRUE(OrderedByIndex(older));
+    EXPECT_EQ(Phones(db.GetContacts()), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(ContactDatabaseTest, EmptyAccountGivesADotDbFile) {
