@@ -31,7 +31,9 @@ DEFAULT_MISSING = {
 }
 
 TIME_RE = re.compile(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}")
-MINUTE_RE = re.compile(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}")
+# The dial pad keeps an outgoing call's time to the minute; a waiting call
+# declined during it replaces that with a time to the second.
+CALLTIME_RE = re.compile(r"\d{4}-\d{2}-\d{2} \d{2}:\d{2}(:\d{2})?")
 
 
 class Refused(Exception):
@@ -362,8 +364,8 @@ class AccountService(HttpParty):
             raise bad("quality must be 1, 2 or 3")
         if body["calltype"] not in (1, 2) or body["type"] != body["calltype"]:
             raise bad("calltype must be 1 or 2 and type the same")
-        if body["calltype"] == 1 and not MINUTE_RE.fullmatch(body["calltime"]):
-            raise bad("calltime of an outgoing call must be YYYY-MM-DD hh:mm")
+        if body["calltype"] == 1 and not CALLTIME_RE.fullmatch(body["calltime"]):
+            raise bad("calltime of an outgoing call must be YYYY-MM-DD hh:mm[:ss]")
         if body["calltype"] == 2 and body["calltime"] != "":
             raise bad("calltime of an incoming call must be empty")
         if body["duration"] < 0:

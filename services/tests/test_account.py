@@ -151,6 +151,30 @@ class AccountServiceTest(unittest.TestCase):
         self.assertEqual(self.snapshot()["balance_fen"], 1250)
         self.assertEqual(len(self.snapshot()["groups"]), 2)
 
+    def test_call_quality_reports_take_each_calltime_the_program_sends(self):
+        incoming = dict(QUALITY_REPORT, calltime="", calltype=2, type=2, clgnum="13612345678",
+                        cldnum=DEMO)
+        cases = [
+            # (name, report, stored)
+            ("outgoing call, placed at a minute", QUALITY_REPORT, True),
+            # A waiting call declined during an outgoing one leaves its time with seconds.
+            ("outgoing call after a declined waiting call",
+             dict(QUALITY_REPORT, calltime="2024-06-05 09:08:41"), True),
+            ("accepted incoming call", incoming, True),
+            ("outgoing call without a time", dict(QUALITY_REPORT, calltime=""), False),
+            ("outgoing call, time cut short", dict(QUALITY_REPORT, calltime="2024-06-05 9:07"),
+             False),
+            ("incoming call with a time", dict(incoming, calltime="2024-06-05 09:07"), False),
+        ]
+        for name, report, stored in cases:
+            with self.subTest(name):
+                before = control(self.s, "GET", "/state/quality_reports")[1]["reports"]
+                status, _, reply = post(self.port, QUALITY, report)
+                self.assertEqual((status, reply["result"]),
+                                 (200, "success") if stored else (400, "failed"))
+                after = control(self.s, "GET", "/state/quality_reports")[1]["reports"]
+                self.assertEqual(after, before + [report] if stored else before)
+
     def test_log_holds_the_exact_request(self):
         body = fast_writer(dict(ctx(user_number=DEMO), oper_type="query"))
         post(self.port, GROUPS, body)
