@@ -32,6 +32,32 @@ TEST(Threads, StackRegistersOnItsOwnButCallbacksWaitForIterate) {
     EXPECT_EQ(1, ua.CountEnding(6, "successful."));
 }
 
+// A logout that comes while the REGISTER's answer waits for iterate: the
+// program must not hear of a login it has already given up.
+TEST(Threads, RemovedConfigurationsAnswerIsNotDelivered) {
+    Standin standin;
+    TestUa ua;
+    LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    DWORD end = GetTickCount() + 5000;
+    while (!linphone_proxy_config_is_registered(cfg) && static_cast<int>(end - GetTickCount()) > 0)
+        Sleep(10);
+    ASSERT_TRUE(linphone_proxy_config_is_registered(cfg));
+
+    linphone_core_clear_proxy_config(ua.core());
+    EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
+    // The stack has taken the removal in hand once the service sees the
+    // un-REGISTER; everything it had to say about the account came before.
+    end = GetTickCount() + 5000;
+    while (standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty() &&
+           static_cast<int>(end - GetTickCount()) > 0)
+        Sleep(20);
+    ASSERT_FALSE(standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty());
+
+    ua.Iterate();
+    EXPECT_EQ(0, ua.CountEnding(6, "successful.")) << ::testing::PrintToString(ua.Texts(6));
+    EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
+}
+
 // A callback that calls back into the core: the library must not hold its
 // lock around callbacks, nor deliver again from inside one.
 struct Reentrant {

@@ -99,6 +99,9 @@ void Core::Iterate() {
 }
 
 void Core::Deliver(const Event& e) {
+    // A configuration the program removed says nothing more, even when its
+    // answer arrived before the removal and waited here for iterate.
+    if (e.account && e.account->removed) return;
     switch (e.kind) {
     case Event::Kind::CallLog: {
         auto log = std::make_unique<LinphoneCallLog>();
@@ -190,6 +193,7 @@ void Core::ClearProxyConfigs() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& c : configs_) {
+            c->state->removed = true;
             c->state->registered = false;
             retiredConfigs_.push_back(std::move(c));
         }

@@ -9,10 +9,12 @@ void EventQueue::Push(Event event) {
     events_.push_back(std::move(event));
 }
 
-void EventQueue::PushText(int slot, std::string text) {
+void EventQueue::PushText(int slot, std::string text,
+                          std::shared_ptr<const RegistrationState> account) {
     Event e;
     e.slot = slot;
     e.text = std::move(text);
+    e.account = std::move(account);
     Push(std::move(e));
 }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+
+#include "RegistrationState.h"
 
 namespace sipua {
 
@@ -21,12 +24,16 @@ struct Event {
     int logDir = 0;
     int logStatus = 0;
     int logDuration = 0;
+    // The configuration an account's report is about; dropped undelivered
+    // once the program has removed it.
+    std::shared_ptr<const RegistrationState> account;
 };
 
 class EventQueue {
 public:
     void Push(Event event);
-    void PushText(int slot, std::string text);
+    void PushText(int slot, std::string text,
+                  std::shared_ptr<const RegistrationState> account = nullptr);
     // Everything queued so far, oldest first; the queue is left empty.
     std::deque<Event> TakeAll();
 

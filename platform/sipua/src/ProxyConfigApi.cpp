@@ -49,7 +49,7 @@ void linphone_proxy_config_set_dial_escape_plus(LinphoneProxyConfig* cfg, bool_t
 }
 
 bool_t linphone_proxy_config_is_registered(const LinphoneProxyConfig* cfg) {
-    return cfg && cfg->state->registered ? TRUE : FALSE;
+    return cfg && cfg->state->Registered() ? TRUE : FALSE;
 }
 
 bool_t linphone_proxy_config_normalize_number(LinphoneProxyConfig* cfg, const char* username,

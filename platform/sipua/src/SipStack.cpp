@@ -188,7 +188,7 @@ void SipStack::AddAccount(AccountConfig config) {
                       std::to_string(a.config.registerEnabled ? a.config.expires : 0) + ";mwi=no";
     if (ua_alloc(&a.ua, aor.c_str()) != 0) {
         a.ua = nullptr;
-        events_.PushText(6, texts::RegistrationNoResponse(a.config.serverHost));
+        events_.PushText(6, texts::RegistrationNoResponse(a.config.serverHost), a.config.state);
         return;
     }
     struct account* acct = ua_account(a.ua);
@@ -201,24 +201,25 @@ void SipStack::AddAccount(AccountConfig config) {
 
 void SipStack::StartPasswordRequest(Account& a) {
     const std::string phone = a.config.user;
+    const std::shared_ptr<const RegistrationState> state = a.config.state;
     a.passwordRequest = std::make_unique<PasswordRequest>(
         phone, a.config.password,
-        [this, phone](PasswordRequest::Result result, const std::string& reason) {
+        [this, phone, state](PasswordRequest::Result result, const std::string& reason) {
             switch (result) {
             case PasswordRequest::Result::Accepted:
-                events_.PushText(6, texts::PasswordRequestAccepted(phone));
+                events_.PushText(6, texts::PasswordRequestAccepted(phone), state);
                 break;
             case PasswordRequest::Result::Refused:
                 // The service's own words for what was wrong with the input.
-                events_.PushText(22, reason.empty() ? "Invalid input" : reason);
+                events_.PushText(22, reason.empty() ? "Invalid input" : reason, state);
                 break;
             case PasswordRequest::Result::NoResponse:
-                events_.PushText(6, texts::PasswordRequestNoResponse(phone));
+                events_.PushText(6, texts::PasswordRequestNoResponse(phone), state);
                 break;
             }
         });
     if (!a.passwordRequest->Send(a.config.registrar, a.config.aor, a.config.outbound)) {
-        events_.PushText(6, texts::PasswordRequestNoResponse(phone));
+        events_.PushText(6, texts::PasswordRequestNoResponse(phone), state);
     }
 }
 
@@ -276,7 +277,7 @@ void SipStack::OnRegistered(Account& acc) {
     acc.lastFailure.clear();
     if (acc.announced) return;  // a refresh
     acc.announced = true;
-    events_.PushText(6, texts::RegistrationSuccessful(acc.config.serverHost));
+    events_.PushText(6, texts::RegistrationSuccessful(acc.config.serverHost), acc.config.state);
 }
 
 void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
@@ -285,7 +286,7 @@ void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
     if (IsFinalRefusal(code)) {
         if (acc.refused) return;
         acc.refused = true;
-        events_.PushText(6, texts::RegistrationRefused(acc.config.serverHost));
+        events_.PushText(6, texts::RegistrationRefused(acc.config.serverHost), acc.config.state);
         // A wrong password stays wrong: stop asking. Not from inside libre's
         // response handler, which still holds the registration.
         const int id = acc.config.id;
@@ -298,7 +299,7 @@ void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
     std::string text = texts::RegistrationNoResponse(acc.config.serverHost);
     if (text == acc.lastFailure) return;  // libre retries; say it once
     acc.lastFailure = text;
-    events_.PushText(6, std::move(text));
+    events_.PushText(6, std::move(text), acc.config.state);
 }
 
 void SipStack::OnIncoming(struct ua* ua, struct call* call) {

@@ -13,6 +13,7 @@
 #include <baresip.h>
 
 #include "EventQueue.h"
+#include "RegistrationState.h"
 #include "SipSettings.h"
 #include "StatusTexts.h"
 
@@ -23,11 +24,6 @@ struct mbuf;
 namespace sipua {
 
 class PasswordRequest;
-
-// Shared by a proxy configuration (read on any thread) and its account.
-struct RegistrationState {
-    std::atomic<bool> registered{false};
-};
 
 struct AccountConfig {
     int id = 0;
