@@ -1,3 +1,4 @@
+import configparser
 import http.client
 import json
 import os
@@ -7,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 import helpers
 from standin_lib import conference as conf
@@ -86,6 +88,34 @@ class CommandTest(unittest.TestCase):
         port = int(res.stdout.split("PORT ")[1].split()[0])
         self.assertTrue(refused(port))
         self.assertFalse(os.path.exists(os.path.join(self.run_dir, "ready.json")))
+
+
+class ShippedSettingsTest(unittest.TestCase):
+    def test_the_program_folder_settings_reach_the_demo_stand_ins(self):
+        # The run command starts the stand-ins on the fixture's ports with its keys;
+        # the program finds them through the service.ini it ships with.
+        ini = configparser.ConfigParser(interpolation=None)
+        ini.optionxform = str
+        with open(os.path.join(os.path.dirname(helpers.SERVICES), "dist", "service.ini"),
+                  encoding="ascii") as f:
+            ini.read_file(f)
+        shipped = ini["service"]
+        svc = helpers.SERVICE
+        for key, want in (("AccountHost", svc["account_host"]),
+                          ("AccountPort", str(svc["account_port"])),
+                          ("AccountCaFile", "certs\\vonari-test-ca.pem"),
+                          ("AppKey", svc["appkey"]),
+                          ("ConferenceHost", svc["conference_host"]),
+                          ("ConferencePort", str(svc["conference_port"])),
+                          ("ConferenceKey", svc["conference_key"]),
+                          ("ServicePassword", svc["fixed_password"]),
+                          ("WebBase", svc["web_base"]),
+                          ("TermsHost", svc["terms_host"]),
+                          ("ShopPage", svc["shop_url"])):
+            with self.subTest(key):
+                self.assertEqual(shipped.get(key, "").strip(), want)
+        # The web site listens where the web base address points.
+        self.assertEqual(urllib.parse.urlsplit(svc["web_base"]).port, svc["web_port"])
 
 
 class TestCaTest(unittest.TestCase):
