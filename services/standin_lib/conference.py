@@ -223,7 +223,8 @@ class ConferenceService:
             if own is None:
                 conns |= set(self.connections)
         for conn in conns:
-            if self.send(conn, msg_type, body, protocol=int(msg.get("protocol", PROTOCOL_WORD))):
+            if self.send(conn, msg_type, body, protocol=int(msg.get("protocol", PROTOCOL_WORD)),
+                         accounts=None if own is None else {own}):
                 sent += 1
         return sent
 
@@ -316,11 +317,20 @@ class ConferenceService:
 
     # -- sending ----------------------------------------------------------
 
-    def send(self, conn, msg_type, body, protocol=PROTOCOL_WORD, note=None):
-        """Sends one message in one piece unless a test asked for a hostile form."""
+    def _owners(self, conn):
+        with self.lock:
+            return {c["own"] for c in self.conferences.values() if c["conn"] is conn}
+
+    def send(self, conn, msg_type, body, protocol=PROTOCOL_WORD, note=None, accounts=None):
+        """Sends one message in one piece unless a test asked for a hostile form.
+        A fault may name an account: the own number of the conference the
+        message belongs to (of the request it answers)."""
         if not conn.alive:
             return False
-        fault = self.faults.take(self.name, msg_type=msg_type) if self.faults else None
+        if accounts is None:
+            accounts = self._owners(conn)
+        fault = self.faults.take(self.name, accounts=accounts, msg_type=msg_type) \
+            if self.faults else None
         cipher = rc4(self.key, body)
         wire = HEADER.pack(msg_type, protocol, len(body)) + cipher
         record = {"kind": "message", "party": self.name, "dir": "out", "peer": conn.peer,
@@ -437,7 +447,8 @@ class ConferenceService:
                 # A stopped conference sends no more member states unless its stop script does.
                 live = after_end or self.conferences.get(conf["number"]) is conf
             if live:
-                self.send(conf["conn"], msg_type, body, note="scripted")
+                self.send(conf["conn"], msg_type, body, note="scripted",
+                          accounts={conf["own"]})
 
     @staticmethod
     def _cancel(conf):
@@ -460,7 +471,8 @@ class ConferenceService:
                 elif any(c["own"] == req["own_number"] for c in self.conferences.values()):
                     result = 201
             if result != 0:
-                self.send(conn, CONF_START_RESP, reply_body(0, result))
+                self.send(conn, CONF_START_RESP, reply_body(0, result),
+                          accounts={req["own_number"]})
                 return
             number = script["conf_number"] or self.next_number
             self.script["conf_number"] = None
@@ -468,7 +480,7 @@ class ConferenceService:
             conf = {"number": number, "own": req["own_number"], "members": list(members),
                     "conn": conn, "timers": []}
             self.conferences[number] = conf
-        self.send(conn, CONF_START_RESP, reply_body(number, 0))
+        self.send(conn, CONF_START_RESP, reply_body(number, 0), accounts={req["own_number"]})
         self._schedule(conf, script["on_start"], list(members))
 
     def _find(self, conn, req):
@@ -506,7 +518,8 @@ class ConferenceService:
                     result = 202
                 else:
                     conf["members"].remove(number)
-        self.send(conn, resp_type, reply_body(req["conf_number"], result))
+        self.send(conn, resp_type, reply_body(req["conf_number"], result),
+                  accounts={req["own_number"]})
         if result == 0:
             self._schedule(conf, steps, [number])
 
@@ -523,6 +536,7 @@ class ConferenceService:
             if result == 0:
                 self._cancel(conf)
                 del self.conferences[conf["number"]]
-        self.send(conn, CONF_STOP_RESP, reply_body(req["conf_number"], result))
+        self.send(conn, CONF_STOP_RESP, reply_body(req["conf_number"], result),
+                  accounts={req["own_number"]})
         if result == 0 and steps:
             self._schedule(conf, steps, list(conf["members"]), after_end=True)

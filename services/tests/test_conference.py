@@ -195,6 +195,33 @@ class ConferenceServiceTest(unittest.TestCase):
         self.assertEqual(len(data), 12 + 4)
         self.assertEqual(struct.unpack(">III", data[:12]), (2, 101, 8))
 
+    def test_hostile_modes_can_pick_an_account(self):
+        other = "13900139000"
+        control(self.s, "POST", "/conference/script", {"on_start": []})
+        control(self.s, "POST", "/faults", {"party": "conference", "mode": "close_mid",
+                                            "account": other, "types": [2]})
+        cases = [
+            # (own number, bytes of the start reply that arrive before the end)
+            (DEMO, None),
+            ("13700137000", None),
+            (other, 12 + 4),
+        ]
+        for own, cut_at in cases:
+            with self.subTest(own):
+                c = self.client()
+                c.send(conf.CONF_START, 0, own, own + ",13612345678")
+                if cut_at is None:
+                    self.assertEqual(c.recv_reply()[0::2], (conf.CONF_START_RESP, 0))
+                    continue
+                c.sock.settimeout(5)
+                data = b""
+                while True:
+                    chunk = c.sock.recv(100)
+                    if not chunk:
+                        break
+                    data += chunk
+                self.assertEqual(len(data), cut_at)
+
     def start_raw(self, c):
         c.send(conf.CONF_START, 0, DEMO, DEMO + ",1361")
 
