@@ -201,7 +201,8 @@ class ConferenceServiceTest(unittest.TestCase):
         control(self.s, "POST", "/faults", {"party": "conference", "mode": "close_mid",
                                             "account": other, "types": [2]})
         cases = [
-            # (own number, bytes of the start reply that arrive before the end)
+            # (own number, bytes of the start reply before the connection ends;
+            #  None: the whole reply arrives)
             (DEMO, None),
             ("13700137000", None),
             (other, 12 + 4),
