@@ -2,6 +2,7 @@
 
 #include <afx/CInternetSession.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -96,6 +97,7 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
         }
         failure = -8;
         std::unique_ptr<char[]> buffer(new char[16384]);
+        unsigned long long total = 0;
         for (;;) {
             const UINT n = request->Read(buffer.get(), 16384);
             if (n == 0) {
@@ -105,6 +107,14 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
             if (!::WriteFile(file.get(), buffer.get(), n, &written, nullptr) || written != n) {
                 return -7;
             }
+            total += n;
+        }
+        // A connection that closes early reads like the end: only the length
+        // the reply announced tells a cut pack from a whole one.
+        CString announced;
+        if (request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, announced) &&
+            std::strtoull(announced, nullptr, 10) != total) {
+            return -8;
         }
         file.Close();
         const DWORD attributes = ::GetFileAttributesA(filePath);

@@ -62,6 +62,16 @@ TEST_F(DownloadFileTest, AFailedDownloadLeavesTheOldFileAndNoPart) {
     EXPECT_FALSE(PathExists(file + ".~download"));
 }
 
+TEST_F(DownloadFileTest, AReplyThatBreaksOffIsAFailureAndKeepsTheOldFile) {
+    const std::string file = dir.file("cut.zip");
+    ASSERT_TRUE(WriteWholeFile(file, "the pack from before"));
+    // The site announces the whole length, sends half and hangs up.
+    ASSERT_EQ(site.Control("/faults", "{\"party\":\"web\",\"mode\":\"cut\",\"path\":\"/cut.zip\"}"), 200);
+    EXPECT_EQ(Get(site.Base() + "cut.zip", file), -8);
+    EXPECT_EQ(ReadWholeFile(file), "the pack from before");
+    EXPECT_FALSE(PathExists(file + ".~download"));
+}
+
 TEST_F(DownloadFileTest, ReadsAWholeLargeReplyAndNeverFromTheCache) {
     std::string big;
     for (int i = 0; big.size() < 3 * 1024 * 1024; ++i) big += std::to_string(i * 7919) + ";";
