@@ -2,6 +2,8 @@
 
 #include "skin/SkinManager.h"
 
+#include <afx/CProbeWriter.h>
+
 namespace Kestrin {
 namespace UI {
 namespace Controls {
@@ -22,6 +24,11 @@ BOOL KNEdit::Create(const RECT& rect, CWnd* parent, UINT id, const CString& text
     }
     SetWindowText(text);
     return TRUE;
+}
+
+void KNEdit::PublishProbeState(CProbeWriter& writer) {
+    writer.Add("readOnly", (GetStyle() & ES_READONLY) != 0);
+    writer.Add("limit", static_cast<int>(GetLimitText()));
 }
 
 }  // namespace Controls

@@ -18,6 +18,8 @@ public:
     BOOL Create(const RECT& rect, CWnd* parent, UINT id);
     BOOL Create(const RECT& rect, CWnd* parent, UINT id, const CString& text);
 
+    void PublishProbeState(CProbeWriter& writer) override;
+
 private:
     CBrush m_brushes[2];
 };

@@ -192,6 +192,9 @@ TEST(KNEditTest, ShowsTextItWasGivenAndRefusesTyping) {
     PumpPending();
     edit.GetWindowText(shown);
     EXPECT_EQ(std::string(shown), longText);
+    const std::string probe = ProbeOf(edit.GetSafeHwnd());
+    EXPECT_NE(probe.find("\"readOnly\":true"), std::string::npos) << probe;
+    EXPECT_NE(probe.find("\"limit\":255"), std::string::npos) << probe;
 }
 
 class DRComboBoxTest : public ::testing::Test {
