@@ -17,7 +17,12 @@ std::unique_ptr<Gdiplus::Image> LoadImageFile(const CString& path) {
 
 std::unique_ptr<Gdiplus::Image> CloneImage(const std::unique_ptr<Gdiplus::Image>& source) {
     if (!source) return nullptr;
-    return std::unique_ptr<Gdiplus::Image>(source->Clone());
+    std::unique_ptr<Gdiplus::Image> clone(source->Clone());
+    // MinGW's Clone gives null for an image that never loaded (a missing or
+    // empty path); the copy still gets an image object, one that only carries
+    // a failed status, as the source has.
+    if (!clone) clone = LoadImageFile(CString());
+    return clone;
 }
 
 }  // namespace

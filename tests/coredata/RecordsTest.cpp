@@ -141,6 +141,24 @@ TEST_F(KNUserTest, AssignedCopyOwnsItsImages) {
     EXPECT_NE(copy.avatarImage.get(), target.avatarImage.get());
 }
 
+TEST_F(KNUserTest, CopiesOfPicturesThatDidNotLoadAreImagesToo) {
+    const KNUser source = Entry("1", dir_.file("missing.png").c_str());
+    KNUser assigned;
+    assigned = source;
+    const KNUser copied(source);
+    for (const KNUser* copy : {static_cast<const KNUser*>(&assigned), &copied}) {
+        const std::unique_ptr<Gdiplus::Image>* images[] = {
+            &copy->avatarImage, &copy->buttonImage1, &copy->buttonImage2, &copy->buttonImage3,
+            &copy->markImage};
+        for (const auto* image : images) {
+            ASSERT_TRUE(*image);
+            EXPECT_NE((*image)->GetLastStatus(), Gdiplus::Ok);
+        }
+        EXPECT_NE(copy->avatarImage.get(), source.avatarImage.get());
+        EXPECT_EQ(copy->number, "1");
+    }
+}
+
 TEST_F(KNUserTest, AssigningAnEmptyEntryClearsTheImages) {
     KNUser target = Entry("1", picture_.c_str());
     target = KNUser();
