@@ -169,6 +169,11 @@ int Sipp::Wait(int seconds) {
     return r.Int("rc", -1);
 }
 
+std::string Sipp::Traced() const {
+    return PeerClient::Send("{\"op\": \"messages\", \"id\": " + std::to_string(id_) + "}")
+        .Text("messages");
+}
+
 Standin::Standin() {
     Reply r = PeerClient::Send("{\"op\": \"standin\", \"fixture\": \"demo\"}");
     id_ = r.Int("id");

@@ -42,6 +42,8 @@ public:
     // sipp's exit status (0: every call went as the scenario says), -1 on time-out.
     int Wait(int seconds = 20);
     const std::string& messages() const { return messages_; }
+    // The messages sipp has sent and received so far, while it runs.
+    std::string Traced() const;
 
 private:
     int id_ = -1;

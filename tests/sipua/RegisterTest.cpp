@@ -7,6 +7,12 @@
 namespace sipua_test {
 namespace {
 
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
 TEST(Register, ChallengedThenAcceptedAnnouncesOnceThroughRefreshAndUnregister) {
     Sipp registrar("uas_register.xml");
     TestUa ua;
@@ -18,8 +24,10 @@ TEST(Register, ChallengedThenAcceptedAnnouncesOnceThroughRefreshAndUnregister) {
     ASSERT_TRUE(ua.WaitFor(6, success)) << ::testing::PrintToString(ua.Texts(6));
     EXPECT_TRUE(linphone_proxy_config_is_registered(cfg));
 
-    // The registrar granted 2 s: a refresh comes and goes without a second text.
-    ua.Pump(3000);
+    // The registrar granted 2 s: a refresh comes (sipp's third answer) and goes
+    // without a second text.
+    ASSERT_TRUE(ua.PumpUntil([&] { return Occurrences(registrar.Traced(), "message sent") >= 3; }))
+        << registrar.Traced();
     linphone_core_clear_proxy_config(ua.core());
     EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
     ua.Pump(500);

@@ -18,6 +18,7 @@ Requests:
       -key does not reach response codes or pause lengths).
   {"op": "wait", "id": 1, "timeout": 20}
       -> {"rc": 0, "messages": "..."}  sipp's exit status (null on time-out)
+  {"op": "messages", "id": 1}         -> {"messages": "..."}  what sipp traced so far
   {"op": "standin", "fixture": "demo"}  -> {"id": 2, "port": 40002}
   {"op": "control", "id": 2, "method": "POST", "path": "/sip/call", "body": {...}}
       -> the stand-in's control answer
@@ -111,6 +112,9 @@ class Sipp:
         return {"rc": rc, "messages": read_text(self.messages),
                 "errors": read_text(self.errors)}
 
+    def traced(self):
+        return {"messages": read_text(self.messages)}
+
     def stop(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGTERM)
@@ -179,6 +183,8 @@ class Peers:
             return peer.wait(float(req.get("timeout", 20)))
         if op == "control":
             return peer.control(req)
+        if op == "messages":
+            return peer.traced()
         if op == "stop":
             peer.stop()
             with self.lock:
