@@ -39,61 +39,6 @@ DWORD ComponentTypeOfLine(int line) {
     }
 }
 
-bool FindMixerControl(HMIXER mixer, DWORD componentType, DWORD controlType,
-                      MIXERCONTROLA& control) {
-    MIXERLINEA line = {};
-    line.cbStruct = sizeof line;
-    line.dwComponentType = componentType;
-    if (mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line,
-                          MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
-        MMSYSERR_NOERROR) {
-        return false;
-    }
-    MIXERLINECONTROLSA controls = {};
-    controls.cbStruct = sizeof controls;
-    controls.dwLineID = line.dwLineID;
-    controls.dwControlType = controlType;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof control;
-    controls.pamxctrl = &control;
-    control = {};
-    control.cbStruct = sizeof control;
-    return mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
-                                 MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
-           MMSYSERR_NOERROR;
-}
-
-bool GetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD& value) {
-    MIXERCONTROLDETAILS_UNSIGNED detail = {};
-    MIXERCONTROLDETAILS details = {};
-    details.cbStruct = sizeof details;
-    details.dwControlID = control.dwControlID;
-    details.cChannels = 1;
-    details.cbDetails = sizeof detail;
-    details.paDetails = &detail;
-    if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                                MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
-        MMSYSERR_NOERROR) {
-        return false;
-    }
-    value = detail.dwValue;
-    return true;
-}
-
-bool SetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD value) {
-    MIXERCONTROLDETAILS_UNSIGNED detail = {};
-    detail.dwValue = value;
-    MIXERCONTROLDETAILS details = {};
-    details.cbStruct = sizeof details;
-    details.dwControlID = control.dwControlID;
-    details.cChannels = 1;
-    details.cbDetails = sizeof detail;
-    details.paDetails = &detail;
-    return mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                                  MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) ==
-           MMSYSERR_NOERROR;
-}
-
 template <class T>
 void** Slot(Microsoft::WRL::ComPtr<T>& p) {
     return reinterpret_cast<void**>(p.ReleaseAndGetAddressOf());
@@ -163,7 +108,11 @@ int VolumeControl::GetSpeakerVolume() {
         Trace("XP vol = %d, nowmax = %d", percent, MaxVolume());
         return percent;
     }
-    if (kind_ == 2 || kind_ == 3) return ReadVolume(renderVolume_.Get());
+    if (kind_ == 2 || kind_ == 3) {
+        int percent = 0;
+        GetSpeakerVolumeCoreAudio(&percent);
+        return percent;
+    }
     return -1;
 }
 
@@ -173,19 +122,23 @@ int VolumeControl::GetMicrophoneVolume() {
         Trace("XP vol = %d, nowmax = %d", percent, MaxVolume());
         return percent;
     }
-    if (kind_ == 2 || kind_ == 3) return ReadVolume(captureVolume_.Get());
+    if (kind_ == 2 || kind_ == 3) {
+        int percent = 0;
+        GetMicrophoneVolumeCoreAudio(&percent);
+        return percent;
+    }
     return -1;
 }
 
 int VolumeControl::SetSpeakerVolume(int percent) {
     if (kind_ == 1) return SetMixerVolume(kSpeakers, percent);
-    if (kind_ == 2 || kind_ == 3) return WriteVolume(renderVolume_.Get(), percent);
+    if (kind_ == 2 || kind_ == 3) return SetSpeakerVolumeCoreAudio(percent);
     return 0;
 }
 
 int VolumeControl::SetMicrophoneVolume(int percent) {
     if (kind_ == 1) return SetMixerVolume(kMicrophone, percent);
-    if (kind_ == 2 || kind_ == 3) return WriteVolume(captureVolume_.Get(), percent);
+    if (kind_ == 2 || kind_ == 3) return SetMicrophoneVolumeCoreAudio(percent);
     return 0;
 }
 
@@ -199,16 +152,77 @@ float VolumeControl::GetMicrophonePeak() {
     return g_microphonePeak;
 }
 
+int VolumeControl::FindMixerControl(HMIXER mixer, DWORD componentType, DWORD controlType,
+                                    MIXERCONTROLA* control) {
+    if (!control) return 0;
+    MIXERLINEA line = {};
+    line.cbStruct = sizeof line;
+    line.dwComponentType = componentType;
+    if (mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line,
+                          MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
+        MMSYSERR_NOERROR) {
+        return 0;
+    }
+    MIXERLINECONTROLSA controls = {};
+    controls.cbStruct = sizeof controls;
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = controlType;
+    controls.cControls = 1;
+    controls.cbmxctrl = sizeof *control;
+    controls.pamxctrl = control;
+    *control = {};
+    control->cbStruct = sizeof *control;
+    return mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls,
+                                 MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
+                   MMSYSERR_NOERROR
+               ? 1
+               : 0;
+}
+
+bool VolumeControl::GetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD* value) {
+    if (!value) return false;
+    MIXERCONTROLDETAILS_UNSIGNED detail = {};
+    MIXERCONTROLDETAILS details = {};
+    details.cbStruct = sizeof details;
+    details.dwControlID = control.dwControlID;
+    details.cChannels = 1;
+    details.cbDetails = sizeof detail;
+    details.paDetails = &detail;
+    if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                                MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
+        MMSYSERR_NOERROR) {
+        return false;
+    }
+    *value = detail.dwValue;
+    return true;
+}
+
+int VolumeControl::SetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD value) {
+    MIXERCONTROLDETAILS_UNSIGNED detail = {};
+    detail.dwValue = value;
+    MIXERCONTROLDETAILS details = {};
+    details.cbStruct = sizeof details;
+    details.dwControlID = control.dwControlID;
+    details.cChannels = 1;
+    details.cbDetails = sizeof detail;
+    details.paDetails = &detail;
+    return mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                                  MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) ==
+                   MMSYSERR_NOERROR
+               ? 1
+               : 0;
+}
+
 int VolumeControl::GetMixerVolume(int line) {
     MixerHandle mixer = OpenMixer();
     if (!mixer) return 0;
     MIXERCONTROLA control;
     if (!FindMixerControl(mixer.get(), ComponentTypeOfLine(line),
-                          MIXERCONTROL_CONTROLTYPE_VOLUME, control)) {
+                          MIXERCONTROL_CONTROLTYPE_VOLUME, &control)) {
         return 0;
     }
     DWORD value = 0;
-    if (!GetMixerValue(mixer.get(), control, value)) return 0;
+    if (!GetMixerValue(mixer.get(), control, &value)) return 0;
     return MixerValueToPercent(value, control.Bounds.dwMaximum);
 }
 
@@ -217,13 +231,11 @@ int VolumeControl::SetMixerVolume(int line, int percent) {
     if (!mixer) return 0;
     MIXERCONTROLA control;
     if (!FindMixerControl(mixer.get(), ComponentTypeOfLine(line),
-                          MIXERCONTROL_CONTROLTYPE_VOLUME, control)) {
+                          MIXERCONTROL_CONTROLTYPE_VOLUME, &control)) {
         return 0;
     }
     return SetMixerValue(mixer.get(), control,
-                         PercentToMixerValue(percent, control.Bounds.dwMaximum))
-               ? 1
-               : 0;
+                         PercentToMixerValue(percent, control.Bounds.dwMaximum));
 }
 
 bool VolumeControl::InitCoreAudio(IMMDeviceEnumerator* enumerator) {
@@ -264,7 +276,7 @@ bool VolumeControl::InitCoreAudio(IMMDeviceEnumerator* enumerator) {
     return SUCCEEDED(audioClient_->GetService(IID_PPV_ARGS(&simpleVolume_)));
 }
 
-void VolumeControl::ReleaseCoreAudio() {
+int VolumeControl::ReleaseCoreAudio() {
     enumerator_.Reset();
     renderVolume_.Reset();
     captureVolume_.Reset();
@@ -276,13 +288,31 @@ void VolumeControl::ReleaseCoreAudio() {
         CoUninitialize();
         comInitialized_ = false;
     }
+    return 1;
 }
 
-int VolumeControl::ReadVolume(IAudioEndpointVolume* endpoint) {
-    if (!endpoint) return 0;
+int VolumeControl::GetSpeakerVolumeCoreAudio(int* percent) {
+    ReadVolume(renderVolume_.Get(), percent);
+    return 1;
+}
+
+int VolumeControl::GetMicrophoneVolumeCoreAudio(int* percent) {
+    ReadVolume(captureVolume_.Get(), percent);
+    return 1;
+}
+
+int VolumeControl::SetSpeakerVolumeCoreAudio(int percent) {
+    return WriteVolume(renderVolume_.Get(), percent);
+}
+
+int VolumeControl::SetMicrophoneVolumeCoreAudio(int percent) {
+    return WriteVolume(captureVolume_.Get(), percent);
+}
+
+void VolumeControl::ReadVolume(IAudioEndpointVolume* endpoint, int* percent) {
+    if (!endpoint || !percent) return;
     float scalar = 0.0f;
-    if (FAILED(endpoint->GetMasterVolumeLevelScalar(&scalar))) return 0;
-    return ScalarToPercent(scalar);
+    if (SUCCEEDED(endpoint->GetMasterVolumeLevelScalar(&scalar))) *percent = ScalarToPercent(scalar);
 }
 
 int VolumeControl::WriteVolume(IAudioEndpointVolume* endpoint, int percent) {

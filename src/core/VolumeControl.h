@@ -6,6 +6,7 @@
 #include "core/AudioMeterInformation.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 #include <audioclient.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
@@ -54,11 +55,27 @@ public:
 private:
     enum MixerLine { kSpeakers = 0, kWaveOut = 1, kSynthesizer = 2, kMicrophone = 3 };
 
+    // The mixer path: the mixer is opened and closed on every call.
     int GetMixerVolume(int line);
     int SetMixerVolume(int line, int percent);
+    // 1 when the line of that component type has a control of that type.
+    static int FindMixerControl(HMIXER mixer, DWORD componentType, DWORD controlType,
+                                MIXERCONTROLA* control);
+    // False when the read fails (every unsigned value is a valid reading).
+    static bool GetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD* value);
+    // 1 when the value was written.
+    static int SetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD value);
+
+    // The Core Audio path. enumerator: the seam's, or null for the system's.
     bool InitCoreAudio(IMMDeviceEnumerator* enumerator);
-    void ReleaseCoreAudio();
-    static int ReadVolume(IAudioEndpointVolume* endpoint);
+    int ReleaseCoreAudio();  // always 1
+    // Write the percent only when the endpoint could be read; always 1.
+    int GetSpeakerVolumeCoreAudio(int* percent);
+    int GetMicrophoneVolumeCoreAudio(int* percent);
+    // 1 when the endpoint accepted the (clamped) value.
+    int SetSpeakerVolumeCoreAudio(int percent);
+    int SetMicrophoneVolumeCoreAudio(int percent);
+    static void ReadVolume(IAudioEndpointVolume* endpoint, int* percent);
     int WriteVolume(IAudioEndpointVolume* endpoint, int percent);
     static float ReadPeak(IAudioMeterInformation* meter, float& stored);
 
