@@ -142,8 +142,9 @@ void linphone_core_set_default_proxy(LinphoneCore *lc, LinphoneProxyConfig *cfg)
 /* Writes the default configuration (or NULL) to *config when config is not NULL;
  * returns its index among the added configurations, or -1. */
 int linphone_core_get_default_proxy(LinphoneCore *lc, LinphoneProxyConfig **config);
-/* Removes (and unregisters) every configuration. Pointers the program still
- * holds stay readable until the core is destroyed. */
+/* Removes (and unregisters) every configuration; nothing more is reported
+ * about them, not even an answer already waiting for iterate. Pointers the
+ * program still holds stay readable until the core is destroyed. */
 void linphone_core_clear_proxy_config(LinphoneCore *lc);
 /* The default configuration's identity, else "sip:anonymous@unknown-host". */
 const char *linphone_core_get_identity(LinphoneCore *lc);
