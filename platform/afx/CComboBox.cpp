@@ -26,8 +26,10 @@ void CComboBox::GetLBText(int index, CString& text) const {
         return;
     }
     char* buffer = text.GetBuffer(length + 1);
+    buffer[0] = '\0';
     GetLBText(index, buffer);
-    text.ReleaseBuffer(length);
+    // The length told may exceed the text (double-byte texts in an ANSI list).
+    text.ReleaseBuffer();
 }
 int CComboBox::GetLBTextLen(int index) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));

@@ -43,12 +43,10 @@ void AFXAPI DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 }
 
 namespace {
+// Read as CWnd reads it: a Rich Edit counts characters, not bytes.
 CString WindowText(HWND h) {
     CString text;
-    int length = ::GetWindowTextLengthA(h);
-    char* buffer = text.GetBuffer(length + 1);
-    int copied = ::GetWindowTextA(h, buffer, length + 1);
-    text.ReleaseBuffer(copied);
+    CWnd::FromHandle(h)->GetWindowText(text);
     return text;
 }
 
@@ -172,9 +170,12 @@ void AFXAPI DDX_LBString(CDataExchange* dx, int id, CString& value) {
             return;
         }
         int length = static_cast<int>(::SendMessageA(control, LB_GETTEXTLEN, sel, 0));
+        if (length < 0) length = 0;
         char* buffer = value.GetBuffer(length + 1);
+        buffer[0] = '\0';
         ::SendMessageA(control, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(buffer));
-        value.ReleaseBuffer(length);
+        // The length told may exceed the text (double-byte texts in an ANSI list).
+        value.ReleaseBuffer();
     } else {
         ::SendMessageA(control, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                        reinterpret_cast<LPARAM>(static_cast<const char*>(value)));

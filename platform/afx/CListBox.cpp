@@ -34,8 +34,10 @@ void CListBox::GetText(int index, CString& text) const {
         return;
     }
     char* buffer = text.GetBuffer(length + 1);
+    buffer[0] = '\0';
     GetText(index, buffer);
-    text.ReleaseBuffer(length);
+    // The length told may exceed the text (double-byte texts in an ANSI list).
+    text.ReleaseBuffer();
 }
 int CListBox::GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
 int CListBox::FindString(int startAfter, LPCSTR text) const {

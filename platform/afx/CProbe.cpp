@@ -10,12 +10,10 @@
 namespace {
 std::atomic<bool> g_enabled{true};
 
+// Read as CWnd reads it: a Rich Edit counts characters, not bytes.
 CString WindowText(HWND h) {
     CString text;
-    int length = ::GetWindowTextLengthA(h);
-    char* buffer = text.GetBuffer(length + 1);
-    int copied = ::GetWindowTextA(h, buffer, length + 1);
-    text.ReleaseBuffer(copied);
+    CWnd::FromHandle(h)->GetWindowText(text);
     return text;
 }
 

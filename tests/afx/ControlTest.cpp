@@ -9,6 +9,16 @@
 #include "afx_test_ids.h"
 
 namespace {
+std::string Utf8(const std::string& gbk) {
+    std::wstring wide(gbk.size(), L'\0');
+    wide.resize(static_cast<size_t>(::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()),
+                                                          &wide[0], static_cast<int>(wide.size()))));
+    std::string utf8(wide.size() * 3, '\0');
+    utf8.resize(static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                          &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr)));
+    return utf8;
+}
+
 class ControlTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -87,6 +97,42 @@ TEST_F(ControlTest, ListsGiveBackTheirTexts) {
     EXPECT_EQ(1, list.GetCount());
 }
 
+namespace {
+// Tells a length above the text, as an ANSI list of double-byte texts may.
+template <class Base, UINT kLengthMessage>
+class COvercountingList : public Base {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        LRESULT result = Base::WindowProc(message, wParam, lParam);
+        if (message == kLengthMessage && result >= 0) result += 4;
+        return result;
+    }
+};
+}  // namespace
+
+TEST_F(ControlTest, ListTextsEndWhereTheTextEndsWhenTheLengthIsOvercounted) {
+    COvercountingList<CComboBox, CB_GETLBTEXTLEN> combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 200, 200), &host, 12));
+    combo.AddString("上海市");
+    COvercountingList<CListBox, LB_GETTEXTLEN> list;
+    ASSERT_TRUE(list.Create(WS_CHILD, CRect(0, 0, 200, 100), &host, 13));
+    list.AddString("第一");
+    list.SetCurSel(0);
+
+    CString text("stale text, longer than either");
+    combo.GetLBText(0, text);
+    EXPECT_EQ(CString("上海市"), text);
+    EXPECT_EQ(6, text.GetLength());
+    list.GetText(0, text);
+    EXPECT_EQ(CString("第一"), text);
+    EXPECT_EQ(4, text.GetLength());
+    CString chosen("stale text, longer than either");
+    CDataExchange dx(&host, TRUE);
+    DDX_LBString(&dx, 13, chosen);
+    EXPECT_EQ(CString("第一"), chosen);
+    EXPECT_EQ(4, chosen.GetLength());
+}
+
 TEST_F(ControlTest, RichEditAppendsFormatsAndSelects) {
     CRichEditCtrl edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 300, 100), &host, 8));
@@ -127,6 +173,16 @@ TEST_F(ControlTest, WindowTextsAreReadWhole) {
             CString read("stale");
             w->GetWindowText(read);
             EXPECT_EQ(t, read.GetString()) << t.size() << " bytes";
+            // Data exchange and the probe read them the same way.
+            CString exchanged("stale");
+            CDataExchange dx(&host, TRUE);
+            DDX_Text(&dx, w->GetDlgCtrlID(), exchanged);
+            EXPECT_EQ(t, exchanged.GetString()) << t.size() << " bytes";
+            if (!t.empty()) {
+                EXPECT_NE(std::string::npos,
+                          CProbe::Snapshot(host.m_hWnd).find("\"text\":\"" + Utf8(t) + "\""))
+                    << t.size() << " bytes";
+            }
         }
     }
 }
