@@ -851,6 +851,22 @@ CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPermanent) const {
 
 CWnd* CWnd::GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
 CWnd* CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
+
+CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* wndTop) {
+    HWND h = parent->GetSafeHwnd();
+    const bool fromMain = h == nullptr;
+    if (fromMain) h = AfxGetMainWnd()->GetSafeHwnd();
+    // A pop-up cannot be owned by a child window.
+    while (h != nullptr && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+    if (wndTop != nullptr) {
+        HWND top = h;
+        for (HWND up = top != nullptr ? ::GetParent(top) : nullptr; up != nullptr; up = ::GetParent(top))
+            top = up;
+        *wndTop = top;
+    }
+    if (fromMain && h != nullptr) h = ::GetLastActivePopup(h);
+    return FromHandle(h);
+}
 CWnd* CWnd::FindWindow(LPCSTR className, LPCSTR windowName) {
     return FromHandle(::FindWindowA(className, windowName));
 }

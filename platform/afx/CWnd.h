@@ -213,6 +213,11 @@ public:
     CWnd* GetDescendantWindow(int id, BOOL onlyPermanent = FALSE) const;
     CWnd* GetLastActivePopup() const;
     static CWnd* GetDesktopWindow();
+    // The window that dialogs and other modal windows of `parent` belong to:
+    // its first ancestor that is no child window; without a parent, the main
+    // window's last active pop-up. `wndTop`, when given, receives the
+    // top-level window above that owner (it is not disabled here).
+    static CWnd* GetSafeOwner(CWnd* parent = nullptr, HWND* wndTop = nullptr);
     static CWnd* FindWindow(LPCSTR className, LPCSTR windowName);
 
     // ---- dialog items ---------------------------------------------------------------------

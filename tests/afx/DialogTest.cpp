@@ -103,6 +103,41 @@ TEST(Dialog, ModalOwnerIsDisabledWhileTheDialogRuns) {
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST(Dialog, SafeOwnerIsTheFirstAncestorThatIsNoChild) {
+    CDialog owner(IDD_SAMPLE);
+    ASSERT_TRUE(owner.Create(IDD_SAMPLE, CWnd::GetDesktopWindow()));
+    CDialog page(IDD_PAGE);
+    ASSERT_TRUE(page.Create(IDD_PAGE, &owner));
+    CDialog popup(IDD_PLAIN);
+    ASSERT_TRUE(popup.Create(IDD_PLAIN, &owner));
+    CWnd* edit = page.GetDlgItem(IDC_PAGE_EDIT);
+    ASSERT_NE(nullptr, edit);
+    CWnd* previousMain = TestApp().m_pMainWnd;
+    struct Case {
+        CWnd* parent;
+        CWnd* main;
+        HWND owner;
+        HWND top;
+    };
+    const Case cases[] = {
+        {edit, nullptr, owner.m_hWnd, owner.m_hWnd},   // a control of a page of the dialog
+        {&owner, nullptr, owner.m_hWnd, owner.m_hWnd},
+        {&popup, nullptr, popup.m_hWnd, owner.m_hWnd},  // a pop-up owns; its owner is on top
+        // No parent: the pop-up of the main window's dialog that was active last.
+        {nullptr, &page, ::GetLastActivePopup(owner.m_hWnd), owner.m_hWnd},
+        {nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestApp().m_pMainWnd = c.main;
+        HWND top = reinterpret_cast<HWND>(1);
+        CWnd* found = CWnd::GetSafeOwner(c.parent, &top);
+        EXPECT_EQ(c.owner, found->GetSafeHwnd()) << "case " << (&c - cases);
+        EXPECT_EQ(c.top, top) << "case " << (&c - cases);
+    }
+    TestApp().m_pMainWnd = previousMain;
+    EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
 namespace {
 // Looks at itself from a timer, which comes only once the loop has been idle.
 class CVisibilityDialog : public CDialog {
