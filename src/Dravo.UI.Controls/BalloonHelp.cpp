@@ -192,10 +192,15 @@ BOOL CBalloonHelp::Create(const CString& title, const CString& content, const CP
 
     DWORD exStyle = WS_EX_TOOLWINDOW;
     if (m_options & ShowTopMost) exStyle |= WS_EX_TOPMOST;
+    // A window that fails to come to be still ends in PostNcDestroy; the
+    // object must not delete itself there, its caller frees it on FALSE.
+    const unsigned deleteOnClose = m_options & DeleteThisOnClose;
+    m_options &= ~DeleteThisOnClose;
     if (!CreateEx(exStyle, cls, title, WS_POPUP, 0, 0, 10, 10, owner != nullptr ? owner->GetSafeHwnd() : nullptr,
                   nullptr)) {
         return FALSE;
     }
+    m_options |= deleteOnClose;
     SetAnchor(anchor, anchorWindow);
     Reposition();
     if (m_options & kMouseOptions) {

@@ -36,6 +36,7 @@ public:
     static BOOL LaunchBalloon(const CString& title, const CString& content, const CPoint& anchor,
                               CWnd* anchorWindow, COLORREF background, COLORREF band);
 
+    // On FALSE the object is still the caller's, whatever the options say.
     BOOL Create(const CString& title, const CString& content, const CPoint& anchor, unsigned options,
                 CWnd* anchorWindow, CString url, unsigned timeoutMs, HICON icon);
     void SetAnchor(CPoint anchor, CWnd* anchorWindow);

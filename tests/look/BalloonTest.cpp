@@ -152,6 +152,31 @@ TEST_F(BalloonTest, FadingDoesNotRecurse) {
     EXPECT_FALSE(::IsWindow(h));
 }
 
+// A balloon whose window cannot be made. It counts its own destruction, so
+// the test can tell whether the failed Create left it to its caller.
+class RefusedBalloon : public CBalloonHelp {
+public:
+    explicit RefusedBalloon(int& destroyed) : destroyed_(destroyed) {}
+    ~RefusedBalloon() override { ++destroyed_; }
+    BOOL PreCreateWindow(CREATESTRUCTA&) override { return FALSE; }
+
+private:
+    int& destroyed_;
+};
+
+TEST_F(BalloonTest, FailedCreateLeavesTheBalloonToItsCaller) {
+    int destroyed = 0;
+    auto* balloon = new RefusedBalloon(destroyed);
+    const unsigned options = CBalloonHelp::ShowCloseCorner | CBalloonHelp::DeleteThisOnClose;
+    EXPECT_FALSE(balloon->Create("提示", "不会出现", CPoint(400, 300), options, nullptr, "", 10000, nullptr));
+    EXPECT_EQ(destroyed, 0) << "freed under its caller, who frees it again";
+    EXPECT_TRUE(Balloons().empty());
+    if (destroyed == 0) {
+        delete balloon;
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(TrayIconPosition, NoIconSetAnswersMinusOne) {
     CTrayIconPosition tray;
     CPoint p;
