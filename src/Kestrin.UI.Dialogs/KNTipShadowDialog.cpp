@@ -112,9 +112,10 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     GdiObject<HBRUSH> brush(CreateSolidBrush(kFill));
     FillRect(dc, &client, brush);
     ScopedTextState restore(dc);
-    SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kText);
     if (!forAnimation) {
+        // The paint DC's own background mode: the text cells show its
+        // background colour on the strip.
         GdiObject<HFONT> font(TipFont(20));
         ScopedSelect select(dc, font);
         CRect box = client;
@@ -132,6 +133,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
         DrawTextA(screen, m_text, m_text.GetLength(), &measure, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_CENTER);
         ::ReleaseDC(nullptr, screen);
     }
+    SetBkMode(dc, TRANSPARENT);
     CRect box = client;
     if (measure.Height() < 14) {
         box.top += 8;

@@ -69,6 +69,28 @@ TEST(TipShadow, StripAcrossTheAnchorEndsOnAKeyNotOnMouseMovesOrReleases) {
     EXPECT_EQ(FindTip(anchor.GetSafeHwnd()), nullptr);
 }
 
+TEST(TipShadow, RedTextOnTheYellowStripInTheDcsOwnCells) {
+    // The paint keeps the DC's background mode: each text cell shows the
+    // DC's background colour (white) on the yellow strip.
+    Anchor anchor;
+    KNTipShadowDialog tip;
+    COLORREF strip = CLR_INVALID, cell = CLR_INVALID;
+    Soon([&] {
+        HWND h = FindTip(anchor.GetSafeHwnd());
+        if (h != nullptr) {
+            ::UpdateWindow(h);
+            HDC dc = ::GetDC(h);
+            strip = ::GetPixel(dc, 280, 3);  // above the text, right of it
+            cell = ::GetPixel(dc, 3, 14);    // inside the leading blank's cell
+            ::ReleaseDC(h, dc);
+        }
+        ::PostMessageA(anchor.GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
+    });
+    tip.ShowTip(" 余额不足", &anchor, 1, 0);
+    EXPECT_EQ(strip, COLORREF(0x7CDCFA));
+    EXPECT_EQ(cell, COLORREF(0xFFFFFF));
+}
+
 TEST(TipShadow, WaitsWithoutSpinning) {
     Anchor anchor;
     KNTipShadowDialog tip;
