@@ -222,10 +222,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL CWnd::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     HWND h = m_hWnd;
-    bool permanent = CWndMap::LookupPermanent(h) == this;
     BOOL result = ::DestroyWindow(h);
-    // Attached without our window procedure: no WM_NCDESTROY reached us.
-    if (permanent && m_hWnd == h && !::IsWindow(h)) Detach();
+    // The object may be gone now (PostNcDestroy may delete it), so only the map
+    // is asked: a window attached without our procedure, which no WM_NCDESTROY
+    // reached, is still in it.
+    if (CWndMap::LookupPermanent(h) == this && !::IsWindow(h)) Detach();
     return result;
 }
 

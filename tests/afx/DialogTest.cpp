@@ -5,6 +5,7 @@
 
 #include <afx/afxwin.h>
 
+#include <cstddef>
 #include <functional>
 
 #include "AfxTestSupport.h"
@@ -136,6 +137,52 @@ TEST(Dialog, SafeOwnerIsTheFirstAncestorThatIsNoChild) {
     }
     TestApp().m_pMainWnd = previousMain;
     EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+namespace {
+// A modeless notice that destroys itself on Cancel and deletes itself
+// afterwards, as the program's pop-ups do. Its memory is kept and marked with
+// the old handle when it is deleted, so the test sees whether anything wrote
+// to the object once it was gone.
+class CSelfDeletingDialog : public CDialog {
+public:
+    CSelfDeletingDialog() : CDialog(IDD_PLAIN) {
+        handleOffset = reinterpret_cast<char*>(&m_hWnd) - reinterpret_cast<char*>(this);
+    }
+    static void operator delete(void* p) {
+        deleted = p;
+        *reinterpret_cast<HWND*>(static_cast<char*>(p) + handleOffset) = closedHandle;
+    }
+    static void* deleted;
+    static HWND closedHandle;
+    static std::ptrdiff_t handleOffset;
+
+protected:
+    void OnCancel() override {
+        closedHandle = m_hWnd;
+        DestroyWindow();
+    }
+    void PostNcDestroy() override { delete this; }
+};
+void* CSelfDeletingDialog::deleted = nullptr;
+HWND CSelfDeletingDialog::closedHandle = nullptr;
+std::ptrdiff_t CSelfDeletingDialog::handleOffset = 0;
+}  // namespace
+
+TEST(Dialog, ADialogThatDeletesItselfIsNotTouchedAfterwards) {
+    auto* notice = new CSelfDeletingDialog;
+    ASSERT_TRUE(notice->Create(IDD_PLAIN, CWnd::GetDesktopWindow()));
+    notice->ShowWindow(SW_SHOW);
+    HWND h = notice->m_hWnd;
+    PostClick(::GetDlgItem(h, IDCANCEL));
+    PumpUntil([] { return CSelfDeletingDialog::deleted != nullptr; });
+    ASSERT_NE(nullptr, CSelfDeletingDialog::deleted);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));
+    // Still the mark the deletion left: nothing wrote to the object later.
+    EXPECT_EQ(h, *reinterpret_cast<HWND*>(static_cast<char*>(CSelfDeletingDialog::deleted) +
+                                          CSelfDeletingDialog::handleOffset));
+    ::operator delete(CSelfDeletingDialog::deleted);
 }
 
 namespace {
