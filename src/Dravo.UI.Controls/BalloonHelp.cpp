@@ -3,7 +3,6 @@
 #include "Dravo.Drawing/GdiHandles.h"
 
 #include <afx/CDC.h>
-#include <afx/CWinApp.h>
 #include <afx/IShellLauncher.h>
 
 #include <algorithm>
@@ -164,8 +163,9 @@ BOOL CBalloonHelp::Create(const CString& title, const CString& content, const CP
     m_timeout = timeoutMs;
     if (icon != nullptr) SetIconImage(icon);
 
-    CWnd* owner = anchorWindow != nullptr ? anchorWindow->GetTopLevelParent() : nullptr;
-    if (owner == nullptr && AfxGetApp() != nullptr) owner = AfxGetApp()->m_pMainWnd;
+    // The first window above the anchor that is no child, so the balloon
+    // stays above the pop-up it points into.
+    CWnd* owner = CWnd::GetSafeOwner(anchorWindow);
 
     if (m_contentFont == nullptr) {
         LOGFONTA lf{};

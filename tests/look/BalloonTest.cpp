@@ -177,6 +177,23 @@ TEST_F(BalloonTest, FailedCreateLeavesTheBalloonToItsCaller) {
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST_F(BalloonTest, OwnedByTheFirstWindowAboveItsAnchorThatIsNoChild) {
+    // top owns the pop-up; the anchor is a child of the pop-up, which the
+    // balloon must stay above.
+    const LPCSTR cls = AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    CWnd top, popup, child;
+    ASSERT_TRUE(top.CreateEx(0, cls, "top", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(popup.CreateEx(0, cls, "popup", WS_POPUP | WS_VISIBLE, 150, 150, 200, 150, top.GetSafeHwnd(),
+                               nullptr));
+    ASSERT_TRUE(child.CreateEx(0, cls, "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, popup.GetSafeHwnd(),
+                               nullptr));
+    ASSERT_TRUE(CBalloonHelp::LaunchBalloon("提示", "内容", CPoint(20, 20), &child, 0, 0xC48915));
+    PumpPending();
+    const std::vector<HWND> b = Balloons();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(::GetWindow(b[0], GW_OWNER), popup.GetSafeHwnd());
+}
+
 TEST(TrayIconPosition, NoIconSetAnswersMinusOne) {
     CTrayIconPosition tray;
     CPoint p;
