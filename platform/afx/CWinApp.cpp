@@ -5,6 +5,7 @@
 #include <afx/CAxHost.h>
 #include <afx/CString.h>
 #include <afx/CWnd.h>
+#include <afx/afxres.h>
 
 #include <ole2.h>
 
@@ -99,17 +100,22 @@ BOOL AFXAPI AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow
         app->m_nCmdShow = cmdShow;
         app->m_hThread = ::GetCurrentThread();
         app->m_nThreadID = ::GetCurrentThreadId();
+        // The executable's name without its extension.
+        static char exeName[MAX_PATH];
+        char path[MAX_PATH] = {};
+        ::GetModuleFileNameA(instance, path, MAX_PATH);
+        const char* name = std::strrchr(path, '\\');
+        lstrcpynA(exeName, name ? name + 1 : path, MAX_PATH);
+        if (char* dot = std::strrchr(exeName, '.')) *dot = '\0';
+        app->m_pszExeName = exeName;
         if (app->m_pszAppName == nullptr) {
-            char path[MAX_PATH] = {};
-            ::GetModuleFileNameA(instance, path, MAX_PATH);
-            const char* name = std::strrchr(path, '\\');
-            name = name ? name + 1 : path;
+            // The title in the program's string table, else the executable's name.
             static char appName[MAX_PATH];
-            lstrcpynA(appName, name, MAX_PATH);
-            if (char* dot = std::strrchr(appName, '.')) *dot = '\0';
-            app->m_pszAppName = appName;
+            if (::LoadStringA(instance, AFX_IDS_APP_TITLE, appName, MAX_PATH) > 0)
+                app->m_pszAppName = appName;
+            else
+                app->m_pszAppName = exeName;
         }
-        app->m_pszExeName = app->m_pszAppName;
     }
     AfxOleInit();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "afx_test_ids.h"
 
@@ -44,6 +45,9 @@ public:
     BOOL InitInstance() override {
         Check(AfxGetApp() == this, "the application object is the program's");
         Check(m_hInstance == ::GetModuleHandleA(nullptr), "the instance handle is set");
+        // Given no name, the application takes its title from the string table.
+        Check(std::strcmp(AfxGetAppName(), "测试程序") == 0, "the application's name is its title");
+        Check(std::strcmp(m_pszExeName, "afx_entry_tests") == 0, "the executable's name");
         // OLE is initialised on this thread already.
         HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         Check(hr == S_FALSE, "OLE is initialised on the user-interface thread");
