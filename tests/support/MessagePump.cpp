@@ -45,3 +45,8 @@ void PumpPending() {
         }
     }
 }
+
+void PointerAt(HWND hWnd, int x, int y) {
+    POINT p{x, y};
+    if (::ClientToScreen(hWnd, &p)) ::SetCursorPos(p.x, p.y);
+}
