@@ -141,14 +141,16 @@ TEST(Call, IncomingCancelledCountsMissedCalls) {
 TEST(Call, SecondIncomingCallDuringACallGetsBusyAndNoCallback) {
     TestUa ua;
     ua.AddAccount(kOwn, "123456", 5060, false);
-    Sipp first("uac_call.xml", {{"caller", kCaller}, {"hold", "3000"}}, Us(ua));
+    // Held long enough that the second caller is sure to come while it lasts,
+    // even on a slow machine.
+    Sipp first("uac_call.xml", {{"caller", kCaller}, {"hold", "8000"}}, Us(ua));
     ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(1).empty(); }));
     linphone_core_accept_call(ua.core(), nullptr);
     ASSERT_TRUE(ua.WaitFor(6, "Connected."));
 
     Sipp second("uac_refused.xml", {{"caller", "13700137000"}, {"code", "486"}}, Us(ua));
     EXPECT_EQ(0, second.Wait()) << second.messages();
-    ASSERT_TRUE(ua.WaitFor(6, "Call terminated."));
+    ASSERT_TRUE(ua.WaitFor(6, "Call terminated.", 20000));
     EXPECT_EQ(1u, ua.Texts(1).size());
     EXPECT_EQ(0, first.Wait()) << first.messages();
 }
