@@ -48,6 +48,17 @@ struct CoTaskMemDeleter {
     void operator()(void* p) const { CoTaskMemFree(p); }
 };
 
+// The details block of a one-channel unsigned control, pointing at value.
+MIXERCONTROLDETAILS OneChannelDetails(const MIXERCONTROLA& control, MIXERCONTROLDETAILS_UNSIGNED* value) {
+    MIXERCONTROLDETAILS details = {};
+    details.cbStruct = sizeof details;
+    details.dwControlID = control.dwControlID;
+    details.cChannels = 1;
+    details.cbDetails = sizeof *value;
+    details.paDetails = value;
+    return details;
+}
+
 }  // namespace
 
 int GetWindowsKind() {
@@ -182,12 +193,7 @@ int VolumeControl::FindMixerControl(HMIXER mixer, DWORD componentType, DWORD con
 bool VolumeControl::GetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD* value) {
     if (!value) return false;
     MIXERCONTROLDETAILS_UNSIGNED detail = {};
-    MIXERCONTROLDETAILS details = {};
-    details.cbStruct = sizeof details;
-    details.dwControlID = control.dwControlID;
-    details.cChannels = 1;
-    details.cbDetails = sizeof detail;
-    details.paDetails = &detail;
+    MIXERCONTROLDETAILS details = OneChannelDetails(control, &detail);
     if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details,
                                 MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
         MMSYSERR_NOERROR) {
@@ -200,12 +206,7 @@ bool VolumeControl::GetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DW
 int VolumeControl::SetMixerValue(HMIXER mixer, const MIXERCONTROLA& control, DWORD value) {
     MIXERCONTROLDETAILS_UNSIGNED detail = {};
     detail.dwValue = value;
-    MIXERCONTROLDETAILS details = {};
-    details.cbStruct = sizeof details;
-    details.dwControlID = control.dwControlID;
-    details.cChannels = 1;
-    details.cbDetails = sizeof detail;
-    details.paDetails = &detail;
+    MIXERCONTROLDETAILS details = OneChannelDetails(control, &detail);
     return mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
                                   MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) ==
                    MMSYSERR_NOERROR

@@ -16,15 +16,20 @@ namespace {
 const char kDemo[] = "13800138000";
 const char kDemoPassword[] = "123456";
 
+// The stack registers on its own thread: wait for it without iterating.
+bool RegisteredWithoutIterate(LinphoneProxyConfig* cfg) {
+    const DWORD end = GetTickCount() + 5000;
+    while (!linphone_proxy_config_is_registered(cfg) && static_cast<int>(end - GetTickCount()) > 0)
+        Sleep(10);
+    return linphone_proxy_config_is_registered(cfg);
+}
+
 TEST(Threads, StackRegistersOnItsOwnButCallbacksWaitForIterate) {
     Standin standin;
     TestUa ua;
     LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, kDemoPassword, standin.port());
 
-    DWORD end = GetTickCount() + 5000;
-    while (!linphone_proxy_config_is_registered(cfg) && static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(10);
-    ASSERT_TRUE(linphone_proxy_config_is_registered(cfg));
+    ASSERT_TRUE(RegisteredWithoutIterate(cfg));
     Sleep(200);
     EXPECT_TRUE(ua.Calls().empty());
 
@@ -38,16 +43,13 @@ TEST(Threads, RemovedConfigurationsAnswerIsNotDelivered) {
     Standin standin;
     TestUa ua;
     LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, kDemoPassword, standin.port());
-    DWORD end = GetTickCount() + 5000;
-    while (!linphone_proxy_config_is_registered(cfg) && static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(10);
-    ASSERT_TRUE(linphone_proxy_config_is_registered(cfg));
+    ASSERT_TRUE(RegisteredWithoutIterate(cfg));
 
     linphone_core_clear_proxy_config(ua.core());
     EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
     // The stack has taken the removal in hand once the service sees the
     // un-REGISTER; everything it had to say about the account came before.
-    end = GetTickCount() + 5000;
+    DWORD end = GetTickCount() + 5000;
     while (standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty() &&
            static_cast<int>(end - GetTickCount()) > 0)
         Sleep(20);
