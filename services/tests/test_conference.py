@@ -185,13 +185,7 @@ class ConferenceServiceTest(unittest.TestCase):
         c = self.client()
         arm("close_mid")
         self.start_raw(c)
-        c.sock.settimeout(5)
-        data = b""
-        while True:
-            chunk = c.sock.recv(100)
-            if not chunk:
-                break
-            data += chunk
+        data = self.read_to_close(c)
         self.assertEqual(len(data), 12 + 4)
         self.assertEqual(struct.unpack(">III", data[:12]), (2, 101, 8))
 
@@ -214,14 +208,17 @@ class ConferenceServiceTest(unittest.TestCase):
                 if cut_at is None:
                     self.assertEqual(c.recv_reply()[0::2], (conf.CONF_START_RESP, 0))
                     continue
-                c.sock.settimeout(5)
-                data = b""
-                while True:
-                    chunk = c.sock.recv(100)
-                    if not chunk:
-                        break
-                    data += chunk
-                self.assertEqual(len(data), cut_at)
+                self.assertEqual(len(self.read_to_close(c)), cut_at)
+
+    def read_to_close(self, c):
+        """Every byte the server sends until it closes the connection."""
+        c.sock.settimeout(5)
+        data = b""
+        while True:
+            chunk = c.sock.recv(100)
+            if not chunk:
+                return data
+            data += chunk
 
     def start_raw(self, c):
         c.send(conf.CONF_START, 0, DEMO, DEMO + ",1361")
