@@ -39,15 +39,11 @@ bool Near(COLORREF c, int r, int g, int b) {
 class CGdipButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::GetCursorPos(&pointer);
         ASSERT_TRUE(WriteHalfPng(dir.file("red.png"), Gdiplus::Color(255, 200, 0, 0)));
         ASSERT_TRUE(WriteHalfPng(dir.file("blue.png"), Gdiplus::Color(255, 0, 0, 200)));
     }
-    void TearDown() override { ::SetCursorPos(pointer.x, pointer.y); }
     void Create() {
         ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(30, 30, 50, 50), &host, 6));
-        // The clicks below are posted at (5, 5); the real pointer waits there too.
-        PointerAt(button.GetSafeHwnd(), 5, 5);
         PumpPending();
     }
     // What the button shows, read from its window.
@@ -63,7 +59,6 @@ protected:
     TempDir dir{"gdipbtn"};
     TestHost host;
     CGdipButton button;
-    POINT pointer{};
 };
 
 TEST_F(CGdipButtonTest, WithoutAStandardImageNoPicturesAreMade) {
@@ -115,7 +110,6 @@ TEST_F(CGdipButtonTest, APressedStateWithoutItsPictureShowsTheFace) {
     ASSERT_TRUE(pressedToo.LoadPressedImage(dir.file("red.png").c_str()));
     ASSERT_TRUE(pressedToo.Create("", WS_CHILD | WS_VISIBLE, CRect(60, 30, 80, 50), &host, 7));
     PumpPending();
-    PointerAt(pressedToo.GetSafeHwnd(), 5, 5);
     PostMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
     EXPECT_STREQ(pressedToo.CurrentPictureName(), "standard pressed");
     PostMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);

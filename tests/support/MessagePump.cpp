@@ -45,8 +45,3 @@ void PumpPending() {
         }
     }
 }
-
-void PointerAt(HWND hWnd, int x, int y) {
-    POINT p{x, y};
-    if (::ClientToScreen(hWnd, &p)) ::SetCursorPos(p.x, p.y);
-}
