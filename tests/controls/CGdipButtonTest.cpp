@@ -36,6 +36,13 @@ bool Near(COLORREF c, int r, int g, int b) {
     return std::abs(GetRValue(c) - r) <= 2 && std::abs(GetGValue(c) - g) <= 2 && std::abs(GetBValue(c) - b) <= 2;
 }
 
+// Sent, not posted, so that nothing comes between a press and its release:
+// Wine delivers a move at the real pointer's place when the capture changes,
+// and a pressed button that sees it outside itself lets go.
+void SendMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0) {
+    ::SendMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+}
+
 class CGdipButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,11 +105,12 @@ TEST_F(CGdipButtonTest, TheFaceIsBrightenedOverTheParentAndGreyWhenDisabled) {
 TEST_F(CGdipButtonTest, APressedStateWithoutItsPictureShowsTheFace) {
     ASSERT_TRUE(button.LoadStdImage(dir.file("red.png").c_str()));
     Create();
-    PostMouse(button.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    SendMouse(button.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
     EXPECT_TRUE(button.GetState() & BST_PUSHED);
     EXPECT_TRUE(Near(Shown(3, 3), 222, 12, 12));
     EXPECT_STREQ(button.CurrentPictureName(), "standard");
-    PostMouse(button.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+    SendMouse(button.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+    PumpPending();
 
     // With the holder the pressed picture is grey.
     CGdipButton pressedToo;
@@ -110,9 +118,10 @@ TEST_F(CGdipButtonTest, APressedStateWithoutItsPictureShowsTheFace) {
     ASSERT_TRUE(pressedToo.LoadPressedImage(dir.file("red.png").c_str()));
     ASSERT_TRUE(pressedToo.Create("", WS_CHILD | WS_VISIBLE, CRect(60, 30, 80, 50), &host, 7));
     PumpPending();
-    PostMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    SendMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
     EXPECT_STREQ(pressedToo.CurrentPictureName(), "standard pressed");
-    PostMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+    SendMouse(pressedToo.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+    PumpPending();
 }
 
 TEST_F(CGdipButtonTest, AToggleSwitchesFacesOncePerClick) {
@@ -123,9 +132,10 @@ TEST_F(CGdipButtonTest, AToggleSwitchesFacesOncePerClick) {
     const int clicks[] = {1, 2, 3};
     for (int n : clicks) {
         // Held down and painted again and again: still one switch.
-        PostMouse(button.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+        SendMouse(button.GetSafeHwnd(), WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
         for (int i = 0; i < 3; ++i) button.RedrawWindow();
-        PostMouse(button.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+        SendMouse(button.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+        PumpPending();
         for (int i = 0; i < 3; ++i) button.RedrawWindow();
         const bool alternate = n % 2 == 1;
         EXPECT_EQ(button.IsAltShown() != FALSE, alternate) << n;
@@ -144,9 +154,10 @@ TEST_F(CGdipButtonTest, ADoubleClickCountsAsTwoClicks) {
     button.SetToolTipText("切换");
     Create();
     button.SetToolTipText("切换");
-    PostClick(button.GetSafeHwnd(), 5, 5);
-    PostMouse(button.GetSafeHwnd(), WM_LBUTTONDBLCLK, 5, 5, MK_LBUTTON);
-    PostMouse(button.GetSafeHwnd(), WM_LBUTTONUP, 5, 5);
+    // Posted all at once and pumped through the pre-translation, which is
+    // where the double-click becomes a press; posted messages all come before
+    // any move from the real pointer.
+    PostDoubleClick(button.GetSafeHwnd(), 5, 5);
     EXPECT_FALSE(button.IsAltShown());
 }
 
