@@ -38,4 +38,14 @@ function(vonari_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
+  if(T_GUI)
+    vonari_desktop_test(${name})
+  endif()
+endfunction()
+
+# Tests that show windows share one display, its focus and its pointer: when
+# two run at once, one's activation cancels the other's mouse capture and a
+# click or drag is lost. They take turns; the others run alongside.
+function(vonari_desktop_test name)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK vonari_desktop)
 endfunction()
