@@ -7,5 +7,8 @@
 #define IDC_MESSAGEBOX_TREE 1083
 #define IDC_MESSAGEBOX_VIEW 1086
 
+// The skin chooser: an empty pop-up that sizes and fills itself.
+#define IDD_CHANGESKIN 181
+
 // An all-black 32 x 32 icon: the tray-icon search draws it and looks for it.
 #define IDI_TRAY_SCAN 143

@@ -74,6 +74,17 @@ TEST_F(ProgramResources, TheMessageBoxTemplateHoldsAHiddenTreeAndView) {
     FreeLibrary(rich);
 }
 
+TEST_F(ProgramResources, TheSkinChooserTemplateIsAnEmptyPopUp) {
+    HWND chooser = CreateDialogParamA(program_, MAKEINTRESOURCEA(IDD_CHANGESKIN), nullptr,
+                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(nullptr, chooser);
+    const LONG style = GetWindowLongA(chooser, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_EQ(nullptr, GetWindow(chooser, GW_CHILD));
+    DestroyWindow(chooser);
+}
+
 TEST_F(ProgramResources, TheTrayScanIconIsAllBlack) {
     HICON icon = static_cast<HICON>(LoadImageA(program_, MAKEINTRESOURCEA(IDI_TRAY_SCAN), IMAGE_ICON, 32, 32, 0));
     ASSERT_NE(nullptr, icon);
