@@ -23,6 +23,17 @@ protected:
     void TearDown() override {
         if (program_) FreeLibrary(program_);
     }
+    // A window of the program's template, as a pop-up without caption, or null.
+    HWND Dialog(int id) {
+        HWND h = CreateDialogParamA(program_, MAKEINTRESOURCEA(id), nullptr,
+                                    [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        if (h != nullptr) {
+            const LONG style = GetWindowLongA(h, GWL_STYLE);
+            EXPECT_TRUE(style & WS_POPUP) << id;
+            EXPECT_FALSE(style & WS_CAPTION) << id;
+        }
+        return h;
+    }
     HMODULE program_ = nullptr;
 };
 
@@ -39,12 +50,8 @@ TEST_F(ProgramResources, TheMessageBoxTemplateHoldsAHiddenTreeAndView) {
     ASSERT_TRUE(InitCommonControlsEx(&icc));
     HMODULE rich = LoadLibraryA("riched20.dll");
     ASSERT_NE(nullptr, rich);
-    HWND box = CreateDialogParamA(program_, MAKEINTRESOURCEA(IDD_MESSAGEBOX), nullptr,
-                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HWND box = Dialog(IDD_MESSAGEBOX);
     ASSERT_NE(nullptr, box);
-    const LONG style = GetWindowLongA(box, GWL_STYLE);
-    EXPECT_TRUE(style & WS_POPUP);
-    EXPECT_FALSE(style & WS_CAPTION);
 
     RECT units{0, 0, 316, 180};
     MapDialogRect(box, &units);
@@ -75,12 +82,8 @@ TEST_F(ProgramResources, TheMessageBoxTemplateHoldsAHiddenTreeAndView) {
 }
 
 TEST_F(ProgramResources, TheSkinChooserTemplateIsAnEmptyPopUp) {
-    HWND chooser = CreateDialogParamA(program_, MAKEINTRESOURCEA(IDD_CHANGESKIN), nullptr,
-                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HWND chooser = Dialog(IDD_CHANGESKIN);
     ASSERT_NE(nullptr, chooser);
-    const LONG style = GetWindowLongA(chooser, GWL_STYLE);
-    EXPECT_TRUE(style & WS_POPUP);
-    EXPECT_FALSE(style & WS_CAPTION);
     EXPECT_EQ(nullptr, GetWindow(chooser, GW_CHILD));
     DestroyWindow(chooser);
 }
