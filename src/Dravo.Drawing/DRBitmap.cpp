@@ -50,27 +50,15 @@ void DRBitmap::DrawGdiplus(CDC* dc, const CRect& destination) {
                        destination.Height());
 }
 
-void DRBitmap::Draw(CDC* dc, const CRect& destination) {
-    if (dc == nullptr) {
-        return;
-    }
-    if (m_isGdiplus) {
-        DrawGdiplus(dc, destination);
-        return;
-    }
-    if (GetSafeHandle() == nullptr) {
-        return;
-    }
-    MemoryDC memory(dc->GetSafeHdc());
-    ScopedSelect select(memory, GetSafeHandle());
-    ::BitBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
-             destination.Height(), memory, 0, 0, SRCCOPY);
-}
+void DRBitmap::Draw(CDC* dc, const CRect& destination) { Blit(dc, destination, false); }
 
-void DRBitmap::DrawStretch(CDC* dc, const CRect& destination) {
+void DRBitmap::DrawStretch(CDC* dc, const CRect& destination) { Blit(dc, destination, true); }
+
+void DRBitmap::Blit(CDC* dc, const CRect& destination, bool stretch) {
     if (dc == nullptr) {
         return;
     }
+    // A GDI+ picture is always scaled to the rectangle.
     if (m_isGdiplus) {
         DrawGdiplus(dc, destination);
         return;
@@ -80,8 +68,13 @@ void DRBitmap::DrawStretch(CDC* dc, const CRect& destination) {
     }
     MemoryDC memory(dc->GetSafeHdc());
     ScopedSelect select(memory, GetSafeHandle());
-    ::StretchBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
-                 destination.Height(), memory, 0, 0, m_width, m_height, SRCCOPY);
+    if (stretch) {
+        ::StretchBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
+                     destination.Height(), memory, 0, 0, m_width, m_height, SRCCOPY);
+    } else {
+        ::BitBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
+                 destination.Height(), memory, 0, 0, SRCCOPY);
+    }
 }
 
 }  // namespace Drawing

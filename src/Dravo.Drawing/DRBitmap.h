@@ -36,6 +36,8 @@ public:
 private:
     void Reset();
     void DrawGdiplus(CDC* dc, const CRect& destination);
+    // Copies the picture at its size, or stretched to the rectangle.
+    void Blit(CDC* dc, const CRect& destination, bool stretch);
 
     BOOL m_isGdiplus = FALSE;
     GdiplusImagePtr m_image;

@@ -437,18 +437,23 @@ ZipResult UnzipArchive::Extract(int index, const void* destination, unsigned len
     }
 }
 
-ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE handle) {
+ZipResult UnzipArchive::SeekEntry(int index, UnzipEntry* entry) {
     CloseEntryData();
     if (index < 0 || index >= count_) {
         return ZIP_ARGS;
     }
-    UnzipEntry entry;
-    const ZipResult got = GetEntry(index, &entry);
+    const ZipResult got = GetEntry(index, entry);
     if (got != ZIP_OK) {
         return got;
     }
-    if (!GoTo(index)) {
-        return ZIP_CORRUPT;
+    return GoTo(index) ? ZIP_OK : ZIP_CORRUPT;
+}
+
+ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE handle) {
+    UnzipEntry entry;
+    const ZipResult sought = SeekEntry(index, &entry);
+    if (sought != ZIP_OK) {
+        return sought;
     }
 
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -553,17 +558,10 @@ ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE ha
 
 ZipResult UnzipArchive::ExtractToMemory(int index, void* buffer, unsigned length) {
     if (index != openIndex_) {
-        CloseEntryData();
-        if (index < 0 || index >= count_) {
-            return ZIP_ARGS;
-        }
         UnzipEntry entry;
-        const ZipResult got = GetEntry(index, &entry);
-        if (got != ZIP_OK) {
-            return got;
-        }
-        if (!GoTo(index)) {
-            return ZIP_CORRUPT;
+        const ZipResult sought = SeekEntry(index, &entry);
+        if (sought != ZIP_OK) {
+            return sought;
         }
         const ZipResult opened = OpenEntryData(entry);
         if (opened != ZIP_OK) {

@@ -33,6 +33,8 @@ public:
     const char* BaseDir() const { return baseDir_; }
 
 private:
+    // Closes any open entry, checks the index, reads the entry and moves to it.
+    ZipResult SeekEntry(int index, UnzipEntry* entry);
     ZipResult ExtractToFile(int index, const char* fileName, HANDLE handle);
     ZipResult ExtractToMemory(int index, void* buffer, unsigned length);
     ZipResult OpenEntryData(const UnzipEntry& entry);
