@@ -49,3 +49,20 @@ endfunction()
 function(vonari_desktop_test name)
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK vonari_desktop)
 endfunction()
+
+# Service stand-ins of their own for some tests, on free ports: a CTest
+# fixture that starts them in RUN_DIR before the tests and stops them after.
+# The tests read the ports from RUN_DIR/ready.json (tests/support/StandIns).
+#   vonari_standins_fixture(NAME fx RUN_DIR dir [ARGS standins.py options...] TESTS t1 t2...)
+function(vonari_standins_fixture)
+  cmake_parse_arguments(F "" "NAME;RUN_DIR" "ARGS;TESTS" ${ARGN})
+  add_test(NAME ${F_NAME}_start
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/services/standins.py start --run-dir ${F_RUN_DIR} ${F_ARGS})
+  add_test(NAME ${F_NAME}_stop
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/services/standins.py stop --run-dir ${F_RUN_DIR})
+  set_tests_properties(${F_NAME}_start PROPERTIES FIXTURES_SETUP ${F_NAME})
+  set_tests_properties(${F_NAME}_stop PROPERTIES FIXTURES_CLEANUP ${F_NAME})
+  foreach(t ${F_TESTS})
+    set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED ${F_NAME})
+  endforeach()
+endfunction()

@@ -2,7 +2,7 @@
 // online skins downloaded, unpacked and applied, and packs that try to
 // reach beyond their own folder.
 #include "ControlsTestSupport.h"
-#include "SiteStandIn.h"
+#include "../support/StandIns.h"
 #include "ZipBuilder.h"
 
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
@@ -62,9 +62,9 @@ class ChangeSkinDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site.Ready()) << "the web site stand-in of the controls' fixture is not running";
-        ASSERT_TRUE(site.ClearFaults());
+        ASSERT_TRUE(site.ClearFaults("web"));
         RemovePacks();
-        web.base = site.Base().c_str();
+        web.base = site.WebBase().c_str();
         owned = std::make_unique<KNChangeSkinDialog>(nullptr);
         owned->m_pMainDlg = &web;
         ASSERT_TRUE(owned->Create(KNChangeSkinDialog::IDD, CWnd::GetDesktopWindow()));
@@ -75,7 +75,7 @@ protected:
         // The chooser holds its preview pictures open until it goes.
         owned.reset();
         RemovePacks();
-        site.ClearFaults();
+        site.ClearFaults("web");
     }
     void ClickTile(int place) {
         const CPoint o = KNChangeSkinDialog::TileOrigin(place);
@@ -92,7 +92,7 @@ protected:
     }
     int Tiles() const { return static_cast<int>(owned->Tiles().size()); }
 
-    SiteStandIn site;
+    StandIns site = StandIns::InBuildDir("tests\\controls\\site");
     FakeMainWindow web;
     std::unique_ptr<KNChangeSkinDialog> owned;
 };
@@ -103,7 +103,7 @@ TEST_F(ChangeSkinDialogTest, PagesAndTheRefreshTile) {
     EXPECT_EQ(owned->GetLastPage(), 0);
     ClickNext();
     EXPECT_EQ(owned->GetPage(), 0);
-    const int before = site.RequestsFor("/pcclient/DownLoadPic/PrivewSkin.zip");
+    const int before = static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size());
     ClickTile(4);
     // The site's two online skins come in before the refresh tile.
     ASSERT_EQ(Tiles(), 7);
@@ -114,7 +114,7 @@ TEST_F(ChangeSkinDialogTest, PagesAndTheRefreshTile) {
     EXPECT_TRUE(PathExists(DefaultSkin() + "PrivewSkin\\PreviewSkin.ini"));
     ClickTileNumber(6);  // again: no tile twice
     EXPECT_EQ(Tiles(), 7);
-    EXPECT_EQ(site.RequestsFor("/pcclient/DownLoadPic/PrivewSkin.zip"), before + 2);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size()), before + 2);
     ClickNext();
     EXPECT_EQ(owned->GetPage(), 1);
     const std::string folder = CurrentSkinFolder();
@@ -135,18 +135,18 @@ TEST_F(ChangeSkinDialogTest, PagesAndTheRefreshTile) {
 TEST_F(ChangeSkinDialogTest, AnOnlineSkinIsDownloadedUnpackedAndApplied) {
     ClickTile(4);
     ASSERT_EQ(Tiles(), 7);
-    const int before = site.RequestsFor("/pcclient/DownLoadPic/skin0.zip");
+    const int before = static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size());
     ClickTile(4);
     EXPECT_TRUE(PathExists(DefaultSkin() + "skin0\\skin0.ini"));
     EXPECT_TRUE(PathExists(DefaultSkin() + "skin0.zip"));
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\Skins\\Default\\skin0\\")) << CurrentSkinFolder();
-    EXPECT_EQ(site.RequestsFor("/pcclient/DownLoadPic/skin0.zip"), before + 1);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size()), before + 1);
     // The saved pack is unpacked again, not downloaded again.
     ClickTile(5);
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin1\\"));
     ClickTile(4);
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin0\\"));
-    EXPECT_EQ(site.RequestsFor("/pcclient/DownLoadPic/skin0.zip"), before + 1);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size()), before + 1);
     // A built-in tile applies the skin file of its number.
     ClickTile(1);
     EXPECT_EQ(CurrentSkinFolder(), DefaultSkin());
@@ -162,7 +162,7 @@ TEST_F(ChangeSkinDialogTest, AHostilePackNeverReachesTheDefaultSkin) {
                              "Jade/skin.ini", "C:/skin.ini", "skin1/../../Default/skin.ini"}) {
         pack.Add(name, "[MainWndBackground]\r\nImage=evil.png\r\n");
     }
-    ASSERT_TRUE(site.ReplaceBody("/pcclient/DownLoadPic/skin1.zip", pack.Build()));
+    ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/skin1.zip", pack.Build()));
     ClickTile(4);
     ASSERT_EQ(Tiles(), 7);
     ClickTile(5);
@@ -180,7 +180,7 @@ TEST_F(ChangeSkinDialogTest, AHostilePackNeverReachesTheDefaultSkin) {
 }
 
 TEST_F(ChangeSkinDialogTest, PacksThatAreNotPlainOrNotWholeApplyNothing) {
-    const std::string base = site.Base() + "pcclient/DownLoadPic/";
+    const std::string base = site.WebBase() + "pcclient/DownLoadPic/";
     std::string ini;
     const char* urls[] = {"Jade.zip", "bad%20name.zip", "CON.zip", "skin3.zip", "skin4.zip", "..\\up.zip"};
     for (int i = 0; i < 6; ++i) {
@@ -189,14 +189,14 @@ TEST_F(ChangeSkinDialogTest, PacksThatAreNotPlainOrNotWholeApplyNothing) {
     ZipBuilder preview;
     preview.AddFolder("PrivewSkin/");
     preview.Add("PrivewSkin/PreviewSkin.ini", ini);
-    ASSERT_TRUE(site.ReplaceBody("/pcclient/DownLoadPic/PrivewSkin.zip", preview.Build()));
+    ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/PrivewSkin.zip", preview.Build()));
     // A pack for a folder of the default skin, and a damaged one.
     ZipBuilder jade;
     jade.Add("Jade/skin0.ini", "[TextColor]\r\nDefault=9,9,9\r\n");
-    ASSERT_TRUE(site.ReplaceBody("/pcclient/DownLoadPic/Jade.zip", jade.Build()));
+    ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/Jade.zip", jade.Build()));
     ZipBuilder damaged;
     damaged.Add("skin3/skin3.ini", std::string(5000, 'x')).badCrc = true;
-    ASSERT_TRUE(site.ReplaceBody("/pcclient/DownLoadPic/skin3.zip", damaged.Build()));
+    ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/skin3.zip", damaged.Build()));
 
     ClickTile(4);
     ASSERT_EQ(Tiles(), 11);
@@ -208,7 +208,7 @@ TEST_F(ChangeSkinDialogTest, PacksThatAreNotPlainOrNotWholeApplyNothing) {
     EXPECT_FALSE(PathExists(DefaultSkin() + "Jade\\skin0.ini"));
     EXPECT_FALSE(PathExists(DefaultSkin() + "skin3"));
     EXPECT_FALSE(PathExists(DefaultSkin() + "skin4"));
-    EXPECT_EQ(site.RequestsFor("/pcclient/DownLoadPic/CON.zip"), 0);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/CON.zip").size()), 0);
 }
 
 TEST(PreviewListTest, ReadsTheNumberedSectionsAndFindsAddresses) {

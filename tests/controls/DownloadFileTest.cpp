@@ -1,7 +1,7 @@
 // The download of one address into one file, against the web site
 // stand-in: answers per cause, whole files only, no cache, time-outs.
 #include "ControlsTestSupport.h"
-#include "SiteStandIn.h"
+#include "../support/StandIns.h"
 
 #include "Kestrin.UI.Dialogs/DownloadFile.h"
 
@@ -15,14 +15,14 @@ class DownloadFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site.Ready()) << "the web site stand-in of the controls' fixture is not running";
-        ASSERT_TRUE(site.ClearFaults());
+        ASSERT_TRUE(site.ClearFaults("web"));
     }
-    void TearDown() override { site.ClearFaults(); }
+    void TearDown() override { site.ClearFaults("web"); }
     int Get(const std::string& url, const std::string& file, DWORD timeout = 30000) {
         return DownloadFile(url.c_str(), file.c_str(), timeout);
     }
 
-    SiteStandIn site;
+    StandIns site = StandIns::InBuildDir("tests\\controls\\site");
     TempDir dir{"download"};
 };
 
@@ -34,13 +34,13 @@ TEST_F(DownloadFileTest, AnswersACodePerCause) {
     };
     const Case cases[] = {
         {"", "", -5},  // the address is looked at first
-        {site.Base() + "ad_t.html", "", -6},
+        {site.WebBase() + "ad_t.html", "", -6},
         {"not an address", dir.file("a"), -1},
         {"ftp://127.0.0.1/x.zip", dir.file("a"), -1},
         {"file:///C:/windows/win.ini", dir.file("a"), -1},
-        {site.Base() + "no/such/page.zip", dir.file("a"), -4},
+        {site.WebBase() + "no/such/page.zip", dir.file("a"), -4},
         {"http://127.0.0.1:1/x.zip", dir.file("a"), -4},  // nobody listens
-        {site.Base() + "ad_t.html", dir.path() + "no\\such\\folder\\a", -7},
+        {site.WebBase() + "ad_t.html", dir.path() + "no\\such\\folder\\a", -7},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Get(c.url, c.file), c.answer) << c.url << " -> " << c.file;
@@ -50,14 +50,14 @@ TEST_F(DownloadFileTest, AnswersACodePerCause) {
 
 TEST_F(DownloadFileTest, AFailedDownloadLeavesTheOldFileAndNoPart) {
     const std::string file = dir.file("page.html");
-    ASSERT_EQ(Get(site.Base() + "ad_t.html", file), 0);
+    ASSERT_EQ(Get(site.WebBase() + "ad_t.html", file), 0);
     EXPECT_NE(ReadWholeFile(file).find(Utf8("每日签到")), std::string::npos);
     ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(Get(site.Base() + "gone.html", file), -4);
+    EXPECT_EQ(Get(site.WebBase() + "gone.html", file), -4);
     EXPECT_NE(ReadWholeFile(file).find(Utf8("每日签到")), std::string::npos);
     // A read-only copy from before is replaced by a good download.
-    ASSERT_TRUE(site.ReplaceBody("/ad_t.html", "newer"));
-    EXPECT_EQ(Get(site.Base() + "ad_t.html", file), 0);
+    ASSERT_TRUE(site.ReplaceBody("web", "/ad_t.html", "newer"));
+    EXPECT_EQ(Get(site.WebBase() + "ad_t.html", file), 0);
     EXPECT_EQ(ReadWholeFile(file), "newer");
     EXPECT_FALSE(PathExists(file + ".~download"));
 }
@@ -66,8 +66,8 @@ TEST_F(DownloadFileTest, AReplyThatBreaksOffIsAFailureAndKeepsTheOldFile) {
     const std::string file = dir.file("cut.zip");
     ASSERT_TRUE(WriteWholeFile(file, "the pack from before"));
     // The site announces the whole length, sends half and hangs up.
-    ASSERT_EQ(site.Control("/faults", "{\"party\":\"web\",\"mode\":\"cut\",\"path\":\"/cut.zip\"}"), 200);
-    EXPECT_EQ(Get(site.Base() + "cut.zip", file), -8);
+    ASSERT_EQ(site.Post("/faults", "{\"party\":\"web\",\"mode\":\"cut\",\"path\":\"/cut.zip\"}"), 200);
+    EXPECT_EQ(Get(site.WebBase() + "cut.zip", file), -8);
     EXPECT_EQ(ReadWholeFile(file), "the pack from before");
     EXPECT_FALSE(PathExists(file + ".~download"));
 }
@@ -75,36 +75,36 @@ TEST_F(DownloadFileTest, AReplyThatBreaksOffIsAFailureAndKeepsTheOldFile) {
 TEST_F(DownloadFileTest, ReadsAWholeLargeReplyAndNeverFromTheCache) {
     std::string big;
     for (int i = 0; big.size() < 3 * 1024 * 1024; ++i) big += std::to_string(i * 7919) + ";";
-    ASSERT_TRUE(site.ReplaceBody("/big.bin", big));
+    ASSERT_TRUE(site.ReplaceBody("web", "/big.bin", big));
     const std::string file = dir.file("big.bin");
-    ASSERT_EQ(Get(site.Base() + "big.bin", file), 0);
+    ASSERT_EQ(Get(site.WebBase() + "big.bin", file), 0);
     EXPECT_EQ(ReadWholeFile(file), big);
 
-    const int before = site.RequestsFor("/same.txt");
-    ASSERT_TRUE(site.ReplaceBody("/same.txt", "first"));
-    ASSERT_EQ(Get(site.Base() + "same.txt", file), 0);
+    const int before = static_cast<int>(site.RequestsFor("web", "/same.txt").size());
+    ASSERT_TRUE(site.ReplaceBody("web", "/same.txt", "first"));
+    ASSERT_EQ(Get(site.WebBase() + "same.txt", file), 0);
     EXPECT_EQ(ReadWholeFile(file), "first");
-    ASSERT_TRUE(site.ReplaceBody("/same.txt", "second"));
-    ASSERT_EQ(Get(site.Base() + "same.txt", file), 0);
+    ASSERT_TRUE(site.ReplaceBody("web", "/same.txt", "second"));
+    ASSERT_EQ(Get(site.WebBase() + "same.txt", file), 0);
     EXPECT_EQ(ReadWholeFile(file), "second");
-    EXPECT_EQ(site.RequestsFor("/same.txt"), before + 2);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/same.txt").size()), before + 2);
 }
 
 TEST_F(DownloadFileTest, AStalledSiteEndsInATimeOut) {
-    ASSERT_TRUE(site.Delay("/slow.html", 8));
+    ASSERT_TRUE(site.Delay("web", "/slow.html", 8));
     const std::string file = dir.file("slow.html");
-    EXPECT_EQ(Get(site.Base() + "slow.html", file, 1500), -4);
+    EXPECT_EQ(Get(site.WebBase() + "slow.html", file, 1500), -4);
     EXPECT_FALSE(PathExists(file));
 }
 
 TEST_F(DownloadFileTest, HttpsIsSpokenAndAnUntrustedCertificateRefused) {
-    ASSERT_NE(site.HttpsPort(), 0);
+    ASSERT_NE(site.WebHttpsPort(), 0);
     // The stand-in's certificate comes from a test CA no store trusts.
     const std::string file = dir.file("secure.html");
-    const int before = site.RequestsFor("/ad_t.html");
-    EXPECT_EQ(Get(site.HttpsBase() + "ad_t.html", file), -4);
+    const int before = static_cast<int>(site.RequestsFor("web", "/ad_t.html").size());
+    EXPECT_EQ(Get(site.WebHttpsBase() + "ad_t.html", file), -4);
     EXPECT_FALSE(PathExists(file));
-    EXPECT_EQ(site.RequestsFor("/ad_t.html"), before);
+    EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/ad_t.html").size()), before);
 }
 
 }  // namespace
