@@ -285,8 +285,8 @@ void KNMainDialog::CreateTabBar(SkinInfo* skin) {
 
 int KNMainDialog::GetSelectedTab() const { return m_pTabCtrl != nullptr ? m_pTabCtrl->GetSelectedIndex() : -1; }
 
-void KNMainDialog::RunTabAction() {
-    switch (GetSelectedTab()) {
+void KNMainDialog::RunTabAction(int tab) {
+    switch (tab) {
     case DialTab:
         if (m_pKeyBoard != nullptr) m_pKeyBoard->SetStatusText("");
         break;

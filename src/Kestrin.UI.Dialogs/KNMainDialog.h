@@ -123,9 +123,10 @@ public:
     void InitUI();
     void CreatePages();
     void CreateTabBar(SkinInfo* skin);
-    // The action of the selected tab, which every press on the window's own
-    // surface repeats; a tab selected by code runs none.
-    void RunTabAction();
+    // The action of a tab: every press on the window's own surface runs the
+    // one of the tab it chose or, off the tabs, of the selected tab; a tab
+    // selected by code runs none.
+    void RunTabAction(int tab);
     // The dial tab with the number in the dial pad's box.
     void ShowNumberOnDialPad(const CString& number);
     int GetSelectedTab() const;

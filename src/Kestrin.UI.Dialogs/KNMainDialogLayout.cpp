@@ -251,8 +251,18 @@ void KNMainDialog::OnSizing(UINT side, LPRECT rect) {
 // ---- mouse
 
 void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (m_pTabCtrl != nullptr) m_pTabCtrl->OnLButtonDown(point);
-    RunTabAction();
+    int tab = GetSelectedTab();
+    if (m_pTabCtrl != nullptr) {
+        m_pTabCtrl->OnLButtonDown(point);
+        // The bar selects at the release; a press on a tab already stands for
+        // the tab chosen, so its action, not the old tab's, runs now.
+        if (!m_pTabCtrl->IsBarHidden()) {
+            for (const auto& item : m_pTabCtrl->m_items) {
+                if (item->m_rect.PtInRect(point)) tab = item->m_index;
+            }
+        }
+    }
+    RunTabAction(tab);
 
     if (Controls::KNButton* hit = m_buttonCollection.HitTest(point)) {
         hit->m_state = Controls::KNButton::Pressed;
