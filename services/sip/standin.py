@@ -129,7 +129,7 @@ class SipStandin:
         self.outcomes = []        # [(number or None, outcome, after_ms)]
         self.password_fault = None
         self.register_faults = {}  # number -> {"delay_s"} | {"never"} | {"status", "reason"}
-        self.held_registers = set()  # (branch, method) of REGISTERs held back by a fault
+        self.held_registers = {}  # (branch, method) -> (number, release) of REGISTERs held back
         self.timers = []
         self.timer_seq = itertools.count()
         self.commands = queue.Queue()
@@ -411,17 +411,17 @@ class SipStandin:
                             "status": fault["status"]})
             self._reply(req, addr, fault["status"], fault["reason"], to_tag=new_tag())
             return True
-        self.held_registers.add(key)
+        def release():
+            if self.held_registers.pop(key, None) is None:
+                return  # answered already
+            self.log.write({"kind": "register_released", "number": number})
+            self._on_register(req, addr, released=True)
+        self.held_registers[key] = (number, release)
         if fault.get("never"):
             self.log.write({"kind": "register_held", "number": number, "never": True})
             return True
         delay = float(fault.get("delay_s", 0))
         self.log.write({"kind": "register_held", "number": number, "delay_s": delay})
-
-        def release():
-            self.held_registers.discard(key)
-            self.log.write({"kind": "register_released", "number": number})
-            self._on_register(req, addr, released=True)
         self._later(delay * 1000, release)
         return True
 
@@ -754,6 +754,10 @@ class SipStandin:
         if route == ("POST", "/sip/register_fault"):
             number = body.get("number")
             if body.get("clear"):
+                # Clearing also answers what the fault still holds back.
+                for held_number, release in list(self.held_registers.values()):
+                    if number is None or held_number == str(number):
+                        release()
                 if number is None:
                     self.register_faults.clear()
                 else:
@@ -789,6 +793,7 @@ class SipStandin:
         if route == ("POST", "/sip/reset"):
             self.outcomes, self.password_fault = [], None
             self.register_faults.clear()
+            self.held_registers.clear()
             self.log.clear()
             return 200, {"reset": True}
         return 404, {"error": "no control %s %s" % route}

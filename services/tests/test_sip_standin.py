@@ -2,6 +2,7 @@
 
 import os
 import sys
+import threading
 import time
 import unittest
 
@@ -97,11 +98,18 @@ class RegisterFaultTest(StandinCase):
         bindings = self.standin.control("GET", "/sip/bindings")[1]["bindings"]
         self.assertEqual(["13700137000"], sorted(bindings))
 
-    def test_unregistering_passes_and_clear_ends_the_fault(self):
+    def test_unregistering_passes_and_clear_answers_what_was_held(self):
         self.fault(number=DEMO, never=True)
         ua = self.client()
         self.assertEqual(200, ua.register(expires=0).status)
+        answers = []
+        worker = threading.Thread(target=lambda: answers.append(ua.register()))
+        worker.start()
+        self.wait_log("register_held")
         self.fault(number=DEMO, clear=True)
+        worker.join(10)
+        self.assertEqual([200], [a.status for a in answers])
+        self.assertEqual(1, len(self.log("register_released")))
         self.assertEqual(200, ua.register().status)
 
     def test_a_fault_needs_a_number_and_a_kind(self):
