@@ -28,8 +28,8 @@ BOOL CContact::OnInitDialog() {
 void CContact::FillContacts() {
     ++m_fills;
     m_contactCount = 0;
-    if (mainWindow != nullptr && mainWindow->m_pContactDatabase != nullptr) {
-        m_contactCount = static_cast<int>(mainWindow->m_pContactDatabase->GetContacts().size());
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+        m_contactCount = static_cast<int>(mainWindow->m_contactDatabase->GetContacts().size());
     }
     if (GetSafeHwnd() != nullptr) {
         Invalidate(FALSE);

@@ -5,6 +5,7 @@
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 namespace Kestrin {
@@ -13,7 +14,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
     enum { IDD = 109 };
 
@@ -24,7 +25,7 @@ public:
     void PublishProbeState(CProbeWriter& writer) override;
 
     // The login page's choice, shown at the window's next painting.
-    void SetAutoLogin(bool on);
+    void SetAutoLogin(bool on) override;
     bool GetAutoLogin() const { return m_autoLogin; }
 
     KNMainDialog* mainWindow = nullptr;

@@ -30,8 +30,8 @@ void KNHistoryDialog::LoadRecordsOnce() {
     }
     ++m_loads;
     m_recordCount = 0;
-    if (mainWindow->m_pContactDatabase != nullptr) {
-        m_recordCount = static_cast<int>(mainWindow->m_pContactDatabase->GetCallRecords().size());
+    if (mainWindow->m_contactDatabase != nullptr) {
+        m_recordCount = static_cast<int>(mainWindow->m_contactDatabase->GetCallRecords().size());
     }
     mainWindow->m_historyLoaded = true;
     if (GetSafeHwnd() != nullptr) {

@@ -95,8 +95,8 @@ KNMainDialog::KNMainDialog(CWnd* parent)
     m_balancePanel.m_text = " ";
     m_titlePanel.m_text = "Vonari";
     m_accountPanel.m_text = "";
-    m_pContactDatabase = std::make_unique<ContactDatabase>();
-    m_pConfigDatabase = std::make_unique<ConfigDatabase>();
+    m_contactDatabase = std::make_unique<ContactDatabase>();
+    m_configDatabase = std::make_unique<ConfigDatabase>();
     m_webBase = ServiceSettings::Get().webBase;
 
     char buffer[kConfigValueBufferSize] = {};
@@ -115,7 +115,6 @@ KNMainDialog::~KNMainDialog() {
     StopThreads();
     ClearGroups();
     for (SysMsg* message : m_sysMsgs) delete message;
-    for (userPhone* contact : m_downloadedContacts) delete contact;
     if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
 }
 
@@ -252,6 +251,7 @@ void KNMainDialog::CreatePages() {
     m_pConfigurationDialog->Create(KNConfigurationDialog::IDD, desktop);
     m_pConfigurationDialog->SetWindowText("设置");
     m_pConfigurationDialog->mainWindow = this;
+    m_pSettings = m_pConfigurationDialog.get();
 
     CreateConferenceClient();
 
@@ -307,6 +307,31 @@ void KNMainDialog::RunTabAction(int tab) {
 void KNMainDialog::ShowNumberOnDialPad(const CString& number) {
     if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
     if (m_pKeyBoard != nullptr) m_pKeyBoard->SetNumberText(number);
+}
+
+void KNMainDialog::SetHeaderName(const CString& name) {
+    m_headerName = name;
+    m_accountPanel.m_text = name;
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_accountPanel.m_rect, FALSE);
+}
+
+void KNMainDialog::ShowBalance(const CString& balance) {
+    m_balanceText = balance;
+    m_balancePanel.m_text = balance;
+    m_balancePanel.Show();
+    HideBusyAnimation();
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_balancePanel.m_rect, FALSE);
+}
+
+void KNMainDialog::SetUserLevel(int level) {
+    m_userLevel = level;
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+void KNMainDialog::HideBusyAnimation() {
+    if (m_busyAnimation.GetSafeHwnd() == nullptr) return;
+    m_busyAnimation.StopAnimation();
+    m_busyAnimation.ShowWindow(SW_HIDE);
 }
 
 void KNMainDialog::PostToWindow(std::function<void(KNMainDialog*)> effect) {
@@ -382,6 +407,7 @@ BOOL KNMainDialog::DestroyWindow() {
     StopThreads();
     RestoreFullDrag();
     m_largeFont.DeleteObject();
+    m_pSettings = nullptr;
     m_pConfigurationDialog.reset();
     m_pSearcherDialog.reset();
     m_pKeyBoard.reset();
@@ -413,6 +439,10 @@ BOOL KNMainDialog::DestroyWindow() {
 void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("account", m_account);
+    writer.Add("headerName", m_headerName);
+    writer.Add("balance", m_balanceText);
+    writer.Add("contactDatabase", m_contactDatabase->path());
+    writer.Add("downloadedContacts", static_cast<int>(m_downloadedContacts.size()));
     writer.Add("webBase", m_webBase);
     writer.Add("selectedTab", GetSelectedTab());
     writer.Add("inCall", m_inCall.load());

@@ -25,6 +25,11 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
+#include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
+#include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
+#include "Kestrin.UI.Dialogs/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
@@ -225,15 +230,32 @@ public:
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
+    // ---- what the host writes at login, logout and from its SIP callbacks
+    // The header's account line.
+    void SetHeaderName(const CString& name);
+    // The balance the service reported: the busy animation stops and goes,
+    // the balance line shows the money.
+    void ShowBalance(const CString& balance);
+    void SetUserLevel(int level);
+
     // ---- state the pages, pop-ups and host share
     CKestrinIMDlg* m_pHost = nullptr;  // set by the host after Create
     CString m_account;                 // the logged-in account number
+    CString m_headerName;
+    CString m_balanceText;
     CString m_webBase;
-    std::unique_ptr<ContactDatabase> m_pContactDatabase;
-    std::unique_ptr<ConfigDatabase> m_pConfigDatabase;
+    std::unique_ptr<ContactDatabase> m_contactDatabase;
+    std::unique_ptr<ConfigDatabase> m_configDatabase;
     std::vector<FriendGrop*> m_groups;  // owned, with their members
     std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
-    std::vector<userPhone*> m_downloadedContacts;  // owned
+    std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
+    // The pages and pop-ups that the host's call states reach; null until
+    // their windows stand.
+    ICallPanel* m_pCallPanel = nullptr;
+    IIncomingCallView* m_pIncomingCall = nullptr;
+    IRechargeFields* m_pRechargeFields = nullptr;
+    IAutoLoginSetting* m_pSettings = nullptr;
+    IMainWindowThreads* m_pThreads = nullptr;
     int m_unreadCount = 0;
     int m_userLevel = 11;  // 0..5 a level image, 11 none
     int m_chatSendKey = 1;

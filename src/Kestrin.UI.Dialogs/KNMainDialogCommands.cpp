@@ -139,7 +139,11 @@ void KNMainDialog::ShowTrayMenu() {
     if (popup == nullptr) return;
     POINT at{};
     ::GetCursorPos(&at);
+    // Opened from the tray, the menu closes on a click elsewhere only when its
+    // owner is in front and a message follows it.
+    SetForegroundWindow();
     popup->TrackPopupMenu(0, at.x, at.y, this);
+    PostMessage(WM_NULL);
 }
 
 void KNMainDialog::ShowSettingsMenu() {

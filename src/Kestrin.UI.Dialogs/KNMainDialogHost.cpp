@@ -4,6 +4,7 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/CKestrinIMDlg.h"
 
 #include <curl/curl.h>
 
@@ -11,27 +12,38 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-KNMessageBox* KNMainDialog::HostNoticeBox(int which) const { return nullptr; }
-
-void KNMainDialog::ShowHostNotice(const CString& text) const {
-    KNMessageBox* box = HostNoticeBox(0);
-    if (box == nullptr) return;
-    box->ShowMessage(text);
-    box->ShowWindow(SW_SHOW);
+KNMessageBox* KNMainDialog::HostNoticeBox(int which) const {
+    if (m_pHost == nullptr) return nullptr;
+    switch (which) {
+    case 0:
+        return m_pHost->GetNoticeBox();
+    case 1:
+        return m_pHost->GetLogoutBox();
+    case 2:
+        return m_pHost->GetThirdBox();
+    default:
+        return nullptr;
+    }
 }
 
-void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {}
+void KNMainDialog::ShowHostNotice(const CString& text) const {
+    if (m_pHost != nullptr) m_pHost->ShowNotice(text);
+}
 
-_LinphoneCore* KNMainDialog::SipCore() const { return nullptr; }
+void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {
+    if (m_pHost != nullptr && m_pHost->GetSafeHwnd() != nullptr) m_pHost->SetTimer(id, elapse, nullptr);
+}
+
+_LinphoneCore* KNMainDialog::SipCore() const { return g_core; }
 
 void KNMainDialog::GlobalInitAccountTransport() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_ALL);
     (void)once;
 }
 
-CString KNMainDialog::MacAddressText() { return CString(); }
+CString KNMainDialog::MacAddressText() { return CKestrinIMDlg::GetMacAddressText(); }
 
-CString KNMainDialog::OsVersionText() { return CString(); }
+CString KNMainDialog::OsVersionText() { return CKestrinIMDlg::GetOsVersionText(); }
 
 void KNMainDialog::CreateWebAdvertWindow() {}
 
@@ -53,7 +65,9 @@ void KNMainDialog::DeleteGroupOnService(const CString& groupId) {}
 
 bool KNMainDialog::StartSignInWorker() { return false; }
 
-void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {}
+void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
+    if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);
+}
 
 void KNMainDialog::OpenChatWindow(const CString& number) {}
 

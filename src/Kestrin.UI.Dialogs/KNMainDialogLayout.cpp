@@ -180,8 +180,8 @@ void KNMainDialog::OnPaint() {
 
     if (m_account != g_paintedAccount) {
         if (m_pContact != nullptr) m_pContact->FillContacts();
-        if (m_pContact != nullptr && m_pContactDatabase != nullptr) {
-            m_pContact->ShowSyncButton(m_pContactDatabase->IsContactTableEmpty());
+        if (m_pContact != nullptr && m_contactDatabase != nullptr) {
+            m_pContact->ShowSyncButton(m_contactDatabase->IsContactTableEmpty());
         }
         g_paintedAccount = m_account;
     }

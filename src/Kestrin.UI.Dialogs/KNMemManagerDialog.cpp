@@ -40,8 +40,8 @@ void KNMemManagerDialog::OnSkinChanged() {
 
 void KNMemManagerDialog::ReloadContacts() {
     m_contactCount = 0;
-    if (mainWindow != nullptr && mainWindow->m_pContactDatabase != nullptr) {
-        m_contactCount = static_cast<int>(mainWindow->m_pContactDatabase->GetContacts().size());
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+        m_contactCount = static_cast<int>(mainWindow->m_contactDatabase->GetContacts().size());
     }
 }
 
