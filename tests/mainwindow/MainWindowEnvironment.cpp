@@ -25,7 +25,9 @@ class MainWindowEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
+        // As the application does before any window.
         AfxEnableControlContainer();
+        ASSERT_TRUE(AfxInitRichEdit2());
         CProbe::SetEnabled(true);
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
         // The program finds its skins under its current folder.

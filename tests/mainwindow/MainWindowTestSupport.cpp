@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -73,37 +74,63 @@ RECT RectOf(const Json::Value& value) {
 
 namespace {
 
-struct ModalScript {
-    CDialog* dialog = nullptr;
-    std::vector<std::function<void(HWND)>> steps;
-    size_t next = 0;
-};
-ModalScript* g_script = nullptr;
-
-// A thread timer: its ticks come only when the loop has nothing else to do,
-// so every message a step posted is handled before the next step runs.
-void CALLBACK OnScriptTick(HWND, UINT, UINT_PTR id, DWORD) {
-    ModalScript* script = g_script;
-    if (script == nullptr) return;
-    HWND h = script->dialog->GetSafeHwnd();
-    if (h == nullptr || !::IsWindowVisible(h)) return;
-    if (script->next < script->steps.size()) {
-        script->steps[script->next++](h);
-    }
-}
+std::vector<ScriptedSteps*> g_scripts;
 
 }  // namespace
 
+ScriptedSteps::ScriptedSteps(std::function<HWND()> target, std::vector<std::function<void(HWND)>> steps)
+    : target_(std::move(target)), steps_(std::move(steps)) {
+    g_scripts.push_back(this);
+    // A thread timer: its ticks come only when the loop has nothing else to
+    // do, so every message a step posted is handled before the next step.
+    timer_ = ::SetTimer(nullptr, 0, 15, &ScriptedSteps::OnTick);
+}
+
+ScriptedSteps::~ScriptedSteps() {
+    ::KillTimer(nullptr, timer_);
+    g_scripts.erase(std::find(g_scripts.begin(), g_scripts.end(), this));
+}
+
+void CALLBACK ScriptedSteps::OnTick(HWND, UINT, UINT_PTR id, DWORD) {
+    for (ScriptedSteps* script : g_scripts) {
+        if (script->timer_ != id || script->running_ || script->Done()) continue;
+        HWND h = script->target_();
+        if (h == nullptr) return;
+        // A step that pumps may see this timer again: it waits its turn.
+        script->running_ = true;
+        script->steps_[script->next_++](h);
+        script->running_ = false;
+        return;
+    }
+}
+
 INT_PTR RunModalWith(CDialog& dialog, std::vector<std::function<void(HWND)>> steps) {
-    ModalScript script;
-    script.dialog = &dialog;
-    script.steps = std::move(steps);
-    g_script = &script;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 15, &OnScriptTick);
-    const INT_PTR result = dialog.DoModal();
-    ::KillTimer(nullptr, timer);
-    g_script = nullptr;
-    return result;
+    ScriptedSteps script(
+        [&dialog]() -> HWND {
+            HWND h = dialog.GetSafeHwnd();
+            return h != nullptr && ::IsWindowVisible(h) ? h : nullptr;
+        },
+        std::move(steps));
+    return dialog.DoModal();
+}
+
+HWND FindShownWindowWithChild(int childId) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{childId, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (::IsWindowVisible(h) && ::GetDlgItem(h, s->id) != nullptr) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void SaveShotIfAsked(HWND hWnd, const char* name) {

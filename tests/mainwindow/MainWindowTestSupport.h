@@ -28,10 +28,31 @@ Json::Value ControlOf(const Json::Value& snapshot, const char* kind, int index);
 // The rectangle of a snapshot's "rect" member.
 RECT RectOf(const Json::Value& value);
 
-// Runs a modal dialog and plays the steps inside its own loop, one step per
-// idle turn once the dialog is shown, so each step sees what the steps
-// before it caused. Answers what DoModal answered.
+// Steps played inside whatever loop runs next (a modal box's, a menu's),
+// one per idle turn once `target` finds a window, so each step sees what the
+// steps before it caused. Ends with the object.
+class ScriptedSteps {
+public:
+    ScriptedSteps(std::function<HWND()> target, std::vector<std::function<void(HWND)>> steps);
+    ~ScriptedSteps();
+    ScriptedSteps(const ScriptedSteps&) = delete;
+    ScriptedSteps& operator=(const ScriptedSteps&) = delete;
+    bool Done() const { return next_ >= steps_.size(); }
+
+private:
+    static void CALLBACK OnTick(HWND, UINT, UINT_PTR id, DWORD);
+    std::function<HWND()> target_;
+    std::vector<std::function<void(HWND)>> steps_;
+    size_t next_ = 0;
+    bool running_ = false;
+    UINT_PTR timer_ = 0;
+};
+
+// Runs a modal dialog and plays the steps inside its own loop once it is
+// shown. Answers what DoModal answered.
 INT_PTR RunModalWith(CDialog& dialog, std::vector<std::function<void(HWND)>> steps);
+// A shown top-level window of this thread that holds a child of that id.
+HWND FindShownWindowWithChild(int childId);
 
 // When VONARI_SHOT_DIR names a folder, the window as it is on the screen is
 // saved there as NAME.png, for looking at; nothing otherwise.
