@@ -87,6 +87,7 @@ int main() {
         const auto start = Clock::now();
         if (client.Start(numbers) != 0) return 1;
         while (ConfNumber() <= 0 && Clock::now() - start < std::chrono::seconds(10)) {
+            ::SwitchToThread();  // leave the processor to the receive thread
         }
         accepted.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         const int before = window.ended;
