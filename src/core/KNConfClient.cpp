@@ -300,7 +300,7 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     if (conn == nullptr) return -1;
     if (!conn->reader.joinable()) {
         // From here on the socket does not block: sends wait for room themselves.
-        conn->readable = ::WSACreateEvent();
+        if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
         if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
             ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
             return -1;

@@ -2,6 +2,7 @@
 // start, add, remove and stop requests of the conference window, and a
 // receive thread per connection that reads the service's messages and hands
 // results and member states to the window on the user-interface thread.
+// Its operations are called from one thread, the user-interface thread.
 #pragma once
 
 #include "core/IKNConferenceWindow.h"
