@@ -97,7 +97,7 @@ std::vector<unsigned char> BuildRequest(uint32_t type, int32_t confNumber, const
     return message;
 }
 
-// The Part's start list: "a," for one number, else the numbers joined by ",".
+// The start list: "a," for one number, else the numbers joined by ",".
 CString JoinNumbers(const std::vector<CString>& numbers) {
     CString tail = numbers.front() + ",";
     for (size_t i = 1; i < numbers.size(); ++i) {
