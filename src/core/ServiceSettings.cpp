@@ -23,6 +23,11 @@ int ReadPort(const char* path, const char* key, int fallback) {
     return port > 0 && port < 65536 ? port : fallback;
 }
 
+int ReadPositive(const char* path, const char* key, int fallback) {
+    const int value = static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
+    return value > 0 ? value : fallback;
+}
+
 std::mutex g_lock;
 std::unique_ptr<ServiceSettings> g_current;
 
@@ -50,6 +55,8 @@ ServiceSettings ServiceSettings::Load(const char* path) {
     s.conferenceHost = ReadText(path, "ConferenceHost");
     s.conferencePort = ReadPort(path, "ConferencePort", s.conferencePort);
     s.conferenceKey = ReadText(path, "ConferenceKey");
+    s.conferenceConnectTimeoutMs =
+        ReadPositive(path, "ConferenceConnectTimeoutMs", s.conferenceConnectTimeoutMs);
     s.servicePassword = ReadText(path, "ServicePassword");
     s.databaseKey = ReadText(path, "DatabaseKey");
     s.webBase = ReadText(path, "WebBase");
