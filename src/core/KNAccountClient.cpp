@@ -110,8 +110,12 @@ AccountRequestOutcome KNAccountClient::PostRequest(const char* url, const char* 
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.IsEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.GetString());
+    // A certificate whose authority publishes no revocation list (our own
+    // test authority) is still checked against it, but not refused for that.
+    curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
+    // Without posted fields libcurl would read the body from standard input.
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body != nullptr ? body : "");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(reply));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
