@@ -101,14 +101,15 @@ GroupQuery KNAccountRequests::QueryGroups() const {
         if (const Json::Value* members = AccountReply::Array(item, "member")) {
             for (const Json::Value& m : *members) {
                 if (!m.isObject() || !HasAnyText(m, {"phone", "name"})) continue;
-                group->members.push_back(
+                std::unique_ptr<userPhone> member(
                     new userPhone(AccountReply::Text(m, "name"), AccountReply::Text(m, "phone")));
+                group->members.push_back(member.get());
+                member.release();
             }
         }
         query.groups.Add(group.release());
     }
     query.answered = ReadAny(*list, query.groups.size());
-    if (!query.answered) query.groups.Clear();
     return query;
 }
 
