@@ -17,6 +17,11 @@ CString ReadText(const char* path, const char* key) {
     return value;
 }
 
+int ReadMilliseconds(const char* path, const char* key, int fallback) {
+    const int ms = static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
+    return ms > 0 ? ms : fallback;
+}
+
 int ReadPort(const char* path, const char* key, int fallback) {
     const int port =
         static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
@@ -52,6 +57,10 @@ ServiceSettings ServiceSettings::Load(const char* path) {
     s.accountPort = ReadPort(path, "AccountPort", s.accountPort);
     s.accountCaFile = ReadText(path, "AccountCaFile");
     s.appKey = ReadText(path, "AppKey");
+    s.accountConnectTimeoutMs =
+        ReadMilliseconds(path, "AccountConnectTimeoutMs", s.accountConnectTimeoutMs);
+    s.accountRequestTimeoutMs =
+        ReadMilliseconds(path, "AccountRequestTimeoutMs", s.accountRequestTimeoutMs);
     s.conferenceHost = ReadText(path, "ConferenceHost");
     s.conferencePort = ReadPort(path, "ConferencePort", s.conferencePort);
     s.conferenceKey = ReadText(path, "ConferenceKey");
