@@ -91,10 +91,6 @@ bool TestUa::PumpUntil(const std::function<bool()>& pred, int ms) {
     }
 }
 
-void TestUa::Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
 bool TestUa::WaitFor(int slot, const std::string& text, int ms) {
     return PumpUntil([&] { return Count(slot, text) > 0; }, ms);
 }

@@ -53,7 +53,6 @@ public:
     // Iterates every 10 ms until pred holds or ms pass; returns pred(). The
     // bounds are for a loaded machine: a test waits for its event, not for time.
     bool PumpUntil(const std::function<bool()>& pred, int ms = kWaitMs);
-    void Pump(int ms);
     bool WaitFor(int slot, const std::string& text, int ms = kWaitMs);
     bool WaitForEnding(int slot, const std::string& ending, int ms = kWaitMs);
 
