@@ -202,6 +202,27 @@ class AccountServiceTest(unittest.TestCase):
         self.assertFalse(rec["body_ends_with_line_feed"])
         self.assertFalse(rec["body_compact"])
 
+    def test_every_one_of_the_eleven_headers_must_arrive(self):
+        # The empty "token:" is a header like the others: leaving it out, or
+        # any other, is flagged; giving it a value too.
+        body = fast_writer({"user_number": DEMO})
+        cases = [(name, [hv for hv in helpers.program_header_lines() if hv[0] != name],
+                  "header %s is missing" % name)
+                 for name in ("token", "language", "appkey")]
+        cases.append(("token with a value",
+                      [(n, "abc" if n == "token" else v)
+                       for n, v in helpers.program_header_lines()],
+                      "header token is 'abc', expected ''"))
+        for name, headers, problem in cases:
+            with self.subTest(name):
+                post(self.port, SIGN, body, headers)
+                rec = helpers.read_log(self.log, "request")[-1]
+                self.assertIn(problem, rec["header_problems"])
+        post(self.port, SIGN, body)
+        rec = helpers.read_log(self.log, "request")[-1]
+        self.assertIn("token:", rec["header_lines"])
+        self.assertEqual(rec["header_problems"], [])
+
     def test_faults(self):
         cases = [
             # (fault, check of (status, raw, reply, seconds))

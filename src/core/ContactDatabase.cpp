@@ -194,6 +194,18 @@ bool ContactDatabase::IsContactTableEmpty() {
     return !(stmt.StepRow() && stmt.ColumnCount() == kContactColumns);
 }
 
+ContactTableState ContactDatabase::CheckContactTable() {
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return ContactTableState::Unreadable;
+    SqliteStatement stmt(db, "SELECT * FROM [tb_Contact] LIMIT 1");
+    if (!stmt.ok()) return ContactTableState::Unreadable;
+    switch (stmt.Step()) {
+    case SQLITE_ROW: return ContactTableState::HasRows;
+    case SQLITE_DONE: return ContactTableState::Empty;
+    default: return ContactTableState::Unreadable;
+    }
+}
+
 void ContactDatabase::AddSysMsg(CString message, CString time) {
     RunOnce(path(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
             [&](SqliteStatement& stmt) {

@@ -17,6 +17,8 @@
 using ContactList = std::vector<std::unique_ptr<userPhone>>;
 using CallRecordList = std::vector<std::unique_ptr<userPhoneRecord>>;
 
+enum class ContactTableState { Empty, HasRows, Unreadable };
+
 class ContactDatabase {
 public:
     ContactDatabase() = default;
@@ -44,6 +46,10 @@ public:
     void AddContacts(const std::vector<userPhone*>& contacts);
     void AddContacts(const ContactList& contacts);
     bool IsContactTableEmpty();
+    // Tells an empty contact table from one that cannot be read (a missing or
+    // locked file, one that is no database, no table), which
+    // IsContactTableEmpty also calls empty.
+    ContactTableState CheckContactTable();
 
     void AddSysMsg(CString message, CString time);
     void AddCallRecord(CString phone, int calltype, CString name, CString area, CString calltime,
