@@ -136,10 +136,9 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
     AfxThreadState& state = AfxGetThreadState();
     if (code == HCBT_CREATEWND && state.wndInit != nullptr) {
         HWND hWnd = reinterpret_cast<HWND>(wParam);
-        char cls[16] = {};
-        ::GetClassNameA(hWnd, cls, sizeof cls);
-        // Windows of the input method come and go on their own.
-        if (lstrcmpiA(cls, "IME") != 0) {
+        // Windows of the input method come and go on their own, whatever
+        // their class is named: the system marks their classes CS_IME.
+        if (!(::GetClassLongPtrA(hWnd, GCL_STYLE) & CS_IME)) {
             CWnd* wnd = state.wndInit;
             state.wndInit = nullptr;
             wnd->AfxAttachForCreate(hWnd);
