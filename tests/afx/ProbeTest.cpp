@@ -78,7 +78,8 @@ ProbeRun RunDriver(const std::string& arguments) {
         DWORD n = 0;
         while (::ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) run.out.append(buffer, n);
     });
-    PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
+    // Bounded only against a hang: the driver ends by itself well before.
+    PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 180000);
     ::GetExitCodeProcess(pi.hProcess, &run.exitCode);
     reader.join();
     ::CloseHandle(readEnd);
@@ -199,7 +200,9 @@ TEST(Probe, UnknownQueriesAndAbsentWindowsAreReported) {
 
     // Switched off, the window does not answer.
     CProbe::SetEnabled(false);
-    ProbeRun off = RunDriver("--pid " + pid + " --title 示例 --timeout 1000");
+    // A window that does not answer says so at once; the long bound is only
+    // for a loaded machine, so that a slow answer is never taken for none.
+    ProbeRun off = RunDriver("--pid " + pid + " --title 示例 --timeout 60000");
     CProbe::SetEnabled(true);
     EXPECT_EQ(2u, off.exitCode);
 }
@@ -216,7 +219,7 @@ TEST(Probe, OnlyAProgramStartedWithTheTestSwitchAnswers) {
         ASSERT_TRUE(target.started()) << which;
         // The driver waits for the window to appear, then asks it.
         ProbeRun run = RunDriver("--pid " + std::to_string(target.pid()) +
-                                 " --title 探针目标 --wait 30000");
+                                 " --title 探针目标 --wait 30000 --timeout 60000");
         EXPECT_EQ(c.exitCode, run.exitCode) << which << ": " << run.out;
         if (c.exitCode == 0) EXPECT_TRUE(Has(run.out, u8"\"text\":\"探针目标\"")) << run.out;
         else EXPECT_EQ("", run.out) << which;
