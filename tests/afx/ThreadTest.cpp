@@ -125,7 +125,7 @@ TEST(Threads, QueueRunsClosuresInPostingOrderOnTheUiThread) {
         AfxRunOnUiThread([&] { order.push_back('C'); });
     });
     AfxRunOnUiThread([&] { order.push_back('B'); });
-    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }, kEventWaitMs));
     EXPECT_EQ((std::vector<char>{'A', 'B', 'C'}), order);
 }
 
@@ -170,7 +170,7 @@ TEST(Threads, SendRunsOnTheUiThreadAndWaits) {
         sent = AfxRunOnUiThreadSync([&] { ranOn = ::GetCurrentThreadId(); });
         done = true;
     });
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }, kEventWaitMs));
     worker.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(ui, ranOn);
@@ -198,13 +198,13 @@ TEST(Threads, TimersAskedForFromAWorkerRunOnTheWindowsThread) {
     std::thread worker([&] { answer = wnd.SetTimer(3, 10); });
     worker.join();
     EXPECT_EQ(3u, answer);
-    ASSERT_TRUE(PumpUntil([&] { return !wnd.ticks.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd.ticks.empty(); }, kEventWaitMs));
     EXPECT_EQ(3u, wnd.ticks[0]);
     EXPECT_EQ(1u, wnd.GetLiveTimers().count(3));
 
     std::thread killer([&] { wnd.KillTimer(3); });
     killer.join();
-    ASSERT_TRUE(PumpUntil([&] { return wnd.GetLiveTimers().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return wnd.GetLiveTimers().empty(); }, kEventWaitMs));
     PumpPending();
     size_t ticksAfterKill = wnd.ticks.size();
     // A witness with the same period, set later: had timer 3 lived on, it
