@@ -391,8 +391,12 @@ void KNChangeSkinDialog::DrawBusy(CDC* dc) {
     CRect band(grid.left, grid.CenterPoint().y - 18, grid.right, grid.CenterPoint().y + 18);
     {
         Gdiplus::Graphics g(dc->GetSafeHdc());
-        Gdiplus::SolidBrush fill(Gdiplus::Color(230, 255, 255, 255));
+        Gdiplus::SolidBrush fill(Gdiplus::Color(240, 255, 255, 255));
         g.FillRectangle(&fill, band.left, band.top, band.Width(), band.Height());
+        Gdiplus::Pen rule(Gdiplus::Color(255, 205, 212, 224), 1.0f);
+        const INT left = band.left, right = band.right - 1, top = band.top, bottom = band.bottom - 1;
+        g.DrawLine(&rule, left, top, right, top);
+        g.DrawLine(&rule, left, bottom, right, bottom);
     }
     Dravo::Drawing::ScopedTextState state(dc->GetSafeHdc());
     Dravo::Drawing::ScopedSelect font(dc->GetSafeHdc(), m_font.GetSafeHandle());

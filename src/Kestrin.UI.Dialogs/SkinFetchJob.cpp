@@ -86,9 +86,11 @@ std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, Done d
             const Outcome outcome = job->Run(request);
             // Whoever asked checks on its own thread whether it still wants
             // the answer: it may have closed or gone meanwhile.
-            AfxRunOnUiThread([job, outcome, done] {
-                if (!job->Cancelled()) done(outcome);
-            });
+            if (!job->Cancelled()) {
+                AfxRunOnUiThread([job, outcome, done] {
+                    if (!job->Cancelled()) done(outcome);
+                });
+            }
             --g_running;
         }).detach();
     } catch (const std::system_error&) {

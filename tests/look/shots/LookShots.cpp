@@ -1,14 +1,20 @@
 // Pictures of the skinned windows for people to judge the look: the sample
-// window with one of every control in its states, and the message boxes.
+// window with one of every control in its states, the message boxes, and the
+// skin chooser idle and busy with a download.
 // Saved as PNG under the build tree's look-shots folder (or the folder given
 // as the first argument). Run it in the build's Wine session:
 //     scripts/look-shots.sh BUILD_DIR
 // Exit status 0 when every picture was saved.
+// Sockets before windows.h, which the others bring.
+#include <winsock2.h>
+
 #include "../LookTestSupport.h"
 #include "../SampleSkinWindow.h"
 
 #include "Dravo.Drawing/GdiHandles.h"
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "skin/SkinManager.h"
 
@@ -107,6 +113,61 @@ bool MessageBoxes() {
     return first && second;
 }
 
+// A web site that takes connections and never answers: the chooser stays
+// busy while its picture is taken.
+class SilentSite : public Kestrin::UI::Dialogs::IWebBaseProvider {
+public:
+    SilentSite() {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+        listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof at;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length) == 0 && ::listen(listener_, 4) == 0) {
+            port_ = ntohs(at.sin_port);
+        }
+    }
+    ~SilentSite() {
+        ::closesocket(listener_);
+        ::WSACleanup();
+    }
+    CString WebBaseAddress() override {
+        CString base;
+        base.Format("http://127.0.0.1:%d/", port_);
+        return base;
+    }
+    bool Listening() const { return port_ != 0; }
+
+private:
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+};
+
+bool SkinChooser() {
+    using Kestrin::UI::Dialogs::KNChangeSkinDialog;
+    SilentSite site;
+    KNChangeSkinDialog chooser(nullptr);
+    chooser.m_pMainDlg = &site;
+    if (!site.Listening() || !chooser.Create(KNChangeSkinDialog::IDD, CWnd::GetDesktopWindow())) return false;
+    chooser.SetWindowText("皮肤设置");
+    chooser.SetWindowPos(nullptr, 30, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    chooser.ShowWindow(SW_SHOWNOACTIVATE);
+    const HWND h = chooser.GetSafeHwnd();
+    Settle(h);
+    const bool idle = SaveWindowShot(h, "skin-chooser.png");
+    // The refresh tile: the last one.
+    const int last = static_cast<int>(chooser.Tiles().size()) - 1;
+    const CPoint tile = KNChangeSkinDialog::TileOrigin(last % KNChangeSkinDialog::kTilesPerPage);
+    ClickAt(h, tile.x + 110, tile.y + 60);
+    Settle(h);
+    const bool busy = chooser.IsBusy() && SaveWindowShot(h, "skin-chooser-busy.png");
+    chooser.ShowWindow(SW_HIDE);  // calls the download off
+    return idle && busy;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +189,7 @@ int main(int argc, char** argv) {
         } else {
             if (!SampleWindow()) status = 1;
             if (!MessageBoxes()) status = 1;
+            if (!SkinChooser()) status = 1;
         }
         AfxWinTerm();
     }
