@@ -121,10 +121,10 @@ def read_log(path, kind=None):
 
 
 HTTP_FAULT_MODES = ("failure_text", "not_json", "empty", "http500", "missing_fields",
-                    "wrong_types", "delay", "close", "cut", "body", "status")
+                    "wrong_types", "delay", "close", "cut", "body", "status", "trickle")
 CONFERENCE_FAULT_MODES = ("oversize", "split", "close_mid", "silent")
 # Modes after which the request still takes effect on the service's state.
-PROCESSING_MODES = ("missing_fields", "wrong_types", "delay")
+PROCESSING_MODES = ("missing_fields", "wrong_types", "delay", "trickle")
 
 
 class FaultTable:
@@ -171,6 +171,13 @@ class FaultTable:
         if not isinstance(delay, (int, float)) or delay < 0:
             raise ValueError("delay must be a number of seconds")
         fault["delay"] = delay
+        if mode == "trickle":
+            gap = fault.setdefault("gap", 1.0)
+            piece = fault.setdefault("piece", 1)
+            if not isinstance(gap, (int, float)) or gap <= 0:
+                raise ValueError("gap must be a positive number of seconds")
+            if not isinstance(piece, int) or isinstance(piece, bool) or piece < 1:
+                raise ValueError("piece must be a positive whole number of bytes")
         if party != "conference":
             fault.setdefault("process", mode in PROCESSING_MODES)
         return fault
