@@ -355,7 +355,7 @@ void KNMainDialog::StartAdvertThreads() {
     }
     m_advertStarted = true;
     m_advertPagesThread = std::thread(&KNMainDialog::AdvertPagesThread, m_stopper, this, m_webBase);
-    m_advertShowThread = std::thread(&KNMainDialog::AdvertShowThread, m_stopper, this);
+    m_advertShowThread = std::thread(&KNMainDialog::AdvertShowThread, m_stopper, this, m_advertShowDelayMs);
 }
 
 void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase) {
@@ -374,8 +374,8 @@ void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMain
     });
 }
 
-void KNMainDialog::AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main) {
-    if (stop->WaitFor(20000)) {
+void KNMainDialog::AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs) {
+    if (stop->WaitFor(delayMs)) {
         return;
     }
     main->PostToWindow([](KNMainDialog* self) { self->ShowWebAdvertWindow(); });

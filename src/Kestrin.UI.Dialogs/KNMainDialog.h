@@ -164,6 +164,8 @@ public:
     // page's rows follow. False when none was started.
     bool StartGroupReload();
     bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
+    // How long the advertisement window waits after the first login.
+    DWORD m_advertShowDelayMs = 20000;
 
     // ---- surface (KNMainDialogLayout.cpp)
     void CreateButtons();
@@ -411,7 +413,7 @@ private:
         bool defaults = false;
     };
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
-    static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main);
+    static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
     static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
                                       KNAccountClient client, CString account);
     // The query and, for an account with none, the two default groups on the
