@@ -8,6 +8,8 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/ServiceSettings.h"
 
+#include <functional>
+
 namespace {
 
 using Kestrin::UI::Dialogs::KNMainDialog;
@@ -50,6 +52,79 @@ TEST_F(HostedMainWindowTest, MenuPagesOpenInTheBrowserOnTheWebBase) {
     Main()->OnTextLinkClick(1);
     ASSERT_EQ(1u, shell_.opened.size());
     EXPECT_EQ(base + "pcclient/redirection.php?type=test&userid=13800138000", shell_.opened[0]);
+}
+
+// The shown pop-up menu of this thread, if any.
+HWND ShownMenu() {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    return menu != nullptr && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+std::vector<UINT> MenuCommands(HWND menuWindow) {
+    std::vector<UINT> ids;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    return ids;
+}
+
+// The menus open where the pointer is, as a user's click or the tray leaves
+// it, and a command chosen with the keys reaches the main window.
+TEST_F(HostedMainWindowTest, SettingsAndTrayMenusOpenAtThePointerAndRunTheChosenCommand) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    Main()->SetWindowPos(nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PumpPending();
+    SaveShotIfAsked(MainHwnd(), "main_logged_in_wide");
+    const std::string base = ServiceSettings::Get().webBase.GetString();
+    shell_.opened.clear();
+
+    struct MenuCase {
+        const char* name;
+        bool hiddenBefore;  // the tray menu also serves a hidden window
+        std::function<void()> open;
+        POINT pointer;
+        std::vector<UINT> commands;  // separators as 0
+        int downs;                   // arrow presses to the chosen item
+    };
+    const RECT client = ScreenClientOf(MainHwnd());
+    const MenuCase cases[] = {
+        // The settings button, lower left of the window, clicked.
+        {"settings_menu", false, [&] { ClickAt(MainHwnd(), 21, 487); }, POINT{client.left + 21, client.top + 487},
+         {32840, 32794, 32805, 32806, 32795, 32808}, 2},
+        // What the host does on a right press on the tray icon.
+        {"tray_menu", true, [&] { Main()->ShowTrayMenu(); }, POINT{900, 800}, {32791, 0, 32790}, 1},
+    };
+    for (const MenuCase& c : cases) {
+        ::SetCursorPos(c.pointer.x, c.pointer.y);
+        Main()->ShowWindow(c.hiddenBefore ? SW_HIDE : SW_SHOW);
+        PumpPending();
+        RECT seen{};
+        std::vector<UINT> commands;
+        ScriptedSteps script(ShownMenu, {
+                                            [&](HWND menu) {
+                                                ::GetWindowRect(menu, &seen);
+                                                commands = MenuCommands(menu);
+                                                SaveShotIfAsked(menu, c.name);
+                                            },
+                                            [&](HWND menu) {
+                                                for (int i = 0; i < c.downs; ++i) PostKey(menu, VK_DOWN);
+                                            },
+                                            [&](HWND menu) { PostKey(menu, VK_RETURN); },
+                                        });
+        c.open();
+        ASSERT_TRUE(PumpUntil([&] { return script.Done() && ShownMenu() == nullptr; }, 15000)) << c.name;
+        PumpPending();
+        EXPECT_EQ(c.pointer.x, seen.left) << c.name;
+        EXPECT_EQ(c.pointer.y, seen.top) << c.name;
+        EXPECT_EQ(c.commands, commands) << c.name;
+        // Both chosen items leave the window shown.
+        EXPECT_TRUE(Main()->IsWindowVisible()) << c.name;
+    }
+    // The settings menu's second item is the help page; the tray menu's
+    // first shows the window.
+    ASSERT_EQ(1u, shell_.opened.size());
+    EXPECT_EQ(base + "vonari/qitagongn-174.html", shell_.opened[0]);
 }
 
 TEST_F(HostedMainWindowTest, AboutBoxSettingsWindowAndSkinChooserOpenBesideTheWindow) {
