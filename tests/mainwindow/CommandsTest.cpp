@@ -76,6 +76,15 @@ TEST_F(HostedMainWindowTest, SettingsAndTrayMenusOpenAtThePointerAndRunTheChosen
     Main()->SetWindowPos(nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     PumpPending();
     SaveShotIfAsked(MainHwnd(), "main_logged_in_wide");
+    // The expand button at the bottom of the left panel narrows the window
+    // and widens it again.
+    for (const int width : {KNMainDialog::kCompactWidth, KNMainDialog::kWideWidth}) {
+        ClickAt(MainHwnd(), 266, 487);
+        RECT r{};
+        ::GetClientRect(MainHwnd(), &r);
+        EXPECT_EQ(width, r.right);
+        if (width == KNMainDialog::kCompactWidth) SaveShotIfAsked(MainHwnd(), "main_logged_in_compact");
+    }
     const std::string base = ServiceSettings::Get().webBase.GetString();
     shell_.opened.clear();
 

@@ -183,6 +183,27 @@ TEST_F(MainWindowVolume, DraggingAndKeysSetTheVolumeTheUserChose) {
     EXPECT_NEAR(main_->m_microphoneSlider.GetReportedPosition() / 100.0f, devices_.capture.volume.scalar, 0.011f);
 }
 
+TEST_F(MainWindowTest, AMouseMoveNotesTheScreenEdgeTheWindowTouches) {
+    MakeWindow();
+    ShowAsAfterLogin();
+    RECT window{};
+    ::GetWindowRect(Hwnd(), &window);
+    const int width = window.right - window.left;
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    const struct {
+        int x, y;
+        int edge;  // 0 none, 1 left, 2 top, 3 right
+    } cases[] = {
+        {100, 100, 0}, {0, 100, 1}, {-30, 100, 1}, {100, 0, 2}, {-30, -10, 2},
+        {screen - width, 100, 3}, {screen - width - 1, 100, 0}, {screen - width + 40, 0, 2},
+    };
+    for (const auto& c : cases) {
+        main_->SetWindowPos(nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PostMouse(Hwnd(), WM_MOUSEMOVE, 150, 300);
+        EXPECT_EQ(c.edge, Probe()["state"]["dockEdge"].asInt()) << c.x << "," << c.y;
+    }
+}
+
 // ---- services
 
 TEST_F(MainWindowTest, FindFriendNumberReadsTheNamesOfTheCoresFriends) {
