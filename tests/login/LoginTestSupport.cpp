@@ -19,6 +19,7 @@
 
 #include <linphonecore.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -99,7 +100,10 @@ public:
         ::DeleteFileA(GetConfigFilePath("config.ini"));
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
 
-        services_ = std::make_unique<StandIns>(StandIns::InBuildDir("tests\\login\\standins"));
+        // The test fixture's stand-ins, or those the screenshot script started.
+        const char* runDir = std::getenv("VONARI_LOGIN_STANDINS");
+        services_ = std::make_unique<StandIns>(
+            StandIns::InBuildDir(runDir != nullptr && *runDir ? runDir : "tests\\login\\standins"));
         ASSERT_TRUE(services_->Ready()) << "the stand-ins' ready file is missing";
         g_services = services_.get();
         // The shipped settings (the database key among them), pointed at

@@ -8,8 +8,13 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
+#include "skin/SkinManager.h"
 
 #include <afx/IShellLauncher.h>
+
+#include <cstdlib>
+
+#include "Dravo.Drawing/GdiplusSession.h"
 
 using namespace Kestrin::UI::Dialogs;
 
@@ -24,6 +29,56 @@ public:
     }
     std::vector<std::string> launched;
 };
+
+
+// The page as it paints itself (WM_PRINT), as 32-bit pixels, top row first.
+std::vector<COLORREF> PaintedPixels(CWnd* page, CSize* size) {
+    CRect client;
+    page->GetClientRect(&client);
+    *size = client.Size();
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size->cx, size->cy);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    page->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size->cx;
+    info.bmiHeader.biHeight = -size->cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<COLORREF> pixels(static_cast<size_t>(size->cx) * size->cy);
+    ::GetDIBits(memory, bitmap, 0, size->cy, pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// How far a painted area lies from a picture file drawn over the same size:
+// the sum of the colour differences over the rectangle.
+long long DistanceTo(const std::vector<COLORREF>& painted, CSize size, const CString& picturePath, CRect area) {
+    GdiplusImagePtr picture = Dravo::Drawing::NewGdiplusImage(picturePath);
+    if (!Dravo::Drawing::IsImageLoaded(picture.get())) return -1;
+    Gdiplus::Bitmap scaled(size.cx, size.cy, PixelFormat32bppRGB);
+    {
+        Gdiplus::Graphics graphics(&scaled);
+        graphics.DrawImage(picture.get(), 0, 0, size.cx, size.cy);
+    }
+    long long distance = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            Gdiplus::Color c;
+            scaled.GetPixel(x, y, &c);
+            const COLORREF p = painted[static_cast<size_t>(y) * size.cx + x];  // 0x00RRGGBB from the DIB
+            distance += std::abs(static_cast<int>((p >> 16) & 0xFF) - c.GetR()) +
+                        std::abs(static_cast<int>((p >> 8) & 0xFF) - c.GetG()) + std::abs(static_cast<int>(p & 0xFF) - c.GetB());
+        }
+    }
+    return distance;
+}
 
 class RegisterPageTest : public HostTest {
 protected:
@@ -108,6 +163,47 @@ TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(database.c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
               ::GetFileAttributesA((ProgramFolder() + "local\\contact\\13800138000.db").c_str()));
+}
+
+TEST_F(RegisterPageTest, EachLinkOpensThePageInItsModeWithItsOwnPicture) {
+    const Kestrin::UI::SkinInfo* skin = Kestrin::UI::SkinManager::Instance()->GetSkinInfo();
+    // The title strip, where only the pictures tell the modes apart.
+    const CRect title(40, 10, 200, 50);
+    const struct {
+        int link;
+        int mode;
+    } rows[] = {{0, 0}, {1, 1}, {0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.link);
+        OpenRegisterPage(row.link, "13800138000");
+        EXPECT_EQ(row.mode, RegisterPage()->GetMode());
+        EXPECT_EQ(row.mode, Snapshot(RegisterPage())["state"]["mode"].asInt());
+        // The account typed on the login page comes along; the password is emptied.
+        EXPECT_EQ("13800138000", TextOf(Phone()));
+        EXPECT_EQ("", TextOf(Password()));
+        CSize size;
+        const std::vector<COLORREF> painted = PaintedPixels(RegisterPage(), &size);
+        const long long toRegister = DistanceTo(painted, size, skin->RegWndBackgroundImage, title);
+        const long long toRecover = DistanceTo(painted, size, skin->GetPassWndBackgroundImage, title);
+        ASSERT_GE(toRegister, 0);
+        ASSERT_GE(toRecover, 0);
+        if (row.mode == 0) {
+            EXPECT_LT(toRegister * 10, toRecover);
+        } else {
+            EXPECT_LT(toRecover * 10, toRegister);
+        }
+        TypeInto(Password(), "123");
+        ClickButton(5);  // back
+        ASSERT_TRUE(LoginPage()->IsWindowVisible());
+    }
+
+    // Another mode number keeps the picture it has.
+    OpenRegisterPage(1);
+    RegisterPage()->SetMode(7);
+    CSize size;
+    const std::vector<COLORREF> painted = PaintedPixels(RegisterPage(), &size);
+    EXPECT_LT(DistanceTo(painted, size, skin->GetPassWndBackgroundImage, title) * 10,
+              DistanceTo(painted, size, skin->RegWndBackgroundImage, title));
 }
 
 TEST_F(RegisterPageTest, TheServiceRefusingTheNumberShowsTheTipOnThisPage) {
