@@ -91,8 +91,6 @@ class KNMainDialog : public KNDialog,
                      public IMainWindowThreads {
 public:
     enum { IDD = 129 };
-    // The menus and the tray menu's commands.
-    enum { IDR_TRAY_MENU = 150, IDR_SETTINGS_MENU = 160, ID_TRAY_EXIT = 32790, ID_TRAY_SHOW = 32791 };
     // What OnButtonClick hears.
     enum ButtonIndex {
         MinimizeButton = 0,
