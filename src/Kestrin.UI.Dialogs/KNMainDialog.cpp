@@ -15,6 +15,7 @@
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
 #include "core/VolumeControl.h"
 #include "skin/DialogRegistry.h"

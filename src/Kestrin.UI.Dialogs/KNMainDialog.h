@@ -224,7 +224,14 @@ public:
     // service answered with a group list (which may be empty).
     static bool QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups);
     static void AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent);
-    void DeleteGroupOnService(const CString& groupId);
+    // False when the service refused or did not answer; a refusal's own text
+    // lands in *refusalText.
+    static bool UpdateGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent,
+                                     CString* refusalText);
+    bool DeleteGroupOnService(const CString& groupId, CString* refusalText = nullptr);
+    // The conference client the conference window drives; null until the
+    // pages are made.
+    KNConfClient* ConferenceClient() const { return m_pConfClient.get(); }
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
@@ -296,6 +303,7 @@ public:
     std::unique_ptr<VolumeControl> m_pVolumeControl;
     std::unique_ptr<C_ColorToolTip> m_pColorToolTip;
     std::unique_ptr<Controls::KNTabCtrl> m_pTabCtrl;
+    std::unique_ptr<KNConfClient> m_pConfClient;
     // Makes the volume controller; tests give one over a fake device.
     std::function<std::unique_ptr<VolumeControl>()> m_makeVolumeControl;
 
@@ -396,7 +404,7 @@ private:
     void ClearGroups();
     void StopThreads();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults);
+    void OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool answered, bool defaults);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);

@@ -165,24 +165,23 @@ void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KN
         return;
     }
     main->PostToWindow([account, result](KNMainDialog* self) {
-        self->OnGroupReloadDone(account, std::move(result->groups), result->defaults);
+        self->OnGroupReloadDone(account, std::move(result->groups), result->answered, result->defaults);
         result->groups.clear();
     });
 }
 
-void KNMainDialog::OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults) {
+void KNMainDialog::OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool answered,
+                                     bool defaults) {
     m_groupReloadRunning = false;
-    if (account != m_account) {
-        // Another account logged in meanwhile: its list is not this one.
+    // A failed query keeps the list as it was; so does a reply for an
+    // account that has logged out meanwhile.
+    const bool take = answered && account == m_account;
+    if (take) {
+        SwapGroups(std::move(groups), defaults);
+    } else {
         GroupReloadResult::DeleteGroups(groups);
-        return;
     }
-    SwapGroups(std::move(groups), defaults);
-    std::vector<CString> rows = GroupRows();
-    if (rows.empty() && defaults) {
-        rows = {"我的家人(1)", "我的朋友(1)"};
-    }
-    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->FillGroupRows(rows);
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->OnGroupsReloaded(take, defaults);
 }
 
 bool KNMainDialog::IsGroupNameUnused(const CString& name) const {
@@ -457,7 +456,7 @@ void KNMainDialog::OnDeleteGroupCommand() {
             ShowHostNotice("默认分组不能删除");
             return;
         }
-        DeleteGroupOnService(group->group_id);
+        DeleteGroupOnService(group->group_id, nullptr);
         m_groupTree.DeleteItem(m_groupTree.GetSelectedItem());
         std::vector<FriendGrop*> gone{group};
         m_groups.erase(it);

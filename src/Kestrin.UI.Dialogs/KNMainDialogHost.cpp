@@ -3,8 +3,11 @@
 // and the web advertisement window. Each is skipped while it is missing.
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CKestrinIMDlg.h"
+#include "core/KNAccountRequests.h"
+#include "core/KNConfClient.h"
 
 #include <curl/curl.h>
 
@@ -51,17 +54,56 @@ void KNMainDialog::ShowWebAdvertWindow() {}
 
 void KNMainDialog::DeleteWebAdvertWindow() {}
 
-void KNMainDialog::CreateConferenceClient() {}
-
-void KNMainDialog::DeleteConferenceClient() {}
-
-bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups) {
-    return false;
+void KNMainDialog::CreateConferenceClient() {
+    // The conference window is made before the client: it hears the client's reports.
+    m_pConfClient = std::make_unique<KNConfClient>(m_pCallFriendGroupDialog.get());
 }
 
-void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {}
+void KNMainDialog::DeleteConferenceClient() {
+    if (m_pConfClient == nullptr) return;
+    m_pConfClient->CloseThreadHandle();
+    m_pConfClient.reset();
+}
 
-void KNMainDialog::DeleteGroupOnService(const CString& groupId) {}
+namespace {
+
+// A request object for the account, from the service settings as they are
+// now and the device texts made once.
+KNAccountRequests GroupRequests(const CString& account, void* abortEvent) {
+    static const CString mac = CKestrinIMDlg::GetMacAddressText();
+    static const CString os = CKestrinIMDlg::GetOsVersionText();
+    KNAccountClient client;
+    client.SetDeviceTexts(mac, os);
+    KNAccountRequests requests(client, account);
+    requests.SetAbortEvent(static_cast<HANDLE>(abortEvent));
+    return requests;
+}
+
+}  // namespace
+
+bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups) {
+    GroupQuery query = GroupRequests(account, abortEvent).QueryGroups();
+    if (groups != nullptr) {
+        // The caller owns them from here.
+        std::vector<FriendGrop*>& taken = query.groups.items();
+        groups->insert(groups->end(), taken.begin(), taken.end());
+        taken.clear();
+    }
+    return query.answered;
+}
+
+void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {
+    GroupRequests(account, abortEvent).AddGroup(group);
+}
+
+bool KNMainDialog::UpdateGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent,
+                                        CString* refusalText) {
+    return GroupRequests(account, abortEvent).UpdateGroup(group, refusalText);
+}
+
+bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusalText) {
+    return GroupRequests(m_account, m_stopper->AbortEvent()).DeleteGroup(groupId, refusalText);
+}
 
 bool KNMainDialog::StartSignInWorker() { return false; }
 
