@@ -12,15 +12,38 @@
 #include <wininet.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// "Key=Value" lines of an ini text into a map, later lines winning.
+void ReadLines(const std::string& text, std::map<std::string, std::string>& keys) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == '[' || line[0] == ';' || eq == std::string::npos) continue;
+        keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
+}  // namespace
 
 StandIns& Services() {
     static StandIns services = [] {
         StandIns s = StandIns::InBuildDir("tests\\mainwindow\\services");
         if (s.Ready()) {
+            // The program folder's settings, with the stand-ins' endpoints.
+            std::map<std::string, std::string> keys;
+            ReadLines(test_paths::ReadFile(test_paths::BuildDir() + "dist\\service.ini"), keys);
+            ReadLines(s.ServiceIniLines(), keys);
             static TempDir folder("mainwindow-settings");
             const std::string ini = folder.file("service.ini");
             std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n" << s.ServiceIniLines();
+            out << "[service]\r\n";
+            for (const auto& kv : keys) out << kv.first << "=" << kv.second << "\r\n";
             out.close();
             ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
         }

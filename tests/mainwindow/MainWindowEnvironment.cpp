@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
 #include "../support/TestPaths.h"
@@ -34,6 +35,8 @@ public:
         const std::string dist = test_paths::BuildDir() + "dist\\";
         ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+        // The program folder's settings: the database key, the web base.
+        ServiceSettings::Set(ServiceSettings::Load((dist + "service.ini").c_str()));
     }
     void TearDown() override {
         AfxWinTerm();
