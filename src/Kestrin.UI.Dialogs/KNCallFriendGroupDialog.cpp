@@ -6,6 +6,7 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
 #include "skin/DialogRegistry.h"
@@ -43,6 +44,7 @@ bool Invites(const CString& status) { return status == "1" || status == "2"; }
 
 // What a close hands to the save thread: the group as it is to be stored.
 struct KNCallFriendGroupDialog::SaveRequest {
+    KNAccountClient client;
     CString account;
     FriendGrop group;
     std::vector<std::unique_ptr<userPhone>> members;
@@ -422,6 +424,7 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     if (mainWindow == nullptr) return;
     // The members are taken here, as the window shows them; the thread only sends.
     auto request = std::make_shared<SaveRequest>();
+    request->client = mainWindow->m_accountClient;
     request->account = mainWindow->m_account;
     request->group.group_name = m_groupName;
     request->group.group_type = m_groupType;
@@ -439,8 +442,9 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     std::shared_ptr<ThreadStopper> stopper = m_saveStopper;
     m_saveThread = std::thread([this, alive, stopper, request, numbers] {
         CString refusal;
-        const bool saved = KNMainDialog::UpdateGroupOnService(request->account, request->group,
-                                                              stopper->AbortEvent(), &refusal);
+        KNAccountRequests requests(request->client, request->account);
+        requests.SetAbortEvent(stopper->AbortEvent());
+        const bool saved = requests.UpdateGroup(request->group, &refusal);
         if (stopper->IsStopped()) return;
         AfxRunOnUiThread([this, alive, numbers, saved, refusal] {
             if (!alive.expired()) OnSaveDone(numbers, saved, refusal);

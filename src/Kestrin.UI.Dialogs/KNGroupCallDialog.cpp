@@ -166,6 +166,14 @@ void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
 
 // ---- rows and groups -----------------------------------------------------------
 
+std::vector<CString> KNGroupCallDialog::GroupRows() const {
+    std::vector<CString> rows;
+    for (const auto& record : m_groupTree.m_records) {
+        if (record->kind == 0 && record->user) rows.push_back(record->user->displayName);
+    }
+    return rows;
+}
+
 KNUser* KNGroupCallDialog::SelectedRow() {
     if (m_groupTree.GetSafeHwnd() == nullptr) return nullptr;
     Controls::_KNTreeItemInfo* record = m_groupTree.RecordOf(m_groupTree.GetSelectedItem());
@@ -281,7 +289,7 @@ void KNGroupCallDialog::OnDeleteGroup() {
         return;
     }
     // The list may have been replaced while the request ran.
-    auto& groups = mainWindow->m_groups;
+    auto& groups = mainWindow->m_groups.items();
     auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
     if (it != groups.end()) {
         FriendGrop* gone = *it;

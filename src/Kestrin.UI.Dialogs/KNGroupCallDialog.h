@@ -17,6 +17,8 @@
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "data/FriendGrop.h"
 
+#include <vector>
+
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
@@ -47,6 +49,8 @@ public:
     // The rows of the main window's list, or the two default groups.
     void FillGroupTree(bool defaultsMade);
     void ClearGroupTree();
+    // The shown text of each group row, in order.
+    std::vector<CString> GroupRows() const;
 
     // The group tree's double-click (on the row it has just selected).
     void LoadConferenceGroup(const CString& groupName) override;

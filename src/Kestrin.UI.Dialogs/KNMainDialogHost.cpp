@@ -65,47 +65,13 @@ void KNMainDialog::DeleteConferenceClient() {
     m_pConfClient.reset();
 }
 
-namespace {
-
-// A request object for the account, from the service settings as they are
-// now and the device texts made once.
-KNAccountRequests GroupRequests(const CString& account, void* abortEvent) {
-    static const CString mac = CKestrinIMDlg::GetMacAddressText();
-    static const CString os = CKestrinIMDlg::GetOsVersionText();
-    KNAccountClient client;
-    client.SetDeviceTexts(mac, os);
-    KNAccountRequests requests(client, account);
-    requests.SetAbortEvent(static_cast<HANDLE>(abortEvent));
-    return requests;
-}
-
-}  // namespace
-
-bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups) {
-    GroupQuery query = GroupRequests(account, abortEvent).QueryGroups();
-    if (groups != nullptr) {
-        // The caller owns them from here.
-        std::vector<FriendGrop*>& taken = query.groups.items();
-        groups->insert(groups->end(), taken.begin(), taken.end());
-        taken.clear();
-    }
-    return query.answered;
-}
-
-void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {
-    GroupRequests(account, abortEvent).AddGroup(group);
-}
-
-bool KNMainDialog::UpdateGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent,
-                                        CString* refusalText) {
-    return GroupRequests(account, abortEvent).UpdateGroup(group, refusalText);
-}
-
 bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusalText) {
-    return GroupRequests(m_account, m_stopper->AbortEvent()).DeleteGroup(groupId, refusalText);
+    KNAccountRequests requests(m_accountClient, m_account);
+    requests.SetAbortEvent(m_stopper->AbortEvent());
+    return requests.DeleteGroup(groupId, refusalText);
 }
 
-bool KNMainDialog::StartSignInWorker() { return false; }
+bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
     if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);

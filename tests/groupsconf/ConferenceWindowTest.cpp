@@ -35,7 +35,8 @@ protected:
         return line["state"].asInt() == 0 ? line["caption"].asString() : std::string();
     }
     bool HasTimer(int id) {
-        for (const Json::Value& t : Snapshot(Window())["timers"]) {
+        const Json::Value snapshot = Snapshot(Window());
+        for (const Json::Value& t : snapshot["timers"]) {
             if (t["id"].asInt() == id) return true;
         }
         return false;
@@ -126,7 +127,7 @@ TEST_F(ConferenceWindowTest, AStartInACallOrWithNobodyChosenSendsNothing) {
     EXPECT_EQ(Utf8("正在通话，不能发起会议！"), StatusLine());
     Main()->m_inCall = false;
     // Both members clicked off: only the own number is left.
-    for (const char* name : {"李娜(13612345678)", "王芳(13798765432)"}) {
+    for (const char* name : {"李娜", "王芳"}) {
         ASSERT_TRUE(ClickRow(MemberTree(), Utf8(name)));
     }
     EXPECT_EQ("0", StatusOf(kLi));
@@ -154,19 +155,19 @@ TEST_F(ConferenceWindowTest, WhileItRunsATypedMemberIsInvitedAndATalkingOneDropp
     EXPECT_TRUE(ConferenceRequests("CONF_ADD_MEM").empty());
 
     // Its action area invites it.
-    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("无姓名(15900001111)"), 20));
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("无姓名"), 20));
     ASSERT_TRUE(PumpUntil([this] { return !ConferenceRequests("CONF_ADD_MEM").empty(); }));
     EXPECT_EQ("15900001111", ConferenceRequests("CONF_ADD_MEM")[0]["decoded"]["tail"].asString());
     EXPECT_TRUE(WaitForStatus("15900001111", "ringing"));
     EXPECT_TRUE(WaitForStatus("15900001111", "talking"));
 
     // A talking member's action area drops it.
-    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜(13612345678)"), 20));
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜"), 20));
     ASSERT_TRUE(PumpUntil([this] { return !ConferenceRequests("CONF_DEL_MEM").empty(); }));
     EXPECT_EQ(kLi, ConferenceRequests("CONF_DEL_MEM")[0]["decoded"]["tail"].asString());
     EXPECT_TRUE(WaitForStatus(kLi, "quit"));
     // A click beside the action area does nothing.
-    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("王芳(13798765432)")));
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("王芳")));
     PumpPending();
     EXPECT_EQ(1u, ConferenceRequests("CONF_DEL_MEM").size());
 
@@ -182,7 +183,7 @@ TEST_F(ConferenceWindowTest, WhileItRunsATypedMemberIsInvitedAndATalkingOneDropp
 
 TEST_F(ConferenceWindowTest, RemovingWhileIdleKeepsDeselectedRowsAndTheOwnEntry) {
     OpenFamily();
-    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜(13612345678)")));
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));
     ASSERT_EQ("0", StatusOf(kLi));
     ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
     const std::vector<TreeRow> rows = Rows(MemberTree());
@@ -202,7 +203,7 @@ TEST_F(ConferenceWindowTest, ClosingSavesAChangedMemberListOnceAndOnlyThen) {
 
     // 王芳 removed, the list saved in display order, then the groups queried again.
     ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8("家人(3)")));
-    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜(13612345678)")));  // kept: deselected
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));  // kept: deselected
     ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
     const size_t queries = GroupRequests("query").size();
     ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);

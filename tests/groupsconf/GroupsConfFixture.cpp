@@ -77,9 +77,14 @@ void GroupsConfTest::SetUp() {
 
 void GroupsConfTest::TearDown() {
     if (host_ != nullptr) {
+        // The host forgets its SIP core but leaves it running; the test ends
+        // it, so that the next test's login makes the process's only core.
+        LinphoneCore* core = g_core;
         if (host_->GetSafeHwnd() != nullptr) host_->DestroyWindow();
         AfxGetApp()->m_pMainWnd = nullptr;
         host_.reset();
+        g_core = nullptr;
+        if (core != nullptr) linphone_core_destroy(core);
     }
     PumpPending();
     Services().ClearFaults();
@@ -120,7 +125,9 @@ bool GroupsConfTest::WaitForReload() {
 
 std::vector<TreeRow> GroupsConfTest::Rows(HWND tree) {
     std::vector<TreeRow> rows;
-    for (const Json::Value& r : Snapshot(tree)["state"]["records"]) {
+    // The snapshot outlives the loop: its parts are references into it.
+    const Json::Value snapshot = Snapshot(tree);
+    for (const Json::Value& r : snapshot["state"]["records"]) {
         if (r["kind"].asInt() != 0) continue;
         rows.push_back(TreeRow{r["name"].asString(), r["number"].asString(), r["status"].asString()});
     }
