@@ -74,7 +74,7 @@ protected:
 
 TEST_F(ConferenceWindowTest, AConferenceOfThreeFollowsTheServiceAndEndsWithTheEndButton) {
     OpenFamily();
-    SaveShotIfAsked(Window(), "conference-idle");
+    Shot(Window(), "conference-idle");
     Start();
     ASSERT_TRUE(PumpUntil([this] { return Running(); }));
     EXPECT_TRUE(HasTimer(KNCallFriendGroupDialog::StartTimer));
@@ -84,7 +84,7 @@ TEST_F(ConferenceWindowTest, AConferenceOfThreeFollowsTheServiceAndEndsWithTheEn
     EXPECT_TRUE(WaitForStatus(kLi, "ringing"));
     for (const char* n : {kDemo, kLi, kWang}) EXPECT_TRUE(WaitForStatus(n, "talking")) << n;
     EXPECT_TRUE(Snapshot(MemberTree())["state"]["conferenceRunning"].asBool());
-    SaveShotIfAsked(Window(), "conference-running");
+    Shot(Window(), "conference-running");
 
     ClickButton(Window(), KNCallFriendGroupDialog::EndButton);
     ASSERT_TRUE(PumpUntil([this] { return !ConferenceRequests("CONF_STOP").empty(); }));

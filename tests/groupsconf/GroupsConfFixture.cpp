@@ -9,6 +9,7 @@
 
 #include <afx/CWinApp.h>
 
+#include <cstdlib>
 #include <fstream>
 
 StandIns& Services() {
@@ -168,6 +169,14 @@ bool GroupsConfTest::RightClickRow(HWND tree, const std::string& name) {
     if (!RowRect(tree, name, &r)) return false;
     PostClick(tree, WM_RBUTTONDOWN, WM_RBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
+}
+
+void GroupsConfTest::Shot(HWND window, const char* name) {
+    const char* dir = std::getenv("VONARI_SHOT_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PumpPending();
+    SaveShotIfAsked(window, name);
 }
 
 void GroupsConfTest::ClickButton(HWND window, int index) {

@@ -72,6 +72,10 @@ protected:
     // Connections made to the conference stand-in during this test.
     size_t ConferenceConnects() const;
 
+    // A picture of a window for people to look at (VONARI_SHOT_DIR), raised
+    // above the main window first: a window a test shows is not activated.
+    static void Shot(HWND window, const char* name);
+
     // The host's first notice box: shown, and its first line (GBK).
     bool NoticeShown() const;
     std::string NoticeText() const;

@@ -75,7 +75,7 @@ TEST_F(MemberPickerTest, TypedNumbersAreCheckedForCharactersThenLengthThenShortn
         }
         ASSERT_EQ(chosen, Rows(Chosen()).size());
     }
-    SaveShotIfAsked(Window(), "member-picker");
+    Shot(Window(), "member-picker");
 }
 
 TEST_F(MemberPickerTest, ContactsAreListedAndChosenOncePerNumber) {
