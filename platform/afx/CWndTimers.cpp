@@ -22,8 +22,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
     UINT_PTR result = ::SetTimer(h, id, elapse, proc);
     if (result != 0) {
+        // A window's timer keeps its own id, 0 included; the system answers
+        // a window's timer 0 with 1, which is no id of it.
         std::lock_guard<std::mutex> lock(m_timerMutex);
-        m_timers[result] = elapse;
+        m_timers[h != nullptr ? id : result] = elapse;
     }
     return result;
 }

@@ -2,14 +2,53 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
+#include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "core/KNAccountRequests.h"
+#include "core/KNConfClient.h"
+#include "data/userPhone.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
+
+#include <windowsx.h>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+using Kestrin::Data::KNUser;
+
+const char KNCallFriendGroupDialog::kOwnEntryName[] = "本机号码";
+
+namespace {
+
+const char kGroupKey[] = "0";
+const char kAvatar[] = "./Skins/Default/UserHead_Big.gif";
+const char kHangUpImage[] = "./Skins/Default/qunhuguaduan_up.png";
+const char kCallImage[] = "./Skins/Default/qunhuhujiao_up.png";
+
+void MakeFont(Dravo::Drawing::DRFont& font, int height, int weight) {
+    font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, "宋体");
+}
+
+bool Invites(const CString& status) { return status == "1" || status == "2"; }
+
+}  // namespace
+
+// What a close hands to the save thread: the group as it is to be stored.
+struct KNCallFriendGroupDialog::SaveRequest {
+    KNAccountClient client;
+    CString account;
+    FriendGrop group;
+    std::vector<std::unique_ptr<userPhone>> members;
+};
 
 BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
     ON_WM_PAINT()
@@ -18,56 +57,419 @@ BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_DESTROY()
+    ON_NOTIFY(NM_CLICK, KNCallFriendGroupDialog::IDC_MEMBER_TREE, &KNCallFriendGroupDialog::OnMemberClick)
 END_MESSAGE_MAP()
 
-KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main) : KNDialog(IDD, nullptr), mainWindow(main) {
-    m_captionFont.CreateFont(20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "宋体");
+KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
+    : KNDialog(IDD, nullptr),
+      mainWindow(main),
+      m_saveStopper(std::make_shared<ThreadStopper>()),
+      m_alive(std::make_shared<bool>(true)) {
+    MakeFont(m_captionFont, 20, FW_NORMAL);
+    MakeFont(m_countFont, 13, FW_NORMAL);
+    MakeFont(m_nameFont, 15, FW_BOLD);
     DialogRegistry::Instance()->Add(this);
 }
 
-KNCallFriendGroupDialog::~KNCallFriendGroupDialog() = default;
+KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
+    // A save under way is abandoned: its result has no window to go to.
+    m_alive.reset();
+    m_saveStopper->Stop();
+    if (m_saveThread.joinable()) m_saveThread.join();
+}
+
+void KNCallFriendGroupDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_MEMBER_TREE, m_memberTree);
+    DDX_Control(dx, IDC_BUSY, m_busyAnimation);
+}
 
 BOOL KNCallFriendGroupDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 320, 500, SWP_NOMOVE | SWP_NOACTIVATE);
-    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->CallFriendGroupBackground, m_background);
-    m_statusLine.m_textColor = RGB(0, 0, 0);
-    m_statusLine.m_pFont = &skin->UIFont;
-    m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
-    m_caption.m_text = "群呼";
-    m_caption.m_textColor = RGB(0, 0, 0);
-    m_caption.m_pFont = &m_captionFont;
-    m_panels.Add(&m_statusLine);
-    m_panels.Add(&m_caption);
-    m_panels.m_pHostWnd = this;
-    LayoutPanels();
+    SetWindowSize(320, 500);
+    CenterWindow();
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CreateButtons();
+    LoadSkinImages();
+    LayoutControls();
     return TRUE;
 }
 
-void KNCallFriendGroupDialog::LayoutPanels() {
+void KNCallFriendGroupDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[PickerButton].Create(PickerButton, "", CRect(0, 0, 67, 20), "memadd_up.png", "memadd_move.png",
+                                   "memadd_down.png");
+    m_buttons[StartButton].Create(StartButton, "", CRect(0, 0, 317, 43), "qunhubohao_up.png",
+                                  "qunhubohao_move.png", "qunhubohao_down.png");
+    m_buttons[RemoveButton].Create(RemoveButton, "", CRect(0, 0, 67, 20), "memdel_up.png", "memdel_move.png",
+                                   "memdel_down.png");
+    m_buttons[EndButton].Create(EndButton, "", CRect(0, 0, 317, 43), "qunhujieshu_up.png", "qunhujieshu_move.png",
+                                "qunhujieshu_down.png");
+    for (auto& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNCallFriendGroupDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->CallFriendGroupBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+    if (m_memberTree.GetSafeHwnd() != nullptr) {
+        m_memberTree.ApplySkin(skin);
+        m_memberTree.m_style = Controls::KNTreeCtrl::ConferenceMembers;
+    }
+    m_statusLine.m_pFont = &skin->UIFont;
+    m_caption.m_pFont = &m_captionFont;
+}
+
+void KNCallFriendGroupDialog::LayoutControls() {
     CRect client;
     GetClientRect(&client);
-    const int W = client.Width();
-    const int H = client.Height();
+    const int L = client.left, T = client.top, R = client.right;
+    const int W = client.Width(), H = client.Height();
+    m_buttons[HideButton].MoveTo(R - 51, T);
+    m_buttons[CloseButton].MoveTo(R - 26, T);
+    m_buttons[PickerButton].MoveTo(R - 140, T + 85);
+    m_buttons[RemoveButton].MoveTo(R - 70, T + 85);
+    m_buttons[StartButton].MoveTo(L + 1, H - 45);
+    m_buttons[EndButton].MoveTo(L + 1, H - 45);
+    m_buttons[EndButton].Hide();
+    if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.SetPosition(L + 5, T + 110, W - 10, H - 210);
+
+    m_statusLine.m_text.Empty();
+    m_statusLine.m_textColor = RGB(0, 0, 0);
     m_statusLine.m_rect = CRect(2, H - 70, W, H - 50);
+    m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
+    m_caption.m_index = 1;
+    m_caption.m_text = "群呼";
+    m_caption.m_textColor = RGB(0, 0, 0);
     m_caption.m_rect = CRect(7, H - 490, W - 33, H - 470);
+    m_panels.m_panels.clear();
+    m_panels.Add(&m_statusLine);
+    m_panels.Add(&m_caption);
+    m_panels.m_pHostWnd = this;
+    if (m_busyAnimation.GetSafeHwnd() != nullptr) m_busyAnimation.MoveWindow(140, 420, 75, 50, TRUE);
 }
 
 void KNCallFriendGroupDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->CallFriendGroupBackground, m_background);
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate();
+    if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+bool KNCallFriendGroupDialog::OnOwnThread() const {
+    HWND hwnd = GetSafeHwnd();
+    return hwnd == nullptr || ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
+}
+
+// ---- rows ----------------------------------------------------------------------
+
+std::vector<KNUser*> KNCallFriendGroupDialog::Rows() {
+    std::vector<KNUser*> rows;
+    if (m_memberTree.GetSafeHwnd() == nullptr) return rows;
+    for (HTREEITEM top = m_memberTree.GetRootItem(); top != nullptr; top = m_memberTree.GetNextSiblingItem(top)) {
+        for (HTREEITEM h = m_memberTree.GetChildItem(top); h != nullptr; h = m_memberTree.GetNextSiblingItem(h)) {
+            Controls::_KNTreeItemInfo* record = m_memberTree.RecordOf(h);
+            if (record != nullptr && record->kind == 0 && record->user) rows.push_back(record->user.get());
+        }
+    }
+    return rows;
+}
+
+KNUser KNCallFriendGroupDialog::MemberRow(const CString& number, const CString& name, const CString& status) const {
+    return KNUser(number, name, kAvatar, status, kHangUpImage, kCallImage, nullptr, 0, "", "", "", "", 1, "", "",
+                  nullptr);
+}
+
+void KNCallFriendGroupDialog::ClearMemberTree() {
+    if (m_memberTree.GetSafeHwnd() == nullptr || m_memberTree.GetCount() == 0) return;
+    m_memberTree.SetRedraw(FALSE);
+    m_memberTree.RemoveAllChildren();
+    m_memberTree.RemoveAllTeams();
+    m_memberTree.RemoveAllUsers();
+    m_memberTree.SetRedraw(TRUE);
+    m_memberTree.Invalidate();
+}
+
+void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
+    const FriendGrop* found = nullptr;
+    const bool listEmpty = mainWindow == nullptr || mainWindow->m_groups.empty();
+    if (!listEmpty) {
+        for (const FriendGrop* group : mainWindow->m_groups) {
+            if (group->group_name == groupName) {
+                found = group;
+                break;
+            }
+        }
+    }
+    LoadFound(found, listEmpty, groupName);
+}
+
+void KNCallFriendGroupDialog::LoadGroupById(const CString& groupId, const CString& groupName) {
+    const FriendGrop* found = nullptr;
+    const bool listEmpty = mainWindow == nullptr || mainWindow->m_groups.empty();
+    if (!listEmpty && !groupId.IsEmpty()) {
+        for (const FriendGrop* group : mainWindow->m_groups) {
+            if (group->group_id == groupId) {
+                found = group;
+                break;
+            }
+        }
+    }
+    LoadFound(found, listEmpty, groupName);
+}
+
+void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName) {
+    // Nothing of the group shown before may be saved under this one.
+    m_groupId.Empty();
+    m_groupName.Empty();
+    m_groupType.Empty();
+    m_loadedNumbers.clear();
+    ClearMemberTree();
+    if (m_memberTree.GetSafeHwnd() == nullptr || (!listEmpty && group == nullptr)) {
+        Invalidate(FALSE);
+        return;
+    }
+    const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+    m_groupName = group != nullptr ? group->group_name : groupName;
+    m_memberTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, m_groupName));
+    m_memberTree.SetItemHeight(37);
+    m_memberTree.m_style = Controls::KNTreeCtrl::ConferenceMembers;
+    m_memberTree.SetRedraw(FALSE);
+    m_memberTree.AddUser(kGroupKey, MemberRow(account, kOwnEntryName, "1"));
+    if (group != nullptr) {
+        m_groupId = group->group_id;
+        m_groupType = group->group_type;
+        for (const userPhone* member : group->members) {
+            if (member == nullptr) continue;
+            m_memberTree.AddUser(kGroupKey, MemberRow(member->phone, member->name, "1"));
+            m_loadedNumbers.push_back(member->phone);
+        }
+    }
+    m_memberTree.SetRedraw(TRUE);
+    m_memberTree.Invalidate();
+    Invalidate(FALSE);
+}
+
+void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& number) {
+    for (const KNUser* row : Rows()) {
+        if (row->displayName == name && row->number == number) {
+            if (mainWindow != nullptr) mainWindow->ShowHostNotice("所选号码已添加！");
+            return;
+        }
+    }
+    // A member added during a call is invited from its action area.
+    m_memberTree.AddUser(kGroupKey, MemberRow(number, name, running ? "2" : "1"));
+    Invalidate(FALSE);
+}
+
+// ---- buttons -------------------------------------------------------------------
+
+void KNCallFriendGroupDialog::OnButtonClick(int index) {
+    switch (index) {
+    case HideButton:
+        ShowWindow(SW_HIDE);
+        break;
+    case CloseButton:
+        CloseWindow();
+        break;
+    case PickerButton:
+        OpenPicker();
+        break;
+    case StartButton:
+        StartConference();
+        break;
+    case RemoveButton:
+        RemoveSelectedMembers();
+        break;
+    case EndButton:
+        ResetConference();
+        break;
+    default:
+        break;
     }
 }
 
-void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
-    HWND hwnd = GetSafeHwnd();
-    if (hwnd == nullptr) {
+void KNCallFriendGroupDialog::OpenPicker() {
+    KNMemManagerDialog* picker = mainWindow != nullptr ? mainWindow->m_pMemManagerDialog.get() : nullptr;
+    if (picker == nullptr || picker->GetSafeHwnd() == nullptr) return;
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    picker->SetWindowPos(nullptr, client.left - 70, client.bottom - 356, 428, 365, SWP_NOZORDER);
+    picker->ReloadContacts();
+    picker->ShowWindow(SW_SHOW);
+}
+
+void KNCallFriendGroupDialog::StartConference() {
+    if (mainWindow == nullptr) return;
+    if (mainWindow->m_inCall) {
+        ShowStatus("正在通话，不能发起会议！", 5);
         return;
     }
-    if (::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
+    std::vector<CString> list{mainWindow->m_account};
+    for (const KNUser* row : Rows()) {
+        if (!IsOwnEntry(*row) && Invites(row->statusText)) list.push_back(row->number);
+    }
+    m_conferenceList = list;
+    if (list.size() < 2) {
+        ShowStatus("未选中群呼成员！", 5);
+        return;
+    }
+    // What the start request cannot carry is never sent.
+    int tail = -1;
+    bool numberTooLong = false;
+    for (const CString& number : list) {
+        tail += number.GetLength() + 1;
+        numberTooLong = numberTooLong || number.GetLength() > kMaxNumberLength;
+    }
+    if (tail > kMaxStartTail || numberTooLong) {
+        ShowStatus("群呼成员的数量超过限制", 5);
+        return;
+    }
+    KNConfClient* client = mainWindow->ConferenceClient();
+    if (client == nullptr || client->Connect() != 0 || client->Start(list) != 0) {
+        ShowStatus("发起群呼失败", 5);
+        return;
+    }
+    if (m_busyAnimation.GetSafeHwnd() != nullptr) {
+        m_busyAnimation.ShowWindow(SW_SHOW);
+        if (m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_CONFERENCE_GIF), "gif")) m_busyAnimation.Draw();
+    }
+    ShowConferenceRunning();
+    SetTimer(StartTimer, 10000, nullptr);
+}
+
+void KNCallFriendGroupDialog::ShowConferenceRunning() {
+    m_buttons[StartButton].Hide();
+    m_buttons[EndButton].Show();
+    running = true;
+    m_memberTree.m_conferenceRunning = true;
+    m_memberTree.m_idleCallIcon = true;
+    if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.Invalidate();
+    RepaintButtons();
+}
+
+void KNCallFriendGroupDialog::HideBusyAnimation() {
+    if (m_busyAnimation.GetSafeHwnd() == nullptr) return;
+    m_busyAnimation.StopAnimation();
+    m_busyAnimation.ShowWindow(SW_HIDE);
+    m_busyAnimation.Invalidate();
+}
+
+void KNCallFriendGroupDialog::RepaintButtons() {
+    if (GetSafeHwnd() == nullptr) return;
+    // Both buttons share the bar at the bottom.
+    CRect client;
+    GetClientRect(&client);
+    InvalidateRect(CRect(client.left, client.bottom - 45, client.right, client.bottom), FALSE);
+}
+
+void KNCallFriendGroupDialog::ResetConference() {
+    HideBusyAnimation();
+    m_buttons[StartButton].Show();
+    m_buttons[EndButton].Hide();
+    running = false;
+    ownLegAnswered = false;
+    m_memberTree.m_conferenceRunning = false;
+    m_memberTree.m_idleCallIcon = false;
+    if (GetSafeHwnd() != nullptr) KillTimer(StartTimer);
+    if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
+    const std::vector<CString> list = m_conferenceList;
+    for (const CString& number : list) SetMemberStatus(number, -1);
+    if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.Invalidate();
+    RepaintButtons();
+}
+
+void KNCallFriendGroupDialog::RemoveSelectedMembers() {
+    if (running) {
+        ShowStatus("正在通话，不能删除成员！", 5);
+        return;
+    }
+    std::vector<HTREEITEM> gone;
+    for (const auto& record : m_memberTree.m_records) {
+        if (record->kind == 0 && record->user && !IsOwnEntry(*record->user) && Invites(record->user->statusText)) {
+            gone.push_back(record->item);
+        }
+    }
+    // Each item takes its record along.
+    for (HTREEITEM item : gone) m_memberTree.DeleteItem(item);
+    m_memberTree.Invalidate();
+    Invalidate(FALSE);
+}
+
+// ---- close and save --------------------------------------------------------------
+
+void KNCallFriendGroupDialog::CloseWindow() {
+    if (running) {
+        ShowStatus("正在群呼通话，无法关闭！", 5);
+        return;
+    }
+    ShowWindow(SW_HIDE);
+    // Only a group the window loaded, and that the service knows by its
+    // identifier, is saved.
+    if (m_groupId.IsEmpty()) return;
+    std::vector<CString> numbers;
+    for (const KNUser* row : Rows()) {
+        if (!IsOwnEntry(*row)) numbers.push_back(row->number);
+    }
+    if (numbers != m_loadedNumbers) StartSave(numbers);
+}
+
+void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
+    if (mainWindow == nullptr) return;
+    // The members are taken here, as the window shows them; the thread only sends.
+    auto request = std::make_shared<SaveRequest>();
+    request->client = mainWindow->m_accountClient;
+    request->account = mainWindow->m_account;
+    request->group.group_name = m_groupName;
+    request->group.group_type = m_groupType;
+    request->group.group_id = m_groupId;
+    for (const KNUser* row : Rows()) {
+        if (IsOwnEntry(*row)) continue;
+        request->members.push_back(std::make_unique<userPhone>(row->displayName, row->number));
+        request->group.members.push_back(request->members.back().get());
+    }
+    // One save at a time: a second close waits for the first to be sent.
+    if (m_saveThread.joinable()) m_saveThread.join();
+    m_saving = true;
+    Invalidate(FALSE);
+    std::weak_ptr<bool> alive = m_alive;
+    std::shared_ptr<ThreadStopper> stopper = m_saveStopper;
+    m_saveThread = std::thread([this, alive, stopper, request, numbers] {
+        CString refusal;
+        KNAccountRequests requests(request->client, request->account);
+        requests.SetAbortEvent(stopper->AbortEvent());
+        const bool saved = requests.UpdateGroup(request->group, &refusal);
+        if (stopper->IsStopped()) return;
+        AfxRunOnUiThread([this, alive, numbers, saved, refusal] {
+            if (!alive.expired()) OnSaveDone(numbers, saved, refusal);
+        });
+    });
+}
+
+void KNCallFriendGroupDialog::OnSaveDone(const std::vector<CString>& numbers, bool saved, const CString& refusal) {
+    m_saving = false;
+    if (mainWindow == nullptr) return;
+    if (!saved) {
+        // Still unsaved: the next close sends it again.
+        mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+        return;
+    }
+    m_loadedNumbers = numbers;
+    if (mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+}
+
+// ---- what the conference client reports -----------------------------------------
+
+void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
+    HWND hwnd = GetSafeHwnd();
+    if (hwnd == nullptr) return;
+    if (!OnOwnThread()) {
         AfxRunOnUiThread([this, hwnd, text, seconds] {
             if (CWnd::FromHandlePermanent(hwnd) == this) ShowStatus(text, seconds);
         });
@@ -80,27 +482,130 @@ void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
 }
 
 void KNCallFriendGroupDialog::OnConferenceEnded() {
+    HWND hwnd = GetSafeHwnd();
+    if (hwnd != nullptr && !OnOwnThread()) {
+        AfxRunOnUiThread([this, hwnd] {
+            if (CWnd::FromHandlePermanent(hwnd) == this) OnConferenceEnded();
+        });
+        return;
+    }
     running = false;
-    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+    if (hwnd != nullptr) KillTimer(StartTimer);
+    if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
+    // The own number comes first: the window is reset before the members
+    // go back to "1".
+    const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+    const std::vector<CString> list = m_conferenceList;
+    for (const CString& number : list) SetMemberStatus(number, number == account ? 2 : -1);
 }
 
-void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int status) {
-    if (number != nullptr) m_memberStates[number] = status;
+void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
+    HWND hwnd = GetSafeHwnd();
+    if (hwnd != nullptr && !OnOwnThread()) {
+        const CString copy = number != nullptr ? number : "";
+        AfxRunOnUiThread([this, hwnd, copy, code] {
+            if (CWnd::FromHandlePermanent(hwnd) == this) SetMemberStatus(copy, code);
+        });
+        return;
+    }
+    const CString wanted = number != nullptr ? number : "";
+    KNUser* found = nullptr;
+    for (KNUser* row : Rows()) {
+        if (row->number == wanted) {
+            found = row;
+            break;
+        }
+    }
+    if (found != nullptr) {
+        const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+        if (found->number != account) {
+            switch (code) {
+            case -1: found->statusText = "1"; break;
+            case 0: found->statusText = "0"; break;
+            case 1: found->statusText = "talking"; break;
+            case 2: found->statusText = "quit"; break;
+            case 3: found->statusText = "ringing"; break;
+            default: break;
+            }
+        } else {
+            HideBusyAnimation();
+            switch (code) {
+            case -1:
+                found->statusText = "1";
+                ownLegAnswered = false;
+                break;
+            case 1:
+                found->statusText = "talking";
+                ownLegAnswered = true;
+                break;
+            case 3:
+                found->statusText = "ringing";
+                ownLegAnswered = true;
+                break;
+            case 2:
+            case 8:
+                ResetConference();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.Invalidate(FALSE);
 }
 
-int KNCallFriendGroupDialog::MemberStatus(const CString& number) const {
-    auto it = m_memberStates.find(number);
-    return it != m_memberStates.end() ? it->second : -1;
+// ---- the member tree's click --------------------------------------------------------
+
+BOOL KNCallFriendGroupDialog::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_LBUTTONDOWN && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
+        m_pressPoint = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
+        m_pressSeen = true;
+    }
+    return KNDialog::PreTranslateMessage(msg);
 }
 
-void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
-    m_groupName = groupName;
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate(FALSE);
+void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    // The tree tells of the click before it takes the press itself: the row
+    // is the one under this press (each row shows in the item above it).
+    const CPoint point = m_pressSeen ? m_pressPoint : m_memberTree.m_lastClick;
+    m_pressSeen = false;
+    const HTREEITEM hit = m_memberTree.HitTest(point);
+    const HTREEITEM target = hit != nullptr ? m_memberTree.GetNextVisibleItem(hit) : nullptr;
+    Controls::_KNTreeItemInfo* record = target != nullptr ? m_memberTree.RecordOf(target) : nullptr;
+    if (record == nullptr || record->kind != 0 || !record->user || m_memberTree.ItemHasChildren(target)) return;
+    // Nothing is drawn in the action area while no conference runs.
+    if (!running) return;
+    CRect shown;
+    if (!m_memberTree.GetItemRect(hit, &shown, FALSE)) return;
+    // The action picture: 42 x 26 at the row's right end, 3 pixels above its bottom.
+    const CRect action(shown.right - 45, shown.bottom - 29, shown.right, shown.bottom - 3);
+    if (!action.PtInRect(point)) return;
+    KNUser& row = *record->user;
+    KNConfClient* client = mainWindow != nullptr ? mainWindow->ConferenceClient() : nullptr;
+    const CString number = row.number;
+    if (row.statusText == "talking") {
+        if (IsOwnEntry(row)) {
+            ResetConference();
+        } else if (client != nullptr) {
+            client->DelMember(number);
+        }
+    } else if (row.statusText == "quit" || Invites(row.statusText)) {
+        if (client != nullptr) client->AddMember(number);
     }
 }
 
+// ---- timers, painting, mouse --------------------------------------------------------
+
 void KNCallFriendGroupDialog::OnTimer(UINT_PTR id) {
+    if (id == StartTimer) {
+        if (!ownLegAnswered) {
+            ResetConference();
+            KillTimer(StartTimer);
+            ShowStatus("发起群呼超时，请稍候再试", 3);
+        }
+        return;
+    }
     if (id == StatusTimer) {
         m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
         InvalidateRect(&m_statusLine.m_rect, FALSE);
@@ -108,6 +613,23 @@ void KNCallFriendGroupDialog::OnTimer(UINT_PTR id) {
         return;
     }
     CDialog::OnTimer(id);
+}
+
+void KNCallFriendGroupDialog::DrawMemberHeader(CDC* dc, const CRect& client) {
+    const int W = client.Width();
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 0));
+    DrawRectangle(dc, 0xCACACA, 0xEEEEEE, CRect(1, 79, W - 2, 109));
+    CFont* old = dc->SelectObject(&m_nameFont);
+    CRect name(10, 55, W - 2, 109);
+    dc->DrawText(m_groupName, &name, DT_WORDBREAK);
+    dc->SelectObject(&m_countFont);
+    const int items = m_memberTree.GetSafeHwnd() != nullptr ? static_cast<int>(m_memberTree.GetCount()) : 0;
+    CString count;
+    count.Format("组群成员(%d)", items - 1);
+    CRect line(10, 90, W - 2, 109);
+    dc->DrawText(count, &line, DT_WORDBREAK);
+    dc->SelectObject(old);
 }
 
 void KNCallFriendGroupDialog::OnPaint() {
@@ -119,21 +641,45 @@ void KNCallFriendGroupDialog::OnPaint() {
         memory.FillSolidRect(&client, RGB(255, 255, 255));
         DrawImageNineGrid(memory.GetSafeHdc(), m_background.get(), 10, 300, 25, 135,
                           CRect(0, 0, client.Width() - 1, client.Height() - 1));
+        DrawMemberHeader(&memory, client);
+        m_buttonCollection.DrawAll(&memory);
         m_panels.DrawAll(&memory);
     }
     SetRoundRegion();
 }
 
-void KNCallFriendGroupDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+void KNCallFriendGroupDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
 
-void KNCallFriendGroupDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+void KNCallFriendGroupDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
 
-void KNCallFriendGroupDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+void KNCallFriendGroupDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+}
+
+void KNCallFriendGroupDialog::OnDestroy() {
+    m_busyAnimation.StopAnimation();
+    CDialog::OnDestroy();
+}
 
 void KNCallFriendGroupDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("running", running.load());
+    writer.Add("ownLegAnswered", ownLegAnswered);
+    writer.Add("saving", m_saving);
     writer.Add("groupName", m_groupName);
+    writer.Add("groupId", m_groupId);
+    writer.Add("groupType", m_groupType);
+    writer.BeginArray("conferenceList");
+    for (const CString& number : m_conferenceList) writer.Value(number.GetString());
+    writer.EndArray();
+    writer.BeginArray("loadedNumbers");
+    for (const CString& number : m_loadedNumbers) writer.Value(number.GetString());
+    writer.EndArray();
 }
 
 }  // namespace Dialogs

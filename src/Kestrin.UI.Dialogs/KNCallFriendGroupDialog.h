@@ -1,19 +1,29 @@
-// The conference window "群呼": a call group's members and the conference
-// started with them. Its member list and buttons stand on this window; the
-// main window reads its running flag before closing and shows notices in its
-// status line.
+// The conference window "群呼": the members of one call group, the conference
+// call started with the selected ones, each member's state while it runs,
+// inviting, dropping and re-inviting members, and saving a changed member
+// list on the account service when the window is closed. The conference
+// client reports to it; the main window reads its running flag before
+// closing and shows notices in its status line.
 #pragma once
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/KNTreeCtrl.h"
+#include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/ThreadStopper.h"
 #include "core/IKNConferenceWindow.h"
+#include "data/FriendGrop.h"
 
 #include <atomic>
-#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -23,51 +33,115 @@ class KNMainDialog;
 
 class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
-    enum { IDD = 204 };
-    enum { StatusTimer = 1 };
+    enum { IDD = 204, IDC_MEMBER_TREE = 1091, IDC_BUSY = 1092, IDR_CONFERENCE_GIF = 1089 };
+    enum Timer { StartTimer = 0, StatusTimer = 1 };
+    enum Button { HideButton = 0, CloseButton, PickerButton, StartButton, RemoveButton, EndButton, ButtonCount };
+    static const char kOwnEntryName[];
+    // The start request carries at most this many characters of numbers, and
+    // numbers of at most 31.
+    static constexpr int kMaxStartTail = 907;
+    static constexpr int kMaxNumberLength = 31;
 
     explicit KNCallFriendGroupDialog(KNMainDialog* main);
     ~KNCallFriendGroupDialog() override;
 
     BOOL OnInitDialog() override;
     void OnSkinChanged() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     void PublishProbeState(CProbeWriter& writer) override;
 
-    // The text in the status line for that many seconds; from any thread.
+    // What the conference client reports; from any thread, the work is done
+    // on the user-interface thread.
     void ShowStatus(CString text, int seconds) override;
-    // The window back to no conference.
     void OnConferenceEnded() override;
-    // A member's state as the service reported it, kept for the member list.
-    void SetMemberStatus(const char* number, int status) override;
-    int MemberStatus(const CString& number) const;
+    void SetMemberStatus(const char* number, int code) override;
+
+    // The group of that name, the first one, becomes the window's group.
+    void LoadGroup(const CString& groupName);
+    // The group with that identifier; the name serves only when the main
+    // window holds no group at all.
+    void LoadGroupById(const CString& groupId, const CString& groupName);
+    // One member more, unless a row of that name and number is there.
+    void AddMember(const CString& name, const CString& number);
+
+    void OnButtonClick(int index) override;
+    void ShowConferenceRunning();
+    void ResetConference();
+    void ClearMemberTree();
+
     const CString& GetStatusText() const { return m_statusLine.m_text; }
     bool IsStatusShown() const { return m_statusLine.m_state == Dravo::UI::DRControl::Normal; }
-    // The group of that name becomes the window's group.
-    void LoadGroup(const CString& groupName);
     const CString& GetGroupName() const { return m_groupName; }
+    const CString& GetGroupId() const { return m_groupId; }
+    const std::vector<CString>& ConferenceList() const { return m_conferenceList; }
+    Controls::KNTreeCtrl& MemberTree() { return m_memberTree; }
+    bool IsSaving() const { return m_saving; }
 
     KNMainDialog* mainWindow = nullptr;
     // A conference started from this window is under way.
     std::atomic<bool> running{false};
+    // The service reported the own number ringing or talking since the last reset.
+    bool ownLegAnswered = false;
     GdiplusImagePtr m_background;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void CreateButtons();
+    void LoadSkinImages();
+    void LayoutControls();
+    void DrawMemberHeader(CDC* dc, const CRect& client);
+
     afx_msg void OnPaint();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnDestroy();
+    afx_msg void OnMemberClick(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void LayoutPanels();
+    struct SaveRequest;
+    bool OnOwnThread() const;
+    // Every member row in display order (group nodes and rows without data left out).
+    std::vector<Kestrin::Data::KNUser*> Rows();
+    bool IsOwnEntry(const Kestrin::Data::KNUser& row) const { return row.displayName == kOwnEntryName; }
+    Kestrin::Data::KNUser MemberRow(const CString& number, const CString& name, const CString& status) const;
+    void LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName);
+    void StartConference();
+    void RemoveSelectedMembers();
+    void CloseWindow();
+    void OpenPicker();
+    void StartSave(const std::vector<CString>& numbers);
+    void OnSaveDone(const std::vector<CString>& numbers, bool saved, const CString& refusal);
+    void HideBusyAnimation();
+    void RepaintButtons();
 
+    Dravo::Drawing::DRFont m_captionFont;
+    Dravo::Drawing::DRFont m_countFont;
+    Dravo::Drawing::DRFont m_nameFont;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
     Controls::KNTextPanel m_statusLine;
     Controls::KNTextPanel m_caption;
     Controls::KNPanelCollection m_panels;
-    Dravo::Drawing::DRFont m_captionFont;
     CString m_groupName;
-    std::map<CString, int> m_memberStates;
+    CString m_groupId;
+    CString m_groupType;
+    std::vector<CString> m_conferenceList;
+    std::vector<CString> m_loadedNumbers;
+    Controls::KNTreeCtrl m_memberTree;
+    CPictureEx m_busyAnimation;
+
+    // The member tree's last press, in its client coordinates: its click
+    // notice comes before the tree itself takes the press.
+    CPoint m_pressPoint{-1, -1};
+    bool m_pressSeen = false;
+
+    std::shared_ptr<ThreadStopper> m_saveStopper;
+    std::thread m_saveThread;
+    bool m_saving = false;
+    std::shared_ptr<bool> m_alive;
 };
 
 }  // namespace Dialogs

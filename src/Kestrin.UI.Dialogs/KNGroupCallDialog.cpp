@@ -2,55 +2,202 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Kestrin.UI.Dialogs/DrawHeaderStrip.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "data/FriendGropList.h"
 #include "skin/SkinManager.h"
 
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
+
+#include <algorithm>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
+using Kestrin::Data::KNUser;
+
+const char KNGroupCallDialog::kGroupIcon[] = "./Skins/Default/group.png";
+
+namespace {
+
+const char kGroupKey[] = "0";
+
+// The shown text before its member count, or all of it.
+CString NameBeforeCount(const CString& text) {
+    const int open = text.Find('(');
+    return open >= 0 ? text.Left(open) : text;
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(KNGroupCallDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_NOTIFY(NM_CLICK, KNGroupCallDialog::IDC_GROUP_TREE, &KNGroupCallDialog::OnGroupClick)
+    ON_NOTIFY(NM_DBLCLK, KNGroupCallDialog::IDC_GROUP_TREE, &KNGroupCallDialog::OnGroupDblClk)
+    ON_NOTIFY(NM_RCLICK, KNGroupCallDialog::IDC_GROUP_TREE, &KNGroupCallDialog::OnGroupRClick)
+    ON_COMMAND(KNGroupCallDialog::NewGroupCommand, &KNGroupCallDialog::OnNewGroupCommand)
+    ON_COMMAND(KNGroupCallDialog::RenameGroupCommand, &KNGroupCallDialog::OnRenameGroupCommand)
+    ON_COMMAND(KNGroupCallDialog::DeleteGroupCommand, &KNGroupCallDialog::OnDeleteGroupCommand)
 END_MESSAGE_MAP()
 
 KNGroupCallDialog::KNGroupCallDialog(CWnd* parent) : KNDialog(IDD, parent) {}
 
 KNGroupCallDialog::~KNGroupCallDialog() = default;
 
+void KNGroupCallDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_GROUP_TREE, m_groupTree);
+}
+
 BOOL KNGroupCallDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->ChildWndBackground, m_background);
+    CreateControls();
+    LoadSkinImages();
+    LayoutControls();
     return TRUE;
 }
 
+void KNGroupCallDialog::CreateControls() {
+    m_newGroupButton.Create(0, "", CRect(0, 0, 67, 20), "groupcall_add_up.png", "groupcall_add_move.png",
+                            "groupcall_add_down.png");
+    m_buttons.Add(&m_newGroupButton);
+    m_buttons.m_pHostWnd = this;
+    m_buttons.m_pEvent = this;
+}
+
+void KNGroupCallDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    m_buttons.ApplySkin(skin);
+    if (m_groupTree.GetSafeHwnd() != nullptr) {
+        m_groupTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "已选"));
+        m_groupTree.ApplySkin(skin);
+        m_groupTree.SetItemHeight(30);
+        m_groupTree.m_clicked = true;
+        m_groupTree.m_style = Controls::KNTreeCtrl::CallGroups;
+    }
+    const CString directory = skin->GetSkinDirectory();
+    m_iconPaths[0] = directory + "\\icon_add.ico";
+    m_iconPaths[1] = directory + "\\icon_delete.ico";
+    m_iconPaths[2] = directory + "\\icon_edit.ico";
+    if (m_menu.GetSafeHmenu() == nullptr) m_menu.LoadMenu(IDR_GROUP_MENU);
+    m_menu.SetStyle(directory + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+    for (UINT i = 0; i < 3; ++i) m_menu.SetItemIcon(i, m_iconPaths[i]);
+}
+
+void KNGroupCallDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    m_newGroupButton.m_rect = CRect(client.left + 205, client.top + 2, client.left + 205 + 67, client.top + 2 + 20);
+    if (m_groupTree.GetSafeHwnd() != nullptr) m_groupTree.MoveWindow(0, 25, 275, 300, TRUE);
+}
+
+// ---- reloads -------------------------------------------------------------------
+
 void KNGroupCallDialog::RefreshGroupTree() {
     HWND hwnd = GetSafeHwnd();
-    if (hwnd != nullptr && ::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
-        // The conference window's save thread asks from a worker: the reload
-        // is started where the main window lives.
+    if (hwnd == nullptr) return;
+    if (::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
+        // The conference window's save and the editor ask from where they
+        // are: the reload starts where the main window lives.
         AfxRunOnUiThread([this, hwnd] {
             if (CWnd::FromHandlePermanent(hwnd) == this) RefreshGroupTree();
         });
         return;
     }
-    if (mainWindow != nullptr) {
-        mainWindow->StartGroupReload();
+    if (mainWindow == nullptr) return;
+    if (!mainWindow->StartGroupReload() && mainWindow->IsGroupReloadRunning()) {
+        // The reload under way may have asked before the change this one is
+        // for: it runs again once that one is done.
+        m_refreshPending = true;
     }
 }
 
-void KNGroupCallDialog::FillGroupRows(const std::vector<CString>& rows) {
-    m_rows = rows;
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate(FALSE);
+void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
+    if (listReplaced) {
+        ClearGroupTree();
+        FillGroupTree(defaultsMade);
+    }
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        RefreshGroupTree();
     }
 }
+
+void KNGroupCallDialog::ClearGroupTree() {
+    if (m_groupTree.GetSafeHwnd() == nullptr) return;
+    if (m_groupTree.GetCount() > 0) m_groupTree.RemoveAllChildren();
+    auto& records = m_groupTree.m_records;
+    records.erase(std::remove_if(records.begin(), records.end(), [](const auto& r) { return r->kind == 0; }),
+                  records.end());
+}
+
+void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
+    if (mainWindow == nullptr || m_groupTree.GetSafeHwnd() == nullptr) return;
+    auto row = [this](const CString& groupId, const CString& text) {
+        return KNUser(groupId, text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", this);
+    };
+    m_groupTree.SetRedraw(FALSE);
+    if (!mainWindow->m_groups.empty()) {
+        for (const FriendGrop* group : mainWindow->m_groups) {
+            m_groupTree.AddUser(kGroupKey, row(group->group_id, KNMainDialog::GroupRowText(*group)));
+        }
+    } else if (defaultsMade) {
+        // Made on the service by this reload; the next one brings them back.
+        m_groupTree.AddUser(kGroupKey, row(mainWindow->m_account + "1", "我的家人(1)"));
+        m_groupTree.AddUser(kGroupKey, row(mainWindow->m_account + "2", "我的朋友(1)"));
+    }
+    m_groupTree.SetRedraw(TRUE);
+    m_groupTree.Invalidate();
+    m_groupTree.UpdateWindow();
+}
+
+// ---- rows and groups -----------------------------------------------------------
+
+std::vector<CString> KNGroupCallDialog::GroupRows() const {
+    std::vector<CString> rows;
+    for (const auto& record : m_groupTree.m_records) {
+        if (record->kind == 0 && record->user) rows.push_back(record->user->displayName);
+    }
+    return rows;
+}
+
+KNUser* KNGroupCallDialog::SelectedRow() {
+    if (m_groupTree.GetSafeHwnd() == nullptr) return nullptr;
+    Controls::_KNTreeItemInfo* record = m_groupTree.RecordOf(m_groupTree.GetSelectedItem());
+    return record != nullptr && record->kind == 0 ? record->user.get() : nullptr;
+}
+
+FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
+    if (mainWindow == nullptr || groupId.IsEmpty()) return nullptr;
+    for (FriendGrop* group : mainWindow->m_groups) {
+        if (group->group_id == groupId) return group;
+    }
+    return nullptr;
+}
+
+// ---- the conference window -----------------------------------------------------
 
 void KNGroupCallDialog::LoadConferenceGroup(const CString& groupName) {
-    if (mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr) {
+    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
+    // The tree selected the row it opens: its identifier says which group,
+    // whatever the shown name.
+    KNUser* row = SelectedRow();
+    if (row != nullptr) {
+        mainWindow->m_pCallFriendGroupDialog->LoadGroupById(row->number, NameBeforeCount(row->displayName));
+    } else {
         mainWindow->m_pCallFriendGroupDialog->LoadGroup(groupName);
     }
 }
@@ -67,9 +214,7 @@ void KNGroupCallDialog::InvalidateConferenceWindow() {
 }
 
 void KNGroupCallDialog::ShowConferencePanel() {
-    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) {
-        return;
-    }
+    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
     CRect page;
     GetClientRect(&page);
     ClientToScreen(&page);
@@ -78,21 +223,156 @@ void KNGroupCallDialog::ShowConferencePanel() {
     conference->ShowWindow(SW_SHOW);
 }
 
+void KNGroupCallDialog::OpenSelectedGroup() {
+    KNUser* row = SelectedRow();
+    if (row == nullptr) return;
+    LoadConferenceGroup(NameBeforeCount(row->displayName));
+    if (IsConferenceWindowVisible()) {
+        InvalidateConferenceWindow();
+    } else if (mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr) {
+        mainWindow->m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
+    }
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void KNGroupCallDialog::OnButtonClick(int index) {
+    if (index == 0) OnNewGroup();
+}
+
+void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
+    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->m_pSearcherDialog.get() : nullptr;
+    if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
+    editor->addMode = false;
+    editor->groupMode = true;
+    editor->renameMode = rename;
+    editor->SetWindowText(title);
+    CRect page;
+    GetClientRect(&page);
+    ClientToScreen(&page);
+    editor->SetWindowPos(nullptr, page.left - 5, page.bottom - 250, 300, 150, SWP_NOZORDER);
+    editor->Invalidate();
+    editor->ShowWindow(SW_SHOW);
+}
+
+void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }
+
+void KNGroupCallDialog::OnRenameGroup() {
+    KNUser* row = SelectedRow();
+    if (row == nullptr || mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
+    // The stored name, never the shortened one the row shows.
+    const FriendGrop* group = FindGroup(row->number);
+    const CString name = group != nullptr ? group->group_name : NameBeforeCount(row->displayName);
+    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    editor->oldGroupName = name;
+    editor->oldGroupId = row->number;
+    editor->SetDlgItemText(1004, name);
+    OpenEditor("修改群组名称", true);
+}
+
+void KNGroupCallDialog::OnDeleteGroup() {
+    KNUser* row = SelectedRow();
+    if (row == nullptr || mainWindow == nullptr) return;
+    const HTREEITEM item = m_groupTree.GetSelectedItem();
+    FriendGrop* group = FindGroup(row->number);
+    if (group == nullptr) return;  // a default row before the next reload
+    const CString account = mainWindow->m_account;
+    if (group->group_id == account + "1" || group->group_id == account + "2") {
+        mainWindow->ShowHostNotice("默认分组不能删除");
+        return;
+    }
+    const CString groupId = group->group_id;
+    CString refusal;
+    if (!mainWindow->DeleteGroupOnService(groupId, &refusal)) {
+        // Nothing changed on the service: the row and the group stay.
+        mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+        return;
+    }
+    // The list may have been replaced while the request ran.
+    auto& groups = mainWindow->m_groups.items();
+    auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
+    if (it != groups.end()) {
+        FriendGrop* gone = *it;
+        groups.erase(it);
+        DeleteGroupRecord(gone);
+    }
+    for (const auto& record : m_groupTree.m_records) {
+        if (record->kind == 0 && record->item == item && record->user && record->user->number == groupId) {
+            m_groupTree.DeleteItem(item);
+            break;
+        }
+    }
+}
+
+void KNGroupCallDialog::OnNewGroupCommand() { OnNewGroup(); }
+
+void KNGroupCallDialog::OnRenameGroupCommand() { OnRenameGroup(); }
+
+void KNGroupCallDialog::OnDeleteGroupCommand() { OnDeleteGroup(); }
+
+// ---- tree notifications --------------------------------------------------------
+
+void KNGroupCallDialog::OnGroupClick(NMHDR*, LRESULT* result) { *result = 0; }
+
+void KNGroupCallDialog::OnGroupDblClk(NMHDR*, LRESULT* result) {
+    *result = 0;
+    OpenSelectedGroup();
+}
+
+void KNGroupCallDialog::OnGroupRClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    if (SelectedRow() == nullptr) return;
+    CMenu* popup = m_menu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    popup->TrackPopupMenu(0, at.x, at.y, this);
+}
+
+// ---- painting and mouse --------------------------------------------------------
+
 void KNGroupCallDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
     CKMemDC memory(&paint, &client);
-    DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 275, 370));
+    DrawBackground(&memory);
+}
+
+void KNGroupCallDialog::DrawBackground(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    DrawImageStretched(dc, m_background.get(), CRect(0, 0, 275, 370));
+    DrawHeaderStrip(dc, client);
+    m_buttons.DrawAll(dc);
+}
+
+void KNGroupCallDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttons.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
+
+void KNGroupCallDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttons.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNGroupCallDialog::OnMouseMove(UINT, CPoint point) { m_buttons.OnMouseMove(point); }
+
+void KNGroupCallDialog::OnLButtonDblClk(UINT, CPoint) {}
+
+void KNGroupCallDialog::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+    if (id == 0) m_menu.MeasureItem(mis);
+    CDialog::OnMeasureItem(id, mis);
+}
+
+void KNGroupCallDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+    if (id == 0) m_menu.DrawItem(dis);
+    CDialog::OnDrawItem(id, dis);
 }
 
 void KNGroupCallDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
-    writer.BeginArray("groupRows");
-    for (const CString& row : m_rows) {
-        writer.Value(row.GetString());
-    }
-    writer.EndArray();
+    writer.Add("refreshPending", m_refreshPending);
 }
 
 }  // namespace Dialogs

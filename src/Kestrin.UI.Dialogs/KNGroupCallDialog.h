@@ -1,14 +1,21 @@
-// The call-group page: the page of the main window's group-call tab. Its
-// group list, button and menu stand on this page. A refresh reloads the
-// account's call groups through the main window, which hands the new rows
-// back on the user-interface thread.
+// The call-group page: the page of the main window's group-call tab. One row
+// per call group of the account (icon, name, member count); from here the
+// user makes, renames and deletes groups and opens one in the conference
+// window. The page keeps no groups of its own: its rows show the main
+// window's list as the last reload left it, each row holding its group's
+// identifier in its number.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNGroupTreeOwner.h"
 #include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNMenu.h"
+#include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "data/FriendGrop.h"
 
 #include <vector>
 
@@ -23,7 +30,9 @@ class KNGroupCallDialog : public KNDialog,
                           public IKNTextLinkCollectionEvent,
                           public Controls::IKNGroupTreeOwner {
 public:
-    enum { IDD = 205 };
+    enum { IDD = 205, IDC_GROUP_TREE = 1094, IDR_GROUP_MENU = 186 };
+    enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823, DeleteGroupCommand = 32824 };
+    static const char kGroupIcon[];
 
     explicit KNGroupCallDialog(CWnd* parent = nullptr);
     ~KNGroupCallDialog() override;
@@ -31,30 +40,70 @@ public:
     BOOL OnInitDialog() override;
     void PublishProbeState(CProbeWriter& writer) override;
 
-    // Reloads the groups; from any thread. A reload already under way makes
-    // this one unnecessary.
+    // Reloads the groups through the main window; from any thread. One reload
+    // runs at a time: one asked for meanwhile runs once after it.
     void RefreshGroupTree();
-    // The rows of the reloaded list: each group's shown name and count, or the
-    // two default groups. User-interface thread.
-    void FillGroupRows(const std::vector<CString>& rows);
-    const std::vector<CString>& GroupRows() const { return m_rows; }
+    // The main window's answer to a reload, on the user-interface thread:
+    // with a new list the rows are rebuilt, else they stay as they were.
+    void OnGroupsReloaded(bool listReplaced, bool defaultsMade);
+    // The rows of the main window's list, or the two default groups.
+    void FillGroupTree(bool defaultsMade);
+    void ClearGroupTree();
+    // The shown text of each group row, in order.
+    std::vector<CString> GroupRows() const;
 
-    // The group tree's double-click.
+    // The group tree's double-click (on the row it has just selected).
     void LoadConferenceGroup(const CString& groupName) override;
     bool IsConferenceWindowVisible() override;
     void InvalidateConferenceWindow() override;
     // The conference window beside the page, shown.
     void ShowConferencePanel() override;
 
+    void OnButtonClick(int index) override;
+    void OnNewGroup();
+    void OnRenameGroup();
+    void OnDeleteGroup();
+
+    Controls::KNTreeCtrl& GroupTree() { return m_groupTree; }
+
     KNMainDialog* mainWindow = nullptr;
     GdiplusImagePtr m_background;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void CreateControls();
+    void LoadSkinImages();
+    void LayoutControls();
+    void DrawBackground(CDC* dc);
+
     afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    afx_msg void OnGroupClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnGroupDblClk(NMHDR* header, LRESULT* result);
+    afx_msg void OnGroupRClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnNewGroupCommand();
+    afx_msg void OnRenameGroupCommand();
+    afx_msg void OnDeleteGroupCommand();
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::vector<CString> m_rows;
+    // The selected group row, when the selection is one.
+    Kestrin::Data::KNUser* SelectedRow();
+    FriendGrop* FindGroup(const CString& groupId) const;
+    void OpenEditor(const char* title, bool rename);
+    void OpenSelectedGroup();
+
+    Controls::KNButtonCollection m_buttons;
+    Controls::KNMenu m_menu;
+    CString m_iconPaths[3];
+    Controls::KNTreeCtrl m_groupTree;
+    Controls::KNButton m_newGroupButton;
+    bool m_refreshPending = false;
 };
 
 }  // namespace Dialogs

@@ -239,7 +239,12 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
-    void DeleteGroupOnService(const CString& groupId);
+    // False when the service refused or did not answer; a refusal's own text
+    // lands in *refusalText.
+    bool DeleteGroupOnService(const CString& groupId, CString* refusalText = nullptr);
+    // The conference client the conference window drives; null until the
+    // pages are made.
+    KNConfClient* ConferenceClient() const { return m_pConfClient.get(); }
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
@@ -410,6 +415,8 @@ private:
     // the two default groups were made on the service.
     struct GroupReload {
         FriendGropList groups;
+        // The service answered; a failed query keeps the list as it was.
+        bool answered = false;
         bool defaults = false;
     };
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);

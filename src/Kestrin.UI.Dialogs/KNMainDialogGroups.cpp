@@ -114,9 +114,10 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
     requests.SetAbortEvent(abortEvent);
     GroupQuery query = requests.QueryGroups();
     reload.groups = std::move(query.groups);
+    reload.answered = query.answered || query.answeredWithoutList;
     // Only a service that answered with no group has none: a failed query
     // makes nothing on the service.
-    if ((query.answered || query.answeredWithoutList) && reload.groups.empty()) {
+    if (reload.answered && reload.groups.empty()) {
         FriendGrop family;
         family.group_name = "我的家人";
         family.group_type = "private";
@@ -143,16 +144,11 @@ void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KN
 
 void KNMainDialog::OnGroupReloadDone(const CString& account, GroupReload reload) {
     m_groupReloadRunning = false;
-    if (account != m_account) {
-        // Another account logged in meanwhile: its list is not this one.
-        return;
-    }
-    m_groups = std::move(reload.groups);
-    std::vector<CString> rows = GroupRows();
-    if (rows.empty() && reload.defaults) {
-        rows = {"我的家人(1)", "我的朋友(1)"};
-    }
-    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->FillGroupRows(rows);
+    // A failed query keeps the list as it was; so does a reply for an
+    // account that has logged out meanwhile.
+    const bool take = reload.answered && account == m_account;
+    if (take) m_groups = std::move(reload.groups);
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->OnGroupsReloaded(take, take && reload.defaults);
 }
 
 bool KNMainDialog::IsGroupNameUnused(const CString& name) const {
@@ -428,7 +424,7 @@ void KNMainDialog::OnDeleteGroupCommand() {
             ShowHostNotice("默认分组不能删除");
             return;
         }
-        DeleteGroupOnService(group->group_id);
+        if (!DeleteGroupOnService(group->group_id)) return;
         m_groupTree.DeleteItem(m_groupTree.GetSelectedItem());
         groups.erase(it);
         DeleteGroupRecord(group);

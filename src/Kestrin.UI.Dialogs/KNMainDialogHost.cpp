@@ -3,8 +3,8 @@
 // and the web advertisement window. Each is skipped while it is missing.
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CKestrinIMDlg.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
@@ -55,6 +55,7 @@ void KNMainDialog::ShowWebAdvertWindow() {}
 void KNMainDialog::DeleteWebAdvertWindow() {}
 
 void KNMainDialog::CreateConferenceClient() {
+    // The conference window is made before the client: it hears the client's reports.
     m_pConfClient = std::make_unique<KNConfClient>(m_pCallFriendGroupDialog.get());
 }
 
@@ -64,8 +65,10 @@ void KNMainDialog::DeleteConferenceClient() {
     m_pConfClient.reset();
 }
 
-void KNMainDialog::DeleteGroupOnService(const CString& groupId) {
-    KNAccountRequests(m_accountClient, m_account).DeleteGroup(groupId);
+bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusalText) {
+    KNAccountRequests requests(m_accountClient, m_account);
+    requests.SetAbortEvent(m_stopper->AbortEvent());
+    return requests.DeleteGroup(groupId, refusalText);
 }
 
 bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }

@@ -2,13 +2,36 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/ContactDatabase.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
+
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+using Kestrin::Data::KNUser;
+
+namespace {
+
+const char kGroupKey[] = "0";
+
+bool AllDigits(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(KNMemManagerDialog, CDialog)
     ON_WM_PAINT()
@@ -24,26 +47,225 @@ KNMemManagerDialog::KNMemManagerDialog(CWnd* parent) : KNDialog(IDD, parent) {
 
 KNMemManagerDialog::~KNMemManagerDialog() = default;
 
+void KNMemManagerDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_CONTACT_LIST, m_contactList);
+    DDX_Control(dx, IDC_CHOSEN_LIST, m_chosenList);
+    DDX_Control(dx, IDC_NUMBER_FIELD, m_numberField);
+}
+
 BOOL KNMemManagerDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 428, 365, SWP_NOMOVE | SWP_NOACTIVATE);
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MemWndBackground, m_background);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSize(428, 365);
+    m_labelFont.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, FF_SWISS, "宋体");
+    m_numberFont.CreateFont(17, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, FF_SWISS, "Arial");
+    CreateButtons();
+    m_label.m_text = "已选联系人:";
+    m_label.m_textColor = RGB(0, 0, 0);
+    m_label.m_rect = CRect(228, 38, 388, 71);
+    m_label.m_pFont = &m_labelFont;
+    m_panels.Add(&m_label);
+    m_panels.m_pHostWnd = this;
+    if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.SetFont(&m_numberFont);
+    ApplySkin();
+    LayoutControls();
     return TRUE;
+}
+
+void KNMemManagerDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    auto normal = [&](Button index, const char* caption) {
+        m_buttons[index].Create(index, caption, CRect(0, 0, 55, 22), skin->WndBtnNormalDefaultImage,
+                                skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    };
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    normal(OkButton, "确定");
+    normal(CancelButton, "取消");
+    normal(TypedButton, "添加");
+    m_buttons[ChooseButton].Create(ChooseButton, "", CRect(0, 0, 30, 32), skin->MemWndAddBtnDefaultImage,
+                                   skin->MemWndAddBtnOverImage, skin->MemWndAddBtnDownImage);
+    m_buttons[UnchooseButton].Create(UnchooseButton, "", CRect(0, 0, 30, 32), skin->MemWndDelBtnDefaultImage,
+                                     skin->MemWndDelBtnOverImage, skin->MemWndDelBtnDownImage);
+    for (auto& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNMemManagerDialog::ApplySkin() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->MemWndBackground, m_background);
+    for (Controls::KNTreeCtrl* list : {&m_contactList, &m_chosenList}) {
+        if (list->GetSafeHwnd() == nullptr) continue;
+        list->ApplySkin(skin);
+        list->SetItemHeight(27);
+    }
+    if (m_contactList.GetSafeHwnd() != nullptr) {
+        m_contactList.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "常用联系人"));
+        m_contactList.m_style = Controls::KNTreeCtrl::MemberPicker;
+    }
+    if (m_chosenList.GetSafeHwnd() != nullptr) {
+        m_chosenList.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "已选"));
+        m_chosenList.m_style = Controls::KNTreeCtrl::MemberPicker;
+    }
+    m_tabBar = std::make_unique<Controls::KNTabCtrl>();
+    m_tabBar->m_pOwner = this;
+    m_tabBar->ApplySkin(skin);
+    m_tabBar->LayoutItems(180, 300);
+    m_tabBar->AddItem(1, "联系人", "", "", &m_contactList);
+    m_buttonCollection.ApplySkin(skin);
+}
+
+void KNMemManagerDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const int T = client.top, R = client.right;
+    m_buttons[HideButton].MoveTo(R - 51, T);
+    m_buttons[CloseButton].MoveTo(R - 24, T);
+    m_buttons[OkButton].MoveTo(R - 200, 333);
+    m_buttons[CancelButton].MoveTo(R - 100, 333);
+    m_buttons[TypedButton].MoveTo(R - 285, 333);
+    m_buttons[ChooseButton].MoveTo(R - 230, 152);
+    m_buttons[UnchooseButton].MoveTo(R - 230, 184);
+    m_tabBar->SetRect(CRect(5, 20, 5 + 53, 20 + 38));
+    m_tabBar->LayoutItems(193, 320);
+    m_tabBar->SelectItem(0);
+    if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.MoveWindow(5, 334, 136, 18, TRUE);
+    if (m_chosenList.GetSafeHwnd() != nullptr) m_chosenList.MoveWindow(228, 52, 194, 270, TRUE);
 }
 
 void KNMemManagerDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MemWndBackground, m_background);
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate();
+    if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+// ---- the lists -----------------------------------------------------------------
+
+void KNMemManagerDialog::ReloadContacts() {
+    if (m_contactList.GetSafeHwnd() == nullptr) return;
+    if (m_contactList.GetCount() > 0) {
+        m_contactList.RemoveAllChildren();
+        m_contactList.RemoveAllUsers();
+    }
+    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    for (const auto& contact : mainWindow->m_contactDatabase->GetContacts()) {
+        m_contactList.AddUser(kGroupKey, KNUser(contact->phone, contact->name, "./Skins/Default/friend_head.png", "",
+                                                "", "", nullptr, 0, contact->area, "", "", "", 0, "", "", this));
     }
 }
 
-void KNMemManagerDialog::ReloadContacts() {
-    m_contactCount = 0;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        m_contactCount = static_cast<int>(mainWindow->m_contactDatabase->GetContacts().size());
+void KNMemManagerDialog::AddSelectedMember() {
+    if (m_contactList.GetSafeHwnd() == nullptr) return;
+    Controls::_KNTreeItemInfo* record = m_contactList.RecordOf(m_contactList.GetSelectedItem());
+    if (record == nullptr || record->kind != 0 || !record->user) return;
+    if (m_chosenList.LacksUser(record->user->number)) m_chosenList.AddUser(kGroupKey, *record->user);
+    Invalidate(FALSE);
+}
+
+void KNMemManagerDialog::RemoveChosen() {
+    if (m_chosenList.GetSafeHwnd() == nullptr) return;
+    Controls::_KNTreeItemInfo* record = m_chosenList.RecordOf(m_chosenList.GetSelectedItem());
+    if (record == nullptr || record->kind != 0 || !record->user) return;
+    m_chosenList.RemoveUser(CString(record->user->number));
+}
+
+void KNMemManagerDialog::Notice(const CString& text) {
+    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+}
+
+void KNMemManagerDialog::AddTypedNumber() {
+    CString number;
+    if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.GetWindowText(number);
+    if (!AllDigits(number)) {
+        Notice("您输入的号码有误！");
+        return;
+    }
+    if (number.GetLength() > 14) {
+        Notice("您输入的不是有效号码！");
+        return;
+    }
+    if (number.GetLength() < 3) {
+        Notice("号码不能为空！");
+        return;
+    }
+    if (m_chosenList.LacksUser(number)) {
+        CString name = "无姓名";
+        if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+            const ContactList found = mainWindow->m_contactDatabase->FindContactsByPhone(number);
+            if (!found.empty()) name = found.front()->name;
+        }
+        m_chosenList.AddUser(kGroupKey, KNUser(number, name, "./Skins/Default/UserHead_Big.gif", "0",
+                                               "./Skins/Default/qunhuguaduan_up.png",
+                                               "./Skins/Default/qunhuhujiao_up.png", nullptr, 0, "", "", "", "", 0,
+                                               "", "", nullptr));
+        m_numberField.SetWindowText("");
+    }
+    Invalidate(FALSE);
+}
+
+void KNMemManagerDialog::ClearChosen() {
+    if (m_chosenList.GetSafeHwnd() != nullptr && m_chosenList.GetCount() > 0) m_chosenList.RemoveAllChildren();
+}
+
+void KNMemManagerDialog::Confirm() {
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->m_pCallFriendGroupDialog.get() : nullptr;
+    // Display order: the items under the group node, top to bottom.
+    std::vector<std::pair<CString, CString>> chosen;
+    if (m_chosenList.GetSafeHwnd() != nullptr) {
+        for (HTREEITEM top = m_chosenList.GetRootItem(); top != nullptr; top = m_chosenList.GetNextSiblingItem(top)) {
+            for (HTREEITEM h = m_chosenList.GetChildItem(top); h != nullptr; h = m_chosenList.GetNextSiblingItem(h)) {
+                Controls::_KNTreeItemInfo* record = m_chosenList.RecordOf(h);
+                if (record != nullptr && record->kind == 0 && record->user) {
+                    chosen.emplace_back(record->user->displayName, record->user->number);
+                }
+            }
+        }
+    }
+    if (conference != nullptr) {
+        for (const auto& entry : chosen) conference->AddMember(entry.first, entry.second);
+        if (conference->MemberTree().GetSafeHwnd() != nullptr) conference->MemberTree().Invalidate();
+    }
+    ClearChosen();
+    ShowWindow(SW_HIDE);
+}
+
+void KNMemManagerDialog::Cancel() {
+    ClearChosen();
+    ShowWindow(SW_HIDE);
+}
+
+void KNMemManagerDialog::OnButtonClick(int index) {
+    switch (index) {
+    case HideButton:
+        ShowWindow(SW_HIDE);
+        break;
+    case CloseButton:
+    case CancelButton:
+        Cancel();
+        break;
+    case OkButton:
+        Confirm();
+        break;
+    case TypedButton:
+        AddTypedNumber();
+        break;
+    case ChooseButton:
+        AddSelectedMember();
+        break;
+    case UnchooseButton:
+        RemoveChosen();
+        break;
+    default:
+        break;
     }
 }
+
+// ---- painting and mouse --------------------------------------------------------
 
 void KNMemManagerDialog::OnPaint() {
     CPaintDC paint(this);
@@ -51,21 +273,34 @@ void KNMemManagerDialog::OnPaint() {
     GetClientRect(&client);
     {
         CKMemDC memory(&paint, &client);
-        DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 427, 364));
+        DrawImageStretched(&memory, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
         DrawCaption(&memory, client);
+        m_buttonCollection.DrawAll(&memory);
+        m_panels.DrawAll(&memory);
+        if (m_tabBar != nullptr) m_tabBar->Draw(&memory);
     }
     SetRoundRegion();
 }
 
-void KNMemManagerDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+void KNMemManagerDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_tabBar != nullptr) m_tabBar->OnLButtonDown(point);
+    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
 
-void KNMemManagerDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+void KNMemManagerDialog::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_tabBar != nullptr) m_tabBar->OnLButtonUp(point);
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
 
-void KNMemManagerDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+void KNMemManagerDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (m_tabBar != nullptr) m_tabBar->OnMouseMove(point);
+    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+}
 
 void KNMemManagerDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
-    writer.Add("contacts", m_contactCount);
+    writer.Add("contacts", m_contactList.GetSafeHwnd() != nullptr ? static_cast<int>(m_contactList.GetCount()) - 1 : 0);
 }
 
 }  // namespace Dialogs

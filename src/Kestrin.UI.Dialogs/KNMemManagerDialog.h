@@ -1,21 +1,39 @@
-// The member picker "成员管理": the account's contacts on one side, the
-// members chosen for the conference on the other. Its lists and buttons
-// stand on this window; the conference window places and shows it.
+// The member picker "成员管理": the account's contacts on the left, the people
+// chosen for the conference window on the right, and a field for typing a
+// number. OK hands every chosen entry to the conference window.
 #pragma once
 
+#include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/IKNMemberPickerTreeOwner.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <afx/CEdit.h>
+
+#include <memory>
 
 namespace Kestrin {
 namespace UI {
+namespace Controls {
+class KNTabCtrl;
+}
 namespace Dialogs {
 
 class KNMainDialog;
 
-class KNMemManagerDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNMemManagerDialog : public KNDialog,
+                           public IKNButtonCollectionEvent,
+                           public Controls::IKNMemberPickerTreeOwner {
 public:
-    enum { IDD = 188 };
+    enum { IDD = 188, IDC_CONTACT_LIST = 1084, IDC_CHOSEN_LIST = 1085, IDC_NUMBER_FIELD = 1004 };
+    enum Button { HideButton = 0, CloseButton, OkButton, CancelButton, TypedButton, ChooseButton, UnchooseButton,
+                  ButtonCount };
 
     explicit KNMemManagerDialog(CWnd* parent = nullptr);
     ~KNMemManagerDialog() override;
@@ -26,13 +44,25 @@ public:
 
     // The contacts again, from the account's contact database.
     void ReloadContacts();
-    int ContactCount() const { return m_contactCount; }
+    // The selected contact into the chosen list, once per number.
+    void AddSelectedMember() override;
+    void RemoveChosen();
+    void AddTypedNumber();
+    void OnButtonClick(int index) override;
+
+    Controls::KNTreeCtrl& ContactTree() { return m_contactList; }
+    Controls::KNTreeCtrl& ChosenTree() { return m_chosenList; }
 
     // Set before the window is made.
     KNMainDialog* mainWindow = nullptr;
     GdiplusImagePtr m_background;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void CreateButtons();
+    void ApplySkin();
+    void LayoutControls();
+
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -40,7 +70,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    int m_contactCount = 0;
+    void Notice(const CString& text);
+    void ClearChosen();
+    void Confirm();
+    void Cancel();
+
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+    Dravo::Drawing::DRFont m_labelFont;
+    Dravo::Drawing::DRFont m_numberFont;
+    Controls::KNTextPanel m_label;
+    Controls::KNPanelCollection m_panels;
+    std::unique_ptr<Controls::KNTabCtrl> m_tabBar;
+    Controls::KNTreeCtrl m_contactList;
+    Controls::KNTreeCtrl m_chosenList;
+    CEdit m_numberField;
 };
 
 }  // namespace Dialogs

@@ -33,6 +33,9 @@ public:
     bool addMode = false;
     bool groupMode = false;
     bool renameMode = false;
+    // The group a rename changes: its present name and its identifier.
+    CString oldGroupName;
+    CString oldGroupId;
     GdiplusImagePtr m_background;
 
 protected:

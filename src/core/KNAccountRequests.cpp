@@ -41,11 +41,13 @@ std::string ContextBody(const Json::Value& context, const char* operation) {
     return WriteBody(body);
 }
 
-// A change the service did not refuse.
-bool Accepted(const AccountRequestOutcome& outcome, const std::string& reply) {
-    if (!outcome.Succeeded()) return false;
+// A change the service did not refuse; a refusal's text for the user.
+bool Accepted(const AccountRequestOutcome& outcome, const std::string& reply, CString* refusalText = nullptr) {
+    if (refusalText != nullptr) refusalText->Empty();
     const AccountReply read(outcome, reply);
-    return !(read.IsObject() && AccountReply::Text(read.Root(), "result") == "failed");
+    const bool refused = read.IsObject() && AccountReply::Text(read.Root(), "result") == "failed";
+    if (refused && refusalText != nullptr) *refusalText = AccountReply::Text(read.Root(), "text");
+    return outcome.Succeeded() && !refused;
 }
 
 // An element none of whose texts can be read carries nothing: it is skipped,
@@ -120,15 +122,15 @@ GroupQuery KNAccountRequests::QueryGroups() const {
 bool KNAccountRequests::AddGroup(const FriendGrop& group) const {
     // Made on every add, used only for a group without an identifier.
     const CString newId = NewGroupId();
-    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id);
+    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id, nullptr);
 }
 
-bool KNAccountRequests::UpdateGroup(const FriendGrop& group) const {
-    return SaveGroup(group, "update", group.group_id);
+bool KNAccountRequests::UpdateGroup(const FriendGrop& group, CString* refusalText) const {
+    return SaveGroup(group, "update", group.group_id, refusalText);
 }
 
 bool KNAccountRequests::SaveGroup(const FriendGrop& group, const char* operation,
-                                  const CString& groupId) const {
+                                  const CString& groupId, CString* refusalText) const {
     Json::Value context(Json::objectValue);
     context["group_id"] = Utf8(groupId);
     context["user_number"] = Utf8(accountNumber_);
@@ -146,17 +148,17 @@ bool KNAccountRequests::SaveGroup(const FriendGrop& group, const char* operation
     context["member"] = members;
     std::string reply;
     const AccountRequestOutcome outcome = Post(kGroupPath, ContextBody(context, operation), &reply);
-    return Accepted(outcome, reply);
+    return Accepted(outcome, reply, refusalText);
 }
 
-bool KNAccountRequests::DeleteGroup(const CString& groupId) const {
+bool KNAccountRequests::DeleteGroup(const CString& groupId, CString* refusalText) const {
     Json::Value context(Json::objectValue);
     context["user_number"] = Utf8(accountNumber_);
     context["group_id"] = Utf8(groupId);
     std::string reply;
     const AccountRequestOutcome outcome =
         Post(kGroupPath, ContextBody(context, "delete"), &reply);
-    return Accepted(outcome, reply);
+    return Accepted(outcome, reply, refusalText);
 }
 
 bool KNAccountRequests::QuerySysMsgs(std::vector<SysMsg>* messages) const {

@@ -57,8 +57,10 @@ public:
     // answered "result" "failed". An add gives a group without an identifier
     // a new one for the request only; the group is not changed.
     bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group) const;
-    bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group) const;
-    bool DeleteGroup(const CString& groupId) const;
+    // A refusal's "text", when the service sent one, lands in *refusalText
+    // (emptied first); a failed transfer leaves it empty.
+    bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group, CString* refusalText = nullptr) const;
+    bool DeleteGroup(const CString& groupId, CString* refusalText = nullptr) const;
     // Appends the reply's messages; false when no message list came back.
     // Elements of a list with nothing readable in them are skipped (a list of
     // only such elements is no answer), here and in the other lists.
@@ -81,7 +83,7 @@ private:
     AccountRequestOutcome Post(const char* path, const std::string& body,
                                std::string* reply) const;
     bool SaveGroup(const Kestrin::UI::Dialogs::FriendGrop& group, const char* operation,
-                   const CString& groupId) const;
+                   const CString& groupId, CString* refusalText) const;
 
     KNAccountClient client_;
     CString accountNumber_;

@@ -1,0 +1,263 @@
+// The call-group page: its rows as the service holds the groups, the default
+// groups, failed queries, deleting by identifier, the editor's group modes
+// and opening a group in the conference window.
+#include "GroupsConfFixture.h"
+
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const char kTester[] = "13600136000";
+const char kTesterPassword[] = "222222";
+const char kEmpty[] = "13700137000";
+const char kEmptyPassword[] = "111111";
+
+// The visible popup menu of this thread.
+HWND PopupMenu() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            char name[16] = {};
+            ::GetClassNameA(h, name, sizeof name);
+            if (std::string(name) == "#32768" && ::IsWindowVisible(h)) {
+                *reinterpret_cast<HWND*>(p) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+class GroupPageTest : public GroupsConfTest {
+protected:
+    // Chooses the context menu's item `position` (0 new, 1 delete, 2 rename)
+    // on the row, by keys, as a user would.
+    void ChooseFromMenu(const std::string& row, int position) {
+        HWND page = Page()->GetSafeHwnd();
+        std::vector<std::function<void(HWND)>> steps{[page, position](HWND) {
+            for (int i = 0; i <= position; ++i) PostKey(page, VK_DOWN);
+            PostKey(page, VK_RETURN);
+        }};
+        ScriptedSteps keys(&PopupMenu, steps);
+        ASSERT_TRUE(RightClickRow(PageTree(), row));
+        EXPECT_TRUE(keys.Done()) << "the menu did not open";
+        PumpPending();
+    }
+};
+
+TEST_F(GroupPageTest, RowsShowTheGroupsAsTheServiceHoldsThemEachWithItsIdentifier) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    const std::vector<TreeRow> rows = Rows(PageTree());
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"同名组(2)", "same-name-a"},  {"同名组(3)", "same-name-b"},
+        {"老同学(高中)(2)", "bracket"}, {"一二三四五六七八九十...(4)", "eleven"},
+        {"空组(1)", "empty"},           {"大组(81)", "eighty"}};
+    ASSERT_EQ(expected.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(Utf8(expected[i].first), rows[i].name) << i;
+        EXPECT_EQ(expected[i].second, rows[i].number) << i;
+    }
+    const Json::Value tree = Snapshot(PageTree());
+    EXPECT_EQ(1, tree["state"]["style"].asInt());
+    // Each row shows on the screen, the first one in the top row.
+    EXPECT_EQ(Utf8("同名组(2)"), tree["state"]["rows"][0]["shows"].asString());
+    EXPECT_TRUE(GroupRequests("add").empty());
+    SaveShotIfAsked(Main()->GetSafeHwnd(), "group-page");
+}
+
+TEST_F(GroupPageTest, AnAccountWithoutGroupsGetsTheTwoDefaultRowsAndMakesThemOnTheService) {
+    LogInAs(kEmpty, kEmptyPassword);
+    // The login made the defaults; the service forgets them again.
+    Services().ResetState();
+    PressGroupTab();
+    const std::vector<TreeRow> rows = Rows(PageTree());
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(Utf8("我的家人(1)"), rows[0].name);
+    EXPECT_EQ(std::string(kEmpty) + "1", rows[0].number);
+    EXPECT_EQ(Utf8("我的朋友(1)"), rows[1].name);
+    EXPECT_EQ(std::string(kEmpty) + "2", rows[1].number);
+    const std::vector<Json::Value> adds = GroupRequests("add");
+    ASSERT_EQ(2u, adds.size());
+    const char* names[] = {"我的家人", "我的朋友"};
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const Json::Value& context = adds[i]["body_json"]["context"][0];
+        EXPECT_EQ(Utf8(names[i]), context["group_name"].asString());
+        EXPECT_EQ(std::string(kEmpty) + std::to_string(i + 1), context["group_id"].asString());
+        EXPECT_EQ("private", context["group_type"].asString());
+        EXPECT_EQ(0u, context["member"].size());
+    }
+    const std::vector<std::string> ids = GroupIdsOnService(kEmpty);
+    EXPECT_TRUE(Contains(ids, std::string(kEmpty) + "1") && Contains(ids, std::string(kEmpty) + "2"));
+}
+
+TEST_F(GroupPageTest, AFailedQueryMakesNothingAndKeepsTheRows) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    const std::vector<std::string> before = Names(PageTree());
+    ASSERT_EQ(6u, before.size());
+    for (const char* mode : {"http500", "not_json", "close"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Services().AddFault(std::string("{\"party\":\"account\",\"path\":\"/Application/vonari/"
+                                                    "confgroup.jsp\",\"times\":1,\"mode\":\"") +
+                                        mode + "\"}"));
+        PressGroupTab();
+        EXPECT_EQ(before, Names(PageTree()));
+        EXPECT_EQ(6u, Main()->m_groups.size());
+        EXPECT_TRUE(GroupRequests("add").empty());
+    }
+}
+
+TEST_F(GroupPageTest, DeletingAGroupRemovesExactlyItsIdentifierWhateverItsName) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    struct Case {
+        const char* row;
+        const char* id;
+        bool byMenu;
+    };
+    const Case cases[] = {{"同名组(3)", "same-name-b", true},
+                          {"老同学(高中)(2)", "bracket", false},
+                          {"一二三四五六七八九十...(4)", "eleven", false},
+                          {"空组(1)", "empty", true}};
+    size_t left = GroupIdsOnService(kTester).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(ClickRow(PageTree(), Utf8(c.row)));
+        if (c.byMenu) {
+            ChooseFromMenu(Utf8(c.row), 1);
+        } else {
+            Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
+        }
+        const std::vector<std::string> ids = GroupIdsOnService(kTester);
+        EXPECT_EQ(--left, ids.size());
+        EXPECT_FALSE(Contains(ids, c.id));
+        EXPECT_FALSE(Contains(Names(PageTree()), Utf8(c.row)));
+        const std::vector<Json::Value> deletes = GroupRequests("delete");
+        ASSERT_FALSE(deletes.empty());
+        EXPECT_EQ(c.id, deletes.back()["body_json"]["context"][0]["group_id"].asString());
+    }
+    // The other group of the shared name is still there, on both sides.
+    EXPECT_TRUE(Contains(GroupIdsOnService(kTester), "same-name-a"));
+    EXPECT_TRUE(Contains(Names(PageTree()), Utf8("同名组(2)")));
+    EXPECT_FALSE(NoticeShown());
+}
+
+TEST_F(GroupPageTest, ADefaultGroupIsNeverDeleted) {
+    LogInAs(kEmpty, kEmptyPassword);
+    PressGroupTab();
+    ASSERT_TRUE(ClickRow(PageTree(), Utf8("我的家人(1)")));
+    Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ("默认分组不能删除", NoticeText());
+    EXPECT_TRUE(GroupRequests("delete").empty());
+    EXPECT_EQ(2u, Rows(PageTree()).size());
+}
+
+TEST_F(GroupPageTest, ARefusedOrFailedDeleteKeepsTheGroupAndSaysWhy) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    struct Case {
+        const char* fault;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"times\":1,"
+         "\"mode\":\"failure_text\",\"text\":\"组群正在使用\"}",
+         "组群正在使用"},
+        {"{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"times\":1,\"mode\":\"close\"}",
+         "网络不可用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ASSERT_TRUE(Services().AddFault(Utf8(c.fault)));
+        ASSERT_TRUE(ClickRow(PageTree(), Utf8("空组(1)")));
+        Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_EQ(c.notice, NoticeText());
+        EXPECT_TRUE(Contains(Names(PageTree()), Utf8("空组(1)")));
+        EXPECT_TRUE(Contains(GroupIdsOnService(kTester), "empty"));
+        EXPECT_EQ(6u, Main()->m_groups.size());
+        HideNotice();
+    }
+}
+
+TEST_F(GroupPageTest, NewGroupAndRenameOpenTheEditorInTheirModes) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->m_pSearcherDialog.get();
+    CRect page;
+    Page()->GetClientRect(&page);
+    Page()->ClientToScreen(&page);
+
+    auto check = [&](const char* title, bool rename) {
+        ASSERT_TRUE(PumpUntil([&] { return editor->IsWindowVisible() != FALSE; }));
+        CString text;
+        editor->GetWindowText(text);
+        EXPECT_EQ(title, std::string(text));
+        EXPECT_FALSE(editor->addMode);
+        EXPECT_TRUE(editor->groupMode);
+        EXPECT_EQ(rename, editor->renameMode);
+        CRect placed;
+        editor->GetWindowRect(&placed);
+        EXPECT_EQ(CRect(page.left - 5, page.bottom - 250, page.left + 295, page.bottom - 100), placed);
+        editor->ShowWindow(SW_HIDE);
+    };
+
+    // The page's own button, then the menu's first item.
+    ClickButton(Page()->GetSafeHwnd(), 0);
+    check("创建组群", false);
+
+    ASSERT_TRUE(ClickRow(PageTree(), Utf8("一二三四五六七八九十...(4)")));
+    ChooseFromMenu(Utf8("一二三四五六七八九十...(4)"), 2);
+    check("修改群组名称", true);
+    // The whole stored name and the identifier, not the shortened row.
+    EXPECT_EQ("一二三四五六七八九十百", std::string(editor->oldGroupName));
+    EXPECT_EQ("eleven", std::string(editor->oldGroupId));
+
+    ChooseFromMenu(Utf8("一二三四五六七八九十...(4)"), 0);
+    check("创建组群", false);
+}
+
+TEST_F(GroupPageTest, ADoubleClickOpensThatGroupBesideThePage) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    struct Case {
+        const char* row;
+        const char* id;
+        const char* name;
+        size_t members;
+    };
+    const Case cases[] = {{"同名组(3)", "same-name-b", "同名组", 2},
+                          {"同名组(2)", "same-name-a", "同名组", 1},
+                          {"一二三四五六七八九十...(4)", "eleven", "一二三四五六七八九十百", 3},
+                          {"空组(1)", "empty", "空组", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8(c.row)));
+        ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+        EXPECT_EQ(c.id, std::string(Conference()->GetGroupId()));
+        EXPECT_EQ(c.name, std::string(Conference()->GetGroupName()));
+        const std::vector<TreeRow> rows = Rows(MemberTree());
+        ASSERT_EQ(c.members + 1, rows.size());
+        EXPECT_EQ(Utf8("本机号码"), rows[0].name);
+        EXPECT_EQ(kTester, rows[0].number);
+    }
+    CRect page;
+    Page()->GetClientRect(&page);
+    Page()->ClientToScreen(&page);
+    CRect placed;
+    Conference()->GetWindowRect(&placed);
+    EXPECT_EQ(CRect(page.left + 280, page.bottom - 470, page.left + 600, page.bottom + 30), placed);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "GroupsConfFixture.h"
+
+#include "../support/TempDir.h"
+#include "../support/TestPaths.h"
+
+#include "core/AppGlobals.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+
+#include <afx/CWinApp.h>
+
+#include <cstdlib>
+#include <fstream>
+
+StandIns& Services() {
+    static StandIns services = [] {
+        StandIns s = StandIns::InBuildDir("tests\\groupsconf\\services");
+        if (s.Ready()) {
+            static TempDir folder("groupsconf-settings");
+            const std::string ini = folder.file("service.ini");
+            std::ofstream out(ini, std::ios::binary);
+            out << "[service]\r\n" << s.ServiceIniLines();
+            out.close();
+            ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
+        }
+        return s;
+    }();
+    return services;
+}
+
+std::string Utf8(const char* gbk) {
+    const int wide = ::MultiByteToWideChar(936, 0, gbk, -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(wide), L'\0');
+    ::MultiByteToWideChar(936, 0, gbk, -1, &w[0], wide);
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+    out.resize(static_cast<size_t>(bytes > 0 ? bytes - 1 : 0));
+    return out;
+}
+
+namespace {
+
+void RemoveConfigIni() { ::DeleteFileA(GetConfigFilePath("config.ini").GetString()); }
+
+// Press and release posted together: the tree's own press handling waits for
+// the release before it reports the click.
+void PostClick(HWND hWnd, UINT down, UINT up, int x, int y) {
+    const LPARAM at = MAKELPARAM(x, y);
+    ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(hWnd, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at);
+    ::PostMessageA(hWnd, up, 0, at);
+    PumpPending();
+}
+
+bool RowRect(HWND tree, const std::string& name, RECT* rect) {
+    const Json::Value rows = Snapshot(tree)["state"]["rows"];
+    for (const Json::Value& row : rows) {
+        if (row["shows"].asString() == name) {
+            *rect = RectOf(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void GroupsConfTest::SetUp() {
+    ASSERT_TRUE(Services().Ready()) << "the stand-ins of the test run are not there";
+    Services().ResetState();
+    Services().ClearFaults();
+    Services().Post("/conference/reset", "{}");
+    RemoveConfigIni();
+    accountMark_ = LastSeq("account");
+    conferenceMark_ = LastSeq("conference");
+}
+
+void GroupsConfTest::TearDown() {
+    if (host_ != nullptr) {
+        // The host forgets its SIP core but leaves it running; the test ends
+        // it, so that the next test's login makes the process's only core.
+        LinphoneCore* core = g_core;
+        if (host_->GetSafeHwnd() != nullptr) host_->DestroyWindow();
+        AfxGetApp()->m_pMainWnd = nullptr;
+        host_.reset();
+        g_core = nullptr;
+        if (core != nullptr) linphone_core_destroy(core);
+    }
+    PumpPending();
+    Services().ClearFaults();
+    RemoveConfigIni();
+}
+
+void GroupsConfTest::LogInAs(const char* account, const char* password) {
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_NE(nullptr, Main());
+    PumpPending();
+    g_user = account;
+    g_password = password;
+    host_->Login(account, password);
+    ASSERT_TRUE(PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000))
+        << "no login for " << account;
+    // Where the login's own group reload ends, this test's requests start.
+    accountMark_ = LastSeq("account");
+}
+
+void GroupsConfTest::PressGroupTab() {
+    const size_t before = GroupRequests("query").size();
+    // The tab bar's third tab: 53 x 38 at (115, 90) of the main window.
+    ClickAt(Main()->GetSafeHwnd(), 140, 108);
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before; }, 15000)) << "no group query";
+    ASSERT_TRUE(WaitForReload());
+}
+
+bool GroupsConfTest::WaitForReload() {
+    return PumpUntil(
+        [this] {
+            const Json::Value page = Snapshot(Page()->GetSafeHwnd());
+            return !Main()->IsGroupReloadRunning() && !page["state"]["refreshPending"].asBool();
+        },
+        40000);
+}
+
+std::vector<TreeRow> GroupsConfTest::Rows(HWND tree) {
+    std::vector<TreeRow> rows;
+    // The snapshot outlives the loop: its parts are references into it.
+    const Json::Value snapshot = Snapshot(tree);
+    for (const Json::Value& r : snapshot["state"]["records"]) {
+        if (r["kind"].asInt() != 0) continue;
+        rows.push_back(TreeRow{r["name"].asString(), r["number"].asString(), r["status"].asString()});
+    }
+    return rows;
+}
+
+std::vector<std::string> GroupsConfTest::Names(HWND tree) {
+    std::vector<std::string> names;
+    for (const TreeRow& row : Rows(tree)) names.push_back(row.name);
+    return names;
+}
+
+bool GroupsConfTest::ClickRow(HWND tree, const std::string& name, int xFromRight) {
+    RECT r{};
+    if (!RowRect(tree, name, &r)) return false;
+    if (xFromRight < 0) {
+        PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    } else {
+        // The action picture sits at the row's right end, toward its bottom.
+        PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, r.right - xFromRight, r.bottom - 15);
+    }
+    return true;
+}
+
+bool GroupsConfTest::DoubleClickRow(HWND tree, const std::string& name) {
+    RECT r{};
+    if (!RowRect(tree, name, &r)) return false;
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, x, y);
+    ::PostMessageA(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpPending();
+    return true;
+}
+
+bool GroupsConfTest::RightClickRow(HWND tree, const std::string& name) {
+    RECT r{};
+    if (!RowRect(tree, name, &r)) return false;
+    PostClick(tree, WM_RBUTTONDOWN, WM_RBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+void GroupsConfTest::Shot(HWND window, const char* name) {
+    const char* dir = std::getenv("VONARI_SHOT_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PumpPending();
+    SaveShotIfAsked(window, name);
+}
+
+void GroupsConfTest::ClickButton(HWND window, int index) {
+    const Json::Value button = ControlOf(Snapshot(window), "button", index);
+    ASSERT_TRUE(button.isObject()) << "no button " << index;
+    const RECT r = RectOf(button);
+    ASSERT_LT(r.left, r.right) << "button " << index << " is hidden";
+    ClickAt(window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+int GroupsConfTest::LastSeq(const std::string& party) const {
+    const std::vector<Json::Value> records = Services().LogRecords(party);
+    return records.empty() ? 0 : records.back()["seq"].asInt();
+}
+
+std::vector<Json::Value> GroupsConfTest::GroupRequests(const std::string& operation) const {
+    std::vector<Json::Value> out;
+    for (const Json::Value& r : Services().RequestsFor("account", "/Application/vonari/confgroup.jsp")) {
+        if (r["seq"].asInt() <= accountMark_) continue;
+        if (r["body_json"]["oper_type"].asString() == operation) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Json::Value> GroupsConfTest::ConferenceRequests(const std::string& typeName) const {
+    std::vector<Json::Value> out;
+    for (const Json::Value& r : Services().LogRecords("conference", "message")) {
+        if (r["seq"].asInt() <= conferenceMark_ || r["dir"].asString() != "in") continue;
+        if (r["type_name"].asString() == typeName) out.push_back(r);
+    }
+    return out;
+}
+
+size_t GroupsConfTest::ConferenceConnects() const {
+    size_t count = 0;
+    for (const Json::Value& r : Services().LogRecords("conference", "connect")) {
+        if (r["seq"].asInt() > conferenceMark_) ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> GroupsConfTest::GroupIdsOnService(const std::string& account) const {
+    std::vector<std::string> ids;
+    const Json::Value state = Services().GetJson("/state/account?number=" + account);
+    for (const Json::Value& g : state["groups"]) ids.push_back(g["group_id"].asString());
+    return ids;
+}
+
+bool GroupsConfTest::NoticeShown() const { return host_->GetNoticeBox()->IsWindowVisible() != FALSE; }
+
+std::string GroupsConfTest::NoticeText() const { return std::string(host_->GetNoticeBox()->GetLine(0)); }
+
+void GroupsConfTest::HideNotice() {
+    host_->GetNoticeBox()->ShowWindow(SW_HIDE);
+    PumpPending();
+}
+
+std::string GroupsConfTest::StatusOf(const std::string& number) const {
+    for (const TreeRow& row : Rows(MemberTree())) {
+        if (row.number == number) return row.status;
+    }
+    return "(no row)";
+}
+
+bool GroupsConfTest::WaitForStatus(const std::string& number, const std::string& status, DWORD ms) {
+    return PumpUntil([&] { return StatusOf(number) == status; }, ms);
+}

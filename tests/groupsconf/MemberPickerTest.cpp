@@ -1,0 +1,154 @@
+// The member picker: typed numbers, contacts from the account's database,
+// one row per number, OK handing the chosen to the conference window in
+// order, cancel.
+#include "GroupsConfFixture.h"
+
+#include "Dravo.Drawing/AppDirectory.h"
+#include "data/userPhone.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNMemManagerDialog;
+
+class MemberPickerTest : public GroupsConfTest {
+protected:
+    // An empty group in the conference window, the picker open from it, two
+    // contacts in the account's database.
+    void OpenPicker() {
+        // The account's database starts empty.
+        ::DeleteFileA((GetAppDirectory() + "local\\contact\\13600136000.db").GetString());
+        LogInAs("13600136000", "222222");
+        ASSERT_NE(nullptr, Main()->m_contactDatabase);
+        Main()->m_contactDatabase->AddContact(userPhone("孙丽", "13511112222"));
+        Main()->m_contactDatabase->AddContact(userPhone("周强", "13533334444"));
+        PressGroupTab();
+        ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8("空组(1)")));
+        ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+        PumpPending();
+        ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+        ASSERT_TRUE(PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; }));
+        PumpPending();
+    }
+    HWND Window() const { return Picker()->GetSafeHwnd(); }
+    HWND Contacts() const { return ::GetDlgItem(Window(), 1084); }
+    HWND Chosen() const { return ::GetDlgItem(Window(), 1085); }
+    void Type(const char* number) {
+        ::SetWindowTextA(::GetDlgItem(Window(), 1004), number);
+        ClickButton(Window(), KNMemManagerDialog::TypedButton);
+    }
+    std::string Field() {
+        char text[64] = {};
+        ::GetWindowTextA(::GetDlgItem(Window(), 1004), text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(MemberPickerTest, TypedNumbersAreCheckedForCharactersThenLengthThenShortness) {
+    OpenPicker();
+    struct Case {
+        const char* typed;
+        const char* notice;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"", "号码不能为空！"},
+        {"12", "号码不能为空！"},
+        {"12a", "您输入的号码有误！"},
+        {"1a345678901234567", "您输入的号码有误！"},
+        {"123456789012345", "您输入的不是有效号码！"},
+        {"123", ""},
+        {"12345678901234", ""},
+    };
+    size_t chosen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(c.typed);
+        if (*c.notice != '\0') {
+            EXPECT_TRUE(NoticeShown());
+            EXPECT_EQ(c.notice, NoticeText());
+            EXPECT_EQ(c.typed, Field());
+            HideNotice();
+        } else {
+            EXPECT_FALSE(NoticeShown());
+            EXPECT_EQ("", Field());
+            ++chosen;
+        }
+        ASSERT_EQ(chosen, Rows(Chosen()).size());
+    }
+    Shot(Window(), "member-picker");
+}
+
+TEST_F(MemberPickerTest, ContactsAreListedAndChosenOncePerNumber) {
+    OpenPicker();
+    const std::vector<std::string> contacts = Names(Contacts());
+    ASSERT_EQ(2u, contacts.size());
+    // In the order of their names' pinyin: sun before zhou.
+    EXPECT_EQ(Utf8("孙丽"), contacts[0]);
+    EXPECT_EQ(Utf8("周强"), contacts[1]);
+
+    // A contact chosen by the button, then again by the button and by a double-click.
+    ASSERT_TRUE(ClickRow(Contacts(), Utf8("周强")));
+    ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+    ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+    ASSERT_TRUE(DoubleClickRow(Contacts(), Utf8("周强")));
+    // A typed number that is a contact's comes with its name; another as 无姓名.
+    Type("13511112222");
+    Type("15900001111");
+    // Typed again: nothing more, and the field keeps the number.
+    Type("15900001111");
+    EXPECT_EQ("15900001111", Field());
+    std::vector<TreeRow> rows = Rows(Chosen());
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(Utf8("周强"), rows[0].name);
+    EXPECT_EQ(Utf8("孙丽"), rows[1].name);
+    EXPECT_EQ("0", rows[1].status);
+    EXPECT_EQ(Utf8("无姓名"), rows[2].name);
+
+    // The remove button takes the selected chosen row out.
+    ASSERT_TRUE(ClickRow(Chosen(), Utf8("孙丽")));
+    ClickButton(Window(), KNMemManagerDialog::UnchooseButton);
+    rows = Rows(Chosen());
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("13533334444", rows[0].number);
+    EXPECT_EQ("15900001111", rows[1].number);
+}
+
+TEST_F(MemberPickerTest, OkHandsTheChosenToTheConferenceWindowInOrderAndCancelForgetsThem) {
+    OpenPicker();
+    Type("15900001111");
+    ASSERT_TRUE(ClickRow(Contacts(), Utf8("孙丽")));
+    ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+    ClickButton(Window(), KNMemManagerDialog::OkButton);
+    EXPECT_FALSE(Picker()->IsWindowVisible());
+    EXPECT_TRUE(Rows(Chosen()).empty());
+    std::vector<TreeRow> members = Rows(MemberTree());
+    ASSERT_EQ(3u, members.size());
+    EXPECT_EQ("15900001111", members[1].number);
+    EXPECT_EQ(Utf8("无姓名"), members[1].name);
+    EXPECT_EQ("1", members[1].status);
+    EXPECT_EQ("13511112222", members[2].number);
+    EXPECT_EQ(Utf8("孙丽"), members[2].name);
+
+    // The same name and number again is refused by the conference window.
+    ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+    ASSERT_TRUE(PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; }));
+    Type("15900001111");
+    ClickButton(Window(), KNMemManagerDialog::OkButton);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ("所选号码已添加！", NoticeText());
+    HideNotice();
+    EXPECT_EQ(3u, Rows(MemberTree()).size());
+
+    // Cancel, and OK with nothing chosen, only hide it.
+    for (int button : {KNMemManagerDialog::CancelButton, KNMemManagerDialog::OkButton}) {
+        ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+        ASSERT_TRUE(PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; }));
+        if (button == KNMemManagerDialog::CancelButton) Type("15911112222");
+        ClickButton(Window(), button);
+        EXPECT_FALSE(Picker()->IsWindowVisible());
+        EXPECT_TRUE(Rows(Chosen()).empty());
+        EXPECT_EQ(3u, Rows(MemberTree()).size());
+    }
+}
+
+}  // namespace
