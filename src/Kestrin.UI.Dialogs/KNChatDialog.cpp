@@ -21,6 +21,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNChatDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNChatDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
     ON_WM_SETCURSOR()
@@ -504,14 +505,24 @@ void KNChatDialog::PostNcDestroy() {
 
 void KNChatDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+    SetRoundRegion();
+}
+
+LRESULT KNChatDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNChatDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     const int W = client.Width();
     const int H = client.Height();
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, W, H);
+    bitmap.CreateCompatibleBitmap(target, W, H);
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, RGB(255, 255, 255));
 
@@ -532,9 +543,8 @@ void KNChatDialog::OnPaint() {
         DrawIconAt(m_titleIcon.m_hIcon, &memory, 5, 3, 32, 32);
     }
 
-    paint.BitBlt(0, 0, W, H, &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, W, H, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    SetRoundRegion();
 }
 
 void KNChatDialog::DrawPicture(CDC* dc, const CRect& frame, const CPoint& square, Gdiplus::Image* picture) {

@@ -128,6 +128,9 @@ protected:
     void DrawPicture(CDC* dc, const CRect& frame, const CPoint& square, Gdiplus::Image* picture);
 
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);

@@ -13,6 +13,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNUILFromViewDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNUILFromViewDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_VSCROLL()
@@ -104,12 +105,21 @@ void KNUILFromViewDialog::LoadSkinImages() {
 
 void KNUILFromViewDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+}
+
+LRESULT KNUILFromViewDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNUILFromViewDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, kFormColor);
     const int p = m_scrollPos;
@@ -122,7 +132,7 @@ void KNUILFromViewDialog::OnPaint() {
     const CPoint origin = memory.SetViewportOrg(0, -p);
     m_labelCollection.DrawAll(&memory);
     memory.SetViewportOrg(origin);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
 }
 

@@ -41,6 +41,9 @@ protected:
     void LoadSkinImages();
 
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);

@@ -15,6 +15,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNUserFaceDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNUserFaceDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
@@ -114,12 +115,21 @@ BOOL KNUserFaceDialog::PreTranslateMessage(MSG* msg) {
 
 void KNUserFaceDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+}
+
+LRESULT KNUserFaceDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNUserFaceDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
 
     DrawRectangle(&memory, RGB(0, 0, 0), kBackground, CRect(0, 0, Width, Height));
@@ -140,7 +150,7 @@ void KNUserFaceDialog::OnPaint() {
     if (hoveredCell != CPoint(0, 0)) {
         DrawFrameRect(&memory, CRect(hoveredCell, CSize(CellSize, CellSize)), kHighlight);
     }
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
 }
 

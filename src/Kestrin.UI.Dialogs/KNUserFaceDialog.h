@@ -59,6 +59,9 @@ protected:
     void Place();
 
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);

@@ -14,6 +14,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNUserInfoLookerDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNUserInfoLookerDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -122,13 +123,23 @@ void KNUserInfoLookerDialog::PostNcDestroy() {
 
 void KNUserInfoLookerDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+    SetRoundRegion();
+}
+
+LRESULT KNUserInfoLookerDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNUserInfoLookerDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     const int w = client.Width();
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, RGB(255, 255, 255));
 
@@ -145,9 +156,8 @@ void KNUserInfoLookerDialog::OnPaint() {
     DrawBitmap(&m_tab, &memory, CRect(11, 32, 11 + 82, 32 + 23));
     DrawTextAt(&memory, "个人资料", 28, 38, RGB(0, 0, 0));
 
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    SetRoundRegion();
 }
 
 BOOL KNUserInfoLookerDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

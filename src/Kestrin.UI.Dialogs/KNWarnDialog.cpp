@@ -15,6 +15,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNWarnDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNWarnDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -164,18 +165,27 @@ void KNWarnDialog::PostNcDestroy() {
 
 void KNWarnDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+    SetRoundRegion();
+}
+
+LRESULT KNWarnDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNWarnDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, RGB(255, 255, 255));
     DrawContent(&memory, client);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    SetRoundRegion();
 }
 
 void KNWarnDialog::DrawContent(CDC* dc, const CRect& client) {

@@ -66,6 +66,9 @@ protected:
     bool HitPicture(const CPoint& point);
 
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);

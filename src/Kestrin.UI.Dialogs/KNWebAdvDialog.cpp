@@ -14,6 +14,7 @@ using Kestrin::UI::Dialogs::KNDialog;
 
 BEGIN_MESSAGE_MAP(KNWebAdvDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNWebAdvDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
     ON_WM_MOUSEMOVE()
@@ -117,7 +118,7 @@ void KNWebAdvDialog::ShowWindowFront() {
         ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
         SetForegroundWindow();
     };
-    if (CUiQueue::IsUiThreadOf(hwnd)) {
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
         bringForward();
     } else {
         AfxRunOnUiThread(bringForward);
@@ -151,12 +152,21 @@ void KNWebAdvDialog::OnSkinChanged() {
 
 void KNWebAdvDialog::OnPaint() {
     CPaintDC paint(this);
+    PaintTo(&paint);
+}
+
+LRESULT KNWebAdvDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNWebAdvDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, RGB(255, 255, 255));
     if (Dravo::Drawing::IsImageLoaded(m_background.get())) {
@@ -164,7 +174,7 @@ void KNWebAdvDialog::OnPaint() {
         graphics.DrawImage(m_background.get(), 0, 0, Width, Height);
     }
     m_buttonCollection.DrawAll(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
 }
 

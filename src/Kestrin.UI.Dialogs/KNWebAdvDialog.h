@@ -47,6 +47,9 @@ public:
 
 protected:
     afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg void OnMouseMove(UINT flags, CPoint point);

@@ -103,6 +103,21 @@ void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys) {
 
 void MoveTo(HWND hWnd, int x, int y) { PostMouse(hWnd, WM_MOUSEMOVE, x, y); }
 
+void DragBy(HWND hWnd, POINT press, const std::vector<POINT>& offsets) {
+    POINT screen = press;
+    ::ClientToScreen(hWnd, &screen);
+    PostMouse(hWnd, WM_LBUTTONDOWN, press.x, press.y, MK_LBUTTON);
+    POINT last = press;
+    for (const POINT& offset : offsets) {
+        POINT at{screen.x + offset.x, screen.y + offset.y};
+        ::ScreenToClient(hWnd, &at);
+        PostMouse(hWnd, WM_MOUSEMOVE, at.x, at.y, MK_LBUTTON);
+        last = POINT{screen.x + offset.x, screen.y + offset.y};
+        ::ScreenToClient(hWnd, &last);
+    }
+    PostMouse(hWnd, WM_LBUTTONUP, last.x, last.y);
+}
+
 void ClickAt(HWND hWnd, int x, int y) {
     ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));

@@ -20,6 +20,11 @@ std::string BuiltProgramFolder();
 
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
 void MoveTo(HWND hWnd, int x, int y);
+// A drag as the mouse makes it: pressed at a client point, moved by the
+// offsets (screen pixels, each from the press point) and released. Each
+// message's point is taken where the window is at that moment, as the
+// system does while the window moves.
+void DragBy(HWND hWnd, POINT press, const std::vector<POINT>& offsets);
 // Move there, press, release, then the pump.
 void ClickAt(HWND hWnd, int x, int y);
 // A key press and release posted to the window, then the pump; with Ctrl

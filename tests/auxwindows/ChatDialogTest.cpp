@@ -275,9 +275,7 @@ TEST_F(ChatDialogTest, MaximiseFillsTheWorkAreaAndRestoreGoesBack) {
     const Json::Value restore = ProbeControl(probe, "button", KNChatDialog::RestoreButton)["rect"];
     EXPECT_EQ(26, restore[2].asInt() - restore[0].asInt());
     // The title strip does not drag a maximised window.
-    PostMouse(h, WM_LBUTTONDOWN, 300, 10, MK_LBUTTON);
-    PostMouse(h, WM_MOUSEMOVE, 340, 40, MK_LBUTTON);
-    PostMouse(h, WM_LBUTTONUP, 340, 40);
+    DragBy(h, POINT{300, 10}, {{40, 30}});
     ::GetWindowRect(h, &now);
     EXPECT_EQ(work.left, now.left);
 
@@ -290,9 +288,7 @@ TEST_F(ChatDialogTest, MaximiseFillsTheWorkAreaAndRestoreGoesBack) {
     EXPECT_EQ(before.bottom, now.bottom);
     EXPECT_EQ(540 - 160, chat->GetHistoryRect().right);
     // Dragging by the title strip works again.
-    PostMouse(h, WM_LBUTTONDOWN, 300, 10, MK_LBUTTON);
-    PostMouse(h, WM_MOUSEMOVE, 330, 30, MK_LBUTTON);
-    PostMouse(h, WM_LBUTTONUP, 330, 30);
+    DragBy(h, POINT{300, 10}, {{20, 10}, {30, 20}});
     ::GetWindowRect(h, &now);
     EXPECT_EQ(before.left + 30, now.left);
     EXPECT_EQ(before.top + 20, now.top);
