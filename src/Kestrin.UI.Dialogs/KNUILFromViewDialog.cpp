@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(KNUILFromViewDialog, CDialog)
     ON_WM_SIZE()
     ON_WM_VSCROLL()
     ON_WM_CTLCOLOR()
+    ON_CONTROL_RANGE(EN_SETFOCUS, FirstFieldId, FirstFieldId + FieldCount - 1, &KNUILFromViewDialog::OnFieldFocus)
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,21 +33,22 @@ struct FormRow {
     const char* sample;  // nothing supplies profile data: fixed sample texts
 };
 
-// The position label sits in the second column, in front of its field.
+// The position label sits in the second column, in front of its field. The
+// samples are short enough for their fields.
 const FormRow kRows[KNUILFromViewDialog::FieldCount] = {
     {"呢    称:", {11, 14, 66, 27}, {65, 15, 115, 30}, "小薇"},
     {"备注姓名:", {162, 14, 217, 27}, {210, 15, 260, 30}, "薇薇"},
-    {"帐    号:", {11, 36, 66, 49}, {65, 35, 115, 50}, "13800000001"},
+    {"帐    号:", {11, 36, 66, 49}, {65, 35, 115, 50}, "800123"},
     {"个性签名:", {11, 56, 66, 69}, {65, 55, 415, 98}, "每天都要开开心心的"},
     {"性    别:", {11, 114, 66, 127}, {65, 112, 95, 127}, "女"},
     {"年    龄:", {157, 114, 212, 127}, {210, 112, 240, 127}, "26"},
     {"国家/地区:", {11, 134, 71, 147}, {65, 133, 95, 148}, "中国"},
     {"省    份:", {157, 134, 212, 147}, {210, 133, 240, 148}, "广东"},
     {"城    市:", {302, 134, 357, 147}, {355, 133, 385, 148}, "深圳"},
-    {"手    机:", {11, 190, 66, 203}, {65, 190, 125, 205}, "13800000001"},
-    {"电    话:", {157, 190, 212, 203}, {210, 190, 270, 205}, "0755-26000000"},
-    {"传    真:", {302, 190, 357, 203}, {355, 190, 415, 205}, "0755-26000001"},
-    {"邮    箱:", {11, 212, 66, 225}, {65, 210, 155, 225}, "xiaowei@example.com"},
+    {"手    机:", {11, 190, 66, 203}, {65, 190, 125, 205}, "13800001"},
+    {"电    话:", {157, 190, 212, 203}, {210, 190, 270, 205}, "26000000"},
+    {"传    真:", {302, 190, 357, 203}, {355, 190, 415, 205}, "26000001"},
+    {"邮    箱:", {11, 212, 66, 225}, {65, 210, 155, 225}, "wei@qq.com"},
     {"职    位:", {157, 212, 212, 225}, {210, 210, 300, 225}, "产品经理"},
     {"所在公司:", {11, 236, 66, 249}, {65, 235, 425, 250}, "Vonari网络电话"},
     {"地    址:", {11, 258, 66, 271}, {65, 255, 425, 270}, "广东省深圳市南山区科技园"},
@@ -173,6 +175,14 @@ void KNUILFromViewDialog::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
     }
     Invalidate();
     CDialog::OnVScroll(code, pos, bar);
+}
+
+void KNUILFromViewDialog::OnFieldFocus(UINT id) {
+    // The dialog selects a field's whole text when it gives it the focus; a
+    // value to read shows only the caret.
+    if (CWnd* field = GetDlgItem(static_cast<int>(id))) {
+        field->SendMessage(EM_SETSEL, 0, 0);
+    }
 }
 
 HBRUSH KNUILFromViewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

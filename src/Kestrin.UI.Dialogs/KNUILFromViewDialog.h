@@ -48,6 +48,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    afx_msg void OnFieldFocus(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
