@@ -20,9 +20,9 @@ EXPECTED_HEADERS = ["appkey", "devicetype", "deviceid", "devicename", "mac", "ma
                     "osversion", "appversion", "protocol", "token", "language"]
 FIXED_HEADER_VALUES = {"devicetype": "Windows", "devicename": "PC", "marketid": "301",
                        "appversion": "3.2.0", "protocol": "1", "token": "", "language": "CN"}
-# libcurl drops a custom header written "name:" with nothing after the colon,
-# so the empty "token" header never reaches the wire; its absence is no fault.
-OPTIONAL_HEADERS = {"token"}
+# The program sends "token" with an empty value (libcurl sends a header
+# written "token;" as "token:"), so every one of them must arrive.
+OPTIONAL_HEADERS = set()
 
 # What "missing_fields" removes when a test names no field: the data the program reads.
 DEFAULT_MISSING = {

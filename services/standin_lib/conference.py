@@ -136,6 +136,7 @@ class Connection:
         self.peer = peer
         self.lock = threading.Lock()
         self.alive = True
+        self.closed_by = None
 
     def close(self):
         self.alive = False
@@ -228,6 +229,21 @@ class ConferenceService:
                 sent += 1
         return sent
 
+    def close_connections(self, own=None):
+        """Closes connections at once, between two messages and without a
+        message of their own: every connection, or those that carry a
+        conference of the own number `own`. Answers how many."""
+        with self.lock:
+            if own is None:
+                conns = set(self.connections)
+            else:
+                conns = {c["conn"] for c in self.conferences.values() if c["own"] == own}
+        for conn in conns:
+            with conn.lock:  # a message being sent goes out whole first
+                conn.closed_by = "control"
+                conn.close()
+        return len(conns)
+
     # -- server ---------------------------------------------------------
 
     def listen(self, port, host="127.0.0.1"):
@@ -301,6 +317,8 @@ class ConferenceService:
         except OSError as e:
             reason = "socket error: %s" % e
         finally:
+            if conn.closed_by:
+                reason = "closed by the %s" % conn.closed_by
             conn.alive = False
             with self.lock:
                 self.connections.discard(conn)

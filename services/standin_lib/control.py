@@ -69,6 +69,13 @@ class Control:
                 return 200, {"reset": True}
             if (method, path) == ("POST", "/conference/send"):
                 return 200, {"sent": conf.push(data)}
+            if (method, path) == ("POST", "/conference/close"):
+                return 200, {"closed": conf.close_connections()}
+            if (method, path) == ("POST", "/conference/drop"):
+                own = data.get("own_number")
+                if not isinstance(own, str) or not own:
+                    raise ValueError("own_number must be a number as text")
+                return 200, {"dropped": conf.close_connections(own)}
         if path.startswith("/sip"):
             if self.sip is None:
                 return 404, {"error": "the SIP stand-in does not run here"}

@@ -73,7 +73,7 @@ def program_header_lines(appkey=None, mac="00-1A-2B-3C-4D-5E"):
     return [("appkey", appkey if appkey is not None else SERVICE["appkey"]),
             ("devicetype", "Windows"), ("deviceid", mac), ("devicename", "PC"), ("mac", mac),
             ("marketid", "301"), ("osversion", "6.1.7601"), ("appversion", "3.2.0"),
-            ("protocol", "1"), ("language", "CN")]
+            ("protocol", "1"), ("token", ""), ("language", "CN")]
 
 
 def fast_writer(obj):

@@ -202,6 +202,27 @@ class AccountServiceTest(unittest.TestCase):
         self.assertFalse(rec["body_ends_with_line_feed"])
         self.assertFalse(rec["body_compact"])
 
+    def test_every_one_of_the_eleven_headers_must_arrive(self):
+        # The empty "token:" is a header like the others: leaving it out, or
+        # any other, is flagged; giving it a value too.
+        body = fast_writer({"user_number": DEMO})
+        cases = [(name, [hv for hv in helpers.program_header_lines() if hv[0] != name],
+                  "header %s is missing" % name)
+                 for name in ("token", "language", "appkey")]
+        cases.append(("token with a value",
+                      [(n, "abc" if n == "token" else v)
+                       for n, v in helpers.program_header_lines()],
+                      "header token is 'abc', expected ''"))
+        for name, headers, problem in cases:
+            with self.subTest(name):
+                post(self.port, SIGN, body, headers)
+                rec = helpers.read_log(self.log, "request")[-1]
+                self.assertIn(problem, rec["header_problems"])
+        post(self.port, SIGN, body)
+        rec = helpers.read_log(self.log, "request")[-1]
+        self.assertIn("token:", rec["header_lines"])
+        self.assertEqual(rec["header_problems"], [])
+
     def test_faults(self):
         cases = [
             # (fault, check of (status, raw, reply, seconds))
@@ -259,6 +280,54 @@ class AccountServiceTest(unittest.TestCase):
                                             "process": True})
         self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[1], b"")
         self.assertEqual(self.snapshot()["balance_fen"], before + 50)
+
+    def test_log_counts_the_requests_of_a_path_still_in_progress(self):
+        import threading
+        query = dict(ctx(user_number=DEMO), oper_type="query")
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "delay", "path": GROUPS,
+                                            "delay": 1.5, "times": 2})
+
+        def logged(n):
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                records = [r for r in helpers.read_log(self.log, "request") if r["path"] == GROUPS]
+                if len(records) >= n:
+                    return records
+                time.sleep(0.02)
+            self.fail("the stand-in logged fewer than %d group requests" % n)
+
+        first = threading.Thread(target=post, args=(self.port, GROUPS, query))
+        first.start()
+        logged(1)  # the first is logged before its delay starts
+        # Another path alongside is not counted with the groups.
+        self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[0], 200)
+        second = threading.Thread(target=post, args=(self.port, GROUPS, query))
+        second.start()
+        logged(2)
+        first.join()
+        second.join()
+        post(self.port, GROUPS, query)
+        counts = [r["path_in_progress"] for r in logged(3)]
+        self.assertEqual(counts, [0, 1, 0])
+        sign = [r for r in helpers.read_log(self.log, "request") if r["path"] == SIGN]
+        self.assertEqual(sign[-1]["path_in_progress"], 0)
+
+    def test_clearing_the_faults_releases_a_delayed_reply(self):
+        import threading
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "delay", "path": SIGN,
+                                            "delay": 600, "times": 1})
+        replies = []
+        waiter = threading.Thread(target=lambda: replies.append(post(self.port, SIGN, {"user_number": DEMO},
+                                                                     timeout=60)))
+        waiter.start()
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not any(
+                r["path"] == SIGN for r in helpers.read_log(self.log, "request")):
+            time.sleep(0.02)
+        control(self.s, "POST", "/faults/clear", {})
+        waiter.join(60)
+        self.assertFalse(waiter.is_alive())
+        self.assertEqual(replies[0][2]["result"], "success")
 
     def test_tls_needs_the_test_ca_and_serves_localhost_and_127_0_0_1(self):
         plain = ssl.create_default_context()

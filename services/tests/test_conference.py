@@ -5,6 +5,7 @@ import unittest
 import helpers
 from helpers import DEMO, ConfClient, control
 from standin_lib import conference as conf
+from standin_lib.common import wait_until
 
 FAST = {"on_start": [{"after": 0.05, "member": "each", "status": 3},
                      {"after": 0.2, "member": "each", "status": 1}],
@@ -209,6 +210,33 @@ class ConferenceServiceTest(unittest.TestCase):
                     self.assertEqual(c.recv_reply()[0::2], (conf.CONF_START_RESP, 0))
                     continue
                 self.assertEqual(len(self.read_to_close(c)), cut_at)
+
+    def test_controls_close_connections_between_messages(self):
+        control(self.s, "POST", "/conference/script", {"on_start": []})
+        other = "13900139000"
+        a, b, idle = self.client(), self.client(), self.client()
+        self.assertEqual(self.start(a, [DEMO, "1361"])[2], 0)
+        self.assertEqual(self.start(b, [other, "1362"])[2], 0)
+        cases = [
+            # (control request, body, answer, connections closed, connections left)
+            ("/conference/drop", {"own_number": "13700137000"}, {"dropped": 0}, [], [a, b, idle]),
+            ("/conference/drop", {"own_number": DEMO}, {"dropped": 1}, [a], [b, idle]),
+            ("/conference/close", None, {"closed": 2}, [b, idle], []),
+        ]
+        for path, body, answer, closed, left in cases:
+            with self.subTest(path=path, body=body):
+                self.assertEqual(control(self.s, "POST", path, body), (200, answer))
+                for c in closed:
+                    self.assertEqual(self.read_to_close(c), b"")  # no message before the end
+                for c in left:
+                    c.sock.setblocking(False)
+                    with self.assertRaises(BlockingIOError):  # still open, nothing waiting
+                        c.sock.recv(1)
+                    c.sock.setblocking(True)
+        self.assertEqual(control(self.s, "POST", "/conference/drop", {})[0], 400)
+        self.assertTrue(wait_until(lambda: [r["reason"] for r in helpers.read_log(
+            self.log, "disconnect")] == ["closed by the control"] * 3))
+        self.assertEqual(control(self.s, "GET", "/conference/state")[1]["conferences"], [])
 
     def read_to_close(self, c):
         """Every byte the server sends until it closes the connection."""

@@ -2,6 +2,7 @@
 
 import os
 import sys
+import threading
 import time
 import unittest
 
@@ -45,7 +46,7 @@ class StandinCase(unittest.TestCase):
         self.assertEqual(200, status)
         return body["records"]
 
-    def wait_log(self, kind, count=1, timeout=3.0):
+    def wait_log(self, kind, count=1, timeout=30.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             records = self.log(kind)
@@ -53,6 +54,15 @@ class StandinCase(unittest.TestCase):
                 return records
             time.sleep(0.02)
         self.fail("no %d %r records: %r" % (count, kind, self.log(kind)))
+
+    def wait_call_state(self, call_id, state, timeout=30.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            _, body = self.standin.control("GET", "/sip/calls")
+            if any(c["id"] == call_id and c["state"] == state for c in body["calls"]):
+                return
+            time.sleep(0.02)
+        self.fail("call %s never %s: %r" % (call_id, state, body))
 
 
 class RegistrarTest(StandinCase):
@@ -70,6 +80,51 @@ class RegistrarTest(StandinCase):
             with self.subTest(user=user):
                 self.assertEqual(403, self.client(user, password).register().status)
         self.assertEqual({}, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+
+class RegisterFaultTest(StandinCase):
+    def fault(self, **body):
+        status, answer = self.standin.control("POST", "/sip/register_fault", body)
+        self.assertEqual(200, status, answer)
+
+    def test_a_late_answer_comes_after_the_delay_and_binds(self):
+        self.fault(number=DEMO, delay_s=0.6)
+        ua = self.client()
+        started = time.monotonic()
+        resp = ua.register()
+        self.assertEqual(200, resp.status)
+        self.assertGreaterEqual(time.monotonic() - started, 0.6)
+        self.assertEqual(1, len(self.log("register_held")))
+        self.assertIn(DEMO, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+    def test_a_status_refuses_and_never_answers_nothing_for_that_number_only(self):
+        self.fault(number=DEMO, status=503, reason="Service Unavailable")
+        self.fault(number="13900139000", never=True)
+        refused = self.client().register()
+        self.assertEqual((503, "Service Unavailable"), (refused.status, refused.reason))
+        self.assertIsNone(self.client("13900139000", "654321").register(timeout=0.8))
+        self.assertEqual(200, self.client("13700137000", "111111").register().status)
+        bindings = self.standin.control("GET", "/sip/bindings")[1]["bindings"]
+        self.assertEqual(["13700137000"], sorted(bindings))
+
+    def test_unregistering_passes_and_clear_answers_what_was_held(self):
+        self.fault(number=DEMO, never=True)
+        ua = self.client()
+        self.assertEqual(200, ua.register(expires=0).status)
+        answers = []
+        worker = threading.Thread(target=lambda: answers.append(ua.register()))
+        worker.start()
+        self.wait_log("register_held")
+        self.fault(number=DEMO, clear=True)
+        worker.join(10)
+        self.assertEqual([200], [a.status for a in answers])
+        self.assertEqual(1, len(self.log("register_released")))
+        self.assertEqual(200, ua.register().status)
+
+    def test_a_fault_needs_a_number_and_a_kind(self):
+        for body in ({"delay_s": 1}, {"number": DEMO}):
+            with self.subTest(body=body):
+                self.assertEqual(400, self.standin.control("POST", "/sip/register_fault", body)[0])
 
 
 class ServiceMessageTest(StandinCase):
@@ -136,7 +191,7 @@ class CallSimulatorTest(StandinCase):
         return invite, first
 
     def final(self, ua, invite):
-        return ua.wait_response(invite, timeout=3)
+        return ua.wait_response(invite, timeout=30)
 
     def test_outcome_follows_the_dialled_number(self):
         cases = (("9213900139486", 486), ("9213900139603", 603), ("9213900139404", 404),
@@ -160,7 +215,7 @@ class CallSimulatorTest(StandinCase):
         ack.set("From", invite.get("From"))
         ua.send(ack)
         rtp.send_audio(5)
-        self.assertGreaterEqual(len(rtp.received()), 5)
+        self.assertGreaterEqual(len(rtp.received(5)), 5)
         for key in "15#":
             rtp.send_digit(key)
         bye = ua.new_request("BYE", "sip:%s" % ua.domain, to=resp.get("To"),
@@ -186,7 +241,7 @@ class CallSimulatorTest(StandinCase):
         ack = ua.new_request("ACK", invite.uri, to=resp.get("To"), call_id=invite.call_id)
         ack.set("From", invite.get("From"))
         ua.send(ack)
-        bye, _ = ua.wait_request("BYE", timeout=2)
+        bye, _ = ua.wait_request("BYE", timeout=30)
         self.assertIsNotNone(bye)
         self.assertEqual(invite.call_id, bye.call_id)
 
@@ -202,7 +257,7 @@ class IncomingCallTest(StandinCase):
         self.assertIn("sip:13900139000@", invite.get("From"))
         tag = new_tag()
         ua.send(response_to(invite, 180, "Ringing", tag), addr)
-        time.sleep(0.1)
+        self.wait_call_state(body["id"], "ringing")  # a CANCEL only after a provisional answer
         self.assertEqual(200, self.standin.control("POST", "/sip/cancel", {"id": body["id"]})[0])
         cancel, addr = ua.wait_request("CANCEL")
         ua.send(response_to(cancel, 200, "OK", tag), addr)
@@ -225,7 +280,7 @@ class IncomingCallTest(StandinCase):
         host, port, _ = parse_sdp(invite.body)
         rtp.remote = (host, port)
         rtp.send_audio(2)  # lets the stand-in learn where we are
-        self.assertGreater(len(rtp.received()), 3)
+        self.assertGreater(len(rtp.received(4)), 3)
         self.assertEqual(200, self.standin.control("POST", "/sip/hangup", {"id": body["id"]})[0])
         self.assertIsNotNone(ua.wait_request("BYE")[0])
 

@@ -17,10 +17,20 @@ CString ReadText(const char* path, const char* key) {
     return value;
 }
 
+int ReadMilliseconds(const char* path, const char* key, int fallback) {
+    const int ms = static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
+    return ms > 0 ? ms : fallback;
+}
+
 int ReadPort(const char* path, const char* key, int fallback) {
     const int port =
         static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
     return port > 0 && port < 65536 ? port : fallback;
+}
+
+int ReadPositive(const char* path, const char* key, int fallback) {
+    const int value = static_cast<int>(GetPrivateProfileIntA(kSection, key, fallback, path));
+    return value > 0 ? value : fallback;
 }
 
 std::mutex g_lock;
@@ -47,9 +57,15 @@ ServiceSettings ServiceSettings::Load(const char* path) {
     s.accountPort = ReadPort(path, "AccountPort", s.accountPort);
     s.accountCaFile = ReadText(path, "AccountCaFile");
     s.appKey = ReadText(path, "AppKey");
+    s.accountConnectTimeoutMs =
+        ReadMilliseconds(path, "AccountConnectTimeoutMs", s.accountConnectTimeoutMs);
+    s.accountRequestTimeoutMs =
+        ReadMilliseconds(path, "AccountRequestTimeoutMs", s.accountRequestTimeoutMs);
     s.conferenceHost = ReadText(path, "ConferenceHost");
     s.conferencePort = ReadPort(path, "ConferencePort", s.conferencePort);
     s.conferenceKey = ReadText(path, "ConferenceKey");
+    s.conferenceConnectTimeoutMs =
+        ReadPositive(path, "ConferenceConnectTimeoutMs", s.conferenceConnectTimeoutMs);
     s.servicePassword = ReadText(path, "ServicePassword");
     s.databaseKey = ReadText(path, "DatabaseKey");
     s.webBase = ReadText(path, "WebBase");

@@ -11,9 +11,14 @@ struct ServiceSettings {
     int accountPort = 8080;
     CString accountCaFile;     // relative to the program folder; empty: system trust
     CString appKey;            // the "appkey:" header of account requests
+    // An account request on the interface thread freezes the windows while it
+    // waits: a dead server must not hold them for long.
+    int accountConnectTimeoutMs = 10000;
+    int accountRequestTimeoutMs = 30000;
     CString conferenceHost;
     int conferencePort = 8001;
     CString conferenceKey;     // RC4 key of the conference protocol
+    int conferenceConnectTimeoutMs = 10000;  // the connect runs on the user-interface thread
     CString servicePassword;   // the fixed five-digit service password
     CString databaseKey;       // 16 characters: config.db and mobile.sqlite
     CString webBase;           // base address of web pages and downloads

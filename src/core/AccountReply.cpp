@@ -1,0 +1,52 @@
+#include "core/AccountReply.h"
+
+#include "core/TextConversion.h"
+
+#include <climits>
+#include <memory>
+
+AccountReply::AccountReply(const AccountRequestOutcome& outcome, const std::string& utf8Body) {
+    if (!outcome.Succeeded() || utf8Body.empty()) return;
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    // A text that starts like JSON and goes on with something else is no reply.
+    builder["failIfExtra"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    const char* begin = utf8Body.data();
+    if (reader->parse(begin, begin + utf8Body.size(), &value, &errors)) root_ = std::move(value);
+}
+
+CString AccountReply::Text(const Json::Value& object, const char* key) {
+    if (!object.isObject()) return CString();
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    if (member == nullptr || !member->isString()) return CString();
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!member->getString(&begin, &end) || begin == end) return CString();
+    return CString(Utf8ToAnsi(begin, static_cast<int>(end - begin)).c_str());
+}
+
+bool AccountReply::WholeNumber(const Json::Value& object, const char* key, int* value) {
+    if (!object.isObject()) return false;
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    // isNumeric counts true and false as numbers.
+    if (member == nullptr || member->isBool() || !member->isNumeric()) return false;
+    if (member->isInt()) {
+        *value = member->asInt();
+        return true;
+    }
+    const double d = member->asDouble();
+    if (!(d > static_cast<double>(INT_MIN) - 1.0 && d < static_cast<double>(INT_MAX) + 1.0)) {
+        return false;
+    }
+    *value = static_cast<int>(d);  // "%d" of the whole part
+    return true;
+}
+
+const Json::Value* AccountReply::Array(const Json::Value& object, const char* key) {
+    if (!object.isObject()) return nullptr;
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    return member != nullptr && member->isArray() ? member : nullptr;
+}

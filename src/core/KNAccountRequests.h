@@ -1,0 +1,89 @@
+// The account service's requests of the core: call groups (query, add,
+// update, delete), system messages, the contact download and the daily
+// sign-in, for one account. Each blocks the calling thread until its reply
+// arrives (or the transfer fails or times out) and touches no window: the
+// caller hands the result on.
+#pragma once
+
+#include "core/ContactDatabase.h"
+#include "core/KNAccountClient.h"
+#include "data/FriendGrop.h"
+#include "data/FriendGropList.h"
+#include "data/SysMsg.h"
+
+#include <afx/CString.h>
+
+#include <windows.h>
+
+#include <vector>
+
+// What a group query brought.
+struct GroupQuery {
+    // The service answered with a group list, which may be empty; false when
+    // the query failed (no reply, an error status, no list in the reply, or
+    // one none of whose groups could be read). Only an answered empty list
+    // means the account has no groups.
+    bool answered = false;
+    // The reply was an object without "group_list" and without "result"
+    // "failed": the service says it knows no group of the account either.
+    bool answeredWithoutList = false;
+    Kestrin::UI::Dialogs::FriendGropList groups;
+};
+
+// What the sign-in panel shows, and the balance when the reply brought one.
+struct SignInResult {
+    CString text;
+    bool balanceRead = false;
+    int balance = 0;  // whole yuan
+};
+
+class KNAccountRequests {
+public:
+    static const char kContactDownloadPath[];
+    static const char kGroupPath[];
+    static const char kSysMsgPath[];
+    static const char kSignInPath[];
+    // Shown when a sign-in brought no readable reply.
+    static const char kSignInFailedText[];
+
+    KNAccountRequests(const KNAccountClient& client, const CString& accountNumber);
+
+    // A set event stops a transfer under way (logout, exit).
+    void SetAbortEvent(HANDLE abortEvent) { abortEvent_ = abortEvent; }
+    const CString& accountNumber() const { return accountNumber_; }
+
+    GroupQuery QueryGroups() const;
+    // False when the transfer failed, the status was not 2xx or the service
+    // answered "result" "failed". An add gives a group without an identifier
+    // a new one for the request only; the group is not changed.
+    bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group) const;
+    bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group) const;
+    bool DeleteGroup(const CString& groupId) const;
+    // Appends the reply's messages; false when no message list came back.
+    // Elements of a list with nothing readable in them are skipped (a list of
+    // only such elements is no answer), here and in the other lists.
+    bool QuerySysMsgs(std::vector<SysMsg>* messages) const;
+    // Appends the account's contacts (an element without a name, a number or
+    // a subscriber mark is skipped); false when no contact list came back.
+    bool DownloadContacts(const CString& password, ContactList* contacts) const;
+    SignInResult SignIn() const;
+
+    // md5hex(md5hex(password)), the download's proof of the password.
+    static CString ContactPin(const CString& password);
+    // A new group identifier: 36 lower-case characters, or "" when the
+    // system could not make one.
+    static CString NewGroupId();
+    // The local time as "%04d-%02d-%02d %02d:%02d:%02d".
+    static CString LocalTimeText();
+
+private:
+    // Posts the body to a path; the reply's bytes land in *reply.
+    AccountRequestOutcome Post(const char* path, const std::string& body,
+                               std::string* reply) const;
+    bool SaveGroup(const Kestrin::UI::Dialogs::FriendGrop& group, const char* operation,
+                   const CString& groupId) const;
+
+    KNAccountClient client_;
+    CString accountNumber_;
+    HANDLE abortEvent_ = nullptr;
+};

@@ -1,0 +1,151 @@
+#include "core/KNAccountWorkers.h"
+
+#include "core/ContactDatabase.h"
+#include "core/KNAccountRequests.h"
+#include "core/NumberLocation.h"
+
+#include <afx/CUiQueue.h>
+
+#include <system_error>
+#include <utility>
+
+bool AccountWorkerContext::WaitForStop(DWORD ms) const {
+    return WaitForSingleObject(stopEvent, ms) == WAIT_OBJECT_0;
+}
+
+namespace {
+
+KNAccountRequests RequestsOf(const AccountWorkerContext& context) {
+    KNAccountRequests requests(context.client, context.session.accountNumber);
+    requests.SetAbortEvent(context.stopEvent);
+    return requests;
+}
+
+}  // namespace
+
+DWORD QuerySysMsgThread(const AccountWorkerContext& context) {
+    if (context.WaitForStop(context.timing.sysMsgFirstWaitMs)) return 0;
+    const KNAccountRequests requests = RequestsOf(context);
+    ContactDatabase db;
+    if (!context.session.contactDatabasePath.IsEmpty()) db.Open(context.session.contactDatabasePath);
+    do {
+        std::vector<SysMsg> messages;
+        requests.QuerySysMsgs(&messages);
+        if (context.WaitForStop(0)) return 0;
+        if (!db.path().IsEmpty()) {
+            for (const SysMsg& m : messages) db.AddSysMsg(m.message, m.time);
+        }
+        auto delivered = std::make_shared<std::vector<SysMsg>>(std::move(messages));
+        context.deliver([delivered](IKNAccountRequestOwner* owner) {
+            owner->OnSystemMessages(std::move(*delivered));
+        });
+    } while (!context.WaitForStop(context.timing.sysMsgPeriodMs));
+    return 0;
+}
+
+DWORD ContactSyncThread(const AccountWorkerContext& context) {
+    const AccountSession& session = context.session;
+    bool download = false;
+    ContactDatabase db;
+    if (!session.contactDatabasePath.IsEmpty()) {
+        // Makes the file when it has gone since the login.
+        db.Open(session.contactDatabasePath);
+        if (session.contactDatabaseCreated || db.created()) {
+            download = true;
+        } else {
+            // Only an empty table takes a download. A file that cannot be read
+            // is left alone: it holds the call history and the messages too.
+            download = db.CheckContactTable() == ContactTableState::Empty;
+        }
+    }
+
+    if (download) {
+        if (context.WaitForStop(context.timing.downloadWaitMs)) return 0;
+        auto contacts = std::make_shared<ContactList>();
+        RequestsOf(context).DownloadContacts(session.password, contacts.get());
+        if (context.WaitForStop(0)) return 0;
+        if (!contacts->empty()) {
+            if (!session.locationDatabasePath.IsEmpty()) {
+                NumberLocation().FillContactLocations(session.locationDatabasePath, *contacts);
+            }
+            db.AddContacts(*contacts);
+        }
+        context.deliver([contacts](IKNAccountRequestOwner* owner) {
+            owner->OnContactsDownloaded(std::move(*contacts));
+        });
+    }
+
+    if (context.WaitForStop(context.timing.refillWaitMs)) return 0;
+    context.deliver([](IKNAccountRequestOwner* owner) { owner->OnContactSyncFinished(); });
+    return 0;
+}
+
+DWORD SignInThread(const AccountWorkerContext& context) {
+    const SignInResult result = RequestsOf(context).SignIn();
+    if (context.WaitForStop(0)) return 0;
+    context.deliver([result](IKNAccountRequestOwner* owner) {
+        owner->OnSignInResult(result.text, result.balanceRead, result.balance);
+    });
+    return 0;
+}
+
+bool KNAccountWorkers::Worker::Start(std::function<DWORD()> body) {
+    if (IsRunning()) return false;
+    Join();  // the last run has ended
+    running_->store(true);
+    try {
+        std::shared_ptr<std::atomic<bool>> running = running_;
+        thread_ = std::thread([body, running] {
+            body();
+            running->store(false);
+        });
+    } catch (const std::system_error&) {
+        running_->store(false);
+        return false;
+    }
+    return true;
+}
+
+void KNAccountWorkers::Worker::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+KNAccountWorkers::KNAccountWorkers(IKNAccountRequestOwner* owner, const KNAccountClient& client)
+    : owner_(owner),
+      client_(client),
+      stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      link_(std::make_shared<OwnerLink>(OwnerLink{owner})) {}
+
+KNAccountWorkers::~KNAccountWorkers() { Stop(); }
+
+bool KNAccountWorkers::Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&)) {
+    if (owner_ == nullptr || !stopEvent_ || worker.IsRunning()) return false;
+    auto context = std::make_shared<AccountWorkerContext>();
+    context->session = owner_->GetAccountSession();
+    context->client = client_;
+    context->timing = timing_;
+    context->stopEvent = stopEvent_.get();
+    std::shared_ptr<OwnerLink> link = link_;
+    context->deliver = [link](std::function<void(IKNAccountRequestOwner*)> result) {
+        AfxRunOnUiThread([link, result] {
+            if (link->owner != nullptr) result(link->owner);
+        });
+    };
+    return worker.Start([context, procedure] { return procedure(*context); });
+}
+
+bool KNAccountWorkers::StartSysMsgPoll() { return Start(poll_, &QuerySysMsgThread); }
+
+bool KNAccountWorkers::StartContactSync() { return Start(sync_, &ContactSyncThread); }
+
+bool KNAccountWorkers::StartSignIn() { return Start(signIn_, &SignInThread); }
+
+void KNAccountWorkers::Stop() {
+    if (stopEvent_) SetEvent(stopEvent_.get());
+    poll_.Join();
+    sync_.Join();
+    signIn_.Join();
+    link_->owner = nullptr;
+    link_ = std::make_shared<OwnerLink>(OwnerLink{owner_});
+    if (stopEvent_) ResetEvent(stopEvent_.get());
+}

@@ -1,0 +1,115 @@
+// The account service's worker threads: the system-message poll, the contact
+// synchronisation and the sign-in. The host starts the poll and the
+// synchronisation after a login and stops them at logout and exit; the
+// contact list starts a synchronisation, the main window a sign-in.
+//
+// Workers read their session once, on the interface thread, when they start;
+// they do their database work on their own thread and hand each result to the
+// owner on the interface thread (AfxRunOnUiThread). They touch no window.
+// Stop sets one stop event: every wait ends and a transfer under way is
+// abandoned; results not yet delivered are dropped.
+#pragma once
+
+#include "core/IKNAccountRequestOwner.h"
+#include "core/KNAccountClient.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+struct AccountWorkerTiming {
+    DWORD sysMsgFirstWaitMs = 2000;        // after the login
+    DWORD sysMsgPeriodMs = 108000000;      // 30 hours between polls
+    DWORD downloadWaitMs = 500;            // before a contact download
+    DWORD refillWaitMs = 1500;             // before the contact list refills
+};
+
+// Hands a result to the owner on the interface thread, unless the workers
+// were stopped in the meantime.
+using AccountDelivery = std::function<void(std::function<void(IKNAccountRequestOwner*)>)>;
+
+// What one worker thread runs with.
+struct AccountWorkerContext {
+    AccountSession session;
+    KNAccountClient client;
+    AccountWorkerTiming timing;
+    HANDLE stopEvent = nullptr;  // manual reset; set: end now
+    AccountDelivery deliver;
+
+    // Waits, unless the stop event comes first; true when it did.
+    bool WaitForStop(DWORD ms) const;
+};
+
+// The thread procedures; each answers 0.
+// Polls for system messages until the stop event is set.
+DWORD QuerySysMsgThread(const AccountWorkerContext& context);
+// One pass: downloads the account's contacts into a new or empty contact
+// table (never into one it cannot read), then has the list refilled.
+DWORD ContactSyncThread(const AccountWorkerContext& context);
+// The daily sign-in.
+DWORD SignInThread(const AccountWorkerContext& context);
+
+class KNAccountWorkers {
+public:
+    KNAccountWorkers(IKNAccountRequestOwner* owner, const KNAccountClient& client);
+    // Stops every worker.
+    ~KNAccountWorkers();
+    KNAccountWorkers(const KNAccountWorkers&) = delete;
+    KNAccountWorkers& operator=(const KNAccountWorkers&) = delete;
+
+    // For workers started from now on.
+    void SetClient(const KNAccountClient& client) { client_ = client; }
+    void SetTiming(const AccountWorkerTiming& timing) { timing_ = timing; }
+
+    // On the interface thread. Each answers false when the same worker still
+    // runs or no thread could be started.
+    bool StartSysMsgPoll();
+    bool StartContactSync();
+    bool StartSignIn();
+
+    bool IsSysMsgPollRunning() const { return poll_.IsRunning(); }
+    bool IsContactSyncRunning() const { return sync_.IsRunning(); }
+    bool IsSignInRunning() const { return signIn_.IsRunning(); }
+
+    // On the interface thread: ends every worker and waits for it; results
+    // not yet delivered are dropped. Workers can be started again afterwards.
+    void Stop();
+
+private:
+    // The owner as the delivered results reach it; cleared by Stop, so a
+    // result still queued for a stopped worker finds no owner.
+    struct OwnerLink {
+        IKNAccountRequestOwner* owner;
+    };
+
+    class Worker {
+    public:
+        ~Worker() { Join(); }
+        bool IsRunning() const { return running_->load(); }
+        bool Start(std::function<DWORD()> body);
+        void Join();
+
+    private:
+        std::thread thread_;
+        std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
+    };
+
+    bool Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&));
+
+    IKNAccountRequestOwner* owner_;
+    KNAccountClient client_;
+    AccountWorkerTiming timing_;
+    struct EventCloser {
+        void operator()(HANDLE h) const {
+            if (h != nullptr) CloseHandle(h);
+        }
+    };
+    std::unique_ptr<void, EventCloser> stopEvent_;
+    std::shared_ptr<OwnerLink> link_;
+    Worker poll_;
+    Worker sync_;
+    Worker signIn_;
+};

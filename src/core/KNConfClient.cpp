@@ -1,0 +1,496 @@
+#include <winsock2.h>  // before the Windows headers the framework brings
+#include <mstcpip.h>
+#include <ws2tcpip.h>
+
+#include "core/KNConfClient.h"
+
+#include "core/ConfCipher.h"
+#include "core/ServiceSettings.h"
+
+#include <afx/AfxDefs.h>
+#include <afx/CUiQueue.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+
+std::mutex g_confLock;
+int32_t g_confNumber = 1000;
+char g_confHostNumber[32] = {};
+
+int32_t ConfNumber() {
+    std::lock_guard<std::mutex> hold(g_confLock);
+    return g_confNumber;
+}
+
+CString ConfHostNumber() {
+    std::lock_guard<std::mutex> hold(g_confLock);
+    return CString(g_confHostNumber);
+}
+
+namespace {
+
+enum MessageType : uint32_t {
+    CONF_START = 1,
+    CONF_START_RESP = 2,
+    CONF_DEL_MEM = 3,
+    CONF_DEL_MEM_RESP = 4,
+    CONF_ADD_MEM = 5,
+    CONF_ADD_MEM_RESP = 6,
+    CONF_STOP = 7,
+    CONF_STOP_RESP = 8,
+    CONF_MEM_STATUS = 9,
+};
+
+constexpr uint32_t kProtocolWord = 101;
+constexpr int kHeaderSize = 12;
+constexpr int kFieldSize = 50;
+constexpr int kTailAt = 4 + kFieldSize + kFieldSize;
+// Requests were built in a 1,024-byte buffer; the service still expects no more.
+constexpr int kMaxTail = 907;
+constexpr int kMaxOwnNumber = 31;
+constexpr uint32_t kReceiveBuffer = 16384;
+constexpr size_t kMaxStatusNumber = 31;
+constexpr size_t kMaxStatusCode = 31;
+constexpr int kStatusSeconds = 5;
+
+struct StartRefusal {
+    uint32_t result;
+    const char* text;
+};
+const StartRefusal kStartRefusals[] = {
+    {10, "群呼成员的数量超过限制"}, {100, "您没有权限进行此操作"}, {200, "群组不存在"},
+    {201, "不能重复发起群呼"},      {202, "成员已经被删除"},      {301, "线路繁忙，请稍候再试"},
+    {400, "发起群呼失败"},
+};
+const char kConnectionLost[] = "群呼连接已断开";
+
+void PutBig(unsigned char* at, uint32_t value) {
+    at[0] = static_cast<unsigned char>(value >> 24);
+    at[1] = static_cast<unsigned char>(value >> 16);
+    at[2] = static_cast<unsigned char>(value >> 8);
+    at[3] = static_cast<unsigned char>(value);
+}
+
+uint32_t GetBig(const unsigned char* at) {
+    return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
+           (static_cast<uint32_t>(at[2]) << 8) | at[3];
+}
+
+// Header and plain body of a request; the tail goes without a closing zero.
+std::vector<unsigned char> BuildRequest(uint32_t type, int32_t confNumber, const char* own, const char* tail) {
+    const size_t n = tail != nullptr ? std::strlen(tail) : 0;
+    std::vector<unsigned char> message(kHeaderSize + kTailAt + n, 0);
+    unsigned char* head = message.data();
+    PutBig(head, type);
+    PutBig(head + 4, kProtocolWord);
+    PutBig(head + 8, static_cast<uint32_t>(kTailAt + n));
+    unsigned char* body = head + kHeaderSize;
+    PutBig(body, static_cast<uint32_t>(confNumber));
+    std::strncpy(reinterpret_cast<char*>(body + 4), own, kFieldSize - 1);
+    const CString password = ServiceSettings::Get().servicePassword;
+    std::strncpy(reinterpret_cast<char*>(body + 4 + kFieldSize), password, kFieldSize - 1);
+    if (n > 0) std::memcpy(body + kTailAt, tail, n);
+    return message;
+}
+
+// The start list: "a," for one number, else the numbers joined by ",".
+CString JoinNumbers(const std::vector<CString>& numbers) {
+    CString tail = numbers.front() + ",";
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        tail += numbers[i];
+        if (i + 1 < numbers.size()) tail += ",";
+    }
+    return tail;
+}
+
+// Reads exactly `length` bytes from the socket, which signals `readable`;
+// false when the connection ends or `stop` is set.
+bool RecvExact(SOCKET s, WSAEVENT readable, HANDLE stop, unsigned char* into, uint32_t length) {
+    uint32_t got = 0;
+    while (got < length) {
+        const int n = ::recv(s, reinterpret_cast<char*>(into + got), static_cast<int>(length - got), 0);
+        if (n > 0) {
+            got += static_cast<uint32_t>(n);
+            continue;
+        }
+        if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK) return false;
+        // A blocked recv is not reliably woken by another thread closing the
+        // socket, so the thread waits on its stop event as well.
+        const WSAEVENT events[2] = {stop, readable};
+        if (::WSAWaitForMultipleEvents(2, events, FALSE, WSA_INFINITE, FALSE) != WSA_WAIT_EVENT_0 + 1) return false;
+        WSANETWORKEVENTS happened;
+        ::WSAEnumNetworkEvents(s, readable, &happened);  // resets the event
+    }
+    return true;
+}
+
+// Waits until the socket takes more data; false when it does not in time.
+bool WaitWritable(SOCKET s, int timeoutMs) {
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return ::select(0, nullptr, &writable, nullptr, &limit) > 0;
+}
+
+bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr) {
+    std::memset(addr, 0, sizeof *addr);
+    addr->sin_family = AF_INET;
+    addr->sin_port = htons(static_cast<u_short>(settings.conferencePort));
+    if (::inet_pton(AF_INET, settings.conferenceHost, &addr->sin_addr) == 1) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (settings.conferenceHost.IsEmpty() ||
+        ::getaddrinfo(settings.conferenceHost, nullptr, &hints, &found) != 0 || found == nullptr) {
+        return false;
+    }
+    addr->sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+// A blocking connect would hold the user-interface thread for as long as the
+// system keeps trying; this one gives up after the settings' time-out.
+bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs) {
+    u_long nonBlocking = 1;
+    if (::ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return false;
+    bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    if (!connected && ::WSAGetLastError() == WSAEWOULDBLOCK) {
+        fd_set writable;
+        fd_set failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        FD_SET(s, &writable);
+        FD_SET(s, &failed);
+        timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        if (::select(0, nullptr, &writable, &failed, &limit) > 0 && FD_ISSET(s, &writable)) {
+            int error = 0;
+            int size = sizeof error;
+            connected = ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
+                        error == 0;
+        }
+    }
+    u_long blocking = 0;
+    return ::ioctlsocket(s, FIONBIO, &blocking) == 0 && connected;
+}
+
+}  // namespace
+
+// One connection and its receive thread. The thread reads only through this
+// object, which the client keeps until the thread has been joined.
+struct KNConfClient::Connection {
+    SOCKET sock = INVALID_SOCKET;
+    WSAEVENT readable = WSA_INVALID_EVENT;
+    HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    uint64_t generation = 0;
+    bool connected = false;
+    std::atomic<bool> lost{false};          // the thread saw it end, or refused a frame
+    std::atomic<bool> closing{false};       // the client closes it: nothing to report
+    std::atomic<bool> inConference{false};  // a start went out, no end has come
+    std::mutex sendLock;
+    std::thread reader;
+
+    ~Connection() {
+        if (sock != INVALID_SOCKET) ::closesocket(sock);
+        if (readable != WSA_INVALID_EVENT) ::WSACloseEvent(readable);
+        if (stop != nullptr) ::CloseHandle(stop);
+    }
+};
+
+struct KNConfClient::WindowLink {
+    std::mutex lock;
+    IKNConferenceWindow* window = nullptr;
+    uint64_t generation = 0;  // of the current connection
+
+    IKNConferenceWindow* For(uint64_t connection) {
+        std::lock_guard<std::mutex> hold(lock);
+        return connection == generation ? window : nullptr;
+    }
+};
+
+KNConfClient::KNConfClient(IKNConferenceWindow* window) : link_(std::make_shared<WindowLink>()) {
+    link_->window = window;
+    ConfCipherInit();
+    WSADATA data;
+    socketsStarted_ = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
+}
+
+KNConfClient::~KNConfClient() {
+    SetWindow(nullptr);
+    CloseConnection();
+    if (socketsStarted_) ::WSACleanup();
+}
+
+void KNConfClient::SetWindow(IKNConferenceWindow* window) {
+    std::lock_guard<std::mutex> hold(link_->lock);
+    link_->window = window;
+}
+
+void KNConfClient::CloseConnection() {
+    {
+        // Whatever the old connection still has queued for the window is dropped.
+        std::lock_guard<std::mutex> hold(link_->lock);
+        ++link_->generation;
+    }
+    if (!conn_) return;
+    conn_->closing = true;
+    // The socket is closed only after the receive thread is done with it.
+    if (conn_->stop != nullptr) ::SetEvent(conn_->stop);
+    if (conn_->reader.joinable()) conn_->reader.join();
+    if (conn_->inConference) {
+        // The service ends a conference whose connection closes.
+        std::lock_guard<std::mutex> hold(g_confLock);
+        g_confNumber = 0;
+        std::memset(g_confHostNumber, 0, sizeof g_confHostNumber);
+    }
+    conn_.reset();
+}
+
+void KNConfClient::CloseThreadHandle() { CloseConnection(); }
+
+int KNConfClient::Connect() {
+    CloseConnection();
+    if (!socketsStarted_) return -1;
+    auto conn = std::make_unique<Connection>();
+    {
+        std::lock_guard<std::mutex> hold(link_->lock);
+        conn->generation = link_->generation;
+    }
+    conn->sock = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (conn->sock == INVALID_SOCKET) return -1;
+    conn_ = std::move(conn);
+    const SOCKET s = conn_->sock;
+    BOOL on = TRUE;
+    if (::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) == 0) {
+        tcp_keepalive values{1, 3000, 5000};
+        DWORD returned = 0;
+        if (::WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr) != 0) {
+            return -2;
+        }
+    }
+    // Requests are small and a user waits for each.
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    const ServiceSettings& settings = ServiceSettings::Get();
+    sockaddr_in addr;
+    if (!ResolveServer(settings, &addr)) return -3;
+    if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs)) return -3;
+    conn_->connected = true;
+    return 0;
+}
+
+bool KNConfClient::IsConnected() const { return LiveConnection() != nullptr; }
+
+KNConfClient::Connection* KNConfClient::LiveConnection() const {
+    return conn_ && conn_->connected && !conn_->lost ? conn_.get() : nullptr;
+}
+
+int KNConfClient::Start(const std::vector<CString>& numbers) {
+    if (numbers.empty()) return -1;
+    const CString& own = numbers.front();
+    if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return -1;
+    const CString tail = JoinNumbers(numbers);
+    if (tail.GetLength() > kMaxTail) return -1;
+    Connection* conn = LiveConnection();
+    if (conn == nullptr) return -1;
+    if (!conn->reader.joinable()) {
+        // From here on the socket does not block: sends wait for room themselves.
+        if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
+        if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
+            ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
+            return -1;
+        }
+        try {
+            conn->reader = std::thread(&KNConfClient::RecvThread, this, conn);
+        } catch (const std::system_error&) {
+            return -1;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_confLock);
+        std::memset(g_confHostNumber, 0, sizeof g_confHostNumber);
+        std::memcpy(g_confHostNumber, own.GetString(), own.GetLength());
+    }
+    // Set before the send: the reply may be read before Send returns.
+    conn->inConference = true;
+    if (Send(*conn, BuildRequest(CONF_START, 0, own, tail)) < 0) {
+        conn->inConference = false;
+        return -1;
+    }
+    return 0;
+}
+
+int KNConfClient::AddMember(const char* number) {
+    if (number == nullptr || *number == '\0') return -1;
+    return SendRequest(CONF_ADD_MEM, number);
+}
+
+int KNConfClient::DelMember(const char* number) {
+    if (number == nullptr || *number == '\0') return -1;
+    return SendRequest(CONF_DEL_MEM, number);
+}
+
+int KNConfClient::Stop() { return SendRequest(CONF_STOP, nullptr); }
+
+int KNConfClient::SendRequest(uint32_t type, const char* tail) {
+    if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return -1;
+    Connection* conn = LiveConnection();
+    if (conn == nullptr) return -1;
+    int32_t number;
+    char host[sizeof g_confHostNumber];
+    {
+        std::lock_guard<std::mutex> hold(g_confLock);
+        number = g_confNumber;
+        std::memcpy(host, g_confHostNumber, sizeof host);
+    }
+    if (number <= 0) return -2;
+    host[sizeof host - 1] = '\0';
+    return Send(*conn, BuildRequest(type, number, host, tail)) < 0 ? -1 : 0;
+}
+
+int KNConfClient::Send(Connection& conn, const std::vector<unsigned char>& message) {
+    std::lock_guard<std::mutex> hold(conn.sendLock);
+    return SendPacket(conn.sock, message.data(), static_cast<int>(message.size()));
+}
+
+int KNConfClient::SendPacket(uintptr_t socket, const unsigned char* message, int length) {
+    if (message == nullptr || length < 1) return -1;
+    std::vector<unsigned char> copy(message, message + length);
+    if (length > kHeaderSize) ConfCipher(copy.data() + kHeaderSize, length - kHeaderSize);
+    const SOCKET s = static_cast<SOCKET>(socket);
+    const int waitMs = ServiceSettings::Get().conferenceConnectTimeoutMs;
+    int sent = 0;
+    while (sent < length) {
+        const int n = ::send(s, reinterpret_cast<const char*>(copy.data() + sent), length - sent, 0);
+        if (n > 0) {
+            sent += n;
+        } else if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK || !WaitWritable(s, waitMs)) {
+            return -1;
+        }
+    }
+    return sent;
+}
+
+void KNConfClient::RecvThread(Connection* conn) {
+    std::vector<unsigned char> body(kReceiveBuffer);
+    for (;;) {
+        unsigned char head[kHeaderSize];
+        if (!RecvExact(conn->sock, conn->readable, conn->stop, head, kHeaderSize)) break;
+        const uint32_t type = GetBig(head);
+        const uint32_t length = GetBig(head + 8);
+        if (length > kReceiveBuffer) {
+            AfxTrace("conference: a body of %lu bytes is refused; the connection is closed\n",
+                     static_cast<unsigned long>(length));
+            break;
+        }
+        if (!RecvExact(conn->sock, conn->readable, conn->stop, body.data(), length)) break;
+        ConfCipher(body.data(), static_cast<int>(length));
+        OnMessage(*conn, type, body.data(), length);
+    }
+    conn->lost = true;
+    if (conn->closing) return;
+    // The service sees the connection end; the handle waits for the client.
+    ::shutdown(conn->sock, SD_BOTH);
+    if (!conn->inConference.exchange(false)) return;
+    {
+        std::lock_guard<std::mutex> hold(g_confLock);
+        g_confNumber = 0;
+        std::memset(g_confHostNumber, 0, sizeof g_confHostNumber);
+    }
+    PostToWindow(*conn, [](IKNConferenceWindow& w) { w.ShowStatus(kConnectionLost, kStatusSeconds); });
+    PostToWindow(*conn, [](IKNConferenceWindow& w) { w.OnConferenceEnded(); });
+}
+
+void KNConfClient::OnMessage(Connection& conn, uint32_t type, const unsigned char* body, uint32_t length) {
+    switch (type) {
+    case CONF_START_RESP: {
+        if (length < 8) return;
+        const int32_t number = static_cast<int32_t>(GetBig(body));
+        const uint32_t result = GetBig(body + 4);
+        if (result == 0) {
+            std::lock_guard<std::mutex> hold(g_confLock);
+            g_confNumber = number;
+            conn.inConference = true;
+            return;
+        }
+        for (const StartRefusal& refusal : kStartRefusals) {
+            if (refusal.result != result) continue;
+            {
+                std::lock_guard<std::mutex> hold(g_confLock);
+                g_confNumber = 0;
+                std::memset(g_confHostNumber, 0, sizeof g_confHostNumber);
+            }
+            conn.inConference = false;
+            const CString text(refusal.text);
+            PostToWindow(conn, [text](IKNConferenceWindow& w) { w.ShowStatus(text, kStatusSeconds); });
+            PostToWindow(conn, [](IKNConferenceWindow& w) { w.OnConferenceEnded(); });
+            return;
+        }
+        return;
+    }
+    case CONF_STOP_RESP: {
+        if (length < 8) return;
+        const int32_t number = static_cast<int32_t>(GetBig(body));
+        const uint32_t result = GetBig(body + 4);
+        {
+            std::lock_guard<std::mutex> hold(g_confLock);
+            if (result != 0 || number != g_confNumber) return;
+            g_confNumber = 0;
+            std::memset(g_confHostNumber, 0, sizeof g_confHostNumber);
+        }
+        conn.inConference = false;
+        PostToWindow(conn, [](IKNConferenceWindow& w) { w.OnConferenceEnded(); });
+        return;
+    }
+    case CONF_MEM_STATUS: {
+        if (length < 4) return;
+        {
+            std::lock_guard<std::mutex> hold(g_confLock);
+            g_confNumber = static_cast<int32_t>(GetBig(body));
+        }
+        OnMemberStatus(conn, reinterpret_cast<const char*>(body + 4), length - 4);
+        return;
+    }
+    default:
+        // Add and remove replies are not acted on; request types are not ours.
+        return;
+    }
+}
+
+void KNConfClient::OnMemberStatus(const Connection& conn, const char* text, size_t length) {
+    // Ends at its zero, or at the body's end when it has none.
+    const std::string status(text, ::strnlen(text, length));
+    const size_t numberAt = status.find_first_not_of(':');
+    if (numberAt == std::string::npos) return;
+    const size_t colon = status.find(':', numberAt);
+    if (colon == std::string::npos) return;
+    const size_t codeAt = status.find_first_not_of(':', colon);
+    if (codeAt == std::string::npos) return;
+    const std::string number = status.substr(numberAt, colon - numberAt);
+    if (number.size() > kMaxStatusNumber) return;
+    std::string codeText = status.substr(codeAt, status.find(':', codeAt) - codeAt);
+    if (codeText.size() > kMaxStatusCode) codeText.resize(kMaxStatusCode);
+    // Text that is no number reads as 0, as atoi reads it; no overflow.
+    const long code = std::strtol(codeText.c_str(), nullptr, 10);
+    if (code < 0 || code > 16) {
+        AfxTrace("Unkown call status code: %d\r\n", static_cast<int>(code));
+        return;
+    }
+    const CString who(number.c_str());
+    const int state = static_cast<int>(code);
+    PostToWindow(conn, [who, state](IKNConferenceWindow& w) { w.SetMemberStatus(who, state); });
+}
+
+void KNConfClient::PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call) {
+    std::shared_ptr<WindowLink> link = link_;
+    const uint64_t generation = conn.generation;
+    const BOOL posted = AfxRunOnUiThread([link, generation, call] {
+        if (IKNConferenceWindow* window = link->For(generation)) call(*window);
+    });
+    if (!posted) AfxTrace("conference: no user-interface queue; a window call is dropped\n");
+}

@@ -1,0 +1,88 @@
+// The conference client: one TCP connection to the conference service, the
+// start, add, remove and stop requests of the conference window, and a
+// receive thread per connection that reads the service's messages and hands
+// results and member states to the window on the user-interface thread.
+// Its operations are called from one thread, the user-interface thread.
+#pragma once
+
+#include "core/IKNConferenceWindow.h"
+
+#include <afx/CString.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The conference this process is in. The user-interface thread and the
+// receive thread both read and write them: every access holds g_confLock, so
+// a request never pairs one conference's number with another's own number.
+extern std::mutex g_confLock;
+// 1000 when the program starts; set by a start reply and by every member
+// state; 0 once a conference has ended. Above 0 lets add, remove and stop go out.
+extern int32_t g_confNumber;
+// The own number of the current conference (at most 31 characters), empty
+// once it has ended.
+extern char g_confHostNumber[32];
+
+// Readers that take the lock.
+int32_t ConfNumber();
+CString ConfHostNumber();
+
+class KNConfClient {
+public:
+    // The window may be set later; calls meant for a missing window are dropped.
+    explicit KNConfClient(IKNConferenceWindow* window = nullptr);
+    // Closes the connection and waits for its receive thread; window calls
+    // still queued for the user-interface thread are dropped when they run.
+    ~KNConfClient();
+    KNConfClient(const KNConfClient&) = delete;
+    KNConfClient& operator=(const KNConfClient&) = delete;
+
+    void SetWindow(IKNConferenceWindow* window);
+
+    // Closes the previous connection (and ends its thread), then connects to
+    // the conference server of the service settings within their time-out.
+    // 0; -1 no socket; -2 keep-alive refused; -3 no connection.
+    int Connect();
+    // Sends CONF_START with the numbers, the own number first, and starts the
+    // receive thread of the connection when it has none. 0 when it went out;
+    // -1 when nothing was sent (no connection, own number over 31 characters,
+    // list over 907 characters, failed send).
+    int Start(const std::vector<CString>& numbers);
+    // CONF_ADD_MEM / CONF_DEL_MEM for one number: 0; -1 when nothing or not
+    // all went out (no connection, failed send); -2 when no conference runs.
+    int AddMember(const char* number);
+    int DelMember(const char* number);
+    // CONF_STOP for the current conference: 0; -1 no connection or failed
+    // send; -2 when no conference runs (nothing sent).
+    int Stop();
+    // Ends the receive thread and closes the connection.
+    void CloseThreadHandle();
+
+    // Connected, and not known to be closed by the server.
+    bool IsConnected() const;
+
+    // Copies the message, crypts the copy's body (from byte 12) and sends all
+    // of it: the bytes sent, or -1 (no message, length below 1, failed send).
+    static int SendPacket(uintptr_t socket, const unsigned char* message, int length);
+
+private:
+    struct Connection;
+    struct WindowLink;
+    void CloseConnection();
+    Connection* LiveConnection() const;
+    int SendRequest(uint32_t type, const char* tail);
+    int Send(Connection& conn, const std::vector<unsigned char>& message);
+    void RecvThread(Connection* conn);
+    void OnMessage(Connection& conn, uint32_t type, const unsigned char* body, uint32_t length);
+    void OnMemberStatus(const Connection& conn, const char* text, size_t length);
+    // Runs the call on the user-interface thread, unless by then the client
+    // is gone, its window unset, or the connection replaced.
+    void PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call);
+
+    std::shared_ptr<WindowLink> link_;
+    std::unique_ptr<Connection> conn_;
+    bool socketsStarted_ = false;
+};
