@@ -15,15 +15,6 @@
 using Kestrin::UI::Dialogs::KNChatDialog;
 using Kestrin::UI::Dialogs::KNUserInfoLookerDialog;
 
-void CloseProfileWindows() {
-    for (HWND h : ThreadWindows()) {
-        if (dynamic_cast<KNUserInfoLookerDialog*>(CWnd::FromHandlePermanent(h)) != nullptr) {
-            ::DestroyWindow(h);
-        }
-    }
-    PumpPending();
-}
-
 namespace {
 
 HWND FindPicker() {
