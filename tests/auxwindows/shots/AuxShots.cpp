@@ -10,7 +10,6 @@
 #include "../AuxTestSupport.h"
 #include "../ChatTestSupport.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
 #include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
@@ -19,6 +18,7 @@
 #include "skin/SkinManager.h"
 
 #include "../../support/TestPaths.h"
+#include "../../support/WindowShot.h"
 
 #include <cstdio>
 #include <string>
@@ -45,31 +45,9 @@ std::string ShotFile(const char* name) {
 }
 
 // The window as it is on the screen, saved as PNG.
-bool SaveWindowShot(HWND hWnd, const char* name) {
-    RECT r{};
-    ::GetWindowRect(hWnd, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    Dravo::Drawing::WindowDC screen(nullptr);
-    Dravo::Drawing::MemoryDC memory(screen);
-    Dravo::Drawing::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, w, h));
-    {
-        Dravo::Drawing::ScopedSelect select(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    }
-    Gdiplus::Bitmap image(bitmap, nullptr);
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<char> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
-    }
+bool Shot(HWND hWnd, const char* name) {
     const std::string path = ShotFile(name);
-    const std::wstring wide(path.begin(), path.end());
-    const bool saved = image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
+    const bool saved = SaveWindowShot(hWnd, path);
     std::printf("%s %s\n", saved ? "saved" : "NOT SAVED", path.c_str());
     return saved;
 }
@@ -87,7 +65,7 @@ bool ChatWindow() {
     const HWND h = chat->GetSafeHwnd();
     chat->SetWindowPos(&CWnd::wndTopMost, 20, 20, 0, 0, SWP_NOSIZE);
     Settle(h);
-    bool ok = SaveWindowShot(h, "aux-chat-empty.png");
+    bool ok = Shot(h, "aux-chat-empty.png");
 
     for (const char* line : {"你好，今晚一起吃饭吗？", "好的，七点见"}) {
         ::SetWindowTextA(chat->GetInputBox().GetSafeHwnd(), line);
@@ -98,12 +76,12 @@ bool ChatWindow() {
     chat->GetInputBox().InsertPictureFile((g_programFolder + "Face\\35.bmp").c_str());
     MoveTo(h, 60, 12);  // over the link
     Settle(h);
-    ok = SaveWindowShot(h, "aux-chat-talk.png") && ok;
+    ok = Shot(h, "aux-chat-talk.png") && ok;
 
     bool menuShot = false;
     WhenOpens(FindPopupMenu, [&menuShot](HWND menu) {
         Settle(menu);
-        menuShot = SaveWindowShot(menu, "aux-chat-sendmode-menu.png");
+        menuShot = Shot(menu, "aux-chat-sendmode-menu.png");
         ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
     });
     ::SetCursorPos(20 + 540 - 160, 20 + 492 - 30);
@@ -113,7 +91,7 @@ bool ChatWindow() {
 
     chat->MaximizeWindow();
     Settle(h);
-    ok = SaveWindowShot(h, "aux-chat-maximised.png") && ok;
+    ok = Shot(h, "aux-chat-maximised.png") && ok;
     chat->RestoreWindow();
     Settle(h);
     const int border = chat->GetHistoryRect().bottom;
@@ -121,7 +99,7 @@ bool ChatWindow() {
     PostMouse(h, WM_MOUSEMOVE, 200, border - 80, MK_LBUTTON);
     PostMouse(h, WM_LBUTTONUP, 200, border - 80);
     Settle(h);
-    ok = SaveWindowShot(h, "aux-chat-splitter-moved.png") && ok;
+    ok = Shot(h, "aux-chat-splitter-moved.png") && ok;
     host.windows.DestroyAll();
     return ok;
 }
@@ -135,7 +113,7 @@ bool EmoticonPicker() {
                   const POINT cell = FaceCellCentre(2, 4);
                   ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
                   Settle(h);
-                  shot = SaveWindowShot(h, "aux-emoticon-picker.png");
+                  shot = Shot(h, "aux-emoticon-picker.png");
                   picker.EndDialog(IDCANCEL);
               });
     picker.DoModal();
@@ -150,11 +128,11 @@ bool ProfileWindow() {
     window->SetWindowPos(&CWnd::wndTopMost, 20, 20, 0, 0, SWP_NOSIZE);
     MoveTo(h, 345 + 30, 510 + 10);  // over "更新"
     Settle(h);
-    bool ok = SaveWindowShot(h, "aux-profile.png");
+    bool ok = Shot(h, "aux-profile.png");
     ::SendMessageA(window->GetForm()->GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 150), 0);
     Settle(window->GetForm()->GetSafeHwnd());
     Settle(h);
-    ok = SaveWindowShot(h, "aux-profile-scrolled.png") && ok;
+    ok = Shot(h, "aux-profile-scrolled.png") && ok;
     CloseProfileWindows();
     return ok;
 }
@@ -171,8 +149,8 @@ bool Notices() {
     MoveTo(request->GetSafeHwnd(), 178 + 30, 119 + 10);  // over "再次请求"
     Settle(plain->GetSafeHwnd());
     Settle(request->GetSafeHwnd());
-    const bool first = SaveWindowShot(plain->GetSafeHwnd(), "aux-notice-default.png");
-    const bool second = SaveWindowShot(request->GetSafeHwnd(), "aux-notice-friend-request.png");
+    const bool first = Shot(plain->GetSafeHwnd(), "aux-notice-default.png");
+    const bool second = Shot(request->GetSafeHwnd(), "aux-notice-friend-request.png");
     plain->DestroyWindow();
     request->DestroyWindow();
     return first && second;
@@ -189,7 +167,7 @@ bool WebAdvertisementWindow() {
     window.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
     MoveTo(window.GetSafeHwnd(), 726 + 12, 9);
     Settle(window.GetSafeHwnd());
-    const bool shot = SaveWindowShot(window.GetSafeHwnd(), "aux-web-advert.png");
+    const bool shot = Shot(window.GetSafeHwnd(), "aux-web-advert.png");
     window.DestroyWindow();
     return shot;
 }
