@@ -3,6 +3,7 @@
 
 #include <afx/afxcmn.h>
 #include <afx/afxdisp.h>
+#include <afx/afxdlgs.h>
 #include <afx/afxext.h>
 #include <afx/afxinet.h>
 #include <afx/afxwin.h>

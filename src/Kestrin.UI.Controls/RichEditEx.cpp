@@ -175,7 +175,9 @@ bool CRichEditEx::InsertPictureFile(const CString& path) {
 
 void CRichEditEx::OnLButtonDown(UINT flags, CPoint point) {
     CRichEditCtrl::OnLButtonDown(flags, point);
-    HideCaret();
+    if (m_hideCaretOnClick) {
+        HideCaret();
+    }
 }
 
 bool CRichEditEx::IsOpenableAddress(const CString& address) {

@@ -39,6 +39,10 @@ public:
 
     void PublishProbeState(CProbeWriter& writer) override;
 
+    // A view of messages hides its caret when clicked; a box the user types
+    // into keeps it.
+    bool m_hideCaretOnClick = true;
+
 protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLinkClicked(NMHDR* header, LRESULT* result);

@@ -14,6 +14,7 @@
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/ConfigFile.h"
 #include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
@@ -465,6 +466,7 @@ BOOL KNMainDialog::DestroyWindow() {
     m_pChargeDialog.reset();
     m_pCallInComeDialog.reset();
     DeleteWebAdvertWindow();
+    m_chatWindows.DestroyAll();
     if (m_pVolumeControl != nullptr) {
         m_pVolumeControl->Release();
         m_pVolumeControl.reset();

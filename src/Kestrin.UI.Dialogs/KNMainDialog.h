@@ -27,10 +27,12 @@
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IKNChatHost.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
 #include "core/ConfigDatabase.h"
@@ -53,6 +55,7 @@
 #include <vector>
 
 class C_ColorToolTip;
+class KNWebAdvDialog;
 class CKestrinIMDlg;
 class KNConfClient;
 class VolumeControl;
@@ -80,7 +83,6 @@ class KNMemManagerDialog;
 class KNMessageBox;
 class KNSearcherDialog;
 class KNSysMsgDialog;
-class KNWebAdvDialog;
 
 class KNMainDialog : public KNDialog,
                      public IKNButtonCollectionEvent,
@@ -88,7 +90,8 @@ class KNMainDialog : public KNDialog,
                      public IKNTextLinkCollectionEvent,
                      public IWebBaseProvider,
                      public IKNAccountRequestOwner,
-                     public IMainWindowThreads {
+                     public IMainWindowThreads,
+                     public IKNChatHost {
 public:
     enum { IDD = 129 };
     // What OnButtonClick hears.
@@ -189,7 +192,14 @@ public:
     // The number of the first SIP friend of that display name, else the text.
     CString FindFriendNumber(const CString& text);
     bool IsGroupNameUnused(const CString& name) const;
+    // The number's chat window brought up, or a new one for a contact of the
+    // frequent-contacts tree; nothing for a number no contact has.
     void OpenChatWindow(const CString& number);
+    // The chat windows' shared send key and the map's loss of a destroyed
+    // window.
+    int GetChatSendKey() const override { return m_chatSendKey; }
+    void SetChatSendKey(int mode) override { m_chatSendKey = mode; }
+    void OnChatWindowDestroyed(KNChatDialog* window) override { m_chatWindows.Forget(window); }
     void OnStatusInvisible();
     void UpdateDockEdge();
     // Timers 0 and 1: the docked window slides back onto the screen.
@@ -292,7 +302,7 @@ public:
     bool m_headerEditing = false;
     CString m_macText;
     CString m_osText;
-    std::map<CString, KNChatDialog*> m_chatWindows;
+    KNChatWindowMap m_chatWindows;
 
     // Close-flow choices of config.ini, normalised.
     CString m_exitChoice;
@@ -318,6 +328,7 @@ public:
     std::unique_ptr<KNHistoryDialog> m_pHistoryDialog;
     std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
     std::unique_ptr<KNSysMsgDialog> m_pSysMsgDialog;
+    std::unique_ptr<::KNWebAdvDialog> m_pWebAdvDialog;
     std::unique_ptr<VolumeControl> m_pVolumeControl;
     std::unique_ptr<KNConfClient> m_pConfClient;
     std::unique_ptr<C_ColorToolTip> m_pColorToolTip;

@@ -5,11 +5,15 @@
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "data/KNUser.h"
 #include "core/CKestrinIMDlg.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 
 #include <curl/curl.h>
+
+#include <cstdlib>
 
 namespace Kestrin {
 namespace UI {
@@ -48,11 +52,29 @@ CString KNMainDialog::MacAddressText() { return CKestrinIMDlg::GetMacAddressText
 
 CString KNMainDialog::OsVersionText() { return CKestrinIMDlg::GetOsVersionText(); }
 
-void KNMainDialog::CreateWebAdvertWindow() {}
+void KNMainDialog::CreateWebAdvertWindow() {
+    // One number per process keeps caches from answering for the page.
+    static const int number = std::rand();
+    const CString address = ::KNWebAdvDialog::FormatPageAddress(m_webBase, number);
+    auto window = std::make_unique<::KNWebAdvDialog>(address.GetString(), nullptr);
+    if (!window->Create(::KNWebAdvDialog::IDD_BROWSER, CWnd::GetDesktopWindow())) {
+        return;
+    }
+    window->SetWindowText("Vonari资讯");
+    m_pWebAdvDialog = std::move(window);
+}
 
-void KNMainDialog::ShowWebAdvertWindow() {}
+void KNMainDialog::ShowWebAdvertWindow() {
+    if (m_pWebAdvDialog != nullptr && m_pWebAdvDialog->GetSafeHwnd() != nullptr) {
+        m_pWebAdvDialog->ShowWindowFront();
+    }
+}
 
-void KNMainDialog::DeleteWebAdvertWindow() {}
+void KNMainDialog::DeleteWebAdvertWindow() {
+    if (m_pWebAdvDialog == nullptr) return;
+    if (m_pWebAdvDialog->GetSafeHwnd() != nullptr) m_pWebAdvDialog->DestroyWindow();
+    m_pWebAdvDialog.reset();
+}
 
 void KNMainDialog::CreateConferenceClient() {
     // The conference window is made before the client: it hears the client's reports.
@@ -77,7 +99,16 @@ void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
     if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);
 }
 
-void KNMainDialog::OpenChatWindow(const CString& number) {}
+void KNMainDialog::OpenChatWindow(const CString& number) {
+    if (m_chatWindows.Find(number) != nullptr) {
+        m_chatWindows.Open(CString(), number, this);
+        return;
+    }
+    const Kestrin::Data::KNUser* contact =
+        m_frequentTree.GetSafeHwnd() != nullptr ? m_frequentTree.FindUser(number) : nullptr;
+    if (contact == nullptr) return;
+    m_chatWindows.Open(contact->displayName, number, this);
+}
 
 }  // namespace Dialogs
 }  // namespace UI

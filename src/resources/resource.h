@@ -102,3 +102,19 @@
 #define IDC_MEMMANAGER_CONTACTS 1084
 #define IDC_MEMMANAGER_CHOSEN 1085
 #define IDC_MEMMANAGER_NUMBER 1004
+// The account and auxiliary windows made on demand or once by the main
+// window: chat, profile, emoticon picker, notice and web advertisement.
+#define IDD_CHAT 104
+#define IDD_USERINFO 106
+#define IDD_USERFACE 112
+#define IDD_USERINFO_FORM 135
+#define IDD_WARN 136
+#define IDR_CHAT_SENDMODE 149
+#define IDD_WEBADV 169
+#define IDD_WEBADV_BROWSER 170
+#define IDC_CHAT_HISTORY 1030
+#define IDC_CHAT_INPUT 1031
+#define IDC_WEBADV_BROWSER 1082
+#define ID_CHAT_SEND_ENTER 32787
+#define ID_CHAT_SEND_CTRLENTER 32788
+#define ID_CHAT_AUTOREPLY 32789

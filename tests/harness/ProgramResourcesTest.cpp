@@ -116,3 +116,71 @@ TEST_F(ProgramResources, TheTrayScanIconIsAllBlack) {
     DeleteDC(dc);
     DestroyIcon(icon);
 }
+
+TEST_F(ProgramResources, TheAuxiliaryWindowsTemplatesAreCaptionlessPopUpsWithoutControls) {
+    // Profile window, emoticon picker, notice pop-up, the advertisement
+    // window's own template: each sizes and fills itself.
+    for (int id : {IDD_USERINFO, IDD_USERFACE, IDD_WARN, IDD_WEBADV}) {
+        HWND h = Dialog(id);
+        ASSERT_NE(nullptr, h) << id;
+        EXPECT_EQ(nullptr, GetWindow(h, GW_CHILD)) << id;
+        EXPECT_FALSE(IsWindowVisible(h)) << id;
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(ProgramResources, TheProfileFormIsAVisibleChildWithAScrollBar) {
+    HWND parent = Dialog(IDD_USERINFO);
+    ASSERT_NE(nullptr, parent);
+    HWND form = CreateDialogParamA(program_, MAKEINTRESOURCEA(IDD_USERINFO_FORM), parent,
+                                   [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(nullptr, form);
+    const LONG style = GetWindowLongA(form, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_EQ(nullptr, GetWindow(form, GW_CHILD));
+    DestroyWindow(parent);
+}
+
+TEST_F(ProgramResources, TheChatTemplateHoldsTwoRichEditOneBoxes) {
+    HMODULE rich = LoadLibraryA("riched32.dll");
+    ASSERT_NE(nullptr, rich);
+    HWND chat = Dialog(IDD_CHAT);
+    ASSERT_NE(nullptr, chat);
+    HWND history = GetDlgItem(chat, IDC_CHAT_HISTORY);
+    HWND input = GetDlgItem(chat, IDC_CHAT_INPUT);
+    ASSERT_NE(nullptr, history);
+    ASSERT_NE(nullptr, input);
+    for (HWND box : {history, input}) {
+        const LONG style = GetWindowLongA(box, GWL_STYLE);
+        EXPECT_TRUE(style & ES_MULTILINE);
+        EXPECT_TRUE(style & WS_VISIBLE);
+    }
+    EXPECT_TRUE(SendMessageA(history, EM_GETOPTIONS, 0, 0) & ECO_READONLY);
+    EXPECT_FALSE(SendMessageA(input, EM_GETOPTIONS, 0, 0) & ECO_READONLY);
+    EXPECT_TRUE(GetWindowLongA(input, GWL_STYLE) & ES_WANTRETURN);
+    DestroyWindow(chat);
+    FreeLibrary(rich);
+}
+
+TEST_F(ProgramResources, TheChatSendModeMenu) {
+    HMENU menu = LoadMenuA(program_, MAKEINTRESOURCEA(IDR_CHAT_SENDMODE));
+    ASSERT_NE(nullptr, menu);
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("发送消息方式", text);
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_NE(nullptr, popup);
+    const struct {
+        UINT id;
+        const char* text;
+    } items[] = {{ID_CHAT_SEND_ENTER, "按Enter键发送消息"},
+                 {ID_CHAT_SEND_CTRLENTER, "按Ctrl+Enter键发送消息"},
+                 {ID_CHAT_AUTOREPLY, "自动回复"}};
+    for (const auto& item : items) {
+        ASSERT_GT(GetMenuStringA(popup, item.id, text, sizeof text, MF_BYCOMMAND), 0) << item.id;
+        EXPECT_STREQ(item.text, text);
+    }
+    DestroyMenu(menu);
+}

@@ -28,6 +28,7 @@ public:
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
         // As the application does before any window.
         AfxEnableControlContainer();
+        ASSERT_TRUE(AfxInitRichEdit());
         ASSERT_TRUE(AfxInitRichEdit2());
         CProbe::SetEnabled(true);
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();

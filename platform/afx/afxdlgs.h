@@ -1,0 +1,4 @@
+// The common dialogs the program opens.
+#pragma once
+
+#include <afx/CFontDialog.h>

@@ -1,0 +1,92 @@
+// A small framed notice: title with icon, a 48 x 48 picture, one line of
+// text, "确定" (or another caption) and "取消", minimise and close. Made on
+// demand by whoever has something to tell; every button but minimise closes
+// it, and it frees itself when its window is gone.
+#pragma once
+
+#include "Dravo.Drawing/DRIcon.h"
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class KNWarnDialog : public KNDialog, public IKNButtonCollectionEvent {
+public:
+    enum { IDD = 136 };
+    enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, OkButton = 2, CancelButton = 3 };
+    // Shown until a caller sets a text of its own.
+    static const char* const kDefaultText;
+
+    KNWarnDialog();
+    ~KNWarnDialog() override;
+
+    // A new notice made from its template as an unowned window, not yet
+    // shown: the caller fills it and shows it. It deletes itself once its
+    // window is destroyed. Null when the window could not be made.
+    static KNWarnDialog* Make();
+    // The friend-request form: "<name>拒绝加你为好友", titled "好友验证",
+    // OK captioned "再次请求", the picture opening a profile; shown.
+    static KNWarnDialog* ShowFriendRequestRefused(const CString& name);
+    // Notices whose objects exist now.
+    static int Instances();
+
+    void SetText(const CString& text);
+    void SetOkButtonText(const CString& text);
+    // A picture that does not load leaves the picture area blank.
+    void SetUserImage(const CString& path);
+    void SetPictureOpensProfile(int opens) { pictureOpensProfile = opens; }
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnButtonClick(int index) override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    CString GetText() const { return m_text.m_text; }
+    bool HasPicture() const;
+
+    int pictureOpensProfile = 0;
+
+protected:
+    void CreateButtons();
+    void CreateTextPanel();
+    void LoadSkinImages();
+    void DrawContent(CDC* dc, const CRect& client);
+    void DrawTitle(CDC* dc);
+    // True when the press fell on the picture (and was used up there).
+    bool HitPicture(const CPoint& point);
+
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    Controls::KNButton m_buttons[4];
+    Controls::KNButtonCollection m_buttonCollection;
+    KNFrameBitmaps m_frame;
+    Controls::KNTextPanel m_text;
+    Controls::KNPanelCollection m_panelCollection;
+    Dravo::Drawing::DRIcon m_icon;
+    GdiplusImagePtr m_picture;
+    bool m_deleteWhenDestroyed = false;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

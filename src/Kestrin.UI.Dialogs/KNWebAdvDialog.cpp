@@ -1,0 +1,238 @@
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+
+#include "skin/DialogRegistry.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
+#include <afx/CUiQueue.h>
+
+using Kestrin::UI::SkinInfo;
+using Kestrin::UI::SkinManager;
+using Kestrin::UI::Dialogs::KNDialog;
+
+BEGIN_MESSAGE_MAP(KNWebAdvDialog, CDialog)
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNWebAdvDialog::OnPrintClient)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+const CRect kBrowserPlace(2, 45, 2 + 746, 45 + 408);
+}  // namespace
+
+KNWebAdvDialog::KNWebAdvDialog(const char* url, CWnd* parent)
+    : KNDialog(IDD, parent), m_url(url != nullptr ? url : "") {
+    DialogRegistry::Instance()->Add(this);
+}
+
+KNWebAdvDialog::~KNWebAdvDialog() = default;
+
+CString KNWebAdvDialog::FormatPageAddress(const CString& webBase, int number) {
+    CString url;
+    url.Format("%spcclient/advertisements.php?rand=%04d", static_cast<const char*>(webBase), number);
+    return url;
+}
+
+void KNWebAdvDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    if (GetDlgItem(IDC_BROWSER) != nullptr) {
+        DDX_Control(dx, IDC_BROWSER, m_browser);
+    }
+}
+
+BOOL KNWebAdvDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    ModifyStyleEx(0, WS_EX_APPWINDOW);
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->MainWndPopADBackground, m_background);
+
+    m_buttons[FadeButton].Create(FadeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttonCollection.Clear();
+    for (auto& button : m_buttons) {
+        m_buttonCollection.Add(&button);
+    }
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.ApplySkin(skin);
+    m_buttons[FadeButton].MoveTo(699, 0);
+    m_buttons[CloseButton].MoveTo(726, 0);
+
+    CDC* screen = GetDC();
+    const int screenWidth = screen != nullptr ? screen->GetDeviceCaps(HORZRES) : GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = screen != nullptr ? screen->GetDeviceCaps(VERTRES) : GetSystemMetrics(SM_CYSCREEN);
+    ReleaseDC(screen);
+    SetWindowPos(nullptr, (screenWidth - Width) / 2, (screenHeight - Height) / 2, Width, Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+
+    HANDLE thread = ::CreateThread(nullptr, 0, &KNWebAdvDialog::NavigateThread, this, 0, nullptr);
+    if (thread != nullptr) {
+        ::CloseHandle(thread);
+    } else {
+        Navigate();
+    }
+    return TRUE;
+}
+
+DWORD WINAPI KNWebAdvDialog::NavigateThread(LPVOID window) {
+    auto* self = static_cast<KNWebAdvDialog*>(window);
+    const HWND hwnd = self->GetSafeHwnd();
+    // The browser belongs to the user-interface thread; the window may be
+    // gone by the time the work runs there.
+    AfxRunOnUiThread([self, hwnd] {
+        if (CWnd::FromHandlePermanent(hwnd) == self) {
+            self->Navigate();
+        }
+    });
+    return 0;
+}
+
+void KNWebAdvDialog::Navigate() {
+    m_browser.Navigate2(m_url);
+    if (m_browser.GetSafeHwnd() != nullptr) {
+        m_browser.MoveWindow(kBrowserPlace.left, kBrowserPlace.top, kBrowserPlace.Width(), kBrowserPlace.Height(),
+                             TRUE);
+    }
+    m_navigated = true;
+}
+
+void KNWebAdvDialog::ShowWindowFront() {
+    const HWND hwnd = GetSafeHwnd();
+    if (hwnd == nullptr) {
+        return;
+    }
+    auto bringForward = [this, hwnd] {
+        if (CWnd::FromHandlePermanent(hwnd) != this) {
+            return;
+        }
+        // Shown first: a hidden window cannot become the foreground window.
+        ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow();
+    };
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
+        bringForward();
+    } else {
+        AfxRunOnUiThread(bringForward);
+    }
+}
+
+void KNWebAdvDialog::FadeOut() {
+    ::AnimateWindow(GetSafeHwnd(), 1000, AW_BLEND | AW_HIDE);
+    ShowWindow(SW_MINIMIZE);
+}
+
+void KNWebAdvDialog::OnButtonClick(int index) {
+    switch (index) {
+    case FadeButton:
+        FadeOut();
+        break;
+    case CloseButton:
+        SendMessage(WM_CLOSE);
+        break;
+    default:
+        break;
+    }
+}
+
+void KNWebAdvDialog::OnSkinChanged() {
+    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MainWndPopADBackground, m_background);
+    if (GetSafeHwnd() != nullptr) {
+        Invalidate();
+    }
+}
+
+void KNWebAdvDialog::OnPaint() {
+    CPaintDC paint(this);
+    PaintTo(&paint);
+}
+
+LRESULT KNWebAdvDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
+    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
+    return 0;
+}
+
+void KNWebAdvDialog::PaintTo(CDC* target) {
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(target);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    if (Dravo::Drawing::IsImageLoaded(m_background.get())) {
+        Gdiplus::Graphics graphics(memory.GetSafeHdc());
+        graphics.DrawImage(m_background.get(), 0, 0, Width, Height);
+    }
+    m_buttonCollection.DrawAll(&memory);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+BOOL KNWebAdvDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
+
+HBRUSH KNWebAdvDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    CDialog::OnCtlColor(dc, wnd, ctlColor);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+void KNWebAdvDialog::OnLButtonDown(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonDown(point);
+    // The whole window drags, from the buttons too.
+    SetCapture();
+    m_pressPoint = point;
+    GetWindowRect(&m_pressRect);
+    m_pressWidth = m_pressRect.Width();
+    m_pressHeight = m_pressRect.Height();
+}
+
+void KNWebAdvDialog::OnMouseMove(UINT flags, CPoint point) {
+    m_buttonCollection.OnMouseMove(point);
+    if ((flags & MK_LBUTTON) != 0 && GetCapture() == this) {
+        m_currentPoint = point;
+        CRect now;
+        GetWindowRect(&now);
+        // Client points follow the window: the offset is taken from where it is.
+        const int x = now.left + point.x - m_pressPoint.x;
+        const int y = now.top + point.y - m_pressPoint.y;
+        SetWindowPos(nullptr, x, y, m_pressWidth, m_pressHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void KNWebAdvDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    if (GetCapture() == this) {
+        ::ReleaseCapture();
+    }
+}
+
+void KNWebAdvDialog::OnTimer(UINT_PTR id) {
+    if (id == 1) {
+        KillTimer(1);
+        SendMessage(WM_CLOSE);
+        return;
+    }
+    CDialog::OnTimer(id);
+}
+
+void KNWebAdvDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("url", m_url);
+    writer.Add("navigated", m_navigated);
+    writer.Add("browser", m_browser.HasControl() != FALSE);
+    if (m_browser.GetSafeHwnd() != nullptr) {
+        CRect place;
+        m_browser.GetWindowRect(&place);
+        ScreenToClient(&place);
+        writer.AddRect("browserRect", place);
+    }
+}

@@ -1,0 +1,77 @@
+// The web advertisement window "Vonari资讯": a caption-less 750 x 455 window
+// with its own taskbar button showing a page of the service's web site in a
+// WebBrowser control. The main window makes it once, hidden; its
+// advertisement thread brings it to the front after the first login.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <afx/CWebBrowser2.h>
+
+class KNWebAdvDialog : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::IKNButtonCollectionEvent {
+public:
+    // The class's own template is empty; the window is made from the one
+    // that holds the browser.
+    enum { IDD = 169, IDD_BROWSER = 170, IDC_BROWSER = 1082 };
+    enum ButtonIndex { FadeButton = 0, CloseButton = 1 };
+    enum { Width = 750, Height = 455 };
+
+    KNWebAdvDialog(const char* url, CWnd* parent);
+    ~KNWebAdvDialog() override;
+
+    // The advertisement page on the web base address (which ends in "/"),
+    // with a number from 0 to 32767 that keeps caches from answering.
+    static CString FormatPageAddress(const CString& webBase, int number);
+
+    // Shows the window in front of the others. From any thread: the work is
+    // done on the user-interface thread.
+    void ShowWindowFront();
+    // A one-second fade, then the window goes to the taskbar.
+    void FadeOut();
+    // Loads the page into the browser and places it; started by the window's
+    // initialisation, it hands both to the user-interface thread.
+    static DWORD WINAPI NavigateThread(LPVOID window);
+
+    void OnButtonClick(int index) override;
+    void OnSkinChanged() override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    const CString& GetPageAddress() const { return m_url; }
+    CWebBrowser2& GetBrowser() { return m_browser; }
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
+    // The whole client area, drawn off screen and copied to the target.
+    void PaintTo(CDC* target);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // On the user-interface thread, while the window still exists.
+    void Navigate();
+
+    CString m_url;
+    CWebBrowser2 m_browser;
+    GdiplusImagePtr m_background;
+    Kestrin::UI::Controls::KNButton m_buttons[2];
+    Kestrin::UI::Controls::KNButtonCollection m_buttonCollection;
+    // Dragging: where the press was (client) and the window's rectangle then.
+    CPoint m_pressPoint;
+    CPoint m_currentPoint;
+    CRect m_pressRect;
+    int m_pressWidth = 0;
+    int m_pressHeight = 0;
+    bool m_navigated = false;
+};

@@ -1,0 +1,114 @@
+// The windows the main window makes for its own: the web advertisement window
+// made hidden with its address and shown by the advertisement thread's call,
+// and one chat window per number of the frequent contacts, sharing the main
+// window's send key and leaving its map when destroyed.
+#include "MainWindowFixture.h"
+
+#include "Kestrin.UI.Dialogs/KNChatDialog.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "core/ServiceSettings.h"
+#include "data/KNUser.h"
+
+#include <regex>
+
+namespace {
+
+using Kestrin::Data::KNUser;
+using Kestrin::UI::Dialogs::KNChatDialog;
+
+std::string WindowText(HWND h) {
+    char text[256] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    return text;
+}
+
+class MainWindowAuxTest : public MainWindowTest {
+protected:
+    void AddFrequentContact(const char* number, const char* name) {
+        KNUser user;
+        user.number = number;
+        user.displayName = name;
+        main_->m_frequentTree.AddUser("0", user);
+        PumpPending();
+    }
+};
+
+TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
+    MakeWindow();
+    ASSERT_NE(nullptr, main_->m_pWebAdvDialog);
+    const HWND advert = main_->m_pWebAdvDialog->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(advert));
+    EXPECT_FALSE(::IsWindowVisible(advert));
+    EXPECT_EQ("Vonari资讯", WindowText(advert));
+    EXPECT_TRUE(::GetWindowLongA(advert, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    const std::string address = main_->m_pWebAdvDialog->GetPageAddress().GetString();
+    const std::string base = ServiceSettings::Get().webBase.GetString();
+    EXPECT_EQ(0u, address.find(base + "pcclient/advertisements.php?rand=")) << address;
+    EXPECT_TRUE(std::regex_search(address, std::regex("rand=[0-9]{4,5}$"))) << address;
+
+    main_->ShowWebAdvertWindow();
+    ASSERT_TRUE(PumpUntil([advert] { return ::IsWindowVisible(advert) != FALSE; }));
+
+    // The main window takes it along.
+    main_->DestroyWindow();
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(advert));
+    EXPECT_EQ(nullptr, main_->m_pWebAdvDialog);
+}
+
+TEST_F(MainWindowAuxTest, ChatWindowsOnePerNumberWithTheSharedSendKey) {
+    MakeWindow();
+    AddFrequentContact("13800000002", "小明");
+    AddFrequentContact("13800000003", "小红");
+
+    // A number no contact has opens nothing.
+    main_->OpenChatWindow("13900000009");
+    EXPECT_EQ(0, main_->m_chatWindows.Count());
+
+    main_->OpenChatWindow("13800000002");
+    KNChatDialog* first = main_->m_chatWindows.Find("13800000002");
+    ASSERT_NE(nullptr, first);
+    const HWND firstHwnd = first->GetSafeHwnd();
+    EXPECT_TRUE(::IsWindowVisible(firstHwnd));
+    EXPECT_EQ("小明(13800000002)", WindowText(firstHwnd));
+    EXPECT_EQ("小明", std::string(first->GetContactName().GetString()));
+
+    // Again: the same window comes back from the taskbar.
+    first->ShowWindow(SW_MINIMIZE);
+    main_->OpenChatWindow("13800000002");
+    EXPECT_EQ(1, main_->m_chatWindows.Count());
+    EXPECT_EQ(first, main_->m_chatWindows.Find("13800000002"));
+    EXPECT_FALSE(::IsIconic(firstHwnd));
+
+    main_->OpenChatWindow("13800000003");
+    KNChatDialog* second = main_->m_chatWindows.Find("13800000003");
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+
+    // The main window starts with Ctrl+Enter; a change reaches every window.
+    EXPECT_EQ(1, first->GetSendMode());
+    first->SendMessage(WM_COMMAND, KNChatDialog::ID_SEND_BY_ENTER);
+    EXPECT_EQ(0, main_->m_chatSendKey);
+    EXPECT_EQ(0, second->GetSendMode());
+
+    // Alt+F4 destroys the window: its number opens a new one.
+    ::PostMessageA(firstHwnd, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(firstHwnd));
+    EXPECT_EQ(nullptr, main_->m_chatWindows.Find("13800000002"));
+    EXPECT_EQ(1, main_->m_chatWindows.Count());
+    main_->OpenChatWindow("13800000002");
+    KNChatDialog* again = main_->m_chatWindows.Find("13800000002");
+    ASSERT_NE(nullptr, again);
+    EXPECT_TRUE(::IsWindowVisible(again->GetSafeHwnd()));
+
+    // The main window's end takes the rest.
+    const HWND secondHwnd = second->GetSafeHwnd();
+    main_->DestroyWindow();
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(secondHwnd));
+    EXPECT_EQ(0, KNChatDialog::Instances());
+}
+
+}  // namespace
