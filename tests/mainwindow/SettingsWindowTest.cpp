@@ -151,6 +151,9 @@ TEST_F(SettingsWindowTest, PressesAndReleasesKeepBoxConfigAndRunValueTogether) {
         EXPECT_EQ(s.autoLogin, StateValue("AutoLogin")) << "step " << n;
         EXPECT_EQ("", Notice()) << "step " << n;
     }
+    // Beside a main window at the screen's left edge the window starts off
+    // the screen; the pictures want it whole.
+    ::SetWindowPos(SettingsHwnd(), nullptr, 100, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SaveShotIfAsked(SettingsHwnd(), "settings-login-page");
 
     // The upgrade page hides the boxes; back on the first page each shows its setting.
