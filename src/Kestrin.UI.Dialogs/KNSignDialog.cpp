@@ -99,7 +99,8 @@ void KNSignDialog::OnButtonClick(int index) {
 
 void KNSignDialog::SignIn() {
     KNMainDialog* main = MainWindow();
-    if (main == nullptr) return;
+    // The main window's own sign-in is under way: one request at a time.
+    if (main == nullptr || main->m_signInRunning) return;
     SetAnimationRect(CRect(CPoint(120, 70), CSize(38, 14)));
     // The request holds this thread: the waiting picture is painted first.
     Invalidate(FALSE);

@@ -194,6 +194,23 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     EXPECT_FALSE(Shown(sign->m_lines[1]));
 }
 
+TEST_F(CreditPageTest, APanelClickDuringTheMainWindowsSignInSendsNothingMore) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
+    ASSERT_TRUE(Services().Delay("account", "/Application/sign.do", 20));
+    Main()->OnButtonClick(KNMainDialog::SignInButton);
+    ASSERT_TRUE(Main()->m_signInRunning);
+    ClickSignIn();
+    EXPECT_TRUE(SignPanel()->GetShownResult().IsEmpty());
+    // The delayed reply comes at once when the faults go.
+    Services().ClearFaults();
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 30000));
+    EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
+    ASSERT_TRUE(PumpUntil([&] { return !SignPanel()->GetShownResult().IsEmpty(); }, 10000));
+}
+
 TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWrap) {
     MakeHost();
     OpenCreditTab();
