@@ -30,6 +30,12 @@ namespace {
 class LoginApp : public CWinApp {
 public:
     LoginApp() : CWinApp("login_tests") {}
+    // A plain message box would wait for a person: the tests read it instead.
+    int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId) override {
+        messages.push_back(prompt != nullptr ? prompt : "");
+        return IDOK;
+    }
+    std::vector<std::string> messages;
 };
 LoginApp g_app;
 
@@ -137,6 +143,12 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LoginEn
 }  // namespace
 
 const StandIns& Services() { return *g_services; }
+
+std::vector<std::string> TakeMessageBoxes() {
+    std::vector<std::string> taken;
+    taken.swap(g_app.messages);
+    return taken;
+}
 const std::string& ProgramFolder() { return g_programFolder; }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }

@@ -6,10 +6,12 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
 #include "skin/SkinManager.h"
 
+#include <afx/IClock.h>
 #include <afx/IShellLauncher.h>
 
 #include <cstdlib>
@@ -30,6 +32,31 @@ public:
     std::vector<std::string> launched;
 };
 
+
+// What the registration page asks of the host, recorded instead of sent.
+class RecordingLoginHost : public ILoginHost {
+public:
+    explicit RecordingLoginHost(KNLoginBKDialog* window) : window_(window) {}
+    void Logout() override {}
+    void Login(CString, CString) override {}
+    void ConnectForRegistration(CString phone, CString) override { requests.push_back(phone.GetString()); }
+    bool IsLoggedIn() const override { return false; }
+    void SetSettingsAutoLogin(bool) override {}
+    KNLoginBKDialog* GetLoginWindow() override { return window_; }
+    std::vector<std::string> requests;
+
+private:
+    KNLoginBKDialog* window_;
+};
+
+// A calendar that stands still until a test moves it.
+class StillClock : public IClock {
+public:
+    explicit StillClock(__time64_t now) : now(now) {}
+    DWORD TickCount() override { return ::GetTickCount(); }
+    __time64_t Now() override { return now; }
+    __time64_t now;
+};
 
 // The page as it paints itself (WM_PRINT), as 32-bit pixels, top row first.
 std::vector<COLORREF> PaintedPixels(CWnd* page, CSize* size) {
@@ -204,6 +231,49 @@ TEST_F(RegisterPageTest, EachLinkOpensThePageInItsModeWithItsOwnPicture) {
     const std::vector<COLORREF> painted = PaintedPixels(RegisterPage(), &size);
     EXPECT_LT(DistanceTo(painted, size, skin->GetPassWndBackgroundImage, title) * 10,
               DistanceTo(painted, size, skin->RegWndBackgroundImage, title));
+}
+
+TEST_F(RegisterPageTest, ThreeHundredRequestsADayAreTheMost) {
+    StillClock clock(1796292000);  // 2026-12-03 10:00 UTC
+    CScopedSeam<IClock> clockSeam(&clock);
+    RecordingLoginHost fake(LoginWindow());
+    struct HostSwap {
+        KNLoginBKDialog* window;
+        ILoginHost* real;
+        ~HostSwap() { window->m_pHost = real; }
+    } swap{LoginWindow(), LoginWindow()->m_pHost};
+    LoginWindow()->m_pHost = &fake;
+    OpenRegisterPage(0);
+    TypeInto(Phone(), "13512345678");
+    TakeMessageBoxes();
+    for (int i = 0; i < KNRegDialog::kDailyRequestLimit; ++i) {
+        ClickButton(2);
+        ASSERT_TRUE(GreyedButtonShown()) << "request " << i + 1;
+        // The countdown runs out before the next request can go.
+        for (int tick = 0; tick < 60; ++tick) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+        PumpPending();
+        while (RegisterPage()->GetCountdown() != 60) {
+            RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+            PumpPending();
+        }
+        ASSERT_TRUE(RequestButtonShown());
+    }
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit), fake.requests.size());
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    ClickButton(2);
+    EXPECT_EQ(std::vector<std::string>{"获取验证码比较频繁，请明天再来!"}, TakeMessageBoxes());
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit), fake.requests.size());
+    EXPECT_TRUE(RequestButtonShown());
+    EXPECT_FALSE(CountdownLineShown());
+
+    // The next day counts afresh.
+    clock.now += 24 * 3600;
+    ClickButton(2);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit) + 1, fake.requests.size());
+    EXPECT_EQ(1, RegisterPage()->GetRequestCount());
+    EXPECT_TRUE(GreyedButtonShown());
 }
 
 TEST_F(RegisterPageTest, TheServiceRefusingTheNumberShowsTheTipOnThisPage) {
