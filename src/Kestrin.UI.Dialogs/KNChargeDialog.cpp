@@ -2,55 +2,166 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CProbeWriter.h>
+#include <afx/IShellLauncher.h>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
+namespace {
+
+constexpr int kSlideMs = 400;
+
+bool IsWebAddress(const CString& address) {
+    CString lower = address;
+    lower.MakeLower();
+    return lower.Find("http://") == 0 || lower.Find("https://") == 0;
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(KNChargeDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
-    ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 KNChargeDialog::KNChargeDialog(CWnd* parent) : CDialog(IDD, parent) {}
 
-KNChargeDialog::~KNChargeDialog() = default;
+KNChargeDialog::~KNChargeDialog() {
+    // The panels are children: they go before the page's own window.
+    if (m_pSignDialog != nullptr && m_pSignDialog->GetSafeHwnd() != nullptr) m_pSignDialog->DestroyWindow();
+    if (m_pRechargeDialog != nullptr && m_pRechargeDialog->GetSafeHwnd() != nullptr) {
+        m_pRechargeDialog->DestroyWindow();
+    }
+}
 
 BOOL KNChargeDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+    MoveWindow(0, 0, kWidth, kHeight);
+
+    m_pSignDialog = std::make_unique<KNSignDialog>(nullptr);
+    m_pSignDialog->m_ppMainWindow = &mainWindow;
+    m_pSignDialog->Create(KNSignDialog::IDD, this);
+    m_pRechargeDialog = std::make_unique<KNRechargeDialog>(nullptr);
+    m_pRechargeDialog->Create(KNRechargeDialog::IDD, this);
+
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    // The header bars show the pressed picture under the pointer too.
+    m_buttons[SignInBar].Create(SignInBar, "", CRect(0, 0, 282, 21), skin->ChargeWndPushBtnDefaultImage,
+                                skin->ChargeWndPushBtnDownImage, skin->ChargeWndPushBtnDownImage);
+    m_buttons[RechargeBar].Create(RechargeBar, "", CRect(0, 0, 282, 21), skin->ChargeWndPushBtnDefaultImage,
+                                  skin->ChargeWndPushBtnDownImage, skin->ChargeWndPushBtnDownImage);
+    m_buttons[NewsButton].Create(NewsButton, "", CRect(0, 0, 62, 26), skin->ChargeWndChargeBtnDefaultImage,
+                                 skin->ChargeWndChargeBtnOverImage, skin->ChargeWndChargeBtnOverImage);
+    m_buttons[EarnButton].Create(EarnButton, "", CRect(0, 0, 62, 26), skin->ChargeWndJoinBtnDefaultImage,
+                                 skin->ChargeWndJoinBtnOverImage, skin->ChargeWndJoinBtnDownImage);
+    for (Controls::KNButton& button : m_buttons) {
+        m_buttonCollection.Add(&button);
+    }
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+
     LoadGdiplusImage(skin->ChildWndBackground, m_background);
     LoadGdiplusImage(skin->ChargeWndBackground, m_lowerImage);
+    m_buttonCollection.ApplySkin(skin);
+
+    CRect client;
+    GetClientRect(&client);
+    m_buttons[SignInBar].SetRect(CRect(CPoint(0, 0), CSize(282, 21)));
+    m_buttons[RechargeBar].SetRect(CRect(CPoint(0, 137), CSize(282, 21)));
+    m_buttons[NewsButton].SetRect(CRect(CPoint(200, 205), CSize(62, 26)));
+    m_buttons[EarnButton].SetRect(CRect(CPoint(200, 295), CSize(62, 26)));
+    m_buttons[SignInBar].Hide();
+    m_pSignDialog->MoveWindow(0, client.top + 15, 282, 120);
+    m_pSignDialog->ShowWindow(SW_SHOW);
+    m_pRechargeDialog->MoveWindow(0, client.top + 20, 282, 127);
+    m_pRechargeDialog->ShowWindow(SW_HIDE);
     return TRUE;
+}
+
+void KNChargeDialog::OnButtonClick(int index) {
+    switch (index) {
+    case SignInBar:
+        ShowSignPanel();
+        break;
+    case RechargeBar:
+        ShowRechargePanel();
+        break;
+    case NewsButton:
+        if (mainWindow != nullptr) {
+            CString page;
+            page.Format("%sindex.php?m=content&c=index&a=lists&catid=33", mainWindow->m_webBase.GetString());
+            OpenWebPage(page);
+        }
+        break;
+    case EarnButton:
+        if (mainWindow != nullptr) {
+            CString page;
+            page.Format("%spcclient/redirection.php?type=test&userid=", mainWindow->m_webBase.GetString());
+            OpenWebPage(page + mainWindow->m_account);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KNChargeDialog::ShowSignPanel() {
+    m_buttons[SignInBar].Hide();
+    m_pSignDialog->ShowWindow(SW_SHOW);
+    ::AnimateWindow(m_pRechargeDialog->GetSafeHwnd(), kSlideMs, AW_HIDE | AW_SLIDE | AW_VER_POSITIVE);
+    // Whatever the animation did, the panel ends up hidden.
+    m_pRechargeDialog->ShowWindow(SW_HIDE);
+    m_buttons[RechargeBar].Show();
+    Invalidate();
+}
+
+void KNChargeDialog::ShowRechargePanel() {
+    m_buttons[RechargeBar].Hide();
+    ::AnimateWindow(m_pRechargeDialog->GetSafeHwnd(), kSlideMs, AW_SLIDE | AW_VER_NEGATIVE);
+    m_pRechargeDialog->ShowWindow(SW_SHOW);
+    m_pSignDialog->ShowWindow(SW_HIDE);
+    m_buttons[SignInBar].Show();
+    Invalidate();
 }
 
 void KNChargeDialog::ShowFirstState() {
     ++m_firstStates;
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate(FALSE);
-    }
+    if (GetSafeHwnd() == nullptr || m_pSignDialog == nullptr) return;
+    m_buttons[SignInBar].Hide();
+    m_pSignDialog->ShowWindow(SW_SHOW);
+    m_pRechargeDialog->ShowWindow(SW_HIDE);
+    m_buttons[RechargeBar].Show();
+    Invalidate(FALSE);
+}
+
+bool KNChargeDialog::IsSignPanelShown() const {
+    return m_pSignDialog != nullptr && m_pSignDialog->GetSafeHwnd() != nullptr &&
+           (m_pSignDialog->GetStyle() & WS_VISIBLE) != 0;
 }
 
 void KNChargeDialog::ShowSignResult(const CString& text, int seconds) {
-    m_signResult = text;
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate(FALSE);
-        SetTimer(SignResultTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
-    }
+    if (m_pSignDialog != nullptr) m_pSignDialog->ShowSignResult(text, seconds);
 }
 
-void KNChargeDialog::OnTimer(UINT_PTR id) {
-    if (id == SignResultTimer) {
-        KillTimer(SignResultTimer);
-        m_signResult.Empty();
-        Invalidate(FALSE);
-        return;
-    }
-    CDialog::OnTimer(id);
+CString KNChargeDialog::GetSignResult() const {
+    return m_pSignDialog != nullptr ? m_pSignDialog->GetShownResult() : CString();
+}
+
+void KNChargeDialog::OpenWebPage(const CString& address) {
+    // Only a web page: the base address comes from a settings file.
+    if (!IsWebAddress(address)) return;
+    AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 BOOL KNChargeDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
@@ -62,12 +173,35 @@ void KNChargeDialog::OnPaint() {
     CKMemDC memory(&paint, &client);
     DrawImageStretched(&memory, m_background.get(), client);
     DrawImageStretched(&memory, m_lowerImage.get(), CRect(0, 150, client.Width(), 150 + 186));
+    m_buttonCollection.DrawAll(&memory);
+}
+
+void KNChargeDialog::OnMouseMove(UINT flags, CPoint point) {
+    // The page's top strip lies under the tab bar: leaving a tab downwards
+    // ends its hover look.
+    if (CRect(0, 0, 280, 10).PtInRect(point) && mainWindow != nullptr && mainWindow->m_pTabCtrl != nullptr) {
+        mainWindow->m_pTabCtrl->OnMouseMove(point);
+    }
+    m_buttonCollection.OnMouseMove(point);
+    Default();
+}
+
+void KNChargeDialog::OnLButtonDown(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonDown(point);
+    Default();
+}
+
+void KNChargeDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    Default();
 }
 
 void KNChargeDialog::PublishProbeState(CProbeWriter& writer) {
     CDialog::PublishProbeState(writer);
     writer.Add("firstStates", m_firstStates);
-    writer.Add("signResult", m_signResult);
+    writer.Add("signPanelShown", IsSignPanelShown());
+    writer.Add("signResult", GetSignResult());
+    PublishProbeControls(writer);
 }
 
 }  // namespace Dialogs

@@ -1,50 +1,79 @@
 // The credit page "赚话费": the page of the main window's last tab, with the
-// daily sign-in and the prepaid-card recharge panels above two links to the
-// service's web site. Its panels and buttons stand on this page.
+// daily sign-in and the prepaid-card recharge panels, one at a time behind
+// two header bars that slide them, above two links to the service's web site.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "Dravo.UI/DRProbeHost.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
 
 #include <afx/CDialog.h>
+
+#include <memory>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
 class KNMainDialog;
+class KNRechargeDialog;
+class KNSignDialog;
 
-class KNChargeDialog : public CDialog, public IKNButtonCollectionEvent {
+class KNChargeDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
     enum { IDD = 164 };
-    enum { SignResultTimer = 1 };
+    enum ButtonIndex { SignInBar = 0, RechargeBar = 1, NewsButton = 2, EarnButton = 3, ButtonCount };
+    static constexpr int kWidth = 282;
+    static constexpr int kHeight = 370;
 
     explicit KNChargeDialog(CWnd* parent = nullptr);
     ~KNChargeDialog() override;
 
     BOOL OnInitDialog() override;
+    // Enter and Esc leave the page where it is.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnButtonClick(int index) override;
     void PublishProbeState(CProbeWriter& writer) override;
 
     // Back to the sign-in panel, as the page opens: chosen again by its tab.
     void ShowFirstState();
     int FirstStateCount() const { return m_firstStates; }
-    // The sign-in's answer in the sign-in panel for that many seconds.
+    // The sign-in panel's result for some seconds (any thread).
     void ShowSignResult(const CString& text, int seconds);
-    const CString& GetSignResult() const { return m_signResult; }
+    // The result the sign-in panel shows; empty once its time is over.
+    CString GetSignResult() const;
+
+    KNSignDialog* GetSignPanel() const { return m_pSignDialog.get(); }
+    KNRechargeDialog* GetRechargePanel() const { return m_pRechargeDialog.get(); }
+    // The sign-in panel in front, else the recharge panel.
+    bool IsSignPanelShown() const;
 
     KNMainDialog* mainWindow = nullptr;
     GdiplusImagePtr m_background;
     GdiplusImagePtr m_lowerImage;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
 
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowSignPanel();
+    void ShowRechargePanel();
+    // A page of the service's web site in the browser.
+    void OpenWebPage(const CString& address);
+
+    std::unique_ptr<KNSignDialog> m_pSignDialog;
+    std::unique_ptr<KNRechargeDialog> m_pRechargeDialog;
     int m_firstStates = 0;
-    CString m_signResult;
 };
 
 }  // namespace Dialogs

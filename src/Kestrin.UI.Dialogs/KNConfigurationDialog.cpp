@@ -1,12 +1,27 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
-#include "Dravo.Drawing/DrawImageStretched.h"
+#include "Dravo.Drawing/DrawImageAt.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/LaunchRecord.h"
+#include "core/CKestrinIMDlg.h"
+#include "core/ConfigFile.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CUiQueue.h>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+using Controls::KNCheckBox;
+
+const char KNConfigurationDialog::kVersionText[] = "3.2.0";
+const char KNConfigurationDialog::kAutoRunFailedText[] = "无法设置开机时自动启动Vonari";
+const char KNConfigurationDialog::kAutoRunKeptText[] = "无法取消开机时自动启动Vonari";
 
 BEGIN_MESSAGE_MAP(KNConfigurationDialog, CDialog)
     ON_WM_PAINT()
@@ -16,37 +31,308 @@ BEGIN_MESSAGE_MAP(KNConfigurationDialog, CDialog)
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNConfigurationDialog::KNConfigurationDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+KNConfigurationDialog::KNConfigurationDialog(CWnd* parent) : KNDialog(IDD, parent) {
+    char buffer[kConfigValueBufferSize] = {};
+    autoRun = ReadConfigValueScrambled("state_config", "AutoRun", buffer, "config.ini") == "1";
+    autoLogin = ReadConfigValueScrambled("state_config", "AutoLogin", buffer, "config.ini") == "1";
+}
 
-KNConfigurationDialog::~KNConfigurationDialog() = default;
+KNConfigurationDialog::~KNConfigurationDialog() {
+    *m_alive = false;
+    JoinUpdaterThreads();
+}
 
 BOOL KNConfigurationDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowSize(467, 290);
-    // Loaded once: the window does not follow skin changes.
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->ConfigWndBackground, m_background);
+    SetWindowSize(kWidth, kHeight);
+    CreateButtons();
+    CreateCheckBoxes();
+    LoadSkinImages();
+    LayoutControls();
+    // The skin manager finds the skins under this folder.
+    WriteConfigValue("state_config", "AppDirectory", AppDirectoryOf(GetModulePath()), "config.ini");
     return TRUE;
 }
 
-void KNConfigurationDialog::SetAutoLogin(bool on) { m_autoLogin = on; }
+BOOL KNConfigurationDialog::DestroyWindow() {
+    *m_alive = false;
+    JoinUpdaterThreads();
+    return KNDialog::DestroyWindow();
+}
+
+void KNConfigurationDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[LoginPageButton].Create(LoginPageButton, "登录设置", CRect(0, 0, 100, 50), skin->ConfigWndBtnDefaultImage,
+                                      skin->ConfigWndBtnOverImage, skin->ConfigWndBtnDownImage);
+    m_buttons[UpgradePageButton].Create(UpgradePageButton, "软件升级", CRect(0, 0, 100, 50),
+                                        skin->ConfigWndBtnDefaultImage, skin->ConfigWndBtnOverImage,
+                                        skin->ConfigWndBtnDownImage);
+    m_buttons[UpdateButton].Create(UpdateButton, "检查更新版本", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
+                                   skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
+    for (Controls::KNButton& button : m_buttons) {
+        m_buttonCollection.Add(&button);
+    }
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNConfigurationDialog::CreateCheckBoxes() {
+    const char* texts[2] = {"开机时自动启动Vonari", "自动登录"};
+    const bool ticked[2] = {autoRun, autoLogin};
+    for (int i = 0; i < 2; ++i) {
+        KNCheckBox& box = m_checkBoxes[i];
+        box.m_index = i;
+        box.m_text = texts[i];
+        box.m_rect = CRect(0, 0, 70, 25);
+        box.m_savedWidth = 70;
+        box.m_savedHeight = 25;
+        box.m_checkState = ticked[i] ? KNCheckBox::Checked : KNCheckBox::Unchecked;
+        m_checkBoxCollection.Add(&box);
+    }
+    m_checkBoxCollection.m_pHostWnd = this;
+
+    CString version;
+    version.Format("当前的版本是%s", kVersionText);
+    m_panels[0].m_text = version;
+    m_panels[0].m_rect = CRect(0, 0, 250, 20);
+    m_panels[0].m_textColor = RGB(0, 0, 0);
+    m_panels[0].m_state = Dravo::UI::DRControl::Hidden;
+    m_panelCollection.Add(&m_panels[0]);
+    m_panelCollection.m_pHostWnd = this;
+}
+
+void KNConfigurationDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    // Loaded once: the window does not follow skin changes.
+    LoadGdiplusImage(skin->ConfigWndBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+    m_checkBoxCollection.ApplySkin(skin);
+    m_panelCollection.ApplySkin(skin);
+}
+
+void KNConfigurationDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    m_buttons[HideButton].SetRect(CRect(CPoint(client.right - 50, client.top), CSize(25, 18)));
+    m_buttons[CloseButton].SetRect(CRect(CPoint(client.right - 25, client.top), CSize(25, 18)));
+    m_buttons[LoginPageButton].SetRect(CRect(CPoint(client.left + 1, client.top + 70), CSize(100, 50)));
+    m_buttons[UpgradePageButton].SetRect(CRect(CPoint(client.left + 1, client.top + 120), CSize(100, 50)));
+    m_buttons[UpdateButton].SetRect(CRect(CPoint(client.left + 240, client.top + 130), CSize(102, 32)));
+    m_buttons[UpdateButton].Hide();
+    m_checkBoxes[AutoRunBox].SetRect(CRect(CPoint(client.left + 220, client.top + 100), CSize(70, 25)));
+    m_checkBoxes[AutoLoginBox].SetRect(CRect(CPoint(client.left + 220, client.top + 130), CSize(70, 25)));
+    m_panels[0].SetRect(CRect(CPoint(client.left + 240, client.top + 100), CSize(250, 20)));
+}
+
+void KNConfigurationDialog::OnButtonClick(int index) {
+    switch (index) {
+    case HideButton:
+        HideWindow();
+        break;
+    case CloseButton:
+        ResetPageAndHide();
+        break;
+    case LoginPageButton:
+        ShowLoginSettingsPage();
+        break;
+    case UpgradePageButton:
+        ShowUpgradePage();
+        break;
+    case UpdateButton:
+        CheckForUpdate();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNConfigurationDialog::SetAutoLogin(bool on) {
+    autoLogin = on;
+    KNCheckBox& box = m_checkBoxes[AutoLoginBox];
+    // A box hidden by the upgrade page stays hidden; the page ticks it again.
+    if (box.m_checkState != KNCheckBox::CheckHidden) {
+        box.m_checkState = on ? KNCheckBox::Checked : KNCheckBox::Unchecked;
+    }
+    if (GetSafeHwnd() != nullptr) UpdateWindow();
+}
+
+void KNConfigurationDialog::ShowLoginSettingsPage() {
+    const bool ticked[2] = {autoRun, autoLogin};
+    for (int i = 0; i < 2; ++i) {
+        m_checkBoxes[i].Show();
+        if (ticked[i]) m_checkBoxes[i].m_checkState = KNCheckBox::Checked;
+    }
+    m_buttons[UpdateButton].Hide();
+    m_panels[0].m_state = Dravo::UI::DRControl::Hidden;
+    Invalidate();
+}
+
+void KNConfigurationDialog::ShowUpgradePage() {
+    m_checkBoxes[AutoRunBox].Hide();
+    m_checkBoxes[AutoLoginBox].Hide();
+    m_buttons[UpdateButton].Show();
+    m_panels[0].Show();
+    Invalidate();
+}
+
+void KNConfigurationDialog::ResetPageAndHide() {
+    ShowLoginSettingsPage();
+    ShowWindow(SW_HIDE);
+}
+
+CString KNConfigurationDialog::UpdaterParameters(const CString& macAddress, const CString& osVersion) {
+    CString text;
+    text.Format("k:%s v:%s m:%s o:%s", "vonari", kVersionText, macAddress.GetString(), osVersion.GetString());
+    return text;
+}
+
+void KNConfigurationDialog::CheckForUpdate() {
+    const CString parameters =
+        UpdaterParameters(CKestrinIMDlg::GetMacAddressText(), CKestrinIMDlg::GetOsVersionText());
+    // The updater lies beside the executable, wherever the program was started from.
+    const CString modulePath = GetModulePath();
+    const CString folder = modulePath.Left(modulePath.ReverseFind('\\') + 1);
+    std::weak_ptr<bool> alive = m_alive;
+    auto notice = [this, alive](const CString& text) {
+        AfxRunOnUiThread([this, alive, text] {
+            std::shared_ptr<bool> still = alive.lock();
+            if (still && *still) ShowNotice(text);
+        });
+    };
+    // Each launch has its own copy of the texts: a second click cannot change
+    // what the first thread starts.
+    try {
+        m_updaterThreads.emplace_back([folder, parameters, notice] { RunUpdaterThread(folder, parameters, notice); });
+    } catch (const std::system_error&) {
+        ShowNotice(kUpdaterFailedText);
+    }
+}
+
+void KNConfigurationDialog::JoinUpdaterThreads() {
+    for (std::thread& t : m_updaterThreads) {
+        if (t.joinable()) t.join();
+    }
+    m_updaterThreads.clear();
+}
+
+void KNConfigurationDialog::ShowNotice(const CString& text) {
+    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+}
+
+void KNConfigurationDialog::TellLoginPage(bool on) {
+    if (mainWindow == nullptr || mainWindow->m_pHost == nullptr) return;
+    KNLoginBKDialog* loginWindow = mainWindow->m_pHost->GetLoginWindow();
+    KNLoginDialog* page = loginWindow != nullptr ? loginWindow->GetLoginPage() : nullptr;
+    if (page != nullptr) page->SetAutoLogin(on);
+}
+
+void KNConfigurationDialog::SwitchTickedSettingsOff() {
+    m_runRemovalFailed = false;
+    m_autoLoginSwitchedOff = false;
+    if (IsTicked(AutoRunBox)) {
+        if (SetAutoRun(false, GetModulePath(), m_runKey)) {
+            autoRun = false;
+            WriteConfigValueScrambled("state_config", "AutoRun", "0", "config.ini");
+        } else {
+            // The value is still there: box, flag and config.ini keep saying so.
+            m_runRemovalFailed = true;
+            ShowNotice(kAutoRunKeptText);
+        }
+    }
+    if (IsTicked(AutoLoginBox)) {
+        autoLogin = false;
+        m_autoLoginSwitchedOff = true;
+        WriteConfigValueScrambled("state_config", "AutoLogin", "0", "config.ini");
+    }
+}
+
+void KNConfigurationDialog::SwitchTickedSettingsOn() {
+    if (IsTicked(AutoRunBox) && !m_runRemovalFailed) {
+        if (SetAutoRun(true, GetModulePath(), m_runKey)) {
+            autoRun = true;
+            WriteConfigValueScrambled("state_config", "AutoRun", "1", "config.ini");
+        } else {
+            m_checkBoxes[AutoRunBox].m_checkState = KNCheckBox::Unchecked;
+            InvalidateRect(&m_checkBoxes[AutoRunBox].m_rect);
+            autoRun = false;
+            WriteConfigValueScrambled("state_config", "AutoRun", "0", "config.ini");
+            ShowNotice(kAutoRunFailedText);
+        }
+    }
+    if (IsTicked(AutoLoginBox)) {
+        autoLogin = true;
+        WriteConfigValueScrambled("state_config", "AutoLogin", "1", "config.ini");
+        TellLoginPage(true);
+    } else if (m_autoLoginSwitchedOff) {
+        // Else the login page's own box writes "1" again at the next login.
+        TellLoginPage(false);
+    }
+}
+
+void KNConfigurationDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_buttonCollection.OnLButtonDown(point)) return;
+    if (KNCheckBox* box = m_checkBoxCollection.HitTest(point)) {
+        if (box->m_checkState != KNCheckBox::Checked) {
+            box->m_checkState = KNCheckBox::CheckPressed;
+            InvalidateRect(&box->m_rect);
+        }
+        SwitchTickedSettingsOff();
+        return;
+    }
+    KNDialog::OnLButtonDown(flags, point);
+}
+
+void KNConfigurationDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    if (KNCheckBox* box = m_checkBoxCollection.HitTest(point)) {
+        if (box->m_checkState == KNCheckBox::CheckPressed) {
+            box->m_checkState = KNCheckBox::Checked;
+        } else if (!(box->m_index == AutoRunBox && m_runRemovalFailed)) {
+            box->m_checkState = KNCheckBox::Unchecked;
+        }
+        InvalidateRect(&box->m_rect);
+    }
+    SwitchTickedSettingsOn();
+    m_runRemovalFailed = false;
+    m_autoLoginSwitchedOff = false;
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNConfigurationDialog::OnMouseMove(UINT flags, CPoint point) {
+    // The check boxes have no hover look here.
+    if (m_buttonCollection.OnMouseMove(point)) return;
+    KNDialog::OnMouseMove(flags, point);
+}
+
+BOOL KNConfigurationDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
 
 void KNConfigurationDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CKMemDC memory(&paint, &client);
-    DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 467, 290));
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
+    m_buttonCollection.DrawAll(&memory);
+    m_checkBoxCollection.DrawAll(&memory);
+    m_panelCollection.DrawAll(&memory);
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
-
-void KNConfigurationDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
-
-void KNConfigurationDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
-
-void KNConfigurationDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
 
 void KNConfigurationDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
-    writer.Add("autoLogin", m_autoLogin);
+    writer.Add("autoRun", autoRun);
+    writer.Add("autoLogin", autoLogin);
+    writer.Add("upgradePage", m_panels[0].m_state == Dravo::UI::DRControl::Normal);
 }
 
 }  // namespace Dialogs

@@ -1,12 +1,23 @@
 // The settings window "设置": start with Windows, auto-login and the update
-// check. Its tab buttons and check boxes stand on this window; the settings
-// menu places and shows it.
+// check, on two pages chosen by the tab buttons at its left. The main window
+// makes it once, hidden; its settings menu places and shows it.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNCheckBox.h"
+#include "Kestrin.UI.Controls/KNCheckBoxCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/AutoRunSetting.h"
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -17,29 +28,76 @@ class KNMainDialog;
 class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
     enum { IDD = 109 };
+    enum ButtonIndex { HideButton = 0, CloseButton = 1, LoginPageButton = 2, UpgradePageButton = 3, UpdateButton = 4 };
+    enum BoxIndex { AutoRunBox = 0, AutoLoginBox = 1 };
+    static constexpr int kWidth = 467;
+    static constexpr int kHeight = 290;
+    static const char kVersionText[];
+    static const char kAutoRunFailedText[];
+    static const char kAutoRunKeptText[];
 
     explicit KNConfigurationDialog(CWnd* parent = nullptr);
     ~KNConfigurationDialog() override;
 
     BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+    void OnButtonClick(int index) override;
     void PublishProbeState(CProbeWriter& writer) override;
+
+    void CreateButtons();
+    void CreateCheckBoxes();
+    void LoadSkinImages();
+    void LayoutControls();
 
     // The login page's choice, shown at the window's next painting.
     void SetAutoLogin(bool on) override;
-    bool GetAutoLogin() const { return m_autoLogin; }
+    bool GetAutoLogin() const { return autoLogin; }
+    bool GetAutoRun() const { return autoRun; }
 
+    void ShowLoginSettingsPage();
+    void ShowUpgradePage();
+    void ResetPageAndHide();
+    // Starts the updater on a thread of its own with this machine's texts.
+    void CheckForUpdate();
+    // "k:vonari v:3.2.0 m:<address> o:<Windows version>".
+    static CString UpdaterParameters(const CString& macAddress, const CString& osVersion);
+
+    bool autoRun = false;
+    bool autoLogin = false;
     KNMainDialog* mainWindow = nullptr;
+    // Where the start-with-Windows value goes; tests point it elsewhere.
+    RunKeyPlace m_runKey;
+
     GdiplusImagePtr m_background;
+    Controls::KNButton m_buttons[5];
+    Controls::KNButtonCollection m_buttonCollection;
+    Controls::KNCheckBox m_checkBoxes[3];
+    Controls::KNCheckBoxCollection m_checkBoxCollection;
+    Controls::KNTextPanel m_panels[3];
+    Controls::KNPanelCollection m_panelCollection;
 
 protected:
     afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool m_autoLogin = false;
+    bool IsTicked(int box) const { return m_checkBoxes[box].m_checkState == Controls::KNCheckBox::Checked; }
+    void SwitchTickedSettingsOff();
+    void SwitchTickedSettingsOn();
+    void TellLoginPage(bool on);
+    void ShowNotice(const CString& text);
+    void JoinUpdaterThreads();
+
+    // This press could not remove the Run value: the box stays ticked.
+    bool m_runRemovalFailed = false;
+    // This press switched auto-login off.
+    bool m_autoLoginSwitchedOff = false;
+    std::vector<std::thread> m_updaterThreads;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Dialogs

@@ -12,6 +12,7 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
@@ -272,6 +273,8 @@ void KNMainDialog::CreatePages() {
     m_pChargeDialog = std::make_unique<KNChargeDialog>(nullptr);
     m_pChargeDialog->Create(KNChargeDialog::IDD, this);
     m_pChargeDialog->mainWindow = this;
+    m_pChargeDialog->GetRechargePanel()->mainWindow = this;
+    m_pRechargeFields = m_pChargeDialog->GetRechargePanel();
 
     m_pColorToolTip = std::make_unique<C_ColorToolTip>();
     m_pColorToolTip->Create(60, 20, nullptr);
@@ -460,6 +463,7 @@ BOOL KNMainDialog::DestroyWindow() {
     RestoreFullDrag();
     m_largeFont.DeleteObject();
     m_pSettings = nullptr;
+    m_pRechargeFields = nullptr;
     m_pConfigurationDialog.reset();
     m_pSearcherDialog.reset();
     m_pKeyBoard.reset();

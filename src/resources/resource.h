@@ -67,6 +67,15 @@
 #define IDD_CALLFRIENDGROUP 204
 #define IDD_GROUPCALL 205
 
+// The credit page's two panels: the daily sign-in with its picture control,
+// and the prepaid-card recharge with its three digit fields.
+#define IDD_SIGN 193
+#define IDC_SIGN_PICTURE 1089
+#define IDD_RECHARGE 194
+#define IDC_RECHARGE_PHONE 1004
+#define IDC_RECHARGE_CARD 1005
+#define IDC_RECHARGE_PASSWORD 1006
+
 // The main window's controls.
 #define IDC_MAIN_FREQUENT_TREE 1034
 #define IDC_MAIN_RECORD_TREE 1035

@@ -1,0 +1,220 @@
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+
+#include "Dravo.Drawing/DrawImageAt.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
+#include "core/AccountReply.h"
+#include "core/AppGlobals.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+#include <afx/IConnectivity.h>
+
+#include <json/json.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+const char KNRechargeDialog::kRechargePath[] = "/user/user/recharge/recharge.jsp";
+const char KNRechargeDialog::kNoNetworkText[] = "网络不可用";
+const char KNRechargeDialog::kBadInputText[] = "您的输入有误,请重新输入!";
+const char KNRechargeDialog::kFailedText[] = "充值失败，请稍候再试！";
+
+BEGIN_MESSAGE_MAP(KNRechargeDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_PRINT, &KNRechargeDialog::OnPrint)
+    ON_MESSAGE(WM_PRINTCLIENT, &KNRechargeDialog::OnPrintClient)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+KNRechargeDialog::KNRechargeDialog(CWnd* parent) : CDialog(IDD, parent) {}
+
+KNRechargeDialog::~KNRechargeDialog() = default;
+
+void KNRechargeDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PHONE, m_phoneEdit);
+    DDX_Control(dx, IDC_CARD, m_cardEdit);
+    DDX_Control(dx, IDC_PASSWORD, m_passwordEdit);
+}
+
+BOOL KNRechargeDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    MoveWindow(0, 0, 282, 127);
+
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_button.Create(0, "充值", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage, skin->WndBtnMiddleOverImage,
+                    skin->WndBtnMiddleDownImage);
+    m_buttonCollection.Add(&m_button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+
+    LoadGdiplusImage(skin->GetSkinDirectory() + "ChargeWndForm.png", m_background);
+    m_buttonCollection.ApplySkin(skin);
+
+    CRect client;
+    GetClientRect(&client);
+    m_button.SetRect(CRect(CPoint(client.Width() / 2 - 50, client.top + 95), CSize(102, 32)));
+    m_phoneEdit.MoveWindow(client.left + 93, client.top + 9, 145, 20);
+    m_cardEdit.MoveWindow(client.left + 93, client.top + 38, 145, 20);
+    m_passwordEdit.MoveWindow(client.left + 93, client.top + 66, 145, 20);
+
+    m_editFont.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "宋体");
+    for (CEdit* edit : {&m_phoneEdit, &m_cardEdit, &m_passwordEdit}) {
+        edit->SetFont(&m_editFont);
+    }
+    return TRUE;
+}
+
+void KNRechargeDialog::OnButtonClick(int index) {
+    if (index == 0) DoRecharge();
+}
+
+bool KNRechargeDialog::DoRecharge() {
+    DWORD flags = 0;
+    if (!AfxInternetGetConnectedState(&flags)) {
+        if (mainWindow != nullptr) mainWindow->ShowHostNotice(kNoNetworkText);
+        return false;
+    }
+    CString number;
+    CString cardNumber;
+    CString cardPassword;
+    m_phoneEdit.GetWindowText(number);
+    m_cardEdit.GetWindowText(cardNumber);
+    m_passwordEdit.GetWindowText(cardPassword);
+    cardPassword.Trim();
+    // The edits take digits only when typed; a paste can bring anything.
+    if (!IsDigitsOnly(number) || !IsDigitsOnly(cardNumber) || !IsDigitsOnly(cardPassword)) {
+        m_messageText = kBadInputText;
+        ShowMessageStrip();
+        return false;
+    }
+    SendRecharge(number, cardNumber, cardPassword);
+    ShowMessageStrip();
+    return true;
+}
+
+std::string KNRechargeDialog::RechargeBody(const CString& number, const CString& cardNumber,
+                                           const CString& cardPassword) {
+    Json::Value card(Json::objectValue);
+    card["cardnumber"] = cardNumber.GetString();
+    card["cardpassword"] = cardPassword.GetString();
+    card["telnumber"] = number.GetString();
+    Json::Value body(Json::objectValue);
+    body["context"] = Json::Value(Json::arrayValue);
+    body["context"].append(card);
+    body["rechargetype"] = "normal";
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+    Json::FastWriter writer;
+    return writer.write(body);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString cardPassword) {
+    if (mainWindow == nullptr) {
+        m_messageText = kFailedText;
+        return;
+    }
+    const KNAccountClient& client = mainWindow->m_accountClient;
+    const std::string body = RechargeBody(number, cardNumber, cardPassword);
+    std::string reply;
+    const AccountRequestOutcome outcome = client.PostRequest(client.FormatUrl(kRechargePath), body.c_str(), &reply);
+    const AccountReply read(outcome, reply);
+    CString text;
+    if (read.IsObject()) text = AccountReply::Text(read.Root(), "text");
+    // Never the last recharge's answer: that would tell of another card.
+    m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
+}
+
+void KNRechargeDialog::ShowMessageStrip() {
+    KNTipShadowDialog strip;
+    m_stripShown = true;
+    strip.ShowTip(m_messageText, this, 0, 0);
+    m_stripShown = false;
+}
+
+void KNRechargeDialog::SetAccountField(const CString& account) {
+    if (m_phoneEdit.GetSafeHwnd() != nullptr) m_phoneEdit.SetWindowText(account);
+}
+
+void KNRechargeDialog::ClearFields() {
+    for (CEdit* edit : {&m_phoneEdit, &m_cardEdit, &m_passwordEdit}) {
+        if (edit->GetSafeHwnd() != nullptr) edit->SetWindowText("");
+    }
+}
+
+void KNRechargeDialog::Paint(CDC* target) {
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(target);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
+    m_buttonCollection.DrawAll(&memory);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+void KNRechargeDialog::OnPaint() {
+    CPaintDC paint(this);
+    Paint(&paint);
+}
+
+BOOL KNRechargeDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
+
+LRESULT KNRechargeDialog::OnPrintClient(WPARAM wParam, LPARAM lParam) {
+    if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+        Paint(dc);
+    }
+    return 0;
+}
+
+LRESULT KNRechargeDialog::OnPrint(WPARAM wParam, LPARAM lParam) {
+    OnPrintClient(wParam, lParam);
+    // The edits paint themselves into the slide's picture too.
+    if ((lParam & PRF_CHILDREN) != 0) {
+        ::DefWindowProcA(GetSafeHwnd(), WM_PRINT, wParam, PRF_CHILDREN | (lParam & PRF_OWNED));
+    }
+    return 0;
+}
+
+void KNRechargeDialog::OnMouseMove(UINT flags, CPoint point) {
+    m_buttonCollection.OnMouseMove(point);
+    Default();
+}
+
+void KNRechargeDialog::OnLButtonDown(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonDown(point);
+    Default();
+}
+
+void KNRechargeDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    Default();
+}
+
+void KNRechargeDialog::PublishProbeState(CProbeWriter& writer) {
+    CDialog::PublishProbeState(writer);
+    writer.Add("messageText", m_messageText);
+    writer.Add("stripShown", m_stripShown);
+    PublishProbeControls(writer);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,94 @@
+// The prepaid-card recharge panel of the credit page: the number to
+// recharge, the card number and its password go to the account service, and
+// its answer slides down over the panel in a strip until a key or a click.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Dravo.UI/DRProbeHost.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Dialogs/IRechargeFields.h"
+
+#include <afx/CDialog.h>
+#include <afx/CEdit.h>
+#include <afx/CFont.h>
+
+#include <string>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class KNMainDialog;
+
+class KNRechargeDialog : public CDialog,
+                         public IKNButtonCollectionEvent,
+                         public IRechargeFields,
+                         public Dravo::UI::DRProbeHost {
+public:
+    enum { IDD = 194 };
+    enum { IDC_PHONE = 1004, IDC_CARD = 1005, IDC_PASSWORD = 1006 };
+    static const char kRechargePath[];
+    static const char kNoNetworkText[];
+    static const char kBadInputText[];
+    // Shown when no readable answer came back.
+    static const char kFailedText[];
+
+    explicit KNRechargeDialog(CWnd* parent = nullptr);
+    ~KNRechargeDialog() override;
+
+    BOOL OnInitDialog() override;
+    // Enter and Esc leave the panel where it is.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnButtonClick(int index) override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // Checks the fields, sends the recharge and shows the answer in the
+    // strip; true when a request went out.
+    bool DoRecharge();
+    // Sends the request and takes the answer's text as the message.
+    void SendRecharge(CString number, CString cardNumber, CString cardPassword);
+    // The request's body: compact, keys in byte order, one line feed at the end.
+    static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
+
+    // IRechargeFields: the host's writes at login and logout.
+    void SetAccountField(const CString& account) override;
+    void ClearFields() override;
+
+    const CString& GetMessageText() const { return m_messageText; }
+    bool IsStripShown() const { return m_stripShown; }
+
+    KNMainDialog* mainWindow = nullptr;
+    GdiplusImagePtr m_background;
+    Controls::KNButton m_button;
+    Controls::KNButtonCollection m_buttonCollection;
+    CEdit m_phoneEdit;
+    CEdit m_cardEdit;
+    CEdit m_passwordEdit;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Paint(CDC* target);
+    // The message in the sliding strip; returns once the user dismissed it.
+    void ShowMessageStrip();
+
+    CString m_messageText;
+    CFont m_editFont;
+    bool m_stripShown = false;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

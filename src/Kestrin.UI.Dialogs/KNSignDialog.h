@@ -1,0 +1,93 @@
+// The daily sign-in panel of the credit page: one big button, a waiting
+// animation while the request runs, and two result lines that fall back to
+// the default line after the result's time.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Dravo.UI/DRProbeHost.h"
+#include "Kestrin.UI.Controls/GifAnimation.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/PictureEx.h"
+
+#include <afx/CDialog.h>
+#include <afx/CFont.h>
+
+#include <memory>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class KNMainDialog;
+
+class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
+public:
+    enum { IDD = 193 };
+    enum { IDC_PICTURE = 1089 };
+    // Timer 1 times both the result's display and the animation's frames.
+    enum { kTimer = 1 };
+    static const char kDefaultLine[];
+
+    explicit KNSignDialog(CWnd* parent = nullptr);
+    ~KNSignDialog() override;
+
+    BOOL OnInitDialog() override;
+    // Enter and Esc leave the panel where it is.
+    void OnOK() override {}
+    void OnCancel() override {}
+    void OnButtonClick(int index) override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // Shows a sign-in's result for some seconds, centred as one or two lines.
+    // From another thread the call is handed to the user-interface thread.
+    void ShowSignResult(CString text, int seconds);
+    // The result on show; empty once the default line is back.
+    const CString& GetShownResult() const { return m_shownResult; }
+    // The line or lines a result text is shown on: split at its first
+    // "\r\n", else wrapped when it does not fit one line.
+    void SplitResult(const CString& text, CString* first, CString* second) const;
+
+    // The credit page's main-window field.
+    KNMainDialog** m_ppMainWindow = nullptr;
+
+    GdiplusImagePtr m_background;
+    Controls::KNButton m_button;
+    Controls::KNButtonCollection m_buttonCollection;
+    CFont m_font;
+    CPictureEx m_picture;
+    Controls::KNTextPanel m_lines[2];
+    GifAnimation m_animation;
+    UINT_PTR m_animationTimer = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    KNMainDialog* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
+    void Paint(CDC* target);
+    // Width of one line of text in the panel's font.
+    int LineWidth(const CString& text) const;
+    void SignIn();
+    // Where the waiting animation plays; empty outside a request.
+    void SetAnimationRect(const CRect& rect);
+
+    CString m_shownResult;
+    CRect m_animationRect{0, 0, 0, 0};
+    // Lets a result handed over from another thread know the panel is still there.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

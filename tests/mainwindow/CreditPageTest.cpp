@@ -1,0 +1,256 @@
+// The credit page as the subscriber uses it: the header bars that swap the
+// sign-in and recharge panels, the two web links, and the daily sign-in
+// against the account stand-in.
+#include "HostedMainWindow.h"
+
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "core/TextConversion.h"
+
+#include <thread>
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNChargeDialog;
+using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNSignDialog;
+using Dravo::UI::DRControl;
+
+const char kAccount[] = "13800138000";
+
+bool Shown(const DRControl& control) { return control.m_state != DRControl::Hidden; }
+
+// The balance the stand-in holds for the account, in fen.
+int StoredBalanceFen(const char* account) {
+    return Services().GetJson(std::string("/state/account?number=") + account)["balance_fen"].asInt();
+}
+
+// The "text" of the stand-in's last sign-in reply, in the program's code page.
+std::string LastSignInReplyText() {
+    const std::vector<Json::Value> requests = Services().RequestsFor("account", "/Application/sign.do");
+    if (requests.empty()) return std::string();
+    Json::Value reply;
+    Json::Reader().parse(StandIns::Base64Decode(requests.back()["reply"]["body_b64"].asString()), reply);
+    return Utf8ToAnsi(reply["text"].asString().c_str());
+}
+
+class CreditPageTest : public HostedMainWindowTest {
+protected:
+    KNChargeDialog* Page() const { return Main()->m_pChargeDialog.get(); }
+    KNSignDialog* SignPanel() const { return Page()->GetSignPanel(); }
+    HWND PageHwnd() const { return Page()->GetSafeHwnd(); }
+    HWND RechargeHwnd() const { return reinterpret_cast<CWnd*>(Page()->GetRechargePanel())->GetSafeHwnd(); }
+    // Selects the credit tab, as a click on "赚话费" does.
+    void OpenCreditTab() {
+        Main()->ShowWindow(SW_SHOW);
+        Main()->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+        PumpPending();
+    }
+    // The sign-in panel's big button, clicked; the request runs inside the click.
+    void ClickSignIn() { ClickAt(SignPanel()->GetSafeHwnd(), 137, 36); }
+};
+
+TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
+    MakeHost();
+    OpenCreditTab();
+    ASSERT_TRUE(::IsWindowVisible(PageHwnd()));
+    EXPECT_TRUE(SignPanel()->IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(RechargeHwnd()));
+    EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar]));
+    EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar]));
+    SaveShotIfAsked(MainHwnd(), "credit-sign-panel");
+
+    // Each bar brings its panel and gives way to the other bar, twice over.
+    for (int round = 0; round < 2; ++round) {
+        ClickAt(PageHwnd(), 100, 147);  // the recharge bar at y 137
+        EXPECT_TRUE(::IsWindowVisible(RechargeHwnd())) << round;
+        EXPECT_FALSE(SignPanel()->IsWindowVisible()) << round;
+        EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar])) << round;
+        EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar])) << round;
+        EXPECT_FALSE(Snapshot(PageHwnd())["state"]["signPanelShown"].asBool());
+        if (round == 0) SaveShotIfAsked(MainHwnd(), "credit-recharge-panel");
+
+        // Enter and Esc in the fields and on the page leave everything shown.
+        for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+            for (int id : {1004, 1005, 1006}) {
+                HWND edit = ::GetDlgItem(RechargeHwnd(), id);
+                ::SetFocus(edit);
+                PostKey(edit, key);
+            }
+            PostKey(PageHwnd(), key);
+        }
+        EXPECT_TRUE(::IsWindowVisible(RechargeHwnd()));
+        EXPECT_TRUE(::IsWindowVisible(PageHwnd()));
+
+        ClickAt(PageHwnd(), 100, 10);  // the sign-in bar at the top
+        EXPECT_TRUE(SignPanel()->IsWindowVisible()) << round;
+        EXPECT_FALSE(::IsWindowVisible(RechargeHwnd())) << round;
+        EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar])) << round;
+        EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar])) << round;
+        EXPECT_TRUE(Snapshot(PageHwnd())["state"]["signPanelShown"].asBool());
+
+        PostKey(SignPanel()->GetSafeHwnd(), VK_ESCAPE);
+        PostKey(SignPanel()->GetSafeHwnd(), VK_RETURN);
+        EXPECT_TRUE(SignPanel()->IsWindowVisible());
+    }
+
+    // Choosing the tab again shows the sign-in panel first.
+    ClickAt(PageHwnd(), 100, 147);
+    ASSERT_TRUE(::IsWindowVisible(RechargeHwnd()));
+    Page()->ShowFirstState();
+    EXPECT_TRUE(SignPanel()->IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(RechargeHwnd()));
+    EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar]));
+}
+
+TEST_F(CreditPageTest, LinksOpenTheirExactPagesAndOnlyWebPages) {
+    MakeHost();
+    OpenCreditTab();
+    Main()->m_account = kAccount;
+    const struct {
+        const char* base;
+        int x, y;
+        std::string page;  // empty: nothing opens
+    } cases[] = {
+        {"http://127.0.0.1:9/", 230, 218, "http://127.0.0.1:9/index.php?m=content&c=index&a=lists&catid=33"},
+        {"https://www.example.cn/", 230, 308,
+         std::string("https://www.example.cn/pcclient/redirection.php?type=test&userid=") + kAccount},
+        {"file:///C:/windows/", 230, 218, ""},
+        {"C:\\windows\\system32\\calc.exe?", 230, 308, ""},
+        {"", 230, 218, ""},
+    };
+    for (const auto& c : cases) {
+        Main()->m_webBase = c.base;
+        shell_.opened.clear();
+        shell_.shows.clear();
+        ClickAt(PageHwnd(), c.x, c.y);
+        if (c.page.empty()) {
+            EXPECT_TRUE(shell_.opened.empty()) << c.base;
+            continue;
+        }
+        ASSERT_EQ(1u, shell_.opened.size()) << c.base;
+        EXPECT_EQ(c.page, shell_.opened[0]);
+        EXPECT_EQ(SW_SHOWNORMAL, shell_.shows[0]);
+    }
+}
+
+TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCount) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    OpenCreditTab();
+    const int before = StoredBalanceFen(kAccount);
+
+    ClickSignIn();
+    ASSERT_EQ(before + 50, StoredBalanceFen(kAccount));
+    const std::string text = LastSignInReplyText();
+    const size_t lineBreak = text.find("\r\n");
+    ASSERT_NE(std::string::npos, lineBreak) << "the stand-in answers two lines";
+    KNSignDialog* sign = SignPanel();
+    EXPECT_EQ(text, std::string(sign->GetShownResult()));
+    EXPECT_EQ(text.substr(0, lineBreak), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(text.substr(lineBreak + 2), std::string(sign->m_lines[1].m_text));
+    EXPECT_TRUE(Shown(sign->m_lines[0]));
+    EXPECT_TRUE(Shown(sign->m_lines[1]));
+    EXPECT_EQ(sign->m_lines[0].m_rect.left, sign->m_lines[1].m_rect.left);
+    EXPECT_EQ(80, sign->m_lines[0].m_rect.top);
+    EXPECT_EQ(105, sign->m_lines[1].m_rect.top);
+    // Outside a request the waiting picture has no place.
+    const Json::Value waiting = Snapshot(sign->GetSafeHwnd())["state"]["animationRect"];
+    ASSERT_EQ(4u, waiting.size());
+    EXPECT_TRUE(waiting[2].asInt() <= waiting[0].asInt() || waiting[3].asInt() <= waiting[1].asInt())
+        << waiting.toStyledString();
+    // The balance shown is the service's, in whole yuan.
+    EXPECT_EQ(std::to_string((before + 50) / 100), ProbeMain()["state"]["balance"].asString());
+    SaveShotIfAsked(MainHwnd(), "credit-sign-result");
+
+    // Two more a day are paid, then the service refuses.
+    ClickSignIn();
+    ClickSignIn();
+    const int paid = StoredBalanceFen(kAccount);
+    ASSERT_EQ(before + 150, paid);
+    ClickSignIn();
+    EXPECT_EQ(paid, StoredBalanceFen(kAccount));
+    const std::string refusal = LastSignInReplyText();
+    ASSERT_FALSE(refusal.empty());
+    EXPECT_NE(text, refusal);
+    EXPECT_EQ(refusal, std::string(sign->GetShownResult()));
+    EXPECT_EQ(std::to_string(paid / 100), ProbeMain()["state"]["balance"].asString());
+
+    // A reply that is no JSON.
+    ASSERT_TRUE(Services().AddFault(
+        R"({"party":"account","path":"/Application/sign.do","mode":"not_json","times":1})"));
+    ClickSignIn();
+    EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->GetShownResult()));
+    EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->m_lines[0].m_text));
+    EXPECT_FALSE(Shown(sign->m_lines[1]));
+
+    // Timer 1 brings the default line back after the result's time.
+    ASSERT_TRUE(PumpUntil([&] { return sign->GetShownResult().IsEmpty(); }, 30000));
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
+    EXPECT_FALSE(Shown(sign->m_lines[1]));
+}
+
+TEST_F(CreditPageTest, APanelClickDuringTheMainWindowsSignInSendsNothingMore) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
+    ASSERT_TRUE(Services().Delay("account", "/Application/sign.do", 20));
+    Main()->OnButtonClick(KNMainDialog::SignInButton);
+    ASSERT_TRUE(Main()->m_signInRunning);
+    ClickSignIn();
+    EXPECT_TRUE(SignPanel()->GetShownResult().IsEmpty());
+    // The delayed reply comes at once when the faults go.
+    Services().ClearFaults();
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 30000));
+    EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
+    ASSERT_TRUE(PumpUntil([&] { return !SignPanel()->GetShownResult().IsEmpty(); }, 10000));
+}
+
+TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWrap) {
+    MakeHost();
+    OpenCreditTab();
+    KNSignDialog* sign = SignPanel();
+    const CString twoLines = "签到成功\r\n获得0.5元话费";
+    std::thread worker([&] { Page()->ShowSignResult(twoLines, 5); });
+    worker.join();
+    // Handed over, not done on the worker.
+    EXPECT_TRUE(sign->GetShownResult().IsEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return sign->GetShownResult() == twoLines; }, 10000));
+    EXPECT_EQ(std::string("签到成功"), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(std::string("获得0.5元话费"), std::string(sign->m_lines[1].m_text));
+    EXPECT_EQ(sign->m_lines[0].m_rect.left, sign->m_lines[1].m_rect.left);
+    EXPECT_GT(sign->m_lines[0].m_rect.left, 0);
+
+    // A second result replaces the first; a one-line one leaves no second line.
+    const struct {
+        CString text;
+        bool twoLines;
+    } cases[] = {
+        {"今天已签到", false},
+        // Wider than the panel, without a break: shown whole, wrapped.
+        {"您今天的签到次数已经用完了，明天再来吧！每天都可以签到三次，每次都有话费奖励", true},
+        {"Thank you for signing in today, your reward has been added to your balance", true},
+    };
+    for (const auto& c : cases) {
+        Page()->ShowSignResult(c.text, 5);
+        const std::string first = sign->m_lines[0].m_text.GetString();
+        const std::string second = sign->m_lines[1].m_text.GetString();
+        EXPECT_EQ(c.twoLines, Shown(sign->m_lines[1])) << c.text.GetString();
+        EXPECT_FALSE(first.empty()) << c.text.GetString();
+        std::string whole = first;
+        if (c.twoLines) {
+            EXPECT_FALSE(second.empty());
+            whole += (c.text.GetString()[first.size()] == ' ' ? " " : "") + second;
+        }
+        EXPECT_EQ(std::string(c.text.GetString()), whole);
+        EXPECT_GE(sign->m_lines[0].m_rect.left, 0);
+    }
+    SaveShotIfAsked(MainHwnd(), "credit-sign-wrapped");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The recharge panel of the credit page: fields typed or pasted, the
+// "充值" button pressed, the account stand-in's answer read in the strip.
+#include "HostedMainWindow.h"
+
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "core/TextConversion.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNRechargeDialog;
+
+const char kAccount[] = "13800138000";
+const char kPath[] = "/user/user/recharge/recharge.jsp";
+
+int StoredBalanceFen(const char* account) {
+    return Services().GetJson(std::string("/state/account?number=") + account)["balance_fen"].asInt();
+}
+
+size_t RechargeRequests() { return Services().RequestsFor("account", kPath).size(); }
+
+// The "text" of the stand-in's last recharge reply, in the program's code page.
+std::string LastReplyText() {
+    const std::vector<Json::Value> requests = Services().RequestsFor("account", kPath);
+    if (requests.empty()) return std::string();
+    Json::Value reply;
+    Json::Reader().parse(StandIns::Base64Decode(requests.back()["reply"]["body_b64"].asString()), reply);
+    return Utf8ToAnsi(reply["text"].asString().c_str());
+}
+
+struct StripSeen {
+    bool shown = false;
+    std::string text;
+};
+
+class RechargePanelTest : public HostedMainWindowTest {
+protected:
+    KNRechargeDialog* Panel() const { return Main()->m_pChargeDialog->GetRechargePanel(); }
+    HWND PanelHwnd() const { return reinterpret_cast<CWnd*>(Panel())->GetSafeHwnd(); }
+    std::string Field(int id) const {
+        char text[64] = {};
+        ::GetDlgItemTextA(PanelHwnd(), id, text, sizeof text);
+        return text;
+    }
+
+    // Logged in, on the credit tab with the recharge panel slid in.
+    void OpenPanel() {
+        MakeHost();
+        ASSERT_TRUE(LogIn(kAccount, "123456"));
+        Main()->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+        PumpPending();
+        ClickAt(Main()->m_pChargeDialog->GetSafeHwnd(), 100, 147);
+        ASSERT_TRUE(::IsWindowVisible(PanelHwnd()));
+    }
+
+    // The fields filled as a paste fills them, then "充值" clicked; the strip
+    // that comes is read and dismissed with a key.
+    StripSeen Recharge(const char* number, const char* card, const char* password, const char* shot = nullptr) {
+        ::SetDlgItemTextA(PanelHwnd(), 1004, number);
+        ::SetDlgItemTextA(PanelHwnd(), 1005, card);
+        ::SetDlgItemTextA(PanelHwnd(), 1006, password);
+        StripSeen seen;
+        ScriptedSteps dismiss([this]() -> HWND { return Panel()->IsStripShown() ? PanelHwnd() : nullptr; },
+                              {[&](HWND panel) {
+                                  seen.shown = true;
+                                  seen.text = Panel()->GetMessageText().GetString();
+                                  if (shot != nullptr) SaveShotIfAsked(MainHwnd(), shot);
+                                  PostKey(panel, VK_SPACE);
+                              }});
+        ClickAt(PanelHwnd(), 142, 111);
+        EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsStripShown(); }, 10000));
+        return seen;
+    }
+};
+
+TEST_F(RechargePanelTest, ACardRaisesTheBalanceWithTheServiceTextAndTheExactBody) {
+    OpenPanel();
+    // The host wrote the account into the number field at login.
+    EXPECT_EQ(kAccount, Field(1004));
+    const int before = StoredBalanceFen(kAccount);
+    const size_t sentBefore = RechargeRequests();
+
+    const StripSeen paid = Recharge(kAccount, "8800000000000001", "12345678", "recharge-strip");
+    EXPECT_EQ(before + 5000, StoredBalanceFen(kAccount));
+    ASSERT_TRUE(paid.shown);
+    EXPECT_FALSE(paid.text.empty());
+    EXPECT_EQ(LastReplyText(), paid.text);
+    const std::vector<Json::Value> requests = Services().RequestsFor("account", kPath);
+    ASSERT_EQ(sentBefore + 1, requests.size());
+    EXPECT_EQ("POST", requests.back()["method"].asString());
+    EXPECT_EQ(
+        "{\"context\":[{\"cardnumber\":\"8800000000000001\",\"cardpassword\":\"12345678\","
+        "\"telnumber\":\"13800138000\"}],\"rechargetype\":\"normal\"}\n",
+        StandIns::Base64Decode(requests.back()["body_b64"].asString()));
+    EXPECT_TRUE(requests.back()["header_problems"].empty()) << requests.back()["header_problems"].toStyledString();
+
+    // The same card again, and a card used before the test: the refusals.
+    for (const char* card : {"8800000000000001", "8800000000000003"}) {
+        const std::string password = std::string(card) == "8800000000000001" ? "12345678" : "11223344";
+        const StripSeen refused = Recharge(kAccount, card, password.c_str());
+        EXPECT_EQ(before + 5000, StoredBalanceFen(kAccount)) << card;
+        ASSERT_TRUE(refused.shown);
+        EXPECT_EQ(LastReplyText(), refused.text) << card;
+        EXPECT_NE(paid.text, refused.text) << card;
+    }
+}
+
+TEST_F(RechargePanelTest, BadFieldsSendNothing) {
+    OpenPanel();
+    const struct {
+        const char* number;
+        const char* card;
+        const char* password;
+    } cases[] = {
+        {kAccount, "", "12345678"},
+        {kAccount, "8800000000000001", ""},
+        {kAccount, "8800000000000001", "   "},
+        {"", "8800000000000001", "12345678"},
+        {kAccount, "88000000abc00001", "12345678"},
+        {kAccount, "8800000000000001", "1234 5678"},
+        {"1380013800x", "8800000000000001", "12345678"},
+        {kAccount, "-8800000000000001", "12345678"},
+    };
+    const int before = StoredBalanceFen(kAccount);
+    const size_t sentBefore = RechargeRequests();
+    for (const auto& c : cases) {
+        const StripSeen seen = Recharge(c.number, c.card, c.password);
+        EXPECT_TRUE(seen.shown) << c.number << "/" << c.card << "/" << c.password;
+        EXPECT_EQ("您的输入有误,请重新输入!", seen.text) << c.card << "/" << c.password;
+    }
+    EXPECT_EQ(sentBefore, RechargeRequests());
+    EXPECT_EQ(before, StoredBalanceFen(kAccount));
+}
+
+TEST_F(RechargePanelTest, NoNetworkAndBrokenRepliesShowTheirOwnTexts) {
+    OpenPanel();
+    // Without a connection only the host's notice says so.
+    network_.connected = false;
+    const size_t sentBefore = RechargeRequests();
+    const StripSeen offline = Recharge(kAccount, "8800000000000002", "87654321");
+    EXPECT_FALSE(offline.shown);
+    EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
+    EXPECT_EQ("网络不可用", std::string(host_->GetNoticeBox()->GetLine(0)));
+    EXPECT_EQ(sentBefore, RechargeRequests());
+    host_->GetNoticeBox()->ShowWindow(SW_HIDE);
+    network_.connected = true;
+
+    // A success first, so a stale text would show.
+    const StripSeen paid = Recharge(kAccount, "8800000000000002", "87654321");
+    ASSERT_TRUE(paid.shown);
+    ASSERT_NE("充值失败，请稍候再试！", paid.text);
+    for (const char* mode : {"http500", "not_json", "close", "empty"}) {
+        ASSERT_TRUE(Services().AddFault(std::string("{\"party\":\"account\",\"path\":\"") + kPath +
+                                        "\",\"mode\":\"" + mode + "\",\"times\":1}"));
+        const size_t sent = RechargeRequests();
+        const StripSeen failed = Recharge(kAccount, "8800000000000001", "12345678");
+        EXPECT_EQ(sent + 1, RechargeRequests()) << mode;
+        EXPECT_TRUE(failed.shown) << mode;
+        EXPECT_EQ("充值失败，请稍候再试！", failed.text) << mode;
+    }
+}
+
+}  // namespace
