@@ -101,6 +101,8 @@ TEST_F(ConferenceWindowTest, AMemberThatQuitsShowsQuitAndTheOwnNumberQuittingEnd
     PushStatus(std::string(kDemo) + ":2");
     ASSERT_TRUE(PumpUntil([this] { return !Running(); }));
     ExpectIdle(3);
+    // The stop travels to the stand-in after the window went idle.
+    ASSERT_TRUE(PumpUntil([this] { return !ConferenceRequests("CONF_STOP").empty(); }));
     EXPECT_EQ(1u, ConferenceRequests("CONF_STOP").size());
 }
 
