@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainWindowWorkers.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
@@ -160,6 +161,8 @@ BOOL KNMainDialog::OnInitDialog() {
     GlobalInitAccountTransport();
     m_macText = MacAddressText();
     m_osText = OsVersionText();
+    m_pWorkers = std::make_unique<KNMainWindowWorkers>(this);
+    m_pThreads = m_pWorkers.get();
     return TRUE;
 }
 
@@ -388,6 +391,8 @@ bool KNMainDialog::StartGroupReload() {
     return true;
 }
 
+bool KNMainDialog::StartContactSync() { return m_pWorkers != nullptr && m_pWorkers->StartPageSync(); }
+
 void KNMainDialog::StopThreads() {
     m_stopper->Stop();
     for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
@@ -405,6 +410,8 @@ void KNMainDialog::RestoreFullDrag() {
 BOOL KNMainDialog::DestroyWindow() {
     // No thread may outlive what it touches: they end before any page goes.
     StopThreads();
+    m_pThreads = nullptr;
+    m_pWorkers.reset();
     RestoreFullDrag();
     m_largeFont.DeleteObject();
     m_pSettings = nullptr;

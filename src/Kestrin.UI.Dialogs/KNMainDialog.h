@@ -72,6 +72,7 @@ class KNChatDialog;
 class KNConfigurationDialog;
 class KNGroupCallDialog;
 class KNHistoryDialog;
+class KNMainWindowWorkers;
 class KNMemManagerDialog;
 class KNMessageBox;
 class KNSearcherDialog;
@@ -146,6 +147,8 @@ public:
     // page's rows follow. False when none was started.
     bool StartGroupReload();
     bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
+    // The contact page's synchronisation; false while one runs already.
+    bool StartContactSync();
 
     // ---- surface (KNMainDialogLayout.cpp)
     void CreateButtons();
@@ -224,6 +227,11 @@ public:
     // service answered with a group list (which may be empty).
     static bool QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups);
     static void AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent);
+    // The contact editor's group saves, for the logged-in account, on the
+    // calling thread; they block up to the account client's time-outs. An
+    // add gives a group without an identifier a new one for the request only.
+    bool AddGroup(FriendGrop* group);
+    bool UpdateGroup(FriendGrop* group);
     void DeleteGroupOnService(const CString& groupId);
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
@@ -296,6 +304,9 @@ public:
     std::unique_ptr<VolumeControl> m_pVolumeControl;
     std::unique_ptr<C_ColorToolTip> m_pColorToolTip;
     std::unique_ptr<Controls::KNTabCtrl> m_pTabCtrl;
+    // The account workers (system-message poll, contact synchronisation);
+    // m_pThreads points at them from initialisation on.
+    std::unique_ptr<KNMainWindowWorkers> m_pWorkers;
     // Makes the volume controller; tests give one over a fake device.
     std::function<std::unique_ptr<VolumeControl>()> m_makeVolumeControl;
 

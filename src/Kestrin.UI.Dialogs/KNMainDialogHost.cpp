@@ -5,6 +5,7 @@
 
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CKestrinIMDlg.h"
+#include "core/KNAccountRequests.h"
 
 #include <curl/curl.h>
 
@@ -62,6 +63,26 @@ bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent
 void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {}
 
 void KNMainDialog::DeleteGroupOnService(const CString& groupId) {}
+
+namespace {
+
+KNAccountRequests RequestsFor(const CString& account, const CString& mac, const CString& os) {
+    KNAccountClient client;
+    client.SetDeviceTexts(mac, os);
+    return KNAccountRequests(client, account);
+}
+
+}  // namespace
+
+bool KNMainDialog::AddGroup(FriendGrop* group) {
+    if (group == nullptr || m_account.IsEmpty()) return false;
+    return RequestsFor(m_account, m_macText, m_osText).AddGroup(*group);
+}
+
+bool KNMainDialog::UpdateGroup(FriendGrop* group) {
+    if (group == nullptr || m_account.IsEmpty()) return false;
+    return RequestsFor(m_account, m_macText, m_osText).UpdateGroup(*group);
+}
 
 bool KNMainDialog::StartSignInWorker() { return false; }
 

@@ -19,6 +19,13 @@ using CallRecordList = std::vector<std::unique_ptr<userPhoneRecord>>;
 
 enum class ContactTableState { Empty, HasRows, Unreadable };
 
+// What a checked contact save did.
+enum class ContactSave {
+    Stored,
+    NumberTaken,  // another stored contact has that number: nothing changed
+    Failed        // the file could not be written: nothing changed
+};
+
 class ContactDatabase {
 public:
     ContactDatabase() = default;
@@ -43,6 +50,16 @@ public:
     void DeleteContact(CString phone);
     // One transaction; a contact the table refuses (a repeated phone) is
     // skipped and the rest are stored.
+    // Adds one contact (namepy computed), telling a number that is stored
+    // already from any other failure.
+    ContactSave AddContactChecked(const userPhone& contact);
+    // Changes the contact stored under oldPhone into the record, in one
+    // transaction: with the same number the row keeps its type (a subscriber
+    // mark only the service sets) and takes the name, pinyin and area; with
+    // another number the old row goes and the record comes in its place,
+    // unless that number belongs to another contact, when nothing changes.
+    // A missing old row is no failure: the record is added.
+    ContactSave ChangeContact(const CString& oldPhone, const userPhone& contact);
     void AddContacts(const std::vector<userPhone*>& contacts);
     void AddContacts(const ContactList& contacts);
     bool IsContactTableEmpty();
@@ -51,6 +68,8 @@ public:
     // IsContactTableEmpty also calls empty.
     ContactTableState CheckContactTable();
 
+    // Messages are keyed by time and text together: two messages of one
+    // second are both kept, the same message twice once.
     void AddSysMsg(CString message, CString time);
     void AddCallRecord(CString phone, int calltype, CString name, CString area, CString calltime,
                        CString time);
