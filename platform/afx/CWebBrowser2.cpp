@@ -1,5 +1,6 @@
 #include <afx/CWebBrowser2.h>
 
+#include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 
 #include <oleauto.h>
@@ -27,6 +28,23 @@ BSTR ToBstr(LPCSTR text) {
     std::vector<wchar_t> wide(static_cast<size_t>(length));
     ::MultiByteToWideChar(CP_ACP, 0, text ? text : "", -1, wide.data(), length);
     return ::SysAllocString(wide.data());
+}
+
+// The text of an address given as a VARIANT (a string, or a reference to one).
+CString TextOf(const VARIANT* v) {
+    while (v != nullptr && v->vt == (VT_BYREF | VT_VARIANT)) v = v->pvarVal;
+    if (v == nullptr) return CString();
+    VARIANT text;
+    ::VariantInit(&text);
+    if (FAILED(::VariantChangeType(&text, const_cast<VARIANT*>(v), 0, VT_BSTR)) || text.bstrVal == nullptr) {
+        ::VariantClear(&text);
+        return CString();
+    }
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, text.bstrVal, -1, nullptr, 0, nullptr, nullptr);
+    std::vector<char> out(n > 0 ? n : 1, '\0');
+    if (n > 0) ::WideCharToMultiByte(CP_ACP, 0, text.bstrVal, -1, out.data(), n, nullptr, nullptr);
+    ::VariantClear(&text);
+    return CString(out.data());
 }
 
 bool OnOtherThread(HWND h) {
@@ -115,8 +133,14 @@ void CWebBrowser2::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrame,
         if (browser) browser->Release();
         return;
     }
+    m_requested = TextOf(url);
     browser->Navigate2(url, flags, targetFrame, postData, headers);
     browser->Release();
+}
+
+void CWebBrowser2::PublishProbeState(CProbeWriter& writer) {
+    CWnd::PublishProbeState(writer);
+    writer.Add("requested", m_requested);
 }
 
 void CWebBrowser2::Navigate2(LPCSTR url) {

@@ -5,7 +5,8 @@
 //
 // The browser belongs to the user-interface thread: called from another
 // thread, Navigate2 and Refresh are carried out there through the
-// user-interface queue.
+// user-interface queue. The probe shows the address last handed to the
+// browser ("requested"), loaded or not.
 #pragma once
 
 #include <afx/CAxHost.h>
@@ -39,6 +40,10 @@ public:
     CString GetLocationURL() const;
     BOOL GetBusy() const;
     void SetSilent(BOOL silent);
+    // The address last handed to the browser; empty before the first.
+    CString GetRequestedURL() const { return m_requested; }
+
+    void PublishProbeState(CProbeWriter& writer) override;
 
 protected:
     void PreSubclassWindow() override;
@@ -49,4 +54,5 @@ protected:
 private:
     // The browser's own host when the window is only a placeholder.
     std::unique_ptr<CAxHost> m_ownHost;
+    CString m_requested;
 };

@@ -196,16 +196,16 @@ class Rtp:
             self.sock.sendto(self._packet(pt, payload, ts=start), self.remote)
         self.ts += 640
 
-    def received(self, timeout=1.0):
+    def received(self, count=1, timeout=30.0):
+        """At least count packets, or what came before the time-out."""
         got = []
         end = time.monotonic() + timeout
-        while time.monotonic() < end:
+        while len(got) < count and time.monotonic() < end:
             try:
                 data, _ = self.sock.recvfrom(2048)
                 got.append(data)
             except socket.timeout:
-                if got:
-                    break
+                pass
         return got
 
     def close(self):

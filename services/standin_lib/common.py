@@ -121,10 +121,10 @@ def read_log(path, kind=None):
 
 
 HTTP_FAULT_MODES = ("failure_text", "not_json", "empty", "http500", "missing_fields",
-                    "wrong_types", "delay", "close", "cut", "body", "status")
+                    "wrong_types", "delay", "close", "cut", "body", "status", "trickle")
 CONFERENCE_FAULT_MODES = ("oversize", "split", "close_mid", "silent")
 # Modes after which the request still takes effect on the service's state.
-PROCESSING_MODES = ("missing_fields", "wrong_types", "delay")
+PROCESSING_MODES = ("missing_fields", "wrong_types", "delay", "trickle")
 
 
 class FaultTable:
@@ -134,6 +134,15 @@ class FaultTable:
         self._lock = threading.Lock()
         self._faults = []
         self._next_id = 1
+        # Set when faults are cleared: replies held back by a delay go out
+        # then, so a test's slow reply never outlives the test.
+        self._released = threading.Event()
+
+    def wait_delay(self, seconds):
+        """Sleeps for a delay fault, or until the faults are cleared."""
+        with self._lock:
+            released = self._released
+        released.wait(seconds)
 
     def add(self, fault):
         fault = self.validate(fault)
@@ -162,6 +171,13 @@ class FaultTable:
         if not isinstance(delay, (int, float)) or delay < 0:
             raise ValueError("delay must be a number of seconds")
         fault["delay"] = delay
+        if mode == "trickle":
+            gap = fault.setdefault("gap", 1.0)
+            piece = fault.setdefault("piece", 1)
+            if not isinstance(gap, (int, float)) or gap <= 0:
+                raise ValueError("gap must be a positive number of seconds")
+            if not isinstance(piece, int) or isinstance(piece, bool) or piece < 1:
+                raise ValueError("piece must be a positive whole number of bytes")
         if party != "conference":
             fault.setdefault("process", mode in PROCESSING_MODES)
         return fault
@@ -190,6 +206,8 @@ class FaultTable:
         with self._lock:
             before = len(self._faults)
             self._faults = [f for f in self._faults if party is not None and f["party"] != party]
+            self._released.set()
+            self._released = threading.Event()
             return before - len(self._faults)
 
     def list(self):

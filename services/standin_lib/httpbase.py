@@ -5,6 +5,7 @@ import base64
 import copy
 import http.server
 import json
+import select
 import socket
 import ssl
 import threading
@@ -50,7 +51,11 @@ class Reply:
         self.content_type = content_type
         self.headers = headers or []
         self.json = None
-        self.action = "send"  # or "close" (no reply) or "cut" (half a body)
+        # or "close" (no reply), "cut" (half a body), "trickle" (the body in
+        # pieces of `piece` bytes, `gap` seconds apart)
+        self.action = "send"
+        self.gap = 1.0
+        self.piece = 1
 
     @classmethod
     def of_json(cls, obj, status=200):
@@ -213,6 +218,8 @@ class HttpParty:
         self.faults = faults
         self.control = control
         self.servers = []
+        # Ends replies still trickling when the party stops.
+        self.stopping = threading.Event()
         # Requests of each path between arrival and their reply's end, so a
         # test can see whether a client ever asked twice at once.
         self._busy_lock = threading.Lock()
@@ -270,6 +277,7 @@ class HttpParty:
         return server.server_address[1]
 
     def stop(self):
+        self.stopping.set()
         for server, thread in self.servers:
             server.shutdown()
             server.server_close()
@@ -367,6 +375,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         }
         record.update(party.describe_request(req))
         record.update(info)
+        if fault and fault["mode"] == "trickle":
+            reply.action = "trickle"
+            reply.gap = fault["gap"]
+            reply.piece = fault["piece"]
         record["fault"] = fault
         record["reply"] = {"status": reply.status, "action": reply.action,
                            "content_type": reply.content_type, "body_b64": b64(reply.body)}
@@ -377,7 +389,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         # The line is on disk before the client sees the reply.
         party.log.write(record)
         if fault and fault.get("delay"):
-            time.sleep(fault["delay"])
+            party.faults.wait_delay(fault["delay"])
         self._send(reply, head_only=req.method == "HEAD")
 
     def _send(self, reply, head_only=False):
@@ -399,6 +411,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if head_only:
             return
+        if reply.action == "trickle":
+            self._trickle(reply)
+            return
         if reply.action == "cut":
             self.wfile.write(reply.body[:len(reply.body) // 2])
             self.wfile.flush()
@@ -409,6 +424,52 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 pass
             return
         self.wfile.write(reply.body)
+
+    def _trickle(self, reply):
+        """The body a piece at a time; ends early when the client hangs up
+        (seen while waiting, not only at the next write) or the party stops."""
+        party = self.party
+        sent, reason = 0, "complete"
+        try:
+            while sent < len(reply.body):
+                self.wfile.write(reply.body[sent:sent + reply.piece])
+                self.wfile.flush()
+                sent = min(sent + reply.piece, len(reply.body))
+                if sent >= len(reply.body):
+                    break
+                if party.stopping.wait(0) or self._client_gone(reply.gap):
+                    reason = "stopped" if party.stopping.is_set() else "client closed"
+                    break
+        except OSError:
+            reason = "client closed"
+        party.log.write({"kind": "trickle_end", "party": party.name, "path": self.path,
+                         "sent": sent, "total": len(reply.body), "reason": reason})
+        self.close_connection = True
+
+    def _client_gone(self, seconds):
+        """Waits up to `seconds`; true as soon as the client closed its side
+        or the party stops."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            readable, _, _ = select.select([self.connection], [], [], min(left, 0.2))
+            if readable:
+                # A TLS socket cannot be peeked at; a client waiting for its
+                # body sends nothing but its goodbye.
+                if isinstance(self.connection, ssl.SSLSocket):
+                    return True
+                try:
+                    data = self.connection.recv(1, socket.MSG_PEEK)
+                except OSError:
+                    return True
+                if not data:
+                    return True
+                # The client sent something more: it is still there; wait on.
+                time.sleep(min(left, 0.05))
+            if self.party.stopping.is_set():
+                return True
 
     def _control(self, req):
         control = self.party.control

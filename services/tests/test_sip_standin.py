@@ -46,7 +46,7 @@ class StandinCase(unittest.TestCase):
         self.assertEqual(200, status)
         return body["records"]
 
-    def wait_log(self, kind, count=1, timeout=3.0):
+    def wait_log(self, kind, count=1, timeout=30.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             records = self.log(kind)
@@ -54,6 +54,15 @@ class StandinCase(unittest.TestCase):
                 return records
             time.sleep(0.02)
         self.fail("no %d %r records: %r" % (count, kind, self.log(kind)))
+
+    def wait_call_state(self, call_id, state, timeout=30.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            _, body = self.standin.control("GET", "/sip/calls")
+            if any(c["id"] == call_id and c["state"] == state for c in body["calls"]):
+                return
+            time.sleep(0.02)
+        self.fail("call %s never %s: %r" % (call_id, state, body))
 
 
 class RegistrarTest(StandinCase):
@@ -182,7 +191,7 @@ class CallSimulatorTest(StandinCase):
         return invite, first
 
     def final(self, ua, invite):
-        return ua.wait_response(invite, timeout=3)
+        return ua.wait_response(invite, timeout=30)
 
     def test_outcome_follows_the_dialled_number(self):
         cases = (("9213900139486", 486), ("9213900139603", 603), ("9213900139404", 404),
@@ -206,7 +215,7 @@ class CallSimulatorTest(StandinCase):
         ack.set("From", invite.get("From"))
         ua.send(ack)
         rtp.send_audio(5)
-        self.assertGreaterEqual(len(rtp.received()), 5)
+        self.assertGreaterEqual(len(rtp.received(5)), 5)
         for key in "15#":
             rtp.send_digit(key)
         bye = ua.new_request("BYE", "sip:%s" % ua.domain, to=resp.get("To"),
@@ -232,7 +241,7 @@ class CallSimulatorTest(StandinCase):
         ack = ua.new_request("ACK", invite.uri, to=resp.get("To"), call_id=invite.call_id)
         ack.set("From", invite.get("From"))
         ua.send(ack)
-        bye, _ = ua.wait_request("BYE", timeout=2)
+        bye, _ = ua.wait_request("BYE", timeout=30)
         self.assertIsNotNone(bye)
         self.assertEqual(invite.call_id, bye.call_id)
 
@@ -248,7 +257,7 @@ class IncomingCallTest(StandinCase):
         self.assertIn("sip:13900139000@", invite.get("From"))
         tag = new_tag()
         ua.send(response_to(invite, 180, "Ringing", tag), addr)
-        time.sleep(0.1)
+        self.wait_call_state(body["id"], "ringing")  # a CANCEL only after a provisional answer
         self.assertEqual(200, self.standin.control("POST", "/sip/cancel", {"id": body["id"]})[0])
         cancel, addr = ua.wait_request("CANCEL")
         ua.send(response_to(cancel, 200, "OK", tag), addr)
@@ -271,7 +280,7 @@ class IncomingCallTest(StandinCase):
         host, port, _ = parse_sdp(invite.body)
         rtp.remote = (host, port)
         rtp.send_audio(2)  # lets the stand-in learn where we are
-        self.assertGreater(len(rtp.received()), 3)
+        self.assertGreater(len(rtp.received(4)), 3)
         self.assertEqual(200, self.standin.control("POST", "/sip/hangup", {"id": body["id"]})[0])
         self.assertIsNotNone(ua.wait_request("BYE")[0])
 

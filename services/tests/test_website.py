@@ -115,6 +115,54 @@ class WebSiteTest(unittest.TestCase):
         self.assertEqual(get(self.port, "/feilv/")[0], 200)
 
 
+    def test_a_trickled_reply_comes_a_piece_at_a_time_until_the_client_hangs_up(self):
+        import socket
+        target = "/pcclient/DownLoadPic/PrivewSkin.zip"
+        whole = get(self.port, target)[1]
+        self.assertGreater(len(whole), 20)
+        for gap, piece, hang_up in ((0.01, 7, False), (30, 5, True)):
+            with self.subTest(gap=gap, piece=piece):
+                status, ids = control(self.s, "POST", "/faults", {
+                    "party": "web", "mode": "trickle", "path": target, "gap": gap,
+                    "piece": piece, "times": 1})
+                self.assertEqual(status, 200)
+                con = socket.create_connection(("127.0.0.1", self.port), timeout=60)
+                try:
+                    con.sendall(("GET %s HTTP/1.1\r\nHost: localhost:%d\r\n\r\n"
+                                 % (target, self.port)).encode())
+                    data = b""
+                    while b"\r\n\r\n" not in data:
+                        data += con.recv(65536)
+                    head, body = data.split(b"\r\n\r\n", 1)
+                    # The length announced is the whole body's.
+                    self.assertIn(b"Content-Length: %d" % len(whole), head)
+                    if hang_up:
+                        while len(body) < piece:
+                            body += con.recv(65536)
+                        # The next piece is half a minute away: only the first is here.
+                        self.assertEqual(body, whole[:piece])
+                    else:
+                        while len(body) < len(whole):
+                            more = con.recv(65536)
+                            self.assertTrue(more, "the connection ended early")
+                            body += more
+                        self.assertEqual(body, whole)
+                finally:
+                    con.close()
+                ends = helpers.wait_for_log(
+                    self.log, lambda r: r.get("kind") == "trickle_end" and r.get("total") == len(whole)
+                    and r.get("sent") == (piece if hang_up else len(whole)), timeout=20)
+                self.assertEqual(len(ends), 1, "the stand-in went on sending to nobody")
+                self.assertEqual(ends[0]["reason"], "client closed" if hang_up else "complete")
+
+    def test_a_trickle_fault_needs_a_positive_gap_and_piece(self):
+        for extra in ({"gap": 0}, {"gap": "1"}, {"piece": 0}, {"piece": 1.5}):
+            with self.subTest(extra):
+                fault = {"party": "web", "mode": "trickle"}
+                fault.update(extra)
+                self.assertEqual(control(self.s, "POST", "/faults", fault)[0], 400)
+
+
 class SkinsFolderTest(unittest.TestCase):
     def test_a_generated_skins_folder_is_served(self):
         folder = tempfile.mkdtemp()

@@ -7,6 +7,27 @@
 namespace Dravo {
 namespace Drawing {
 
+// A window's DC (the screen's for a null window), released at the end of the
+// scope. Declared before the selections made into it, so they are put back
+// while it is still held.
+class WindowDC {
+public:
+    explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
+    ~WindowDC() {
+        if (dc_ != nullptr) {
+            ReleaseDC(wnd_, dc_);
+        }
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC dc_;
+};
+
 // Selects an object into a DC and selects the previous one back.
 class ScopedSelect {
 public:

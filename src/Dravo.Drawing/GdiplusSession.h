@@ -43,6 +43,10 @@ using GdiplusImagePtr = std::unique_ptr<Gdiplus::Image, GdiplusImageDeleter>;
 // it draws nothing.
 GdiplusImagePtr NewGdiplusImage(const CString& path);
 
+// The same from a copy of the file's bytes: the file itself is not held
+// open, so it can be replaced while the picture is shown.
+GdiplusImagePtr NewGdiplusImageFromBytes(const CString& path);
+
 // The windows' loader: the slot's image is replaced (the old one released)
 // by a new image of the path.
 void LoadGdiplusImage(const CString& path, GdiplusImagePtr& slot);

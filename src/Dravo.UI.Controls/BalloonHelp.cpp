@@ -88,8 +88,6 @@ CBalloonHelp::CBalloonHelp()
 
 CBalloonHelp::~CBalloonHelp() {
     for (int kind = 0; kind < 3; ++kind) RemoveHook(kind);
-    delete m_titleFont;
-    delete m_contentFont;
 }
 
 void CBalloonHelp::InstallHook(int kind) {
@@ -170,15 +168,17 @@ BOOL CBalloonHelp::Create(const CString& title, const CString& content, const CP
     if (m_contentFont == nullptr) {
         LOGFONTA lf{};
         ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-        m_contentFont = new CFont;
-        if (!m_contentFont->CreateFontIndirect(&lf)) return FALSE;
+        auto font = std::make_unique<CFont>();
+        if (!font->CreateFontIndirect(&lf)) return FALSE;
+        m_contentFont = std::move(font);
     }
     if (m_titleFont == nullptr) {
         LOGFONTA lf{};
         m_contentFont->GetLogFont(&lf);
         lf.lfWeight = FW_BOLD;
-        m_titleFont = new CFont;
-        if (!m_titleFont->CreateFontIndirect(&lf)) return FALSE;
+        auto font = std::make_unique<CFont>();
+        if (!font->CreateFontIndirect(&lf)) return FALSE;
+        m_titleFont = std::move(font);
     }
     LPCSTR cls = RegisterWindowClasses((m_options & DisableDropShadow) == 0);
     if (cls == nullptr) return FALSE;

@@ -9,6 +9,8 @@
 #include <afx/CString.h>
 #include <afx/CWnd.h>
 
+#include <memory>
+
 class CBalloonHelp : public CWnd {
 public:
     enum Option : unsigned {
@@ -103,8 +105,8 @@ private:
     HWND m_anchorWindow = nullptr;
     CPoint m_anchor;
     CImageList m_icon;
-    CFont* m_titleFont = nullptr;    // owned
-    CFont* m_contentFont = nullptr;  // owned
+    std::unique_ptr<CFont> m_titleFont;
+    std::unique_ptr<CFont> m_contentFont;
     CRect m_workArea;
     CRgn m_region;
     CPoint m_cursorAtCreation;

@@ -1,5 +1,7 @@
 #include "Dravo.UI/TrayIconPosition.h"
 
+#include "Dravo.Drawing/GdiHandles.h"
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -308,7 +310,8 @@ bool CTrayIconPosition::ScanScreenForIcon(HICON icon, CPoint& found) {
     nid.hIcon = icon;
     Shell_NotifyIconA(NIM_MODIFY, &nid);
 
-    HDC screen = GetDC(nullptr);
+    Dravo::Drawing::WindowDC screenDC(nullptr);
+    const HDC screen = screenDC;
     if (screen == nullptr) {
         return false;
     }
@@ -328,6 +331,5 @@ bool CTrayIconPosition::ScanScreenForIcon(HICON icon, CPoint& found) {
             }
         }
     }
-    ReleaseDC(nullptr, screen);
     return result;
 }

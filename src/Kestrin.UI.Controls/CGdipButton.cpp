@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Controls/CGdipButton.h"
 
 #include "Dravo.Drawing/CMemDCEx.h"
+#include "Dravo.Drawing/GdiHandles.h"
 
 #include <afx/CProbeWriter.h>
 
@@ -162,10 +163,9 @@ void CGdipButton::Prepare(CDC* dc) {
             GetWindowRect(&place);
             HWND parentWnd = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
             ::MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&place), 2);
-            HDC parentDC = ::GetDC(parentWnd);
+            Dravo::Drawing::WindowDC parentDC(parentWnd);
             CDC* from = CDC::FromHandle(parentDC);
             m_pictures[Background].Make(from, from, place.left, place.top, size);
-            ::ReleaseDC(parentWnd, parentDC);
         }
         if (!m_pictures[Standard].Has()) {
             MakePicture(Standard, m_stdImage.get(), kBrighten, &work, graphics, size);

@@ -12,10 +12,11 @@ BEGIN_MESSAGE_MAP(C_ColorToolTip, CWnd)
 END_MESSAGE_MAP()
 
 C_ColorToolTip::C_ColorToolTip() {
-    HWND desktop = ::GetDesktopWindow();
-    HDC dc = ::GetDC(desktop);
-    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-    ::ReleaseDC(desktop, dc);
+    int dpi = 96;
+    {
+        Dravo::Drawing::WindowDC dc(::GetDesktopWindow());
+        dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    }
     m_font.CreateFont(-(10 * dpi) / 72, 0, 0, 0, 300, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }

@@ -63,7 +63,32 @@ KNTreeCtrl::KNTreeCtrl() : m_alive(std::make_shared<bool>(true)) {}
 KNTreeCtrl::~KNTreeCtrl() {
     m_alive.reset();
     m_records.clear();
+    RecountEntries();
     ReleaseIcons();
+}
+
+void KNTreeCtrl::CountEntry(const _KNTreeItemInfo& record, int change) {
+    if (record.kind != 0 || !record.user) return;
+    std::lock_guard<std::mutex> hold(m_numbersLock);
+    m_counted += change;
+    // An empty number is never found, but the entry is still counted.
+    if (record.user->number.IsEmpty()) return;
+    const std::string number = static_cast<const char*>(record.user->number);
+    const int now = (m_numbers[number] += change);
+    if (now <= 0) m_numbers.erase(number);
+}
+
+void KNTreeCtrl::RecountEntries() {
+    std::unordered_map<std::string, int> numbers;
+    size_t counted = 0;
+    for (const auto& r : m_records) {
+        if (r->kind != 0 || !r->user) continue;
+        ++counted;
+        if (!r->user->number.IsEmpty()) ++numbers[static_cast<const char*>(r->user->number)];
+    }
+    std::lock_guard<std::mutex> hold(m_numbersLock);
+    m_numbers.swap(numbers);
+    m_counted = counted;
 }
 
 bool KNTreeCtrl::OnUiThread() const {
@@ -191,6 +216,7 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) {
     record->user->teamKey = teamKey;
     record->owner = this;
     SetItemData(h, reinterpret_cast<DWORD_PTR>(record.get()));
+    CountEntry(*record, +1);
     m_records.push_back(std::move(record));
     // The group shows its entries from the start: no paint changes it.
     KeepGroupsExpanded();
@@ -203,6 +229,7 @@ void KNTreeCtrl::RemoveUser(const CString& number) {
     auto it = std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return r.get() == found; });
     std::unique_ptr<_KNTreeItemInfo> record = std::move(*it);
     m_records.erase(it);
+    CountEntry(*record, -1);
     if (record->item != nullptr && GetSafeHwnd() != nullptr) {
         DeleteItem(record->item);
     }
@@ -228,6 +255,7 @@ void KNTreeCtrl::RemoveAllUsers() {
     if (Carried([this] { RemoveAllUsers(); })) return;
     // Out of the list before their items go, so nothing finds them half gone.
     auto taken = TakeKind(m_records, 0);
+    RecountEntries();
     for (auto& r : taken) {
         if (r->item != nullptr && GetSafeHwnd() != nullptr) DeleteItem(r->item);
     }
@@ -250,6 +278,7 @@ void KNTreeCtrl::RemoveAllTeams() {
         (under ? entries : kept).push_back(std::move(r));
     }
     m_records.swap(kept);
+    RecountEntries();
     for (HTREEITEM g : groups) DeleteItem(g);
 }
 
@@ -258,6 +287,7 @@ void KNTreeCtrl::RemoveAll() {
     // No item may be left pointing at a freed record: the items go too. An
     // entry goes with its group node and is never deleted on its own after.
     auto taken = TakeKind(m_records, -1);
+    RecountEntries();
     if (GetSafeHwnd() != nullptr) {
         std::set<HTREEITEM> groups;
         for (auto& r : taken) {
@@ -294,6 +324,7 @@ void KNTreeCtrl::RemoveAllChildren() {
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [&](const auto& r) { return r->item == nullptr || deleted.count(r->item) != 0; }),
                     m_records.end());
+    RecountEntries();
 }
 
 BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
@@ -305,6 +336,7 @@ BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
         if ((*it)->item == gone) {
             std::unique_ptr<_KNTreeItemInfo> record = std::move(*it);
             m_records.erase(it);
+            CountEntry(*record, -1);
             break;
         }
     }
@@ -312,16 +344,21 @@ BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
 }
 
 KNUser* KNTreeCtrl::FindUser(const CString& number) {
+    // A pointer into the records would be freed under the other thread.
     if (!OnUiThread()) {
-        KNUser* found = nullptr;
-        AfxRunOnUiThreadSync([&] { found = FindUser(number); });
-        return found;
+        ::OutputDebugStringA("KNTreeCtrl::FindUser called off the user-interface thread: use HasUser\n");
+        return nullptr;
     }
     _KNTreeItemInfo* r = Find(number, 0);
     return r != nullptr ? r->user.get() : nullptr;
 }
 
-bool KNTreeCtrl::IsUserAbsent(const CString& number) { return FindUser(number) == nullptr; }
+bool KNTreeCtrl::HasUser(const CString& number) const {
+    if (OnUiThread()) return Find(number, 0) != nullptr;
+    if (number.IsEmpty()) return false;
+    std::lock_guard<std::mutex> hold(m_numbersLock);
+    return m_numbers.count(static_cast<const char*>(number)) != 0;
+}
 
 void KNTreeCtrl::ResetOtherHeights(HTREEITEM keep) {
     // What the painters of these styles would otherwise do at every paint.
@@ -539,6 +576,15 @@ void KNTreeCtrl::PaintGeneral(CDC* dc, Gdiplus::Graphics& g) {
 }
 
 void KNTreeCtrl::Paint(CDC* dc) {
+    // A window may have erased records itself: the numbers follow.
+    size_t entries = 0;
+    for (const auto& r : m_records) entries += r->kind == 0 && r->user ? 1 : 0;
+    bool drifted;
+    {
+        std::lock_guard<std::mutex> hold(m_numbersLock);
+        drifted = entries != m_counted;
+    }
+    if (drifted) RecountEntries();
     CFont* oldFont = m_pFont != nullptr ? dc->SelectObject(m_pFont) : nullptr;
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc->SetTextColor(kBlack);

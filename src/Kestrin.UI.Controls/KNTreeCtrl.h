@@ -13,6 +13,9 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Gdiplus {
@@ -62,9 +65,16 @@ public:
     void RemoveAll();
     // Every child of every group node, with its record.
     void RemoveAllChildren();
+    // The tree's own copy of the entry: on the user-interface thread only,
+    // since the records are freed there at the next refill. Called from
+    // another thread it answers null: ask HasUser there.
     Kestrin::Data::KNUser* FindUser(const CString& number);
-    bool IsUserAbsent(const CString& number);
-    bool LacksUser(const CString& number) { return IsUserAbsent(number); }
+    // Any thread, without waiting for the user-interface thread. From another
+    // thread the answer is what the list holds now; calls that thread carried
+    // over and that have not run yet are not counted.
+    bool HasUser(const CString& number) const;
+    bool IsUserAbsent(const CString& number) const { return !HasUser(number); }
+    bool LacksUser(const CString& number) const { return IsUserAbsent(number); }
     bool IsTeamItem(HTREEITEM item) const;
     // The record of an item, when it has one (never a freed one).
     _KNTreeItemInfo* RecordOf(HTREEITEM item) const;
@@ -121,9 +131,15 @@ private:
     // Runs the call now on the user-interface thread, or carries it there.
     template <class F>
     bool Carried(F&& call);
+    // The numbers other threads ask about, kept as entries come and go.
+    void CountEntry(const _KNTreeItemInfo& record, int change);
+    void RecountEntries();
 
     // Lets calls carried from other threads know the control is still here.
     std::shared_ptr<bool> m_alive;
+    mutable std::mutex m_numbersLock;
+    std::unordered_map<std::string, int> m_numbers;  // entry numbers and how often
+    size_t m_counted = 0;                             // entries counted in them
 };
 
 }  // namespace Controls

@@ -1,5 +1,7 @@
 #include "Kestrin.UI.Controls/PictureEx.h"
 
+#include "Dravo.Drawing/GdiHandles.h"
+
 #include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
@@ -272,10 +274,12 @@ struct CPictureEx::Canvas {
         const SIZE hm = HimetricOf(f.picture.get());
         // A frame picture that already spans the logical screen carries the
         // frame at its place: drawn whole, else at the frame's offset.
-        HDC screen = ::GetDC(nullptr);
-        const int px = ::MulDiv(hm.cx, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
-        const int py = ::MulDiv(hm.cy, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
-        ::ReleaseDC(nullptr, screen);
+        int px = 0, py = 0;
+        {
+            Dravo::Drawing::WindowDC screen(nullptr);
+            px = ::MulDiv(hm.cx, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
+            py = ::MulDiv(hm.cy, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
+        }
         int x = f.offset.cx, y = f.offset.cy, cx = f.size.cx, cy = f.size.cy;
         if (px == size.cx && py == size.cy && (cx != size.cx || cy != size.cy)) {
             x = 0;
@@ -448,10 +452,9 @@ BOOL CPictureEx::LoadSingle(HGLOBAL data, DWORD size, bool keepSize) {
     }
     if (!keepSize) {
         const SIZE hm = HimetricOf(m_picture.get());
-        HDC dc = ::GetDC(GetSafeHwnd());
+        Dravo::Drawing::WindowDC dc(GetSafeHwnd());
         m_pictureSize = CSize(::MulDiv(hm.cx, ::GetDeviceCaps(dc, LOGPIXELSX), 2540),
                               ::MulDiv(hm.cy, ::GetDeviceCaps(dc, LOGPIXELSY), 2540));
-        ::ReleaseDC(GetSafeHwnd(), dc);
     }
     m_canvas = std::make_shared<Canvas>();
     return PrepareMemoryDC(m_pictureSize.cx, m_pictureSize.cy);
@@ -465,10 +468,11 @@ BOOL CPictureEx::PrepareMemoryDC(int width, int height) {
     }
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     Canvas& c = *m_canvas;
-    HDC dc = ::GetDC(m_hWnd);
-    c.memDC = ::CreateCompatibleDC(dc);
-    c.bitmap = ::CreateCompatibleBitmap(dc, width, height);
-    ::ReleaseDC(m_hWnd, dc);
+    {
+        Dravo::Drawing::WindowDC dc(m_hWnd);
+        c.memDC = ::CreateCompatibleDC(dc);
+        c.bitmap = ::CreateCompatibleBitmap(dc, width, height);
+    }
     if (c.memDC == nullptr || c.bitmap == nullptr) {
         m_canvas.reset();
         m_picture.reset();

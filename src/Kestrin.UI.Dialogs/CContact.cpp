@@ -215,7 +215,7 @@ void CContact::OnButtonClick(int index) {
             syncRunning = true;
             // False when a synchronisation (the login's) already runs: its
             // end refills the list and clears the mark all the same.
-            mainWindow->StartContactSync();
+            mainWindow->StartPageSync();
         }
         if (!m_busyAnimation.Load(MAKEINTRESOURCEA(kSyncGif), "gif")) break;
         m_busyAnimation.ShowWindow(SW_SHOW);

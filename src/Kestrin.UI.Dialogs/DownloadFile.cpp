@@ -1,7 +1,9 @@
 #include "Kestrin.UI.Dialogs/DownloadFile.h"
 
 #include <afx/CInternetSession.h>
+#include <afx/IClock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -39,9 +41,44 @@ private:
     CString path_;
 };
 
+// The time one download has left, and whether it was called off.
+class Budget {
+public:
+    explicit Budget(const DownloadLimits& limits) : limits_(limits), start_(AfxGetTickCount()) {}
+
+    bool Over() const {
+        if (limits_.cancel != nullptr && limits_.cancel->load()) return true;
+        return limits_.totalMs != 0 && AfxGetTickCount() - start_ >= limits_.totalMs;
+    }
+    // What the next network step may wait: its own limit, never past the whole one.
+    DWORD NextStep() const {
+        if (limits_.totalMs == 0) return limits_.stepTimeoutMs;
+        const DWORD spent = AfxGetTickCount() - start_;
+        const DWORD left = spent >= limits_.totalMs ? 1 : limits_.totalMs - spent;
+        return std::min(limits_.stepTimeoutMs, left);
+    }
+
+private:
+    const DownloadLimits& limits_;
+    DWORD start_;
+};
+
+void SetStepTimeouts(HINTERNET handle, DWORD ms) {
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+                         INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
+        ::InternetSetOptionA(handle, option, &ms, sizeof ms);
+    }
+}
+
 }  // namespace
 
 int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
+    DownloadLimits limits;
+    limits.stepTimeoutMs = timeoutMs;
+    return DownloadFile(url, filePath, limits);
+}
+
+int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
     if (url.IsEmpty()) {
         return -5;
     }
@@ -56,15 +93,12 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
         return -1;
     }
     const DWORD secure = service == AFX_INET_SERVICE_HTTPS ? INTERNET_FLAG_SECURE : 0;
+    const Budget budget(limits);
     int failure = -2;  // the answer for a failure at the current step
     try {
         CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS);
-        // The download runs on the user-interface thread: it may wait, but
-        // not for ever.
-        session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, timeoutMs);
-        session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, timeoutMs);
-        session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, timeoutMs);
-        session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, timeoutMs);
+        // Every step may wait, but not for ever.
+        SetStepTimeouts(session, budget.NextStep());
         std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
         if (!connection) {
             return -2;
@@ -77,15 +111,18 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
         if (!request) {
             return -3;
         }
-        // Each handle keeps the limits too (the request is where waiting happens).
-        for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                             INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-            ::InternetSetOptionA(static_cast<HINTERNET>(*request), option, &timeoutMs, sizeof timeoutMs);
-        }
+        // The request keeps the limits too (it is where waiting happens).
+        SetStepTimeouts(*request, budget.NextStep());
         failure = -4;
-        request->SendRequest();
+        if (budget.Over()) {
+            return -9;
+        }
+        const BOOL sent = request->SendRequest();
+        if (budget.Over()) {
+            return -9;
+        }
         DWORD status = 0;
-        if (!request->QueryInfoStatusCode(status) || status != 200) {
+        if (!sent || !request->QueryInfoStatusCode(status) || status != 200) {
             return -4;
         }
         const CString part = filePath + ".~download";
@@ -96,10 +133,24 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
             return -7;
         }
         failure = -8;
-        std::unique_ptr<char[]> buffer(new char[16384]);
+        const DWORD kBufferSize = 16384;
+        std::unique_ptr<char[]> buffer(new char[kBufferSize]);
         unsigned long long total = 0;
         for (;;) {
-            const UINT n = request->Read(buffer.get(), 16384);
+            // Only what has arrived is read, so a reply that comes a byte at
+            // a time is still measured against the whole download's limit.
+            if (budget.Over()) {
+                return -9;
+            }
+            SetStepTimeouts(*request, budget.NextStep());
+            DWORD available = 0;
+            if (!::InternetQueryDataAvailable(*request, &available, 0, 0)) {
+                return budget.Over() ? -9 : -8;
+            }
+            if (available == 0) {
+                break;
+            }
+            const UINT n = request->Read(buffer.get(), std::min(available, kBufferSize));
             if (n == 0) {
                 break;
             }
@@ -129,8 +180,8 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
     } catch (CException* e) {
         // Whatever the internet classes report ends this download only.
         e->Delete();
-        return failure;
+        return budget.Over() ? -9 : failure;
     } catch (...) {
-        return failure;
+        return budget.Over() ? -9 : failure;
     }
 }

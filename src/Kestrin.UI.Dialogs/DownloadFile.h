@@ -5,11 +5,26 @@
 
 #include <windows.h>
 
+#include <atomic>
+
+// What bounds one download besides the site's own pace.
+struct DownloadLimits {
+    // Each network step (connecting, sending, waiting for the next bytes).
+    DWORD stepTimeoutMs = 30000;
+    // The whole download, from the call on; 0: no bound beyond the steps'.
+    // A site that sends a byte now and then never trips a step's time-out.
+    DWORD totalMs = 0;
+    // Set by another thread to call the download off.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
 // 0 on success; otherwise: -1 the address is no http or https address,
 // -2 no connection, -3 no request, -4 no reply or a status other than 200
 // (a refused certificate and a time-out among them), -5 empty address,
 // -6 empty file path, -7 the file cannot be written, -8 the reply broke off
-// before its end. The file is written under a temporary name and put in
-// place only when whole; nothing comes from the cache. Each network step
-// gives up after `timeoutMs`.
+// before its end, -9 the whole download took longer than its limit or was
+// called off. The file is written under a temporary name and put in place
+// only when whole; nothing comes from the cache.
+int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits);
+// Each network step gives up after `timeoutMs`.
 int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs = 30000);

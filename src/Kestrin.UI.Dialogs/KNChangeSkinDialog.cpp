@@ -3,6 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
+#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/DownloadFile.h"
 #include "core/FileHelpers.h"
 #include "skin/DialogRegistry.h"
@@ -37,6 +38,9 @@ CString LastPart(const CString& url) {
     return url.Mid(slash + 1);
 }
 
+// Tiles read their pictures whole, so a refresh may replace the files.
+GdiplusImagePtr TileImage(const CString& path) { return Dravo::Drawing::NewGdiplusImageFromBytes(path); }
+
 // A preview picture's name must stay beside PreviewSkin.ini.
 bool IsPlainFileName(const CString& name) {
     return !name.IsEmpty() && name.FindOneOf("\\/:") < 0 && name.Find("..") < 0;
@@ -50,6 +54,8 @@ BEGIN_MESSAGE_MAP(KNChangeSkinDialog, CDialog)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_SHOWWINDOW()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 KNChangeSkinDialog::KNChangeSkinDialog(CWnd* parent)
@@ -57,7 +63,10 @@ KNChangeSkinDialog::KNChangeSkinDialog(CWnd* parent)
     DialogRegistry::Instance()->Add(this);
 }
 
-KNChangeSkinDialog::~KNChangeSkinDialog() = default;
+KNChangeSkinDialog::~KNChangeSkinDialog() {
+    // A download still running must not find this chooser when it ends.
+    if (m_fetch) m_fetch->Cancel();
+}
 
 CString KNChangeSkinDialog::DefaultFolder() const { return GetAppDirectory() + "Skins\\Default\\"; }
 
@@ -140,7 +149,7 @@ void KNChangeSkinDialog::LoadSkinTiles(SkinInfo* skin) {
             if (!IsPlainFileName(entry->Image)) continue;
             auto tile = std::make_unique<skinPath>();
             tile->previewPath = folder + "\\" + entry->Image;
-            tile->image = Dravo::Drawing::NewGdiplusImage(tile->previewPath);
+            tile->image = TileImage(tile->previewPath);
             tile->url = entry->Url;
             InsertBeforeLast(std::move(tile));
         }
@@ -149,6 +158,9 @@ void KNChangeSkinDialog::LoadSkinTiles(SkinInfo* skin) {
 
 void KNChangeSkinDialog::LoadPreviewList(PreviewList& list, const CString& iniPath) {
     list.clear();
+    // A new pack's list may carry the same file time as the one before: any
+    // copy the profile reader kept of the file is dropped first.
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, iniPath);
     for (int n = 0; n < 50; ++n) {
         CString section;
         section.Format("skin%d", n);
@@ -165,11 +177,12 @@ void KNChangeSkinDialog::LoadPreviewList(PreviewList& list, const CString& iniPa
 }
 
 int KNChangeSkinDialog::FindSkinIndexByUrl(const PreviewList& list, const CString& url) {
-    if (list.empty()) return -1;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->Url == url) return static_cast<int>(i);
+    // The section's own number: a list with gaps ([skin3], [skin7]) must not
+    // shift a skin onto its neighbour's file.
+    for (const auto& entry : list) {
+        if (entry->Url == url) return entry->index;
     }
-    return static_cast<int>(list.size());
+    return -1;
 }
 
 std::vector<CString> CollectPreviewImages(const PreviewList& list) {
@@ -184,63 +197,51 @@ std::vector<CString> CollectPreviewUrls(const PreviewList& list) {
     return out;
 }
 
-bool KNChangeSkinDialog::InstallPack(const CString& zipPath, const CString& name) {
-    SkinPackInstaller installer(DefaultFolder());
-    return installer.Install(zipPath, name);
+bool KNChangeSkinDialog::EnsureUnpacked(const CString& path) { return SkinFetchJob::EnsureUnpacked(path, DefaultFolder()); }
+
+void KNChangeSkinDialog::StartFetch(const SkinFetchJob::Request& request, const CString& busyText,
+                                    SkinFetchJob::Done done) {
+    m_fetch = SkinFetchJob::Start(request, std::move(done));
+    if (!m_fetch) return;
+    m_busyText = busyText;
+    Invalidate(FALSE);
 }
 
-bool KNChangeSkinDialog::EnsureUnpacked(const CString& path) {
-    WIN32_FIND_DATAA found{};
-    HANDLE h = ::FindFirstFileA(path, &found);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    ::FindClose(h);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) {
-        CString name;
-        if (!SkinPackInstaller::IsPlainPackFile(LastPart(path), &name)) return false;
-        return InstallPack(path, name);
-    }
-    return false;
+void KNChangeSkinDialog::FetchEnded() {
+    m_fetch.reset();
+    if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
 }
 
-CString KNChangeSkinDialog::DownloadPreviewPack() {
+void KNChangeSkinDialog::CancelFetch() {
+    if (!m_fetch) return;
+    m_fetch->Cancel();
+    FetchEnded();
+}
+
+bool KNChangeSkinDialog::DownloadPreviewPack() {
+    if (IsBusy()) return false;
     const CString base = WebBase();
-    if (base.IsEmpty()) return CString();
-    CString address;
-    address.Format("%spcclient/DownLoadPic/PrivewSkin.zip?%d", static_cast<const char*>(base), std::rand() / 100);
-    const CString zip = DefaultFolder() + "PrivewSkin.zip";
-    if (DownloadFile(address, zip) != 0) return CString();
-    // The tiles hold their preview files open: let go of them while the
-    // new ones are put in place.
-    for (auto& t : m_tiles) {
-        if (!t->previewPath.IsEmpty()) t->image.reset();
-    }
-    const bool installed = InstallPack(zip, "PrivewSkin");
-    for (auto& t : m_tiles) {
-        if (!t->previewPath.IsEmpty()) t->image = Dravo::Drawing::NewGdiplusImage(t->previewPath);
-    }
-    return installed ? DefaultFolder() + "PrivewSkin\\" : CString();
+    if (base.IsEmpty()) return false;
+    SkinFetchJob::Request request;
+    request.url.Format("%spcclient/DownLoadPic/PrivewSkin.zip?%d", static_cast<const char*>(base), std::rand() / 100);
+    request.base = DefaultFolder();
+    request.zipPath = request.base + "PrivewSkin.zip";
+    request.name = "PrivewSkin";
+    request.stepTimeoutMs = m_fetchStepMs;
+    request.totalMs = m_fetchTotalMs;
+    StartFetch(request, "正在获取在线皮肤，请稍候…",
+               [this](const SkinFetchJob::Outcome& outcome) { OnPreviewsFetched(outcome); });
+    return IsBusy();
 }
 
-CString KNChangeSkinDialog::GetSkin(const CString& url) {
-    if (url.Find('/') < 0) return CString();
-    // Only a plain "name.zip" names a pack: nothing else is fetched or
-    // unpacked, and its folder lies right under the default skin's.
-    CString name;
-    if (!SkinPackInstaller::IsPlainPackFile(LastPart(url), &name)) return CString();
-    const CString base = DefaultFolder();
-    const CString zip = base + name + ".zip";
-    if (EnsureUnpacked(zip)) return base + name;
-    CString address;
-    address.Format("%s?%d", static_cast<const char*>(url), std::rand() / 100);
-    if (DownloadFile(address, zip) != 0) return CString();
-    if (!InstallPack(zip, name)) return CString();
-    return base + name;
-}
-
-void KNChangeSkinDialog::RefreshPreviews() {
-    const CString folder = DownloadPreviewPack();
-    if (folder.IsEmpty()) return;
+void KNChangeSkinDialog::OnPreviewsFetched(const SkinFetchJob::Outcome& outcome) {
+    FetchEnded();
+    if (!outcome.installed) return;
+    const CString folder = DefaultFolder() + "PrivewSkin\\";
+    // Pictures of tiles kept from before may have changed with the pack.
+    for (auto& t : m_tiles) {
+        if (!t->previewPath.IsEmpty()) t->image = TileImage(t->previewPath);
+    }
     LoadPreviewList(*m_previews, folder + "PreviewSkin.ini");
     const std::vector<CString> images = CollectPreviewImages(*m_previews);
     const std::vector<CString> urls = CollectPreviewUrls(*m_previews);
@@ -254,11 +255,47 @@ void KNChangeSkinDialog::RefreshPreviews() {
         if (known) continue;
         auto tile = std::make_unique<skinPath>();
         tile->previewPath = path;
-        tile->image = Dravo::Drawing::NewGdiplusImage(path);
+        tile->image = TileImage(path);
         tile->url = urls[j];
         InsertBeforeLast(std::move(tile));
     }
+    Invalidate(TRUE);
 }
+
+bool KNChangeSkinDialog::GetSkin(const CString& url) {
+    if (IsBusy() || url.Find('/') < 0) return false;
+    // Only a plain "name.zip" names a pack: nothing else is fetched or
+    // unpacked, and its folder lies right under the default skin's.
+    CString name;
+    if (!SkinPackInstaller::IsPlainPackFile(LastPart(url), &name)) return false;
+    SkinFetchJob::Request request;
+    request.url.Format("%s?%d", static_cast<const char*>(url), std::rand() / 100);
+    request.base = DefaultFolder();
+    request.zipPath = request.base + name + ".zip";
+    request.name = name;
+    request.reuseSavedPack = true;
+    request.stepTimeoutMs = m_fetchStepMs;
+    request.totalMs = m_fetchTotalMs;
+    const CString folder = request.base + name;
+    StartFetch(request, "正在下载皮肤，请稍候…", [this, url, folder](const SkinFetchJob::Outcome& outcome) {
+        OnSkinFetched(url, folder, outcome);
+    });
+    return IsBusy();
+}
+
+void KNChangeSkinDialog::OnSkinFetched(const CString& url, const CString& folder, const SkinFetchJob::Outcome& outcome) {
+    FetchEnded();
+    if (!outcome.installed) return;
+    // A tile kept from an earlier list whose address the current list no
+    // longer carries has no skin file to name.
+    const int n = FindSkinIndexByUrl(*m_previews, url);
+    if (n < 0) return;
+    CString file;
+    file.Format("skin%d.ini", n);
+    ApplySkinFile(folder + "\\" + file);
+}
+
+void KNChangeSkinDialog::RefreshPreviews() { DownloadPreviewPack(); }
 
 void KNChangeSkinDialog::ApplySkinFile(CString path) {
     // A pack that did not bring its skin file applies nothing.
@@ -280,6 +317,8 @@ bool KNChangeSkinDialog::HitTestTile(CPoint point) {
     if (p < 0) return false;
     const int n = m_page * kTilesPerPage + p;
     const int count = static_cast<int>(m_tiles.size());
+    // One download at a time: the tiles wait while one is under way.
+    if (IsBusy()) return n < count;
     if (n == count - 1) {
         RefreshPreviews();
         Invalidate(TRUE);
@@ -288,12 +327,7 @@ bool KNChangeSkinDialog::HitTestTile(CPoint point) {
     if (n >= count) return false;
     const skinPath& tile = *m_tiles[n];
     if (!tile.url.IsEmpty()) {
-        const CString url = tile.url;
-        const CString folder = GetSkin(url);
-        if (folder.IsEmpty()) return true;
-        CString file;
-        file.Format("skin%d.ini", FindSkinIndexByUrl(*m_previews, url));
-        ApplySkinFile(folder + "\\" + file);
+        GetSkin(tile.url);
         return true;
     }
     CString file;
@@ -343,6 +377,32 @@ void KNChangeSkinDialog::DrawAll(CDC* dc) {
         DrawImage(dc, m_tiles[first + i]->image.get(), o.x, o.y, kTileWidth, kTileHeight);
     }
     DrawPageLabel(dc);
+    if (IsBusy()) DrawBusy(dc);
+}
+
+void KNChangeSkinDialog::DrawBusy(CDC* dc) {
+    // The tiles fade behind a line that says what is under way.
+    const CRect grid(10, 55, 700 - 10, 60 + 125 + kTileHeight + 5);
+    {
+        Gdiplus::Graphics g(dc->GetSafeHdc());
+        Gdiplus::SolidBrush veil(Gdiplus::Color(170, 255, 255, 255));
+        g.FillRectangle(&veil, grid.left, grid.top, grid.Width(), grid.Height());
+    }
+    CRect band(grid.left, grid.CenterPoint().y - 18, grid.right, grid.CenterPoint().y + 18);
+    {
+        Gdiplus::Graphics g(dc->GetSafeHdc());
+        Gdiplus::SolidBrush fill(Gdiplus::Color(240, 255, 255, 255));
+        g.FillRectangle(&fill, band.left, band.top, band.Width(), band.Height());
+        Gdiplus::Pen rule(Gdiplus::Color(255, 205, 212, 224), 1.0f);
+        const INT left = band.left, right = band.right - 1, top = band.top, bottom = band.bottom - 1;
+        g.DrawLine(&rule, left, top, right, top);
+        g.DrawLine(&rule, left, bottom, right, bottom);
+    }
+    Dravo::Drawing::ScopedTextState state(dc->GetSafeHdc());
+    Dravo::Drawing::ScopedSelect font(dc->GetSafeHdc(), m_font.GetSafeHandle());
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(60, 60, 60));
+    dc->DrawText(m_busyText, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void KNChangeSkinDialog::OnPaint() {
@@ -381,10 +441,23 @@ void KNChangeSkinDialog::OnLButtonUp(UINT flags, CPoint point) {
     KNDialog::OnLButtonUp(flags, point);
 }
 
+void KNChangeSkinDialog::OnShowWindow(BOOL show, UINT status) {
+    KNDialog::OnShowWindow(show, status);
+    // Closed while busy: what was asked for is no longer wanted.
+    if (!show) CancelFetch();
+}
+
+void KNChangeSkinDialog::OnDestroy() {
+    CancelFetch();
+    KNDialog::OnDestroy();
+}
+
 void KNChangeSkinDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("page", m_page);
     writer.Add("lastPage", GetLastPage());
+    writer.Add("busy", IsBusy());
+    writer.Add("busyText", IsBusy() ? m_busyText : CString());
     writer.BeginArray("tiles");
     for (const auto& t : m_tiles) {
         writer.BeginObject();

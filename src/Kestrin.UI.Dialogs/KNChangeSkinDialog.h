@@ -1,7 +1,9 @@
 // The skin chooser: built-in skins and online skins as picture tiles, six
 // to a page, and a last tile that fetches the online skins' previews again.
 // A click on a tile applies its skin; an online one is downloaded and
-// unpacked first.
+// unpacked first, on a thread of its own: meanwhile the chooser shows that it
+// is busy, its pages and close button still work, and closing it calls the
+// download off.
 #pragma once
 
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
@@ -9,6 +11,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/SkinFetchJob.h"
 #include "skin/SkinInfoPath.h"
 #include "skin/skinPath.h"
 
@@ -41,17 +44,30 @@ public:
     // Applied only when the file is there.
     void ApplySkinFile(CString path);
     void LoadSkinTiles(SkinInfo* skin);
+    // Fetches the preview pack; its new tiles come in when it is unpacked.
     void RefreshPreviews();
     // True when the point was on a tile (or the page's empty places took it
     // nowhere else).
     bool HitTestTile(CPoint point);
-    // The folder of the unpacked preview pack, or "".
-    CString DownloadPreviewPack();
-    // The folder of the unpacked skin pack of the address, or "".
-    CString GetSkin(const CString& url);
+    // Starts the preview pack's download; false when none could start.
+    bool DownloadPreviewPack();
+    // Starts fetching the skin pack of the address (a saved one is unpacked
+    // again); its skin file is applied when the pack is in place. False when
+    // the address names no pack or nothing could start.
+    bool GetSkin(const CString& url);
     bool EnsureUnpacked(const CString& path);
     static void LoadPreviewList(PreviewList& list, const CString& iniPath);
+    // The section number N of the entry with exactly this address, which
+    // names its skin file "skinN.ini"; -1 when no entry has it.
     static int FindSkinIndexByUrl(const PreviewList& list, const CString& url);
+
+    // A download or unpacking is under way.
+    bool IsBusy() const { return m_fetch != nullptr; }
+    // Calls off what is under way; its result will not arrive.
+    void CancelFetch();
+    // Limits of one fetch: each network step, and the whole of it.
+    DWORD m_fetchStepMs = 30000;
+    DWORD m_fetchTotalMs = 120000;
 
     int GetPage() const { return m_page; }
     int GetLastPage() const;
@@ -68,6 +84,8 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -76,9 +94,12 @@ private:
     void LayoutControls();
     void DrawAll(CDC* dc);
     void DrawPageLabel(CDC* dc);
+    void DrawBusy(CDC* dc);
     void InsertBeforeLast(std::unique_ptr<skinPath> tile);
-    // A downloaded pack into Skins\Default\ (its own folder only).
-    bool InstallPack(const CString& zipPath, const CString& name);
+    void StartFetch(const SkinFetchJob::Request& request, const CString& busyText, SkinFetchJob::Done done);
+    void FetchEnded();
+    void OnPreviewsFetched(const SkinFetchJob::Outcome& outcome);
+    void OnSkinFetched(const CString& url, const CString& folder, const SkinFetchJob::Outcome& outcome);
     CString DefaultFolder() const;
     CString WebBase() const;
 
@@ -88,6 +109,8 @@ private:
     Kestrin::UI::Controls::KNButtonCollection m_buttonCollection;
     std::unique_ptr<PreviewList> m_previews;
     int m_page = 0;
+    std::shared_ptr<SkinFetchJob> m_fetch;  // the one under way
+    CString m_busyText;
 };
 
 // The Image and the Url values of the list, in its order.

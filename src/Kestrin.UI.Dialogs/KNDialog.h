@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dravo.UI/DRProbeHost.h"
+#include "skin/ISkinChangeListener.h"
 
 #include <afx/CBrush.h>
 #include <afx/CDialog.h>
@@ -15,7 +16,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNDialog : public CDialog, public Dravo::UI::DRProbeHost {
+class KNDialog : public CDialog, public Dravo::UI::DRProbeHost, public ISkinChangeListener {
 public:
     KNDialog(UINT templateId, CWnd* parent);
     ~KNDialog() override;
@@ -35,7 +36,7 @@ public:
     // call it after every paint.
     virtual void SetRoundRegion();
     // Called by the registry after a skin change; windows reload their images.
-    virtual void OnSkinChanged();
+    void OnSkinChanged() override;
 
     // Same top-left corner, new size, repainted.
     void SetWindowSize(int cx, int cy);

@@ -11,11 +11,11 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainWindowWorkers.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
 #include "core/VolumeControl.h"
 #include "skin/DialogRegistry.h"
@@ -105,6 +105,8 @@ KNMainDialog::KNMainDialog(CWnd* parent)
     m_askChoice = NormalisedChoice(ReadConfigValueScrambled("state_config", "Save_Config", buffer, "config.ini"), "1");
     m_redTip = ReadConfigValue("theme", "path", buffer, "config.ini").IsEmpty();
     m_makeVolumeControl = [] { return std::make_unique<VolumeControl>(); };
+    m_accountWorkers = std::make_unique<KNAccountWorkers>(this, m_accountClient);
+    m_pThreads = this;
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -161,8 +163,8 @@ BOOL KNMainDialog::OnInitDialog() {
     GlobalInitAccountTransport();
     m_macText = MacAddressText();
     m_osText = OsVersionText();
-    m_pWorkers = std::make_unique<KNMainWindowWorkers>(this);
-    m_pThreads = m_pWorkers.get();
+    m_accountClient.SetDeviceTexts(m_macText, m_osText);
+    m_accountWorkers->SetClient(m_accountClient);
     return TRUE;
 }
 
@@ -387,13 +389,68 @@ bool KNMainDialog::StartGroupReload() {
         m_groupReloadThread.join();
     }
     m_groupReloadRunning = true;
-    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_account);
+    m_groupReloadThread =
+        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account);
     return true;
 }
 
-bool KNMainDialog::StartContactSync() { return m_pWorkers != nullptr && m_pWorkers->StartPageSync(); }
+void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
+
+// The workers stop together: a logout ends the poll, and what else runs for
+// the account that goes.
+void KNMainDialog::StopSysMsgPoll() { StopAccountWorkers(); }
+
+void KNMainDialog::StartContactSync() { m_accountWorkers->StartContactSync(); }
+
+bool KNMainDialog::StartPageSync() { return m_accountWorkers->StartContactSync(); }
+
+void KNMainDialog::StopAll() { StopThreads(); }
+
+void KNMainDialog::StopAccountWorkers() {
+    m_accountWorkers->Stop();
+    // A synchronisation stopped here never reaches its refill.
+    if (m_pContact != nullptr) m_pContact->ResetSync();
+}
+
+AccountSession KNMainDialog::GetAccountSession() {
+    AccountSession session;
+    session.accountNumber = m_account;
+    session.password = m_password;
+    session.contactDatabasePath = m_contactDatabase->path();
+    session.contactDatabaseCreated = m_contactDatabase->created();
+    session.locationDatabasePath = m_appDirectory + "mobile\\mobile.sqlite";
+    return session;
+}
+
+void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
+    for (SysMsg& message : messages) m_sysMsgs.push_back(new SysMsg(message.message, message.time));
+    m_unreadCount += static_cast<int>(messages.size());
+    // Also when nothing came: the entry shows the count and is selected.
+    if (m_pContact != nullptr) m_pContact->ShowUnreadCount(m_unreadCount);
+    ++m_pollsDelivered;
+}
+
+void KNMainDialog::OnContactsDownloaded(ContactList contacts) {
+    for (auto& contact : contacts) m_downloadedContacts.push_back(std::move(contact));
+}
+
+void KNMainDialog::OnContactSyncFinished() {
+    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
+    ++m_syncsFinished;
+}
+
+void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, int balance) {
+    m_signInRunning = false;
+    if (balanceRead) {
+        CString money;
+        money.Format("%d", balance);
+        ShowBalance(money);
+    }
+    if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
+}
 
 void KNMainDialog::StopThreads() {
+    if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
     for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
         if (t->joinable()) t->join();
@@ -410,8 +467,6 @@ void KNMainDialog::RestoreFullDrag() {
 BOOL KNMainDialog::DestroyWindow() {
     // No thread may outlive what it touches: they end before any page goes.
     StopThreads();
-    m_pThreads = nullptr;
-    m_pWorkers.reset();
     RestoreFullDrag();
     m_largeFont.DeleteObject();
     m_pSettings = nullptr;

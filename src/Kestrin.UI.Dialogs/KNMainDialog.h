@@ -35,7 +35,11 @@
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
+#include "core/IKNAccountRequestOwner.h"
+#include "core/KNAccountClient.h"
+#include "core/KNAccountWorkers.h"
 #include "data/FriendGrop.h"
+#include "data/FriendGropList.h"
 #include "data/SysMsg.h"
 #include "data/userPhone.h"
 
@@ -72,7 +76,6 @@ class KNChatDialog;
 class KNConfigurationDialog;
 class KNGroupCallDialog;
 class KNHistoryDialog;
-class KNMainWindowWorkers;
 class KNMemManagerDialog;
 class KNMessageBox;
 class KNSearcherDialog;
@@ -83,7 +86,9 @@ class KNMainDialog : public KNDialog,
                      public IKNButtonCollectionEvent,
                      public Controls::IKNPanelBarEvent,
                      public IKNTextLinkCollectionEvent,
-                     public IWebBaseProvider {
+                     public IWebBaseProvider,
+                     public IKNAccountRequestOwner,
+                     public IMainWindowThreads {
 public:
     enum { IDD = 129 };
     // What OnButtonClick hears.
@@ -139,16 +144,31 @@ public:
     CString WebBaseAddress() override { return m_webBase; }
     void PublishProbeState(CProbeWriter& writer) override;
 
-    // Both advertisement threads, once: the host asks at the first
+    // The worker threads the host starts after a login and stops at logout
+    // and exit. Both advertisement threads start once, at the first
     // successful login of the process.
-    void StartAdvertThreads();
+    void StartSysMsgPoll() override;
+    void StopSysMsgPoll() override;
+    void StartContactSync() override;
+    void StartAdvertThreads() override;
+    void StopAll() override;
+
+    // What the account workers ask and deliver, on the user-interface thread.
+    AccountSession GetAccountSession() override;
+    void OnSystemMessages(std::vector<SysMsg> messages) override;
+    void OnContactsDownloaded(ContactList contacts) override;
+    void OnContactSyncFinished() override;
+    void OnSignInResult(const CString& text, bool balanceRead, int balance) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.
     bool StartGroupReload();
     bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
     // The contact page's synchronisation; false while one runs already.
-    bool StartContactSync();
+    bool StartPageSync();
+    // How many poll results and synchronisation ends reached the windows.
+    int PollsDelivered() const { return m_pollsDelivered; }
+    int SyncsFinished() const { return m_syncsFinished; }
 
     // ---- surface (KNMainDialogLayout.cpp)
     void CreateButtons();
@@ -222,11 +242,6 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
-    // The account service's group requests for an account; blocking, any
-    // thread, stopped early by the abort event. The query answers whether the
-    // service answered with a group list (which may be empty).
-    static bool QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups);
-    static void AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent);
     // The contact editor's group saves, for the logged-in account, on the
     // calling thread; they block up to the account client's time-outs. An
     // add gives a group without an identifier a new one for the request only.
@@ -254,7 +269,12 @@ public:
     CString m_webBase;
     std::unique_ptr<ContactDatabase> m_contactDatabase;
     std::unique_ptr<ConfigDatabase> m_configDatabase;
-    std::vector<FriendGrop*> m_groups;  // owned, with their members
+    // The password of the login, for the contact download's proof.
+    CString m_password;
+    // The account's call groups, swapped whole by each reload.
+    FriendGropList m_groups;
+    KNAccountClient m_accountClient;
+    std::unique_ptr<KNAccountWorkers> m_accountWorkers;
     std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
     std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
@@ -302,11 +322,9 @@ public:
     std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
     std::unique_ptr<KNSysMsgDialog> m_pSysMsgDialog;
     std::unique_ptr<VolumeControl> m_pVolumeControl;
+    std::unique_ptr<KNConfClient> m_pConfClient;
     std::unique_ptr<C_ColorToolTip> m_pColorToolTip;
     std::unique_ptr<Controls::KNTabCtrl> m_pTabCtrl;
-    // The account workers (system-message poll, contact synchronisation);
-    // m_pThreads points at them from initialisation on.
-    std::unique_ptr<KNMainWindowWorkers> m_pWorkers;
     // Makes the volume controller; tests give one over a fake device.
     std::function<std::unique_ptr<VolumeControl>()> m_makeVolumeControl;
 
@@ -396,18 +414,26 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct GroupReloadResult;
+    // A reload's outcome: the groups, and whether the account had none and
+    // the two default groups were made on the service.
+    struct GroupReload {
+        FriendGropList groups;
+        bool defaults = false;
+    };
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main);
-    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString account);
+    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
+                                      KNAccountClient client, CString account);
     // The query and, for an account with none, the two default groups on the
-    // service; used by the login's reload and by the page's.
-    static GroupReloadResult ReloadGroups(const CString& account, void* abortEvent);
-    void SwapGroups(std::vector<FriendGrop*> groups, bool defaults);
+    // service; used by the login's reload and by the page's. Blocking, any
+    // thread, ended early by the abort event.
+    static GroupReload ReloadGroups(const KNAccountClient& client, const CString& account, HANDLE abortEvent);
     void ClearGroups();
     void StopThreads();
+    // The account workers end; a synchronisation among them refills nothing.
+    void StopAccountWorkers();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults);
+    void OnGroupReloadDone(const CString& account, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);
@@ -421,6 +447,8 @@ private:
     std::thread m_signInThread;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
+    int m_pollsDelivered = 0;
+    int m_syncsFinished = 0;
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;

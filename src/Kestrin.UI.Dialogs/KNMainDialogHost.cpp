@@ -4,8 +4,10 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "core/CKestrinIMDlg.h"
 #include "core/KNAccountRequests.h"
+#include "core/KNConfClient.h"
 
 #include <curl/curl.h>
 
@@ -52,39 +54,31 @@ void KNMainDialog::ShowWebAdvertWindow() {}
 
 void KNMainDialog::DeleteWebAdvertWindow() {}
 
-void KNMainDialog::CreateConferenceClient() {}
-
-void KNMainDialog::DeleteConferenceClient() {}
-
-bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups) {
-    return false;
+void KNMainDialog::CreateConferenceClient() {
+    m_pConfClient = std::make_unique<KNConfClient>(m_pCallFriendGroupDialog.get());
 }
 
-void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {}
-
-void KNMainDialog::DeleteGroupOnService(const CString& groupId) {}
-
-namespace {
-
-KNAccountRequests RequestsFor(const CString& account, const CString& mac, const CString& os) {
-    KNAccountClient client;
-    client.SetDeviceTexts(mac, os);
-    return KNAccountRequests(client, account);
+void KNMainDialog::DeleteConferenceClient() {
+    if (m_pConfClient == nullptr) return;
+    m_pConfClient->CloseThreadHandle();
+    m_pConfClient.reset();
 }
 
-}  // namespace
+void KNMainDialog::DeleteGroupOnService(const CString& groupId) {
+    KNAccountRequests(m_accountClient, m_account).DeleteGroup(groupId);
+}
 
 bool KNMainDialog::AddGroup(FriendGrop* group) {
     if (group == nullptr || m_account.IsEmpty()) return false;
-    return RequestsFor(m_account, m_macText, m_osText).AddGroup(*group);
+    return KNAccountRequests(m_accountClient, m_account).AddGroup(*group);
 }
 
 bool KNMainDialog::UpdateGroup(FriendGrop* group) {
     if (group == nullptr || m_account.IsEmpty()) return false;
-    return RequestsFor(m_account, m_macText, m_osText).UpdateGroup(*group);
+    return KNAccountRequests(m_accountClient, m_account).UpdateGroup(*group);
 }
 
-bool KNMainDialog::StartSignInWorker() { return false; }
+bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
     if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);

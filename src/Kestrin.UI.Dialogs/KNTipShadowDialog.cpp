@@ -128,10 +128,10 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     GdiObject<HFONT> font(TipFont(13));
     CRect measure(0, 0, client.Width(), 0);
     {
-        HDC screen = ::GetDC(nullptr);
+        // The font is put back before the screen's DC is let go.
+        Dravo::Drawing::WindowDC screen(nullptr);
         ScopedSelect select(screen, font);
         DrawTextA(screen, m_text, m_text.GetLength(), &measure, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_CENTER);
-        ::ReleaseDC(nullptr, screen);
     }
     SetBkMode(dc, TRANSPARENT);
     CRect box = client;

@@ -115,8 +115,6 @@ public:
     bool IsAutoLogin() const { return m_autoLogin; }
     bool IsLoginPending() const { return m_loginPending; }
     int GetLoginSuccesses() const { return m_loginSuccesses; }
-    // The password of the current or last login (the contact download's pin).
-    const CString& GetLoginPassword() const { return m_password; }
 
 protected:
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);

@@ -1,7 +1,5 @@
 #include "skin/DialogRegistry.h"
 
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-
 #include <algorithm>
 
 DialogRegistry* DialogRegistry::Instance() {
@@ -11,17 +9,17 @@ DialogRegistry* DialogRegistry::Instance() {
     return registry;
 }
 
-void DialogRegistry::Add(Kestrin::UI::Dialogs::KNDialog* dialog) { Dialogs.push_back(dialog); }
+void DialogRegistry::Add(Kestrin::UI::ISkinChangeListener* dialog) { Dialogs.push_back(dialog); }
 
-void DialogRegistry::Remove(Kestrin::UI::Dialogs::KNDialog* dialog) {
+void DialogRegistry::Remove(Kestrin::UI::ISkinChangeListener* dialog) {
     Dialogs.erase(std::remove(Dialogs.begin(), Dialogs.end(), dialog), Dialogs.end());
 }
 
 void DialogRegistry::NotifySkinChanged() {
     // A window may destroy another one while it reloads its skin: walk a copy
     // and skip whoever has left meanwhile.
-    const std::vector<Kestrin::UI::Dialogs::KNDialog*> snapshot = Dialogs;
-    for (Kestrin::UI::Dialogs::KNDialog* d : snapshot) {
+    const std::vector<Kestrin::UI::ISkinChangeListener*> snapshot = Dialogs;
+    for (Kestrin::UI::ISkinChangeListener* d : snapshot) {
         if (std::find(Dialogs.begin(), Dialogs.end(), d) != Dialogs.end()) {
             d->OnSkinChanged();
         }

@@ -2,27 +2,21 @@
 // window leaves the list when it is destroyed.
 #pragma once
 
-#include <vector>
+#include "skin/ISkinChangeListener.h"
 
-namespace Kestrin {
-namespace UI {
-namespace Dialogs {
-class KNDialog;
-}
-}  // namespace UI
-}  // namespace Kestrin
+#include <vector>
 
 class DialogRegistry {
 public:
     static DialogRegistry* Instance();
 
-    void Add(Kestrin::UI::Dialogs::KNDialog* dialog);
+    void Add(Kestrin::UI::ISkinChangeListener* dialog);
     // Called by the dialog base's destructor; the others keep their order.
-    void Remove(Kestrin::UI::Dialogs::KNDialog* dialog);
+    void Remove(Kestrin::UI::ISkinChangeListener* dialog);
     // Each registered window's OnSkinChanged, once, first registered first.
     void NotifySkinChanged();
 
-    std::vector<Kestrin::UI::Dialogs::KNDialog*> Dialogs;
+    std::vector<Kestrin::UI::ISkinChangeListener*> Dialogs;
 
 private:
     DialogRegistry() = default;

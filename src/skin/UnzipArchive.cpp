@@ -437,6 +437,40 @@ ZipResult UnzipArchive::Extract(int index, const void* destination, unsigned len
     }
 }
 
+ZipResult UnzipArchive::DeclaredSize(unsigned long long* total) {
+    if (total == nullptr) {
+        return ZIP_ARGS;
+    }
+    *total = 0;
+    if (empty_) {
+        return ZIP_OK;
+    }
+    if (reader_ == nullptr) {
+        return ZIP_NOTINITED;
+    }
+    CloseEntryData();
+    if (unzGoToFirstFile(reader_) != UNZ_OK) {
+        return ZIP_CORRUPT;
+    }
+    readerIndex_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        if (i > 0) {
+            if (unzGoToNextFile(reader_) != UNZ_OK) {
+                return ZIP_CORRUPT;
+            }
+            readerIndex_ = i;
+        }
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(reader_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            return ZIP_CORRUPT;
+        }
+        // Sizes near the top of the range are summed without wrapping.
+        const unsigned long long room = ~0ULL - *total;
+        *total += info.uncompressed_size < room ? info.uncompressed_size : room;
+    }
+    return ZIP_OK;
+}
+
 ZipResult UnzipArchive::SeekEntry(int index, UnzipEntry* entry) {
     CloseEntryData();
     if (index < 0 || index >= count_) {

@@ -28,6 +28,9 @@ public:
     ZipResult GetEntry(int index, UnzipEntry* entry);
     ZipResult SetBaseDir(const char* directory);
     ZipResult Extract(int index, const void* destination, unsigned length, int kind);
+    // The unpacked size all entries declare together, from the central
+    // directory (the reader never writes more than an entry declares).
+    ZipResult DeclaredSize(unsigned long long* total);
     void Close();
 
     const char* BaseDir() const { return baseDir_; }

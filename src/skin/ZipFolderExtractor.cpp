@@ -55,6 +55,15 @@ bool ZipFolderExtractor::Run(const CString& zipPath, const CString& folder) {
         return false;
     }
     const int count = entry_.index;
+    unsigned long long declared = 0;
+    latest_ = GetZipDeclaredSize(handle_, &declared);
+    if (latest_ != ZIP_OK) {
+        return false;
+    }
+    if (count > maxEntries || declared > maxUnpackedBytes) {
+        latest_ = ZIP_ARGS;
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         latest_ = GetZipItem(handle_, i, &entry_);
         if (latest_ == ZIP_OK) {

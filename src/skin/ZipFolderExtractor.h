@@ -9,6 +9,14 @@
 // The working state of one UnzipToFolder call.
 class ZipFolderExtractor {
 public:
+    // Far beyond any skin pack: a few hundred files, a few megabytes. A pack
+    // past either is refused whole, before anything is written, so a small
+    // download cannot fill the disk.
+    static const int kMaxEntries = 10000;
+    static constexpr unsigned long long kMaxUnpackedBytes = 256ULL * 1024 * 1024;
+    int maxEntries = kMaxEntries;
+    unsigned long long maxUnpackedBytes = kMaxUnpackedBytes;
+
     ZipFolderExtractor() = default;
     ~ZipFolderExtractor();
     ZipFolderExtractor(const ZipFolderExtractor&) = delete;
@@ -30,8 +38,9 @@ private:
 
 // Every entry of the archive into the folder (made when missing). False for
 // empty arguments, a missing archive, a folder that cannot be made, an
-// archive that cannot be read, or any entry that failed (a bad checksum,
-// a refused or too long name, a file that could not be written).
+// archive that cannot be read, a pack past the extractor's limits (nothing
+// written), or any entry that failed (a bad checksum, a refused or too long
+// name, a file that could not be written).
 bool UnzipToFolder(const CString& zipPath, const CString& folder);
 
 // True when the path names a folder.

@@ -86,6 +86,14 @@ ZipResult UnzipItemTo(ZipHandle* handle, int index, const void* destination, uns
     return Store(handle->archive->Extract(index, destination, length, kind));
 }
 
+ZipResult GetZipDeclaredSize(ZipHandle* handle, unsigned long long* total) {
+    const ZipResult r = CheckHandle(handle);
+    if (r != ZIP_OK) {
+        return Store(r);
+    }
+    return Store(handle->archive->DeclaredSize(total));
+}
+
 bool IsZipHandle(const ZipHandle* handle) {
     return handle != nullptr && handle->tag == ZipHandle::kUnzipTag;
 }

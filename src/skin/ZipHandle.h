@@ -28,5 +28,8 @@ ZipResult UnzipItem(ZipHandle* handle, int index, const char* destination);
 // of `length` bytes (ZIP_MORE: call again for the rest).
 ZipResult UnzipItemTo(ZipHandle* handle, int index, const void* destination, unsigned length,
                       int kind);
+// What all entries together unpack to, as the archive declares it (no
+// entry is ever written past its declared size).
+ZipResult GetZipDeclaredSize(ZipHandle* handle, unsigned long long* total);
 bool IsZipHandle(const ZipHandle* handle);
 ZipResult CloseZip(ZipHandle* handle);

@@ -1,6 +1,7 @@
 // The ActiveX site hosting the WebBrowser control in a dialog.
 #include <gtest/gtest.h>
 
+#include <afx/CProbe.h>
 #include <afx/afxdisp.h>
 #include <afx/afxole.h>
 
@@ -34,11 +35,17 @@ TEST(AxHost, BrowserLivesInTheDialogAndTakesNavigationFromAnyThread) {
     // A template control whose class is the browser's CLSID is hosted too.
     EXPECT_NE(0, ::SendMessageA(::GetDlgItem(dialog.m_hWnd, IDC_BROWSER_BY_CLSID),
                                 CAxHost::kGetControlMessage, 0, 0));
+    // Wine's browser never loads a page: the probe shows what it was asked.
     dialog.browser.Navigate2("about:blank");
-    // From a worker the navigation is carried to the user-interface thread.
-    std::thread worker([&] { dialog.placeholder.Navigate2("about:blank"); });
+    EXPECT_NE(CProbe::Snapshot(dialog.browser.m_hWnd).find("\"requested\":\"about:blank\""), std::string::npos);
+    // From a worker the navigation is carried to the user-interface thread:
+    // nothing reached the browser on the worker itself.
+    std::thread worker([&] { dialog.placeholder.Navigate2("about:worker"); });
     worker.join();
-    PumpPending();
+    EXPECT_TRUE(dialog.placeholder.GetRequestedURL().IsEmpty());
+    EXPECT_TRUE(PumpUntil([&] { return dialog.placeholder.GetRequestedURL() == "about:worker"; }, 30000))
+        << CProbe::Snapshot(dialog.placeholder.m_hWnd);
+    EXPECT_NE(CProbe::Snapshot(dialog.placeholder.m_hWnd).find("\"requested\":\"about:worker\""), std::string::npos);
     // Moving the control moves the browser with it.
     dialog.browser.MoveWindow(2, 45, 300, 200);
     PumpPending();
@@ -60,6 +67,7 @@ TEST(AxHost, ControlThatCannotBeMadeLeavesTheDialogWorking) {
     none.Navigate2("http://127.0.0.1/");
     none.Refresh();
     EXPECT_TRUE(none.GetLocationURL().IsEmpty());
+    EXPECT_TRUE(none.GetRequestedURL().IsEmpty()) << "no browser was asked anything";
     none.UnsubclassWindow();
     // The dialog still ends as a dialog does.
     PostClick(::GetDlgItem(dialog.m_hWnd, IDOK));

@@ -208,7 +208,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
     };
     // The account's groups as the login's reload left them.
     auto* family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-    Main()->m_groups.push_back(family);
+    Main()->m_groups.Add(family);
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.name));
         const size_t before = GroupRequests("add").size();
@@ -239,7 +239,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         // Whatever the page's reload did to the list, the family stays known.
         if (std::find(Main()->m_groups.begin(), Main()->m_groups.end(), family) == Main()->m_groups.end()) {
             family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-            Main()->m_groups.push_back(family);
+            Main()->m_groups.Add(family);
         }
     }
 }
@@ -265,10 +265,10 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Main()->m_groups.push_back(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
-        Main()->m_groups.push_back(
+        Main()->m_groups.Add(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
+        Main()->m_groups.Add(
             make("同事", "g-two", {new userPhone("乙", "13622222222"), new userPhone("丙", "13633333333")}));
-        Main()->m_groups.push_back(make("我的家人", "137001370001", {}));
+        Main()->m_groups.Add(make("我的家人", "137001370001", {}));
         const size_t before = GroupRequests("update").size();
         KNSearcherDialog* editor = Editor();
         // As the call-group page opens it for the selected group.

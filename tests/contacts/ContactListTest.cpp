@@ -99,7 +99,7 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     // An unread message that a refill must not wipe.
     Main()->m_unreadCount = 2;
     const size_t before = Services().RequestsFor("account", kDownloadPath).size();
-    const int syncs = Workers()->SyncsFinished();
+    const int syncs = Main()->SyncsFinished();
     // The button is gone from the first press: a second press finds only the
     // animation.
     ClickButton(CContact::SyncButton);
@@ -108,7 +108,7 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     ClickButton(CContact::SyncButton);
     // However the button is reached again while the animation runs.
     Page()->OnButtonClick(CContact::SyncButton);
-    ASSERT_TRUE(PumpUntil([&] { return Workers()->SyncsFinished() > syncs; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
     PumpPending();
     EXPECT_EQ(before + 1, Services().RequestsFor("account", kDownloadPath).size());
     EXPECT_FALSE(PageProbe()["state"]["syncRunning"].asBool());
@@ -136,9 +136,9 @@ TEST_F(ContactListTest, ServiceFaultsDuringASyncLeaveTheListAndBringTheButtonBac
         SCOPED_TRACE(fault);
         ASSERT_TRUE(Services().ClearFaults());
         ASSERT_TRUE(Services().AddFault(fault));
-        const int syncs = Workers()->SyncsFinished();
+        const int syncs = Main()->SyncsFinished();
         ClickButton(CContact::SyncButton);
-        ASSERT_TRUE(PumpUntil([&] { return Workers()->SyncsFinished() > syncs; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
         PumpPending();
         EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
         EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());

@@ -99,27 +99,27 @@ void ContactsTest::MakeHost(bool poll) {
     ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
     AfxGetApp()->m_pMainWnd = host_.get();
     ASSERT_NE(nullptr, Main());
-    ASSERT_NE(nullptr, Workers());
+    ASSERT_NE(nullptr, Main()->m_accountWorkers);
     // The waits of the workers are the service's business, not the test's:
     // short, and the poll only when the test is about it.
     AccountWorkerTiming timing;
     timing.sysMsgFirstWaitMs = poll ? 0 : 3600 * 1000;
     timing.downloadWaitMs = 0;
     timing.refillWaitMs = 0;
-    Workers()->Workers().SetTiming(timing);
+    Main()->m_accountWorkers->SetTiming(timing);
     PumpPending();
 }
 
 bool ContactsTest::LogIn(const char* account, const char* password) {
-    const int syncs = Workers()->SyncsFinished();
-    const int polls = Workers()->PollsDelivered();
+    const int syncs = Main()->SyncsFinished();
+    const int polls = Main()->PollsDelivered();
     g_user = account;
     g_password = password;
     host_->Login(account, password);
     return PumpUntil(
         [&] {
-            return host_->IsLoggedIn() && Main()->IsWindowVisible() && Workers()->SyncsFinished() > syncs &&
-                   (!poll_ || Workers()->PollsDelivered() > polls);
+            return host_->IsLoggedIn() && Main()->IsWindowVisible() && Main()->SyncsFinished() > syncs &&
+                   (!poll_ || Main()->PollsDelivered() > polls);
         },
         30000);
 }

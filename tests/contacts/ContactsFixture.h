@@ -12,7 +12,6 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainWindowWorkers.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/CKestrinIMDlg.h"
@@ -99,7 +98,6 @@ protected:
     KNHistoryDialog* History() const { return Main()->m_pHistoryDialog.get(); }
     KNSearcherDialog* Editor() const { return Main()->m_pSearcherDialog.get(); }
     KNSysMsgDialog* Messages() const { return Main()->m_pSysMsgDialog.get(); }
-    Kestrin::UI::Dialogs::KNMainWindowWorkers* Workers() const { return Main()->m_pWorkers.get(); }
 
     static void RemoveDatabase(const char* account);
     static void SeedContacts(const char* account, const std::vector<userPhone>& contacts);

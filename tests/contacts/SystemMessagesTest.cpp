@@ -165,8 +165,8 @@ TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForReal
     ASSERT_TRUE(Services().ClearFaults());
     ASSERT_EQ(200, Services().Post("/state/messages",
                                    R"({"number":"13700137000","messages":[{"publish_time":"2024-07-01 09:00:00","msg_body":"新消息"}]})"));
-    Workers()->Workers().Stop();
-    ASSERT_TRUE(Workers()->Workers().StartSysMsgPoll());
+    Main()->m_accountWorkers->Stop();
+    ASSERT_TRUE(Main()->m_accountWorkers->StartSysMsgPoll());
     ASSERT_TRUE(PumpUntil([&] { return Main()->m_unreadCount == 2; }, 20000));  // with the broadcast one
     ClickOpenIcon();
     EXPECT_NE(std::string::npos, ViewText().find("  新消息\n"));

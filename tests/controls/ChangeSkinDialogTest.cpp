@@ -6,6 +6,7 @@
 #include "ZipBuilder.h"
 
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/SkinFetchJob.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinPackInstaller.h"
 
@@ -13,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Kestrin::UI::SkinManager;
 using Kestrin::UI::Dialogs::IWebBaseProvider;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::PreviewList;
+using Kestrin::UI::Dialogs::SkinFetchJob;
 
 namespace {
 
@@ -37,6 +40,16 @@ std::string CurrentSkinFolder() {
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+// Downloads end on threads of their own; their results come through the
+// queue. Bounded generously: a loaded machine may be slow.
+bool FetchesEnded() {
+    const bool ended = PumpUntil([] { return SkinFetchJob::Running() == 0; }, 60000);
+    PumpPending();
+    return ended;
+}
+
+COLORREF TextColour() { return SkinManager::Instance()->GetSkinInfo()->TextColorDefault; }
 
 // Whatever earlier downloads left in the default skin's folder.
 void RemovePacks() {
@@ -72,23 +85,44 @@ protected:
         PumpPending();
     }
     void TearDown() override {
-        // The chooser holds its preview pictures open until it goes.
-        owned.reset();
-        RemovePacks();
         site.ClearFaults("web");
+        owned.reset();
+        EXPECT_TRUE(FetchesEnded());
+        RemovePacks();
     }
     void ClickTile(int place) {
         const CPoint o = KNChangeSkinDialog::TileOrigin(place);
         PostClick(owned->GetSafeHwnd(), o.x + 110, o.y + 60);
     }
+    // Clicks a tile and waits until what it started is over.
+    void ClickTileAndWait(int place) {
+        ClickTile(place);
+        EXPECT_TRUE(FetchesEnded());
+        EXPECT_FALSE(owned->IsBusy());
+    }
+    void ClickExit() { PostClick(owned->GetSafeHwnd(), 700 - 24 + 12, 9); }
     void ClickNext() { PostClick(owned->GetSafeHwnd(), 700 / 2 + 3 + 34, 350 - 18); }
     void ClickPrevious() { PostClick(owned->GetSafeHwnd(), 700 / 2 - 70 + 34, 350 - 18); }
-    // Goes to tile n's page and clicks it.
+    // Goes to tile n's page and clicks it, and waits for what it started.
     void ClickTileNumber(int n) {
         while (owned->GetPage() > n / 6) ClickPrevious();
         while (owned->GetPage() < n / 6) ClickNext();
         ASSERT_EQ(owned->GetPage(), n / 6);
-        ClickTile(n % 6);
+        ClickTileAndWait(n % 6);
+    }
+    // A preview list of its own on the site: sections by number, each with a
+    // picture and the address of pack "skin<N>.zip".
+    void ServePreviews(const std::vector<int>& sections) {
+        const std::string base = site.WebBase() + "pcclient/DownLoadPic/";
+        std::string ini;
+        for (int n : sections) {
+            const std::string N = std::to_string(n);
+            ini += "[skin" + N + "]\r\nImage=p" + N + ".png\r\nUrl=" + base + "skin" + N + ".zip\r\n";
+        }
+        ZipBuilder preview;
+        preview.AddFolder("PrivewSkin/");
+        preview.Add("PrivewSkin/PreviewSkin.ini", ini);
+        ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/PrivewSkin.zip", preview.Build()));
     }
     int Tiles() const { return static_cast<int>(owned->Tiles().size()); }
 
@@ -104,7 +138,7 @@ TEST_F(ChangeSkinDialogTest, PagesAndTheRefreshTile) {
     ClickNext();
     EXPECT_EQ(owned->GetPage(), 0);
     const int before = static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size());
-    ClickTile(4);
+    ClickTileAndWait(4);
     // The site's two online skins come in before the refresh tile.
     ASSERT_EQ(Tiles(), 7);
     EXPECT_EQ(owned->GetLastPage(), 1);
@@ -133,18 +167,18 @@ TEST_F(ChangeSkinDialogTest, PagesAndTheRefreshTile) {
 }
 
 TEST_F(ChangeSkinDialogTest, AnOnlineSkinIsDownloadedUnpackedAndApplied) {
-    ClickTile(4);
+    ClickTileAndWait(4);
     ASSERT_EQ(Tiles(), 7);
     const int before = static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size());
-    ClickTile(4);
+    ClickTileAndWait(4);
     EXPECT_TRUE(PathExists(DefaultSkin() + "skin0\\skin0.ini"));
     EXPECT_TRUE(PathExists(DefaultSkin() + "skin0.zip"));
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\Skins\\Default\\skin0\\")) << CurrentSkinFolder();
     EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size()), before + 1);
     // The saved pack is unpacked again, not downloaded again.
-    ClickTile(5);
+    ClickTileAndWait(5);
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin1\\"));
-    ClickTile(4);
+    ClickTileAndWait(4);
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin0\\"));
     EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/skin0.zip").size()), before + 1);
     // A built-in tile applies the skin file of its number.
@@ -163,9 +197,9 @@ TEST_F(ChangeSkinDialogTest, AHostilePackNeverReachesTheDefaultSkin) {
         pack.Add(name, "[MainWndBackground]\r\nImage=evil.png\r\n");
     }
     ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/skin1.zip", pack.Build()));
-    ClickTile(4);
+    ClickTileAndWait(4);
     ASSERT_EQ(Tiles(), 7);
-    ClickTile(5);
+    ClickTileAndWait(5);
     // Its own skin is applied; nothing else of it is anywhere.
     EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin1\\")) << CurrentSkinFolder();
     EXPECT_EQ(ReadWholeFile(DefaultSkin() + "skin.ini"), skinIni);
@@ -198,7 +232,7 @@ TEST_F(ChangeSkinDialogTest, PacksThatAreNotPlainOrNotWholeApplyNothing) {
     damaged.Add("skin3/skin3.ini", std::string(5000, 'x')).badCrc = true;
     ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/skin3.zip", damaged.Build()));
 
-    ClickTile(4);
+    ClickTileAndWait(4);
     ASSERT_EQ(Tiles(), 11);
     const std::string folder = CurrentSkinFolder();
     for (int n = 4; n < 10; ++n) {
@@ -209,6 +243,126 @@ TEST_F(ChangeSkinDialogTest, PacksThatAreNotPlainOrNotWholeApplyNothing) {
     EXPECT_FALSE(PathExists(DefaultSkin() + "skin3"));
     EXPECT_FALSE(PathExists(DefaultSkin() + "skin4"));
     EXPECT_EQ(static_cast<int>(site.RequestsFor("web", "/pcclient/DownLoadPic/CON.zip").size()), 0);
+}
+
+TEST_F(ChangeSkinDialogTest, ASlowSiteLeavesTheChooserAnsweringAndBusy) {
+    ASSERT_TRUE(site.Delay("web", "/pcclient/DownLoadPic/PrivewSkin.zip", 3));
+    const size_t asked = site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size();
+    ClickTile(4);
+    // The click came back at once: the chooser says it is busy, and the
+    // tiles wait for the pack.
+    EXPECT_TRUE(owned->IsBusy());
+    EXPECT_EQ(Tiles(), 5);
+    const std::string probe = ProbeOf(owned->GetSafeHwnd());
+    EXPECT_NE(probe.find("\"busy\":true"), std::string::npos) << probe;
+    EXPECT_NE(probe.find(Utf8("正在获取在线皮肤")), std::string::npos) << probe;
+    // More clicks on tiles start nothing more.
+    ClickTile(4);
+    ClickTile(0);
+    EXPECT_TRUE(FetchesEnded());
+    EXPECT_FALSE(owned->IsBusy());
+    EXPECT_EQ(Tiles(), 7);
+    EXPECT_EQ(site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size(), asked + 1);
+    EXPECT_NE(ProbeOf(owned->GetSafeHwnd()).find("\"busy\":false"), std::string::npos);
+}
+
+TEST_F(ChangeSkinDialogTest, ClosingOrDestroyingTheChooserCallsTheDownloadOff) {
+    ClickTileAndWait(4);
+    ASSERT_EQ(Tiles(), 7);
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"its close button", [&] { ClickExit(); }, false},
+        {"hidden by the main window", [&] { owned->ShowWindow(SW_HIDE); }, false},
+        {"destroyed", [&] { owned.reset(); }, true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = CurrentSkinFolder();
+        const COLORREF colour = TextColour();
+        ASSERT_TRUE(site.Delay("web", "/pcclient/DownLoadPic/skin0.zip", 3));
+        ClickTile(4);
+        ASSERT_TRUE(owned->IsBusy()) << c.how;
+        c.close();
+        if (!c.gone) {
+            EXPECT_FALSE(owned->IsWindowVisible()) << c.how;
+            EXPECT_FALSE(owned->IsBusy()) << c.how;
+        }
+        // The site answers later; nothing of it reaches the chooser or the skin.
+        EXPECT_TRUE(FetchesEnded()) << c.how;
+        EXPECT_EQ(CurrentSkinFolder(), folder) << c.how;
+        EXPECT_EQ(TextColour(), colour) << c.how;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0\\skin0.ini")) << c.how;
+        if (!c.gone) {
+            EXPECT_EQ(Tiles(), 7) << c.how;
+            EXPECT_FALSE(owned->IsBusy()) << c.how;
+            owned->ShowWindow(SW_SHOWNOACTIVATE);
+            PumpPending();
+        }
+        ASSERT_TRUE(site.ClearFaults("web"));
+    }
+}
+
+TEST_F(ChangeSkinDialogTest, ASiteThatTricklesIsLeftAtTheDeadline) {
+    owned->m_fetchTotalMs = 3000;
+    // A byte every half second: no single wait is long, the whole is endless.
+    ASSERT_EQ(site.Post("/faults", "{\"party\":\"web\",\"mode\":\"trickle\",\"gap\":0.5,\"piece\":1,"
+                                   "\"path\":\"/pcclient/DownLoadPic/PrivewSkin.zip\"}"),
+              200);
+    const size_t earlier = site.LogRecords("web", "trickle_end").size();
+    ClickTile(4);
+    EXPECT_TRUE(owned->IsBusy());
+    EXPECT_TRUE(FetchesEnded());
+    EXPECT_FALSE(owned->IsBusy());
+    EXPECT_EQ(Tiles(), 5);
+    EXPECT_FALSE(PathExists(DefaultSkin() + "PrivewSkin.zip"));
+    EXPECT_FALSE(PathExists(DefaultSkin() + "PrivewSkin.zip.~download"));
+    // The program hung up well before the end of the pack.
+    std::vector<Json::Value> ends;
+    EXPECT_TRUE(PumpUntil([&] { return (ends = site.LogRecords("web", "trickle_end")).size() > earlier; }, 60000));
+    if (ends.size() > earlier) {
+        EXPECT_EQ(ends.back()["reason"].asString(), "client closed");
+        EXPECT_LT(ends.back()["sent"].asInt(), ends.back()["total"].asInt());
+    }
+    // The chooser works on: a prompt site fills the tiles.
+    ASSERT_TRUE(site.ClearFaults("web"));
+    ClickTileAndWait(4);
+    EXPECT_EQ(Tiles(), 7);
+}
+
+TEST_F(ChangeSkinDialogTest, AnOnlineSkinAppliesTheSkinFileOfItsOwnSection) {
+    // Sections 3 and 7 only; each pack also holds a decoy named after a
+    // place in the list.
+    ServePreviews({3, 7});
+    for (int n : {3, 7}) {
+        const std::string N = std::to_string(n);
+        ZipBuilder pack;
+        pack.AddFolder("skin" + N + "/");
+        pack.Add("skin" + N + "/skin" + N + ".ini", "[TextColor]\r\nDefault=" + N + "," + N + "," + N + "\r\n");
+        for (int decoy : {0, 1, 2}) {
+            pack.Add("skin" + N + "/skin" + std::to_string(decoy) + ".ini",
+                     "[TextColor]\r\nDefault=9" + std::to_string(decoy) + ",0,0\r\n");
+        }
+        ASSERT_TRUE(site.ReplaceBody("web", "/pcclient/DownLoadPic/skin" + N + ".zip", pack.Build()));
+    }
+    ClickTileNumber(4);
+    ASSERT_EQ(Tiles(), 7);
+    ClickTileNumber(5);
+    EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin7\\")) << CurrentSkinFolder();
+    EXPECT_EQ(TextColour(), RGB(7, 7, 7));
+    ClickTileNumber(4);
+    EXPECT_EQ(TextColour(), RGB(3, 3, 3));
+    // The list loses section 7; its tile stays but names no skin file now.
+    ServePreviews({3});
+    const size_t asked = site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size();
+    ClickTileNumber(6);
+    ASSERT_EQ(site.RequestsFor("web", "/pcclient/DownLoadPic/PrivewSkin.zip").size(), asked + 1);
+    ASSERT_EQ(Tiles(), 7);
+    ClickTileNumber(5);
+    EXPECT_EQ(TextColour(), RGB(3, 3, 3)) << "a tile whose address left the list applied a skin";
+    EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin3\\")) << CurrentSkinFolder();
 }
 
 TEST(PreviewListTest, ReadsTheNumberedSectionsAndFindsAddresses) {
@@ -224,8 +378,12 @@ TEST(PreviewListTest, ReadsTheNumberedSectionsAndFindsAddresses) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->index, 3);
     EXPECT_EQ(list[1]->index, 7);
-    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "http://h/skin7.zip"), 1);
-    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "HTTP://h/skin7.zip"), 2);
+    // The section's own number, whatever its place in the list; an address no
+    // entry has is not found.
+    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "http://h/skin3.zip"), 3);
+    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "http://h/skin7.zip"), 7);
+    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "HTTP://h/skin7.zip"), -1);
+    EXPECT_EQ(KNChangeSkinDialog::FindSkinIndexByUrl(list, "http://h/skin4.zip"), -1);
     EXPECT_EQ(Kestrin::UI::Dialogs::CollectPreviewImages(list)[0], CString("a.png"));
     EXPECT_EQ(Kestrin::UI::Dialogs::CollectPreviewUrls(list)[1], CString("http://h/skin7.zip"));
 }

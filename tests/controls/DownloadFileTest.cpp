@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 class DownloadFileTest : public ::testing::Test {
@@ -95,6 +100,59 @@ TEST_F(DownloadFileTest, AStalledSiteEndsInATimeOut) {
     const std::string file = dir.file("slow.html");
     EXPECT_EQ(Get(site.WebBase() + "slow.html", file, 1500), -4);
     EXPECT_FALSE(PathExists(file));
+}
+
+TEST_F(DownloadFileTest, TheWholeDownloadHasItsLimit) {
+    // A trickle sends a byte every 0.3 s: no step waits long, the whole
+    // page would take minutes.
+    const std::string trickle =
+        "{\"party\":\"web\",\"mode\":\"trickle\",\"gap\":0.3,\"piece\":1,\"path\":\"/ad_t.html\"}";
+    struct Case {
+        const char* what;
+        std::string fault;  // a fault for /ad_t.html, or none
+        DWORD stepMs, totalMs;
+        int answer;
+    } cases[] = {
+        {"a prompt site well within the limit", "", 30000, 60000, 0},
+        {"a site that trickles", trickle, 30000, 2000, -9},
+        {"a site that stalls past the limit",
+         "{\"party\":\"web\",\"mode\":\"delay\",\"delay\":8,\"path\":\"/ad_t.html\"}", 30000, 1500, -9},
+        {"a site that stalls past a step", "{\"party\":\"web\",\"mode\":\"delay\",\"delay\":8,\"path\":\"/ad_t.html\"}",
+         1500, 60000, -4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(site.ClearFaults("web"));
+        if (!c.fault.empty()) ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        const std::string file = dir.file("limited.html");
+        ::DeleteFileA(file.c_str());
+        DownloadLimits limits;
+        limits.stepTimeoutMs = c.stepMs;
+        limits.totalMs = c.totalMs;
+        EXPECT_EQ(DownloadFile((site.WebBase() + "ad_t.html").c_str(), file.c_str(), limits), c.answer) << c.what;
+        EXPECT_EQ(PathExists(file), c.answer == 0) << c.what;
+        EXPECT_FALSE(PathExists(file + ".~download")) << c.what;
+    }
+}
+
+TEST_F(DownloadFileTest, AnotherThreadCallsTheDownloadOff) {
+    ASSERT_EQ(site.Post("/faults", "{\"party\":\"web\",\"mode\":\"trickle\",\"gap\":0.3,\"piece\":1,"
+                                   "\"path\":\"/ad_t.html\"}"),
+              200);
+    const size_t asked = site.RequestsFor("web", "/ad_t.html").size();
+    const std::string file = dir.file("called-off.html");
+    std::atomic<bool> cancel{false};
+    DownloadLimits limits;
+    limits.cancel = &cancel;
+    std::future<int> answer = std::async(std::launch::async, [&] {
+        return DownloadFile((site.WebBase() + "ad_t.html").c_str(), file.c_str(), limits);
+    });
+    // Called off once the site has the request and is sending.
+    ASSERT_TRUE(PumpUntil([&] { return site.RequestsFor("web", "/ad_t.html").size() > asked; }, 60000));
+    cancel = true;
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), -9);
+    EXPECT_FALSE(PathExists(file));
+    EXPECT_FALSE(PathExists(file + ".~download"));
 }
 
 TEST_F(DownloadFileTest, HttpsIsSpokenAndAnUntrustedCertificateRefused) {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -334,13 +336,109 @@ TEST_F(KNTreeCtrlTest, ARefillFromAnotherThreadRunsOnTheWindowsThreadInOrder) {
     sync.join();
     // Nothing was done on the other thread.
     EXPECT_EQ(tree.m_records.size(), 3u);
-    ASSERT_TRUE(PumpUntil([&] { return tree.m_records.size() == 40; }));
+    ASSERT_TRUE(PumpUntil([&] { return tree.m_records.size() == 40; }, 30000));
     PumpPending();
     EXPECT_EQ(tree.m_records.size(), 40u);
     EXPECT_EQ(tree.FindUser("105"), nullptr);
     EXPECT_STREQ(tree.m_records[1]->user->number, "100");
     EXPECT_STREQ(tree.m_records.back()->user->number, "139");
     ExpectNoDanglingItem();
+}
+
+// Runs the work on another thread while this one, the user-interface thread,
+// waits for it without pumping, as a window that joins its worker does. A
+// worker that needed this thread meanwhile would never finish: after a
+// generous bound the test fails and pumps, so the worker can end.
+template <class T>
+T AskedFromAnotherThread(std::function<T()> work) {
+    std::packaged_task<T()> task(std::move(work));
+    std::future<T> answer = task.get_future();
+    std::thread worker(std::move(task));
+    const bool prompt = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(prompt) << "the other thread waited for the user-interface thread";
+    if (!prompt) PumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 600000);
+    worker.join();
+    return answer.get();
+}
+
+TEST_F(KNTreeCtrlTest, AnotherThreadLearnsWhichNumbersAreThereWithoutWaitingOrAPointer) {
+    Fill(KNTreeCtrl::Contacts, {Entry("1", "一"), Entry("2", "二"), Entry("3", "三"), Entry("", "无号码")});
+    tree.RemoveUser("2");
+    struct Case {
+        const char* number;
+        bool present;
+    };
+    const std::vector<Case> cases = {{"1", true}, {"2", false}, {"3", true}, {"", false}, {"4", false}};
+    struct Answer {
+        bool has, absent, lacks, pointer;
+    };
+    const std::vector<Answer> answers = AskedFromAnotherThread<std::vector<Answer>>([&] {
+        std::vector<Answer> out;
+        for (const Case& c : cases) {
+            out.push_back({tree.HasUser(c.number), tree.IsUserAbsent(c.number), tree.LacksUser(c.number),
+                           tree.FindUser(c.number) != nullptr});
+        }
+        return out;
+    });
+    ASSERT_EQ(answers.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(answers[i].has, cases[i].present) << cases[i].number;
+        EXPECT_EQ(answers[i].absent, !cases[i].present) << cases[i].number;
+        EXPECT_EQ(answers[i].lacks, !cases[i].present) << cases[i].number;
+        EXPECT_FALSE(answers[i].pointer) << "a pointer into the records crossed threads: " << cases[i].number;
+    }
+    // The user-interface thread still gets the record itself.
+    ASSERT_NE(tree.FindUser("1"), nullptr);
+    EXPECT_EQ(tree.FindUser("1")->displayName, CString("一"));
+}
+
+TEST_F(KNTreeCtrlTest, AnotherThreadSeesWhatTheListHoldsAfterEachChange) {
+    Fill(KNTreeCtrl::Contacts, {Entry("1", "一"), Entry("2", "二"), Entry("3", "三")});
+    auto seen = [&](const char* number) {
+        return AskedFromAnotherThread<bool>([&] { return tree.HasUser(number); });
+    };
+    // A call carried over from that thread counts once it ran here.
+    EXPECT_FALSE(AskedFromAnotherThread<bool>([&] {
+        tree.AddUser("0", Entry("5", "五"));
+        return tree.HasUser("5");
+    }));
+    PumpPending();
+    EXPECT_TRUE(seen("5"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<const char*, bool>> after;
+    };
+    const Step steps[] = {
+        {"a window deletes an item", [&] { tree.DeleteItem(RecordNamed("二")->item); }, {{"2", false}, {"1", true}}},
+        {"a window erases a record and the list is painted",
+         [&] {
+             auto& records = tree.m_records;
+             records.erase(std::find_if(records.begin(), records.end(),
+                                        [](const auto& r) { return r->user && r->user->number == "3"; }));
+             Pixel(5, 5);
+         },
+         {{"3", false}, {"1", true}}},
+        {"the entries are refilled",
+         [&] {
+             tree.RemoveAllUsers();
+             tree.AddUser("0", Entry("7", "七"));
+         },
+         {{"1", false}, {"5", false}, {"7", true}}},
+        {"the children go", [&] { tree.RemoveAllChildren(); }, {{"7", false}}},
+        {"an entry comes back and everything goes",
+         [&] {
+             tree.AddUser("0", Entry("8", "八"));
+             tree.RemoveAll();
+         },
+         {{"8", false}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (const auto& expected : step.after) {
+            EXPECT_EQ(seen(expected.first), expected.second) << step.what << ": " << expected.first;
+        }
+    }
 }
 
 TEST_F(KNTreeCtrlTest, TheGeneralPainterMarksChildlessGroupsByTheClickCount) {

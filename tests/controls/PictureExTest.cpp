@@ -130,12 +130,12 @@ TEST_F(PictureExTest, DrawingAgainReportsSuccessWithoutASecondThread) {
 TEST_F(PictureExTest, AStopFromAnotherThreadIsCarriedToTheWindowsThread) {
     ASSERT_TRUE(LoadBytes(ThreeFrames()));
     ASSERT_TRUE(picture.Draw());
-    ASSERT_TRUE(PumpUntil([&] { return picture.IsPlaying() != FALSE; }));
+    ASSERT_TRUE(PumpUntil([&] { return picture.IsPlaying() != FALSE; }, 30000));
     std::thread balance([&] { picture.StopAnimation(); });
     balance.join();
     // Nothing happened on the other thread: the stop waits in the queue.
     EXPECT_TRUE(picture.IsPlaying());
-    EXPECT_TRUE(PumpUntil([&] { return picture.IsPlaying() == FALSE; }));
+    EXPECT_TRUE(PumpUntil([&] { return picture.IsPlaying() == FALSE; }, 30000));
 }
 
 TEST_F(PictureExTest, LoadingAndReleasingWhilePlayingLeavesNothingBehind) {

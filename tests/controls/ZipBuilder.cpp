@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 void Put16(std::string& out, unsigned v) {
@@ -28,6 +30,46 @@ std::string RawDeflate(const std::string& data) {
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+// The data followed by `zeros` zero bytes, deflated as one stream (quickly:
+// hundreds of megabytes of them).
+std::string RawDeflateWithZeros(const std::string& data, unsigned long zeros) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    char piece[65536];
+    static const std::string block(1 << 20, '\0');
+    auto feed = [&](const char* bytes, size_t size, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        z.avail_in = static_cast<uInt>(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = sizeof piece;
+            deflate(&z, flush);
+            out.append(piece, sizeof piece - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    feed(data.data(), data.size(), Z_NO_FLUSH);
+    for (unsigned long left = zeros; left > 0;) {
+        const unsigned long n = std::min<unsigned long>(left, block.size());
+        feed(block.data(), n, Z_NO_FLUSH);
+        left -= n;
+    }
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+unsigned long CrcWithZeros(const std::string& data, unsigned long zeros) {
+    unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    static const std::string block(1 << 20, '\0');
+    for (unsigned long left = zeros; left > 0;) {
+        const unsigned long n = std::min<unsigned long>(left, block.size());
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(n));
+        left -= n;
+    }
+    return crc;
 }
 
 }  // namespace
@@ -62,11 +104,13 @@ std::string ZipBuilder::Build() const {
     std::string central;
     for (const Entry& e : entries) {
         const unsigned long offset = static_cast<unsigned long>(out.size());
-        unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()),
-                                  static_cast<uInt>(e.data.size()));
+        unsigned long crc = CrcWithZeros(e.data, e.zeros);
         if (e.badCrc) crc ^= 0x5A5A5A5A;
-        const std::string body = e.deflate ? RawDeflate(e.data) : e.data;
-        const unsigned method = e.deflate ? 8 : 0;
+        const std::string body = e.zeros > 0 ? RawDeflateWithZeros(e.data, e.zeros)
+                                 : e.deflate ? RawDeflate(e.data)
+                                             : e.data;
+        const unsigned long size = static_cast<unsigned long>(e.data.size() + e.zeros);
+        const unsigned method = e.deflate || e.zeros > 0 ? 8 : 0;
         std::string local;
         Put32(local, 0x04034b50);
         Put16(local, 20);
@@ -75,7 +119,7 @@ std::string ZipBuilder::Build() const {
         Put32(local, e.dosTime);
         Put32(local, crc);
         Put32(local, static_cast<unsigned long>(body.size()));
-        Put32(local, static_cast<unsigned long>(e.data.size()));
+        Put32(local, size);
         Put16(local, static_cast<unsigned>(e.name.size()));
         Put16(local, static_cast<unsigned>(e.localExtra.size()));
         out += local + e.name + e.localExtra + body;
@@ -88,7 +132,7 @@ std::string ZipBuilder::Build() const {
         Put32(central, e.dosTime);
         Put32(central, crc);
         Put32(central, static_cast<unsigned long>(body.size()));
-        Put32(central, static_cast<unsigned long>(e.data.size()));
+        Put32(central, size);
         Put16(central, static_cast<unsigned>(e.name.size()));
         Put16(central, 0);
         Put16(central, 0);

@@ -17,6 +17,9 @@ public:
         unsigned dosTime = 0x5A2C6000; // 2025-01-12 12:00:00
         std::string localExtra;        // extra field of the local header
         bool badCrc = false;           // store a checksum that does not match
+        // That many zero bytes after data, deflated a piece at a time: a pack
+        // that unpacks to far more than it weighs, without the memory.
+        unsigned long zeros = 0;
     };
 
     Entry& Add(const std::string& name, const std::string& data);

@@ -151,6 +151,57 @@ TEST(ZipReader, ADamagedEntryFailsThePackAndLeavesNoFile) {
     EXPECT_FALSE(PathExists(out + "bad2.txt"));
 }
 
+TEST(ZipReader, APackPastTheLimitsIsRefusedBeforeAnythingIsWritten) {
+    const unsigned long kMiB = 1024 * 1024;
+    const unsigned long long kLimit = ZipFolderExtractor::kMaxUnpackedBytes;
+    struct Case {
+        const char* what;
+        int entries;          // entries in all, the file and the big ones counted
+        int bigOnes;          // entries of `bigSize` zero bytes each
+        unsigned long bigSize;
+        int maxEntries;       // the limits the unpacking runs with
+        unsigned long long maxBytes;
+        bool refused;
+    } cases[] = {
+        // The program's own limits.
+        {"a pack that grows eight megabytes", 3, 2, 4 * kMiB, ZipFolderExtractor::kMaxEntries, kLimit, false},
+        {"two entries one byte past the size limit together", 3, 2, static_cast<unsigned long>(kLimit / 2 + 1),
+         ZipFolderExtractor::kMaxEntries, kLimit, true},
+        {"one entry more than allowed", ZipFolderExtractor::kMaxEntries + 1, 0, 0, ZipFolderExtractor::kMaxEntries,
+         kLimit, true},
+        // Their edges, on small limits.
+        {"as many bytes as allowed", 3, 2, 500, 100, 1000 + 13, false},
+        {"one byte more", 3, 2, 501, 100, 1000 + 13, true},
+        {"as many entries as allowed", 50, 0, 0, 50, kLimit, false},
+        {"one entry more", 51, 0, 0, 50, kLimit, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("zip");
+        ZipBuilder zip;
+        // One file to look for, the big ones, and folder entries for the count.
+        zip.Add("first.txt", "written first");
+        for (int i = 0; i < c.bigOnes; ++i) zip.Add("big" + std::to_string(i) + ".bin", "").zeros = c.bigSize;
+        while (static_cast<int>(zip.entries.size()) < c.entries) zip.AddFolder("many/");
+        ASSERT_TRUE(zip.Write(dir.file("pack.zip"))) << c.what;
+        const std::string out = dir.path() + "out\\";
+        ZipFolderExtractor extractor;
+        extractor.maxEntries = c.maxEntries;
+        extractor.maxUnpackedBytes = c.maxBytes;
+        const bool unpacked = c.maxEntries == ZipFolderExtractor::kMaxEntries && c.maxBytes == kLimit
+                                  ? UnzipToFolder(dir.file("pack.zip").c_str(), out.c_str())
+                                  : extractor.Run(dir.file("pack.zip").c_str(), out.c_str());
+        EXPECT_EQ(unpacked, !c.refused) << c.what;
+        EXPECT_EQ(PathExists(out + "first.txt"), !c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(ListFolder(out).empty()) << c.what;
+        } else if (c.bigOnes > 0) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            ASSERT_TRUE(::GetFileAttributesExA((out + "big0.bin").c_str(), GetFileExInfoStandard, &data)) << c.what;
+            EXPECT_EQ(data.nFileSizeLow, c.bigSize) << c.what;
+        }
+    }
+}
+
 TEST(ZipReader, ACutArchiveOrABrokenLocalHeaderIsAFailure) {
     TempDir dir("zip");
     ZipBuilder zip;

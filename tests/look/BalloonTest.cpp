@@ -100,7 +100,7 @@ TEST_F(BalloonTest, TimesOutByItself) {
     ASSERT_TRUE(balloon->Create("提示", "很快消失", CPoint(400, 300), CBalloonHelp::DeleteThisOnClose, nullptr, "",
                                 300, nullptr));
     const HWND h = Balloons().at(0);
-    EXPECT_TRUE(PumpUntil([h] { return !::IsWindow(h); }, 3000));
+    EXPECT_TRUE(PumpUntil([h] { return !::IsWindow(h); }, 30000));
 }
 
 // The thread's hooks see hardware input only; what they pass on is driven
@@ -130,13 +130,15 @@ TEST_F(BalloonTest, DelayedCloseStartsTheTimeOutOnce) {
     const unsigned options = CBalloonHelp::DelayClose | CBalloonHelp::CloseOnLButtonUp | CBalloonHelp::DeleteThisOnClose;
     ASSERT_TRUE(balloon->Create("提示", "稍后关闭", CPoint(400, 300), options, nullptr, "", 400, nullptr));
     const HWND h = Balloons().at(0);
-    PumpUntil([] { return false; }, 600);
-    EXPECT_TRUE(::IsWindow(h)) << "no time-out before the close request";
+    PumpPending();
+    // Its timers, as the probe lists them: none runs before the close request.
+    EXPECT_EQ(CProbe::Snapshot(h).find("\"elapse\""), std::string::npos) << "no time-out before the close request";
     balloon->OnMouseHook(WM_LBUTTONUP);
     PumpPending();
     ASSERT_TRUE(::IsWindow(h)) << "the release only starts the time-out";
+    EXPECT_NE(CProbe::Snapshot(h).find("\"elapse\":400"), std::string::npos) << CProbe::Snapshot(h);
     EXPECT_EQ(balloon->GetOptions() & (CBalloonHelp::DelayClose | CBalloonHelp::CloseOnLButtonUp), 0u);
-    EXPECT_TRUE(PumpUntil([h] { return !::IsWindow(h); }, 3000));
+    EXPECT_TRUE(PumpUntil([h] { return !::IsWindow(h); }, 30000));
 }
 
 TEST_F(BalloonTest, FadingDoesNotRecurse) {

@@ -49,6 +49,20 @@ private:
     std::vector<std::string>& log_;
 };
 
+// Follows skin changes without being a window at all.
+class PlainFollower : public Kestrin::UI::ISkinChangeListener {
+public:
+    PlainFollower(const char* name, std::vector<std::string>& log) : name_(name), log_(log) {
+        DialogRegistry::Instance()->Add(this);
+    }
+    ~PlainFollower() { DialogRegistry::Instance()->Remove(this); }
+    void OnSkinChanged() override { log_.push_back(name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
 CRect WindowRect(HWND h) {
     CRect r;
     GetWindowRect(h, &r);
@@ -112,8 +126,20 @@ TEST_F(DialogBase, TitleStripDragging) {
     w.m_dragDisabled = false;
 }
 
+// The width of the window's region, 0 while it has none.
+int RegionWidth(HWND h) {
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(h, static_cast<HRGN>(rgn.GetSafeHandle())) == ERROR) return 0;
+    CRect box;
+    rgn.GetRgnBox(&box);
+    return box.Width();
+}
+
 TEST_F(DialogBase, RoundRegionIsSetOncePerSize) {
-    PumpUntil([] { return false; }, 300);
+    // Settled: painted, and the region of its size set.
+    ASSERT_TRUE(PumpUntil([&] { return w.paints > 0 && w.frameChanges > 0 && RegionWidth(h) > 0; }, 30000));
+    PumpPending();
     const int settledPaints = w.paints;
     const int settledFrames = w.frameChanges;
     for (int i = 0; i < 5; ++i) {
@@ -126,13 +152,8 @@ TEST_F(DialogBase, RoundRegionIsSetOncePerSize) {
     EXPECT_EQ(w.frameChanges, settledFrames) << "the region was set again for an unchanged size";
     w.SetWindowSize(300, 200);
     w.Invalidate();  // the region comes with the next paint
-    PumpUntil([] { return false; }, 300);
-    CRgn rgn;
-    rgn.CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(w.GetWindowRgn(rgn), ERROR);
-    CRect box;
-    rgn.GetRgnBox(&box);
-    EXPECT_EQ(box.Width(), 299) << "the region follows the new size";
+    EXPECT_TRUE(PumpUntil([&] { return RegionWidth(h) == 299; }, 30000))
+        << "the region follows the new size: " << RegionWidth(h);
 }
 
 TEST_F(DialogBase, MaximizeFillsTheWorkArea) {
@@ -175,11 +196,13 @@ TEST(SkinRegistry, NotifiesInOrderAndForgetsDestroyedWindows) {
     DialogRegistry::Instance()->NotifySkinChanged();  // others may be registered; none of ours yet
     auto a = std::make_unique<SkinFollower>("a", log);
     auto b = std::make_unique<SkinFollower>("b", log);
+    auto plain = std::make_unique<PlainFollower>("plain", log);
     auto c = std::make_unique<SkinFollower>("c", log);
     DialogRegistry::Instance()->NotifySkinChanged();
-    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "plain", "c"}));
     log.clear();
     b.reset();
+    plain.reset();
     DialogRegistry::Instance()->NotifySkinChanged();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
 }

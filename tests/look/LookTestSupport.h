@@ -21,5 +21,3 @@ std::string TextOf(HWND hWnd);
 std::string DefaultSkinFolder();
 // A screenshot file under the build tree's look-shots folder.
 std::string ShotPath(const char* name);
-// The window as it is on the screen, saved as PNG (for looking at).
-bool SaveWindowShot(HWND hWnd, const std::string& path);

@@ -140,6 +140,6 @@ TEST_F(MessageBoxForms, TextFromAnotherThreadArrivesThroughTheQueue) {
     });
     sip.join();
     EXPECT_EQ(box.GetLine(0), CString("第一条")) << "nothing changes off the box's own thread";
-    EXPECT_TRUE(PumpUntil([this] { return box.GetLine(1) == CString("第二行"); }));
+    EXPECT_TRUE(PumpUntil([this] { return box.GetLine(1) == CString("第二行"); }, 30000));
     EXPECT_EQ(box.GetLine(0), CString("来自SIP线程"));
 }

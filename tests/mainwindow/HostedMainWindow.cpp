@@ -6,21 +6,45 @@
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 
+#include <afx/CProbe.h>
 #include <afx/CWinApp.h>
 
 #include <commctrl.h>
 #include <wininet.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// "Key=Value" lines of an ini text into a map, later lines winning.
+void ReadLines(const std::string& text, std::map<std::string, std::string>& keys) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == '[' || line[0] == ';' || eq == std::string::npos) continue;
+        keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+}
+
+}  // namespace
 
 StandIns& Services() {
     static StandIns services = [] {
         StandIns s = StandIns::InBuildDir("tests\\mainwindow\\services");
         if (s.Ready()) {
+            // The program folder's settings, with the stand-ins' endpoints.
+            std::map<std::string, std::string> keys;
+            ReadLines(test_paths::ReadFile(test_paths::BuildDir() + "dist\\service.ini"), keys);
+            ReadLines(s.ServiceIniLines(), keys);
             static TempDir folder("mainwindow-settings");
             const std::string ini = folder.file("service.ini");
             std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n" << s.ServiceIniLines();
+            out << "[service]\r\n";
+            for (const auto& kv : keys) out << kv.first << "=" << kv.second << "\r\n";
             out.close();
             ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
         }
@@ -51,12 +75,17 @@ void HostedMainWindowTest::SetUp() {
 
 void HostedMainWindowTest::TearDown() {
     if (host_ != nullptr) {
+        // The host forgets its SIP core but leaves it running; a test ends it,
+        // so that the next test's login makes the process's only core.
+        LinphoneCore* core = g_core;
         if (host_->GetSafeHwnd() != nullptr) {
             ::RemoveWindowSubclass(host_->GetSafeHwnd(), &HostedMainWindowTest::CountCloses, 1);
             host_->DestroyWindow();
         }
         AfxGetApp()->m_pMainWnd = nullptr;
         host_.reset();
+        g_core = nullptr;
+        if (core != nullptr) linphone_core_destroy(core);
     }
     PumpPending();
     networkSeam_.reset();
@@ -78,7 +107,9 @@ bool HostedMainWindowTest::LogIn(const char* account, const char* password) {
     g_user = account;
     g_password = password;
     host_->Login(account, password);
-    return PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000);
+    const bool in = PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000);
+    if (!in) printf("DBG host %s\n", CProbe::Snapshot(host_->GetSafeHwnd()).substr(0, 1500).c_str());
+    return in;
 }
 
 LRESULT CALLBACK HostedMainWindowTest::CountCloses(HWND h, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

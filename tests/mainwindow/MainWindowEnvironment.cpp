@@ -3,6 +3,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
 #include "../support/TestPaths.h"
@@ -34,6 +35,11 @@ public:
         const std::string dist = test_paths::BuildDir() + "dist\\";
         ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+        // The stand-ins listen on 127.0.0.1 only: the SIP library sends from
+        // there too, as the run command has it.
+        ASSERT_TRUE(::WritePrivateProfileStringA("sip", "local_address", "127.0.0.1", (dist + "sipvn.ini").c_str()));
+        // The program folder's settings: the database key, the web base.
+        ServiceSettings::Set(ServiceSettings::Load((dist + "service.ini").c_str()));
     }
     void TearDown() override {
         AfxWinTerm();

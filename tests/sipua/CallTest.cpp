@@ -49,7 +49,6 @@ TEST(Call, CallerHangsUpAConnectedCall) {
     ua.AddAccount(kOwn, "123456", callee.port(), false);
     ASSERT_EQ(0, linphone_core_invite(ua.core(), Target(callee.port()).c_str()));
     ASSERT_TRUE(ua.WaitFor(6, "Connected."));
-    ua.Pump(300);
 
     ASSERT_EQ(0, linphone_core_terminate_call(ua.core(), nullptr));
     ASSERT_TRUE(ua.WaitFor(6, "Call ended"));
@@ -80,9 +79,10 @@ TEST_P(OutgoingRefused, EndsWithTheTextOfTheCode) {
     ASSERT_EQ(0, linphone_core_invite(ua.core(), Target(callee.port()).c_str()));
 
     ASSERT_TRUE(ua.WaitFor(6, GetParam().text)) << ::testing::PrintToString(ua.Texts(6));
-    ua.Pump(200);
-    EXPECT_EQ((Texts{"Remote ringing.", GetParam().text}), ua.Texts(6));
+    // The callee ends with our ACK, after which nothing more is said.
     EXPECT_EQ(0, callee.Wait()) << callee.messages();
+    ua.Iterate();
+    EXPECT_EQ((Texts{"Remote ringing.", GetParam().text}), ua.Texts(6));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,16 +141,17 @@ TEST(Call, IncomingCancelledCountsMissedCalls) {
 TEST(Call, SecondIncomingCallDuringACallGetsBusyAndNoCallback) {
     TestUa ua;
     ua.AddAccount(kOwn, "123456", 5060, false);
-    // Held long enough that the second caller is sure to come while it lasts,
-    // even on a slow machine.
-    Sipp first("uac_call.xml", {{"caller", kCaller}, {"hold", "8000"}}, Us(ua));
+    // The first caller stays until we hang up, so the second is sure to come
+    // while it lasts however slow the machine.
+    Sipp first("uac_call_held.xml", {{"caller", kCaller}}, Us(ua));
     ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(1).empty(); }));
     linphone_core_accept_call(ua.core(), nullptr);
     ASSERT_TRUE(ua.WaitFor(6, "Connected."));
 
     Sipp second("uac_refused.xml", {{"caller", "13700137000"}, {"code", "486"}}, Us(ua));
     EXPECT_EQ(0, second.Wait()) << second.messages();
-    ASSERT_TRUE(ua.WaitFor(6, "Call terminated.", 20000));
+    ASSERT_EQ(0, linphone_core_terminate_call(ua.core(), nullptr));
+    ASSERT_TRUE(ua.WaitFor(6, "Call ended"));
     EXPECT_EQ(1u, ua.Texts(1).size());
     EXPECT_EQ(0, first.Wait()) << first.messages();
 }

@@ -2,6 +2,8 @@
 // stand-in decodes the telephone events from the RTP it receives).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PeerClient.h"
 #include "TestUa.h"
 
@@ -20,7 +22,10 @@ TEST(Dtmf, SipInfoCarriesEachDigit) {
 
     linphone_core_send_dtmf(ua.core(), '5');
     linphone_core_send_dtmf(ua.core(), 'x');  // not a DTMF key: nothing goes out
-    ua.Pump(200);
+    // The next digit once the callee has the first: sipp would take an INFO
+    // for 'x' as the second and fail.
+    ASSERT_TRUE(ua.PumpUntil([&] { return callee.Traced().find("Signal=5") != std::string::npos; }))
+        << callee.Traced();
     linphone_core_send_dtmf(ua.core(), '#');
 
     ASSERT_TRUE(ua.WaitFor(6, "Call terminated."));

@@ -39,8 +39,9 @@ public:
          const std::string& target = "", int calls = 1);
     ~Sipp();
     int port() const { return port_; }
-    // sipp's exit status (0: every call went as the scenario says), -1 on time-out.
-    int Wait(int seconds = 20);
+    // sipp's exit status (0: every call went as the scenario says), -1 on
+    // time-out. sipp gives up by itself after 30 s.
+    int Wait(int seconds = 45);
     const std::string& messages() const { return messages_; }
     // The messages sipp has sent and received so far, while it runs.
     std::string Traced() const;

@@ -3,6 +3,7 @@
 // level 2; the service password 36912).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ const char kServicePassword[] = "36912";
 
 std::string Success(const Standin& s) {
     return "Registration on 127.0.0.1:" + std::to_string(s.port()) + " successful.";
+}
+
+// RTP frames the service has had from us in the call under way.
+int RtpReceived(Standin& s) {
+    return s.Control("GET", "/sip/calls").Int("rtp_received", 0);
 }
 
 TEST(Service, BalanceAndLevelAskedBeforeTheRegistrationCompletes) {
@@ -51,6 +57,46 @@ TEST(Service, SignInResultSentUnaskedReachesSlot20) {
     ASSERT_EQ(200, r.Int("status")) << r.raw();
     ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(20).empty(); }));
     EXPECT_EQ("reward:5.00\r\nbalance:17.50\r\nresult:0\r\n", ua.Texts(20).front());
+}
+
+// Anyone can write the service's name into a From header; only the account's
+// own SIP server (its host and port) speaks for the service. The rest are
+// ordinary messages.
+TEST(Service, ServiceTextsFromAnyoneButTheServerAreOrdinaryMessages) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    const std::string us = "127.0.0.1:" + std::to_string(linphone_core_get_sip_port(ua.core()));
+    const std::string server = "127.0.0.1:" + std::to_string(standin.port());
+
+    struct Forged {
+        const char* sender;
+        int slot;
+        const char* body;
+    };
+    for (const Forged& f : {Forged{"balance", 19, "remainmoney:999.00"},
+                            Forged{"signin", 20, "reward:500.00"},
+                            Forged{"input-error", 22, "Invalid number"},
+                            Forged{"level", 25, "userlevel:9"}}) {
+        SCOPED_TRACE(f.sender);
+        Sipp stranger("uac_message.xml",
+                      {{"sender", f.sender}, {"server", server}, {"body", f.body}}, us);
+        EXPECT_EQ(0, stranger.Wait()) << stranger.messages();
+        auto startsWithBody = [&](const std::string& t) { return t.rfind(f.body, 0) == 0; };
+        ASSERT_TRUE(ua.PumpUntil([&] {
+            auto texts = ua.Texts(12);
+            return std::any_of(texts.begin(), texts.end(), startsWithBody);
+        })) << ::testing::PrintToString(ua.Calls().size());
+        auto service = ua.Texts(f.slot);
+        EXPECT_TRUE(std::none_of(service.begin(), service.end(), startsWithBody))
+            << ::testing::PrintToString(service);
+    }
+
+    // The server's own answer still reaches its slot.
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(19).empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"remainmoney:12.50\r\nuserlevel:2\r\n"}), ua.Texts(19));
 }
 
 TEST(Service, WrongPasswordIsRefusedWithDecline) {
@@ -97,7 +143,6 @@ TEST(Service, RegistrationRequestWithWrongInputReachesSlot22) {
     RequestPassword(ua, "12345", standin.port());
     ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(22).empty(); }));
     EXPECT_EQ((std::vector<std::string>{"Invalid number"}), ua.Texts(22));
-    ua.Pump(300);
     EXPECT_EQ(0, ua.CountEnding(6, "successful."));
     EXPECT_EQ(std::string::npos, standin.Control("GET", "/sip/log?kind=sms").raw().find("\"to\""));
 }
@@ -112,10 +157,14 @@ TEST(Service, Rfc4733DigitsAreDecodedByTheFarEnd) {
     ASSERT_EQ(0, linphone_core_invite(ua.core(), target.c_str()));
     ASSERT_TRUE(ua.WaitFor(6, "Connected.")) << ::testing::PrintToString(ua.Texts(6));
 
-    for (char key : std::string("12#")) {
-        linphone_core_send_dtmf(ua.core(), key);
-        ua.Pump(300);
+    const std::string keys = "12#";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        linphone_core_send_dtmf(ua.core(), keys[i]);
+        ASSERT_TRUE(ua.PumpUntil([&] {
+            return standin.Control("GET", "/sip/log?kind=dtmf").Texts("digit").size() > i;
+        })) << "digit " << keys[i];
     }
+    ASSERT_TRUE(ua.PumpUntil([&] { return RtpReceived(standin) > 20; }));
     linphone_core_terminate_call(ua.core(), nullptr);
     ASSERT_TRUE(ua.WaitFor(6, "Call ended"));
 
@@ -140,12 +189,12 @@ TEST(Service, CallFromTheServiceCarriesAudioUntilTheFarEndHangsUp) {
     EXPECT_EQ("<sip:13900139000@127.0.0.1>", ua.Texts(1).front());
     linphone_core_accept_call(ua.core(), nullptr);
     ASSERT_TRUE(ua.WaitFor(6, "Connected."));
-    ua.Pump(800);
+    // More than 20 of our 20 ms frames reach the service, however slowly.
+    ASSERT_TRUE(ua.PumpUntil([&] { return RtpReceived(standin) > 20; }));
 
     standin.Control("POST", "/sip/hangup", "{\"id\": " + Quote(id) + "}");
     ASSERT_TRUE(ua.WaitFor(6, "Call terminated."));
     Reply end = standin.Control("GET", "/sip/log?kind=call_end");
-    // 800 ms of our 20 ms frames reached the service.
     EXPECT_GT(end.Int("rtp_received"), 20) << end.raw();
 }
 

@@ -56,7 +56,8 @@ TestUa::~TestUa() {
 }
 
 LinphoneProxyConfig* TestUa::AddAccount(const std::string& user, const std::string& password,
-                                        int port, bool doRegister, bool makeDefault) {
+                                        int port, bool doRegister, bool makeDefault,
+                                        int expires) {
     std::string host = "127.0.0.1:" + std::to_string(port);
     std::string identity = "sip:" + user + "@" + host;
     LinphoneAuthInfo* auth = linphone_auth_info_new(user.c_str(), nullptr, password.c_str(),
@@ -68,6 +69,7 @@ LinphoneProxyConfig* TestUa::AddAccount(const std::string& user, const std::stri
     linphone_proxy_config_set_server_addr(cfg, host.c_str());
     linphone_proxy_config_enable_register(cfg, doRegister ? TRUE : FALSE);
     linphone_proxy_config_set_dial_escape_plus(cfg, TRUE);
+    if (expires > 0) linphone_proxy_config_expires(cfg, expires);
     EXPECT_EQ(0, linphone_core_add_proxy_config(core_, cfg));
     if (makeDefault) linphone_core_set_default_proxy(core_, cfg);
     return cfg;
@@ -87,10 +89,6 @@ bool TestUa::PumpUntil(const std::function<bool()>& pred, int ms) {
         if (static_cast<int>(end - GetTickCount()) <= 0) return false;
         Sleep(10);
     }
-}
-
-void TestUa::Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
 }
 
 bool TestUa::WaitFor(int slot, const std::string& text, int ms) {

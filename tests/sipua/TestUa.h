@@ -22,6 +22,9 @@ struct UaOptions {
     std::string userAgent = "(3.2.0.301) for Windows OS:6.1.7601 Mac:1A2BC3D4E";
 };
 
+// How long a test waits for an event before it gives up.
+constexpr int kWaitMs = 30000;
+
 struct Callback {
     int slot;
     std::string text;
@@ -40,16 +43,18 @@ public:
     const std::string& folder() const { return dir_.path(); }
 
     // identity sip:user@127.0.0.1:port, the server the same; added (and made
-    // the default unless asked otherwise).
+    // the default unless asked otherwise). expires: seconds asked for in
+    // REGISTER, 0 for the settings file's.
     LinphoneProxyConfig* AddAccount(const std::string& user, const std::string& password,
-                                    int port, bool doRegister = true, bool makeDefault = true);
+                                    int port, bool doRegister = true, bool makeDefault = true,
+                                    int expires = 0);
 
     void Iterate();
-    // Iterates every 10 ms until pred holds or ms pass; returns pred().
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000);
-    void Pump(int ms);
-    bool WaitFor(int slot, const std::string& text, int ms = 10000);
-    bool WaitForEnding(int slot, const std::string& ending, int ms = 10000);
+    // Iterates every 10 ms until pred holds or ms pass; returns pred(). The
+    // bounds are for a loaded machine: a test waits for its event, not for time.
+    bool PumpUntil(const std::function<bool()>& pred, int ms = kWaitMs);
+    bool WaitFor(int slot, const std::string& text, int ms = kWaitMs);
+    bool WaitForEnding(int slot, const std::string& ending, int ms = kWaitMs);
 
     std::vector<Callback> Calls() const;
     std::vector<std::string> Texts(int slot) const;

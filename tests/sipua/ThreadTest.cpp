@@ -2,12 +2,19 @@
 // linphone_core_iterate, and the core takes calls from several threads at once.
 #include <gtest/gtest.h>
 
+#include <re/re.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
 #include "PeerClient.h"
+#include "StackThread.h"
 #include "TestUa.h"
 
 namespace sipua_test {
@@ -16,12 +23,16 @@ namespace {
 const char kDemo[] = "13800138000";
 const char kDemoPassword[] = "123456";
 
+// Waits for pred without iterating, so nothing is delivered meanwhile.
+bool WaitWithoutIterate(const std::function<bool()>& pred, int ms = kWaitMs) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (!pred() && static_cast<int>(end - GetTickCount()) > 0) Sleep(10);
+    return pred();
+}
+
 // The stack registers on its own thread: wait for it without iterating.
 bool RegisteredWithoutIterate(LinphoneProxyConfig* cfg) {
-    const DWORD end = GetTickCount() + 5000;
-    while (!linphone_proxy_config_is_registered(cfg) && static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(10);
-    return linphone_proxy_config_is_registered(cfg);
+    return WaitWithoutIterate([cfg] { return linphone_proxy_config_is_registered(cfg) != FALSE; });
 }
 
 TEST(Threads, StackRegistersOnItsOwnButCallbacksWaitForIterate) {
@@ -30,7 +41,8 @@ TEST(Threads, StackRegistersOnItsOwnButCallbacksWaitForIterate) {
     LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, kDemoPassword, standin.port());
 
     ASSERT_TRUE(RegisteredWithoutIterate(cfg));
-    Sleep(200);
+    // Nothing yet; a callback that came on the stack's own thread later still
+    // fails the test when the core goes (TestUa checks every one).
     EXPECT_TRUE(ua.Calls().empty());
 
     ua.Iterate();
@@ -49,11 +61,9 @@ TEST(Threads, RemovedConfigurationsAnswerIsNotDelivered) {
     EXPECT_FALSE(linphone_proxy_config_is_registered(cfg));
     // The stack has taken the removal in hand once the service sees the
     // un-REGISTER; everything it had to say about the account came before.
-    DWORD end = GetTickCount() + 5000;
-    while (standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty() &&
-           static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(20);
-    ASSERT_FALSE(standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty());
+    ASSERT_TRUE(WaitWithoutIterate([&] {
+        return !standin.Control("GET", "/sip/log?kind=unregister").Texts("number").empty();
+    }));
 
     ua.Iterate();
     EXPECT_EQ(0, ua.CountEnding(6, "successful.")) << ::testing::PrintToString(ua.Texts(6));
@@ -102,7 +112,8 @@ TEST(Threads, CallbacksMayCallIntoTheCore) {
     linphone_core_add_proxy_config(lc, cfg);
     linphone_core_set_default_proxy(lc, cfg);
 
-    for (int i = 0; i < 300 && state.texts == 0; ++i) {
+    const DWORD end = GetTickCount() + kWaitMs;
+    while (state.texts == 0 && static_cast<int>(end - GetTickCount()) > 0) {
         linphone_core_iterate(lc);
         Sleep(10);
     }
@@ -122,6 +133,7 @@ TEST(Threads, ThreeThreadsAtOnceLeaveAWorkingCore) {
     const std::string host = "127.0.0.1:" + std::to_string(standin.port());
     std::atomic<bool> stop{false};
     std::atomic<int> rounds{0};
+    std::atomic<int> invitations{0};
 
     std::thread ui([&] {
         while (!stop) {
@@ -164,23 +176,54 @@ TEST(Threads, ThreeThreadsAtOnceLeaveAWorkingCore) {
                 linphone_core_send_dtmf(ua.core(), '5');
                 Sleep(30);
                 linphone_core_terminate_call(ua.core(), nullptr);
+                ++invitations;
             }
             Sleep(10);
         }
     });
-    ua.Pump(3000);
+    // Many rounds of both while this thread iterates, however long they take.
+    const bool busy = ua.PumpUntil([&] { return rounds > 20 && invitations > 20; }, 2 * kWaitMs);
     stop = true;
     ui.join();
     invite.join();
+    ASSERT_TRUE(busy) << rounds << " rounds, " << invitations << " invitations";
     EXPECT_GT(rounds.load(), 20);
 
     // Still whole: a fresh login registers and announces once.
     linphone_core_clear_proxy_config(ua.core());
-    ua.Pump(200);
     ua.Forget();
     LinphoneProxyConfig* cfg = ua.AddAccount(kDemo, kDemoPassword, standin.port());
     ASSERT_TRUE(ua.WaitForEnding(6, "successful.")) << ::testing::PrintToString(ua.Texts(6));
     EXPECT_TRUE(linphone_proxy_config_is_registered(cfg));
+}
+
+// A loop whose wake-up cannot be sent still runs what it was given, and
+// still ends when told to: Stop never waits for a loop that did not hear it.
+TEST(Threads, LoopThatCannotBeWokenStillRunsTasksAndStops) {
+    std::atomic<bool> failWake{false};
+    sipua::StackThread thread([&](struct mqueue* mq) {
+        return failWake ? ENOMEM : mqueue_push(mq, 0, nullptr);
+    });
+    ASSERT_TRUE(thread.Start([] { return true; }, [] {}));
+    failWake = true;
+
+    std::atomic<bool> ran{false};
+    EXPECT_TRUE(thread.Post([&] { ran = true; }));
+    EXPECT_TRUE(WaitWithoutIterate([&] { return ran.load(); }));
+
+    std::promise<void> stopped;
+    std::thread stopper([&] {
+        thread.Stop([] { re_cancel(); });
+        stopped.set_value();
+    });
+    if (stopped.get_future().wait_for(std::chrono::milliseconds(2 * kWaitMs)) !=
+        std::future_status::ready) {
+        ADD_FAILURE() << "Stop did not return";
+        std::fflush(nullptr);
+        TerminateProcess(GetCurrentProcess(), 3);  // the stopper would hang the exit
+    }
+    stopper.join();
+    EXPECT_FALSE(thread.Post([] {}));
 }
 
 }  // namespace

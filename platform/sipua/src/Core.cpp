@@ -263,7 +263,10 @@ int Core::QueryService(const char* service) {
         if (!default_) return -1;
         id = default_->id;
     }
-    return OnStack([id, service](SipStack& s) { s.QueryService(id, service); }) ? 0 : -1;
+    // A copy: the caller's text need not outlive this call.
+    std::string name = service ? service : "";
+    if (name.empty()) return -1;
+    return OnStack([id, name](SipStack& s) { s.QueryService(id, name); }) ? 0 : -1;
 }
 
 const MSList* Core::CallLogs() {

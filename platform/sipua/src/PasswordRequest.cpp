@@ -7,11 +7,6 @@
 
 namespace sipua {
 
-namespace {
-// A challenge answered this often without success is a refusal.
-constexpr unsigned kMaxAttempts = 4;
-}
-
 PasswordRequest::PasswordRequest(std::string phone, std::string password, Done done)
     : phone_(std::move(phone)), password_(std::move(password)), done_(std::move(done)) {}
 
@@ -33,7 +28,6 @@ bool PasswordRequest::Send(const std::string& registrar, const std::string& aor,
 }
 
 int PasswordRequest::SendOnce() {
-    ++attempts_;
     request_ = static_cast<struct sip_request*>(mem_deref(request_));
     return sip_drequestf(&request_, uag_sip(), true, "REGISTER", dialog_, 0, auth_, nullptr,
                          &PasswordRequest::OnResponse, this,
@@ -62,9 +56,9 @@ void PasswordRequest::OnResponse(int err, const struct sip_msg* msg, void* arg) 
         self->Finish(Result::Accepted, std::string());
         return;
     }
-    if ((msg->scode == 401 || msg->scode == 407) && self->attempts_ < kMaxAttempts) {
-        sip_auth_reset(self->auth_);
-        if (sip_auth_authenticate(self->auth_, msg) == 0 && self->SendOnce() == 0) return;
+    if ((msg->scode == 401 || msg->scode == 407) &&
+        self->challenges_.Answer(self->auth_, msg) && self->SendOnce() == 0) {
+        return;
     }
     std::string reason(msg->reason.p, msg->reason.l);
     self->Finish(msg->scode == 408 ? Result::NoResponse : Result::Refused, reason);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "ChallengeGuard.h"
+
 struct sip_dialog;
 struct sip_auth;
 struct sip_request;
@@ -42,7 +44,7 @@ private:
     struct sip_dialog* dialog_ = nullptr;
     struct sip_auth* auth_ = nullptr;
     struct sip_request* request_ = nullptr;
-    unsigned attempts_ = 0;
+    ChallengeGuard challenges_;
     bool finished_ = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "PasswordRequest.h"
 #include "PlaybackGain.h"
+#include "Registration.h"
 #include "SilentAudio.h"
 #include "SipAddress.h"
 
@@ -38,6 +39,18 @@ AudioDevice PickDevice(const std::string& device, bool haveDevices) {
     return {"winwave", device};
 }
 
+// The server's address when the host is written as one; a name is learnt from
+// the registrar's answers.
+bool LiteralAddress(const std::string& hostPort, struct sa* out) {
+    auto addr = SipAddress::Parse("sip:" + hostPort);
+    if (!addr) return false;
+    std::string host = addr->host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const int port = addr->port.empty() ? SIP_PORT : std::atoi(addr->port.c_str());
+    return port > 0 && port < 65536 && sa_set_str(out, host.c_str(), static_cast<uint16_t>(port)) == 0;
+}
+
 std::string PeerText(const char* uri) {
     // The program takes the caller's number from between ':' and '@'.
     auto addr = SipAddress::Parse(uri ? uri : "");
@@ -53,7 +66,11 @@ struct SipStack::Account {
     bool announced = false;  // "successful." was sent for this configuration
     bool refused = false;
     std::string lastFailure;
+    std::unique_ptr<Registration> registration;
     std::unique_ptr<PasswordRequest> passwordRequest;
+    // The account's own SIP server: only its messages speak for the service.
+    struct sa server;
+    bool serverKnown = false;
 };
 
 struct SipStack::Call {
@@ -75,10 +92,14 @@ SipStack::~SipStack() {
     tmr_cancel(&shutdownTimer_);
     call_.reset();
     accounts_.clear();
+    leaving_.clear();
     if (!initialised_) return;
     log_unregister_handler(&g_logHandler);
-    message_unlisten(baresip_message(), &SipStack::OnMessage);
+    requests_ = static_cast<struct sip_lsnr*>(mem_deref(requests_));
     uag_event_unregister(&SipStack::OnUaEvent);
+    // Every transaction still unanswered ends here, so none of them goes on
+    // retransmitting (and holding the port) in the loop of the next core.
+    ua_stop_all(true);
     ua_close();
     conf_close();
     baresip_close();
@@ -133,9 +154,8 @@ bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
 
     struct sa laddr;
     if (sip_transp_laddr(uag_sip(), &laddr, SIP_TRANSP_UDP, nullptr) == 0) port_ = sa_port(&laddr);
-    uag_set_exit_handler(&SipStack::OnExit, this);
     if (uag_event_register(&SipStack::OnUaEvent, this) != 0) return false;
-    if (message_listen(baresip_message(), &SipStack::OnMessage, this) != 0) return false;
+    if (sip_listen(&requests_, uag_sip(), true, &SipStack::OnRequest, this) != 0) return false;
     uag_enable_sip_trace(settings.sipTrace);
     return true;
 }
@@ -143,19 +163,18 @@ bool SipStack::Init(const SipSettings& settings, const std::string& userAgent) {
 void SipStack::Shutdown() {
     if (shuttingDown_) return;
     shuttingDown_ = true;
-    if (call_) Terminate();
-    for (auto& acc : accounts_) {
-        acc->passwordRequest.reset();
-        acc->ua = nullptr;  // ua_stop_all destroys them, unregistering
+    RemoveAllAccounts();
+    for (const auto& reg : leaving_) {
+        if (!reg->Ended()) {
+            // A registrar that never answers the un-REGISTER must not hold us up.
+            tmr_start(&shutdownTimer_, kUnregisterWaitMs, &SipStack::OnShutdownTimeout, this);
+            return;
+        }
     }
-    // A registrar that never answers the un-REGISTER must not hold us up.
-    tmr_start(&shutdownTimer_, kUnregisterWaitMs, &SipStack::OnShutdownTimeout, this);
-    ua_stop_all(false);
+    re_cancel();
 }
 
 void SipStack::OnShutdownTimeout(void*) { re_cancel(); }
-
-void SipStack::OnExit(void*) { re_cancel(); }
 
 SipStack::Account* SipStack::FindAccount(int id) {
     for (auto& acc : accounts_) {
@@ -183,9 +202,10 @@ void SipStack::AddAccount(AccountConfig config) {
         return;
     }
 
-    // Message waiting stays off: the service has no mailbox.
-    std::string aor = "<" + a.config.aor + ">;regint=" +
-                      std::to_string(a.config.registerEnabled ? a.config.expires : 0) + ";mwi=no";
+    // Message waiting stays off: the service has no mailbox. baresip's own
+    // register client stays off too: Registration does it.
+    std::string aor = "<" + a.config.aor + ">;regint=0;mwi=no";
+    if (LiteralAddress(a.config.serverHost, &a.server)) a.serverKnown = true;
     if (ua_alloc(&a.ua, aor.c_str()) != 0) {
         a.ua = nullptr;
         events_.PushText(6, texts::RegistrationNoResponse(a.config.serverHost), a.config.state);
@@ -196,7 +216,61 @@ void SipStack::AddAccount(AccountConfig config) {
     if (!a.config.outbound.empty()) account_set_outbound(acct, a.config.outbound.c_str(), 0);
     account_set_dtmfmode(acct, settings_.dtmf == DtmfMethod::SipInfo ? DTMFMODE_SIP_INFO
                                                                     : DTMFMODE_RTP_EVENT);
-    if (a.config.registerEnabled) ua_register(a.ua);
+    if (a.config.registerEnabled) StartRegistration(a);
+}
+
+void SipStack::StartRegistration(Account& a) {
+    Registration::Target target;
+    target.registrar = a.config.registrar;
+    target.aor = a.config.aor;
+    target.outbound = a.config.outbound;
+    target.contactUser = ua_local_cuser(a.ua);
+    target.user = a.config.user;
+    target.expires = static_cast<uint32_t>(a.config.expires);
+    const int id = a.config.id;
+    Registration::Handlers handlers;
+    handlers.registered = [this, id] {
+        if (Account* acc = FindAccount(id)) OnRegistered(*acc);
+    };
+    handlers.failed = [this, id](int code, bool refused) {
+        if (Account* acc = FindAccount(id)) OnRegisterFailed(*acc, code, refused);
+    };
+    handlers.answered = [this, id](const struct sa& from) {
+        if (Account* acc = FindAccount(id)) {
+            acc->server = from;
+            acc->serverKnown = true;
+        }
+    };
+    handlers.ended = [this](Registration& reg) { OnRegistrationEnded(&reg); };
+    a.registration = std::make_unique<Registration>(std::move(target), a.config.password,
+                                                    std::move(handlers));
+    if (!a.registration->Start()) {
+        a.registration.reset();
+        events_.PushText(6, texts::RegistrationNoResponse(a.config.serverHost), a.config.state);
+    }
+}
+
+void SipStack::RetireRegistration(Account& acc) {
+    if (!acc.registration) return;
+    leaving_.push_back(std::move(acc.registration));
+    leaving_.back()->Stop();
+}
+
+void SipStack::OnRegistrationEnded(Registration* reg) {
+    // Called from inside the registration: drop it once its handler returned.
+    post_([this, reg] {
+        leaving_.erase(std::remove_if(leaving_.begin(), leaving_.end(),
+                                      [reg](const std::unique_ptr<Registration>& r) {
+                                          return r.get() == reg;
+                                      }),
+                       leaving_.end());
+    });
+    if (!shuttingDown_ || !accounts_.empty()) return;
+    for (const auto& r : leaving_) {
+        if (!r->Ended()) return;
+    }
+    tmr_cancel(&shutdownTimer_);
+    re_cancel();
 }
 
 void SipStack::StartPasswordRequest(Account& a) {
@@ -228,6 +302,7 @@ void SipStack::SetPassword(const std::string& user, const std::string& password)
         if (acc->config.user != user || acc->config.passwordRequest) continue;
         acc->config.password = password;
         if (acc->ua) account_set_auth_pass(ua_account(acc->ua), password.c_str());
+        if (acc->registration) acc->registration->SetPassword(password);
     }
 }
 
@@ -235,7 +310,9 @@ void SipStack::RemoveAllAccounts() {
     if (call_) Terminate();
     for (auto& acc : accounts_) {
         acc->config.state->registered = false;
-        if (acc->ua) ua_destroy(acc->ua);  // sends the un-REGISTER when registered
+        acc->passwordRequest.reset();
+        RetireRegistration(*acc);  // the un-REGISTER goes on without the account
+        if (acc->ua) ua_destroy(acc->ua);
         acc->ua = nullptr;
     }
     accounts_.clear();
@@ -245,12 +322,6 @@ void SipStack::OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, con
                          void* arg) {
     auto* self = static_cast<SipStack*>(arg);
     switch (ev) {
-    case UA_EVENT_REGISTER_OK:
-        if (Account* acc = self->FindAccount(ua)) self->OnRegistered(*acc);
-        break;
-    case UA_EVENT_REGISTER_FAIL:
-        if (Account* acc = self->FindAccount(ua)) self->OnRegisterFailed(*acc, prm);
-        break;
     case UA_EVENT_CALL_INCOMING:
         self->OnIncoming(ua, call);
         break;
@@ -280,20 +351,13 @@ void SipStack::OnRegistered(Account& acc) {
     events_.PushText(6, texts::RegistrationSuccessful(acc.config.serverHost), acc.config.state);
 }
 
-void SipStack::OnRegisterFailed(Account& acc, const char* prm) {
+void SipStack::OnRegisterFailed(Account& acc, int, bool refused) {
     acc.config.state->registered = false;
-    const int code = prm ? std::atoi(prm) : 0;
-    if (IsFinalRefusal(code)) {
+    if (refused) {
+        // The registration asks no more after a refusal.
         if (acc.refused) return;
         acc.refused = true;
         events_.PushText(6, texts::RegistrationRefused(acc.config.serverHost), acc.config.state);
-        // A wrong password stays wrong: stop asking. Not from inside libre's
-        // response handler, which still holds the registration.
-        const int id = acc.config.id;
-        post_([this, id] {
-            Account* a = FindAccount(id);
-            if (a && a->ua) ua_unregister(a->ua);
-        });
         return;
     }
     std::string text = texts::RegistrationNoResponse(acc.config.serverHost);
@@ -427,27 +491,45 @@ void SipStack::OnDtmfRelease(void* arg) {
     call_send_digit(self->call_->call, KEYCODE_REL);
 }
 
-void SipStack::QueryService(int accountId, const char* service) {
+void SipStack::QueryService(int accountId, const std::string& service) {
     Account* acc = FindAccount(accountId);
     if (!acc || !acc->ua || shuttingDown_) return;
-    std::string to = "sip:" + std::string(service) + "@" + acc->config.serverHost;
-    message_send(acc->ua, to.c_str(), service, nullptr, nullptr);
+    std::string to = "sip:" + service + "@" + acc->config.serverHost;
+    message_send(acc->ua, to.c_str(), service.c_str(), nullptr, nullptr);
 }
 
-void SipStack::OnMessage(struct ua*, const struct pl* peer, const struct pl*, struct mbuf* body,
-                         void* arg) {
-    auto* self = static_cast<SipStack*>(arg);
-    std::string from(peer->p, peer->l);
+bool SipStack::OnRequest(const struct sip_msg* msg, void* arg) {
+    if (pl_strcmp(&msg->met, "MESSAGE") != 0) return false;
+    struct ua* ua = uag_find_msg(msg);
+    if (!ua) {
+        sip_treply(nullptr, uag_sip(), msg, 404, "Not Found");
+        return true;
+    }
+    if (!msg_ctype_cmp(&msg->ctyp, "text", "plain")) {
+        sip_treplyf(nullptr, nullptr, uag_sip(), msg, false, 415, "Unsupported Media Type",
+                    "Accept: text/plain\r\nContent-Length: 0\r\n\r\n");
+        return true;
+    }
+    // A transaction, so a resent MESSAGE gets the same answer and is not shown twice.
+    sip_treply(nullptr, uag_sip(), msg, 200, "OK");
+    static_cast<SipStack*>(arg)->OnMessage(ua, msg);
+    return true;
+}
+
+void SipStack::OnMessage(struct ua* ua, const struct sip_msg* msg) {
     std::string text;
-    if (body) text.assign(reinterpret_cast<const char*>(mbuf_buf(body)), mbuf_get_left(body));
-    auto addr = SipAddress::Parse(from);
+    if (msg->mb) text.assign(reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb));
     int slot = 12;
-    if (addr) {
+    // The From header is anyone's to write; the address it came from is the
+    // account's own server or it is an ordinary message.
+    const Account* acc = FindAccount(ua);
+    if (acc && acc->serverKnown && sa_cmp(&msg->src, &acc->server, SA_ALL)) {
+        const std::string user(msg->from.uri.user.p, msg->from.uri.user.l);
         for (const ServiceAddress& s : kServiceAddresses) {
-            if (addr->user == s.user) slot = s.slot;
+            if (user == s.user) slot = s.slot;
         }
     }
-    self->events_.PushText(slot, std::move(text));
+    events_.PushText(slot, std::move(text));
 }
 
 }  // namespace sipua

@@ -20,10 +20,13 @@
 struct ua;
 struct call;
 struct mbuf;
+struct sip_lsnr;
+struct sip_msg;
 
 namespace sipua {
 
 class PasswordRequest;
+class Registration;
 
 struct AccountConfig {
     int id = 0;
@@ -40,7 +43,7 @@ struct AccountConfig {
 };
 
 // The service's own addresses on the SIP host, and the slot each one's
-// MESSAGE reaches.
+// MESSAGE reaches when it comes from the account's own SIP server.
 struct ServiceAddress {
     const char* user;
     int slot;
@@ -60,7 +63,8 @@ public:
 
     bool Init(const SipSettings& settings, const std::string& userAgent);
     // Ends the loop: hangs up, unregisters (waiting a second at most), then
-    // re_cancel.
+    // re_cancel. What is still unanswered ends with the stack, never in the
+    // loop of a core that comes after.
     void Shutdown();
     int Port() const { return port_; }
 
@@ -72,7 +76,7 @@ public:
     void Accept();
     void Terminate();
     void SendDtmf(char digit);
-    void QueryService(int accountId, const char* service);
+    void QueryService(int accountId, const std::string& service);
 
 private:
     struct Account;
@@ -80,14 +84,16 @@ private:
 
     static void OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, const char* prm,
                           void* arg);
-    static void OnMessage(struct ua* ua, const struct pl* peer, const struct pl* ctype,
-                          struct mbuf* body, void* arg);
+    static bool OnRequest(const struct sip_msg* msg, void* arg);
     static void OnDtmfRelease(void* arg);
     static void OnShutdownTimeout(void* arg);
-    static void OnExit(void* arg);
 
+    void OnMessage(struct ua* ua, const struct sip_msg* msg);
+    void StartRegistration(Account& acc);
     void OnRegistered(Account& acc);
-    void OnRegisterFailed(Account& acc, const char* prm);
+    void OnRegisterFailed(Account& acc, int code, bool refused);
+    void RetireRegistration(Account& acc);
+    void OnRegistrationEnded(Registration* reg);
     void OnIncoming(struct ua* ua, struct call* call);
     void OnProgress(struct call* call);
     void OnEstablished(struct call* call);
@@ -103,6 +109,9 @@ private:
     bool initialised_ = false;
     bool shuttingDown_ = false;
     std::vector<std::unique_ptr<Account>> accounts_;
+    // Removed accounts' registrations while their un-REGISTER is under way.
+    std::vector<std::unique_ptr<Registration>> leaving_;
+    struct sip_lsnr* requests_ = nullptr;
     std::unique_ptr<Call> call_;
     struct tmr dtmfRelease_;
     struct tmr shutdownTimer_;

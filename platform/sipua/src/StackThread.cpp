@@ -7,6 +7,28 @@
 
 namespace sipua {
 
+namespace {
+
+// How often the loop looks for tasks that came without a wake-up.
+constexpr uint64_t kPollMs = 100;
+
+struct Poll {
+    struct tmr timer;
+    std::function<void()> drain;
+
+    static void OnTimer(void* arg) {
+        auto* self = static_cast<Poll*>(arg);
+        tmr_start(&self->timer, kPollMs, &Poll::OnTimer, self);
+        self->drain();
+    }
+};
+
+}  // namespace
+
+StackThread::StackThread(Wake wake) : wake_(std::move(wake)) {
+    if (!wake_) wake_ = [](struct mqueue* mq) { return mqueue_push(mq, 0, nullptr); };
+}
+
 StackThread::~StackThread() {
     Stop([] { re_cancel(); });
 }
@@ -45,7 +67,12 @@ void StackThread::Run(std::function<bool()> setup, Task teardown,
     }
     started(true);
 
+    Poll poll;
+    tmr_init(&poll.timer);
+    poll.drain = [this] { DrainTasks(); };
+    tmr_start(&poll.timer, kPollMs, &Poll::OnTimer, &poll);
     re_main(nullptr);
+    tmr_cancel(&poll.timer);
 
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -64,14 +91,10 @@ bool StackThread::Post(Task task) {
     if (!accepting_) return false;
     tasks_.push_back(std::move(task));
     // One wake-up covers every task queued before the loop drains them, so
-    // libre's queue never fills however many tasks arrive.
-    if (!wakePending_) {
-        if (mqueue_push(mqueue_, 0, nullptr) != 0) {
-            tasks_.pop_back();
-            return false;
-        }
-        wakePending_ = true;
-    }
+    // libre's queue never fills however many tasks arrive. One that fails is
+    // made up by the loop's poll: a task once queued is never lost, and Stop
+    // never waits for a loop that was not told to end.
+    if (!wakePending_ && wake_(mqueue_) == 0) wakePending_ = true;
     return true;
 }
 
@@ -91,9 +114,8 @@ void StackThread::DrainTasks() {
 
 void StackThread::Stop(Task stop) {
     if (!thread_.joinable()) return;
-    if (!Post(std::move(stop))) {
-        // The loop already ended on its own; only the thread is left.
-    }
+    // False only when the loop already ended on its own; only the thread is left.
+    Post(std::move(stop));
     thread_.join();
 }
 

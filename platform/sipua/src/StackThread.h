@@ -1,6 +1,7 @@
 // The thread that owns libre's main loop. libre (and baresip on top of it) is
 // touched only from here: other threads hand over tasks, which wake the loop
-// through libre's message queue.
+// through libre's message queue. The loop also looks for tasks a few times a
+// second, so a task whose wake-up could not be sent still runs.
 #pragma once
 
 #include <deque>
@@ -15,8 +16,11 @@ namespace sipua {
 class StackThread {
 public:
     using Task = std::function<void()>;
+    // Wakes the loop from another thread; 0 when the wake-up went.
+    using Wake = std::function<int(struct mqueue* mq)>;
 
-    StackThread() = default;
+    // wake: libre's message queue unless given (tests make it fail).
+    explicit StackThread(Wake wake = nullptr);
     ~StackThread();
     StackThread(const StackThread&) = delete;
     StackThread& operator=(const StackThread&) = delete;
@@ -26,6 +30,7 @@ public:
     // ends, before libre is closed.
     bool Start(std::function<bool()> setup, Task teardown);
     // Queues a task for the loop, in order; false when the loop has ended.
+    // A queued task runs even when its wake-up fails.
     bool Post(Task task);
     // Runs stop on the loop (it must end the loop, at once or later through
     // re_cancel), then waits for the thread. Safe to call twice.
@@ -38,6 +43,7 @@ private:
     static void OnWake(int id, void* data, void* arg);
     void DrainTasks();
 
+    Wake wake_;
     std::thread thread_;
     std::mutex mutex_;
     std::deque<Task> tasks_;

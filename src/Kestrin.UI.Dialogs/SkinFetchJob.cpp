@@ -1,0 +1,105 @@
+#include "Kestrin.UI.Dialogs/SkinFetchJob.h"
+
+#include "Kestrin.UI.Dialogs/DownloadFile.h"
+#include "skin/SkinPackInstaller.h"
+
+#include <afx/CUiQueue.h>
+#include <afx/IClock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+std::atomic<int> g_running{0};
+// Two jobs never write the same pack or folder at once.
+std::timed_mutex g_oneAtATime;
+
+CString LastPart(const CString& path) {
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(slash + 1);
+}
+
+}  // namespace
+
+int SkinFetchJob::Running() { return g_running.load(); }
+
+bool SkinFetchJob::InstallPack(const CString& zipPath, const CString& base, const CString& name) {
+    SkinPackInstaller installer(base);
+    return installer.Install(zipPath, name);
+}
+
+bool SkinFetchJob::EnsureUnpacked(const CString& path, const CString& base) {
+    WIN32_FIND_DATAA found{};
+    HANDLE h = ::FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(h);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) {
+        CString name;
+        if (!SkinPackInstaller::IsPlainPackFile(LastPart(path), &name)) return false;
+        return InstallPack(path, base, name);
+    }
+    return false;
+}
+
+SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
+    const DWORD start = AfxGetTickCount();
+    Outcome outcome;
+    std::unique_lock<std::timed_mutex> turn(g_oneAtATime, std::defer_lock);
+    if (!turn.try_lock_for(std::chrono::milliseconds(request.totalMs))) {
+        outcome.download = -9;
+        return outcome;
+    }
+    if (m_cancelled) return outcome;
+    if (request.reuseSavedPack && EnsureUnpacked(request.zipPath, request.base)) {
+        outcome.installed = true;
+        return outcome;
+    }
+    const DWORD spent = AfxGetTickCount() - start;
+    if (spent >= request.totalMs) {
+        outcome.download = -9;
+        return outcome;
+    }
+    DownloadLimits limits;
+    limits.stepTimeoutMs = request.stepTimeoutMs;
+    limits.totalMs = request.totalMs - spent;
+    limits.cancel = &m_cancelled;
+    outcome.download = DownloadFile(request.url, request.zipPath, limits);
+    if (outcome.download != 0 || m_cancelled) return outcome;
+    outcome.installed = InstallPack(request.zipPath, request.base, request.name);
+    return outcome;
+}
+
+std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, Done done) {
+    auto job = std::make_shared<SkinFetchJob>();
+    ++g_running;
+    try {
+        std::thread([job, request, done] {
+            const Outcome outcome = job->Run(request);
+            // Whoever asked checks on its own thread whether it still wants
+            // the answer: it may have closed or gone meanwhile.
+            if (!job->Cancelled()) {
+                AfxRunOnUiThread([job, outcome, done] {
+                    if (!job->Cancelled()) done(outcome);
+                });
+            }
+            --g_running;
+        }).detach();
+    } catch (const std::system_error&) {
+        --g_running;
+        return nullptr;
+    }
+    return job;
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
