@@ -1,7 +1,7 @@
 // Prints how long the real contact page takes from a key release in its
 // search box to the filled list, and its first fill, over generated contact
 // books of 10,000 and 100,000 entries.
-//   contact_page_bench [COUNT...]
+//   contact_page_bench [--breakdown N] [COUNT...]
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
@@ -100,6 +100,28 @@ void ReleaseKey(CContact* page, const char* text) {
     page->PreTranslateMessage(&msg);
 }
 
+// Where one entry's time goes: its pictures loaded, the copy the tree keeps
+// (which clones them), and the tree item itself.
+void Breakdown(CContact* page, int count) {
+    using Kestrin::Data::KNUser;
+    const char* const head = "./Skins/Default/friend_head.png";
+    std::vector<KNUser> users;
+    const auto a = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        users.emplace_back("13800000000", "张三", head, "", "./Skins/Default/call_down.png", "", nullptr, 0, "", "",
+                           "", "", 1, "./Skins/Default/friend_call_down.png", "./Skins/Default/vona_friend.png",
+                           nullptr);
+    }
+    const auto b = Clock::now();
+    std::vector<KNUser> copies(users.begin(), users.end());
+    const auto c = Clock::now();
+    auto ms = [](Clock::time_point x, Clock::time_point y) {
+        return std::chrono::duration<double, std::milli>(y - x).count();
+    };
+    std::printf("  per entry over %d: pictures loaded %.2f ms, copied %.2f ms\n", count, ms(a, b) / count,
+                ms(b, c) / count);
+}
+
 void RunFor(KNMainDialog* main, const std::string& folder, int count) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
@@ -164,7 +186,11 @@ int main(int argc, char** argv) {
     ::CreateDirectoryA(folder.c_str(), nullptr);
 
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    int breakdown = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--breakdown" && i + 1 < argc) breakdown = std::atoi(argv[++i]);
+        else counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty()) counts = {10000, 100000};
     {
         auto main = std::make_unique<KNMainDialog>(nullptr);
@@ -172,6 +198,7 @@ int main(int argc, char** argv) {
         main->ShowWindow(SW_SHOW);
         main->m_pContact->ShowWindow(SW_SHOW);
         Pump();
+        if (breakdown > 0) Breakdown(main->m_pContact.get(), breakdown);
         for (int count : counts) RunFor(main.get(), folder, count);
         main->DestroyWindow();
     }

@@ -257,6 +257,17 @@ KNUser CContact::ContactEntry(const userPhone& row) const {
                   "./Skins/Default/vona_friend.png", const_cast<CContact*>(this));
 }
 
+KNUser CContact::ContactEntry(const KNUser& pictures, const userPhone& row) {
+    // Every contact entry shows the same pictures: copying them from one
+    // loaded entry costs a fraction of reading the files again.
+    KNUser entry(pictures);
+    entry.number = row.phone;
+    entry.displayName = row.name;
+    entry.kind = row.type;
+    entry.caption1 = row.area;
+    return entry;
+}
+
 void CContact::ClearContactTree() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     // Records first: the items then go without a search for each one's record.
@@ -273,34 +284,42 @@ void CContact::StartFill(bool withSecretary) {
 }
 
 void CContact::AddContactEntries(const ContactList& rows) {
-    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(*row));
+    if (rows.empty()) return;
+    const KNUser pictures = ContactEntry(*rows.front());
+    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(pictures, *row));
 }
 
 void CContact::FillContacts() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ClearContactTree();
-    StartFill(true);
     ContactList rows;
     if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
         rows = mainWindow->m_contactDatabase->GetContacts();
     }
+    // The tree lays itself out once, after the last entry, not at each one.
+    m_tree.SetRedraw(FALSE);
+    ClearContactTree();
+    StartFill(true);
     m_contactCount = static_cast<int>(rows.size());
     AddContactEntries(rows);
+    m_tree.SetRedraw(TRUE);
     m_tree.Invalidate(TRUE);
 }
 
 void CContact::FillFriends() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ClearContactTree();
-    StartFill(true);
     ContactList rows;
     if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
         rows = mainWindow->m_contactDatabase->GetTypedContacts();
     }
+    m_tree.SetRedraw(FALSE);
+    ClearContactTree();
+    StartFill(true);
     m_contactCount = static_cast<int>(rows.size());
     AddContactEntries(rows);
+    m_tree.SetRedraw(TRUE);
+    m_tree.Invalidate(TRUE);
 }
 
 void CContact::RefillContactsAfterSync() {
