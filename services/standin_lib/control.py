@@ -51,6 +51,26 @@ class Control:
         if (method, path) == ("GET", "/state/account"):
             snap = self.store.snapshot(params.get("number", "")) if self.store else None
             return (200, snap) if snap else (404, {"error": "no such account"})
+        if (method, path) == ("POST", "/state/contacts"):
+            number = data.get("number")
+            contacts = data.get("contacts")
+            if not isinstance(number, str) or not isinstance(contacts, list):
+                raise ValueError("number (text) and contacts (list) are needed")
+            for c in contacts:
+                if not isinstance(c, dict) or not isinstance(c.get("name"), str) \
+                        or not isinstance(c.get("number"), str):
+                    raise ValueError("each contact needs name and number as text")
+            return 200, {"added": self.store.add_contacts(number, contacts)}
+        if (method, path) == ("POST", "/state/messages"):
+            number = data.get("number")
+            messages = data.get("messages")
+            if (number is not None and not isinstance(number, str)) or not isinstance(messages, list):
+                raise ValueError("number (text or null) and messages (list) are needed")
+            for m in messages:
+                if not isinstance(m, dict) or not isinstance(m.get("publish_time"), str) \
+                        or not isinstance(m.get("msg_body"), str):
+                    raise ValueError("each message needs publish_time and msg_body as text")
+            return 200, {"added": self.store.add_messages(number, messages)}
         if (method, path) == ("GET", "/state/quality_reports"):
             return 200, {"reports": self.store.quality_reports() if self.store else []}
         if (method, path) == ("GET", "/state/card"):

@@ -167,7 +167,11 @@ class Standins:
             out["SipServer"] = parties["sip"]["server"]
         if "web" in parties:
             base = parties["web"]["base"]
-            out.update(WebBase=base, TermsHost=base, ShopPage=base + "shop/")
+            out.update(WebBase=base, TermsHost=base, ShopPage=base + "shop/", SiteAddress=base,
+                       ForumAddress=base + "bbs/", SinaWeiboAddress=base + "weibo/sina/",
+                       TencentWeiboAddress=base + "weibo/tencent/")
+        if svc.get("wechat_account"):
+            out["WeChatAccount"] = svc["wechat_account"]
         return out
 
     def stop(self):

@@ -156,6 +156,33 @@ class Store:
         out.update(extra)
         return out
 
+    # -- additions at run time (control API) --------------------------
+
+    def add_contacts(self, number, contacts):
+        """Appends contacts to an account's address book; answers how many."""
+        def write(con):
+            if con.execute("SELECT 1 FROM accounts WHERE number=?", (number,)).fetchone() is None:
+                raise KeyError("no such account %s" % number)
+            seq = con.execute("SELECT IFNULL(MAX(seq), -1) + 1 FROM contacts WHERE account=?",
+                              (number,)).fetchone()[0]
+            for i, c in enumerate(contacts):
+                con.execute("INSERT INTO contacts VALUES (?,?,?,?,?)",
+                            (number, seq + i, c["name"], c["number"], int(c.get("isvnuser", 0))))
+            return len(contacts)
+        return self.run(write)
+
+    def add_messages(self, number, messages):
+        """Adds system messages for one account (None: for every account)."""
+        def write(con):
+            if number is not None and \
+                    con.execute("SELECT 1 FROM accounts WHERE number=?", (number,)).fetchone() is None:
+                raise KeyError("no such account %s" % number)
+            for m in messages:
+                con.execute("INSERT INTO messages (account, publish_time, msg_body) VALUES (?,?,?)",
+                            (number, m["publish_time"], m["msg_body"]))
+            return len(messages)
+        return self.run(write)
+
     def quality_reports(self):
         def read(con):
             return [json.loads(r["report"]) for r in

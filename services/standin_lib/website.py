@@ -198,6 +198,12 @@ class WebSite(HttpParty):
             return html_reply(page("Vonari", "<p>每日签到送话费！</p><p>充值卡八折优惠中。</p>"))
         if path == "/vonari_adt.html":
             return html_reply(page("Vonari", "<p>邀请好友，免费通话。</p>"))
+        if path == "/bbs/":
+            return html_reply(page("Vonari论坛", "<p>Vonari用户交流。</p>"))
+        if path == "/weibo/sina/":
+            return html_reply(page("Vonari新浪微博", "<p>关注Vonari官方微博。</p>"))
+        if path == "/weibo/tencent/":
+            return html_reply(page("Vonari腾讯微博", "<p>关注Vonari官方微博。</p>"))
         if path == "/shop/":
             return html_reply(page("Vonari网上商城", "<p>充值卡：50元、100元。</p>"))
         return None

@@ -81,6 +81,35 @@ class AccountServiceTest(unittest.TestCase):
         self.assertEqual(self.snapshot()["balance_fen"], 6400)
         self.assertIn("已被使用", post(self.port, RECHARGE, body)[2]["text"])
 
+    def test_contacts_and_messages_added_at_run_time_reach_the_program(self):
+        status, reply = control(self.s, "POST", "/state/contacts", {
+            "number": "13700137000",
+            "contacts": [{"name": "新朋友", "number": "13512345678", "isvnuser": 1},
+                         {"name": "Zhang", "number": "13512345679"}]})
+        self.assertEqual((status, reply), (200, {"added": 2}))
+        contacts = post(self.port, DOWNLOAD, {"user_number": "13700137000",
+                                              "pin": helpers.pin("111111")})[2]["contact_list"]
+        self.assertEqual(contacts, [{"name": "新朋友", "number": "13512345678", "isvnuser": 1},
+                                    {"name": "Zhang", "number": "13512345679", "isvnuser": 0}])
+
+        # Two messages of one second, one for every account.
+        self.assertEqual(control(self.s, "POST", "/state/messages", {
+            "number": "13700137000",
+            "messages": [{"publish_time": "2024-07-01 09:00:00", "msg_body": "第一条"},
+                         {"publish_time": "2024-07-01 09:00:00", "msg_body": "第二条"}]}),
+            (200, {"added": 2}))
+        self.assertEqual(control(self.s, "POST", "/state/messages", {
+            "number": None, "messages": [{"publish_time": "2024-07-02 09:00:00",
+                                          "msg_body": "全体"}]}), (200, {"added": 1}))
+        msgs = post(self.port, SYSMSG, dict(ctx(user_number="13700137000"),
+                                            oper_type="query"))[2]["msg_list"]
+        self.assertEqual([m["msg_body"] for m in msgs][-3:], ["第一条", "第二条", "全体"])
+
+        for path, body in (("/state/contacts", {"number": "19999999999", "contacts": []}),
+                           ("/state/contacts", {"number": "13700137000", "contacts": [{"name": 1}]}),
+                           ("/state/messages", {"number": "13700137000", "messages": "x"})):
+            self.assertEqual(control(self.s, "POST", path, body)[0], 400, path)
+
     def test_call_groups_are_kept_per_account_and_id(self):
         new_id = "0192a3b4-c5d6-47e8-9f00-112233445566"
         group = dict(group_id=new_id, user_number=DEMO, group_name="球友", group_type="private",

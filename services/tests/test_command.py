@@ -112,6 +112,11 @@ class ShippedSettingsTest(unittest.TestCase):
                           ("WebBase", svc["web_base"]),
                           ("TermsHost", svc["terms_host"]),
                           ("ShopPage", svc["shop_url"]),
+                          ("SiteAddress", svc["web_base"]),
+                          ("ForumAddress", svc["web_base"] + "bbs/"),
+                          ("SinaWeiboAddress", svc["web_base"] + "weibo/sina/"),
+                          ("TencentWeiboAddress", svc["web_base"] + "weibo/tencent/"),
+                          ("WeChatAccount", svc["wechat_account"]),
                           ("SipServer", "127.0.0.1:%d" % svc["sip_port"])):
             with self.subTest(key):
                 self.assertEqual(shipped.get(key, "").strip(), want)

@@ -45,6 +45,9 @@ PAGES = [
     ("/index.php?m=content&c=index&a=lists&catid=32", "应用服务协议"),
     ("/pcclient/redirection.php?type=test&userid=13800138000", "13800138000"),
     ("/shop/", "商城"),
+    ("/bbs/", "论坛"),
+    ("/weibo/sina/", "新浪微博"),
+    ("/weibo/tencent/", "腾讯微博"),
 ]
 
 

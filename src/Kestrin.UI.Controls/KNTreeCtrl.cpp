@@ -735,6 +735,12 @@ void KNTreeCtrl::PublishProbeState(CProbeWriter& writer) {
             writer.Add("name", r->user->displayName);
             writer.Add("status", r->user->statusText);
             writer.Add("team", r->user->teamKey);
+            // What the list shows of the entry besides its name.
+            writer.Add("entryKind", r->user->kind);
+            writer.Add("caption1", r->user->caption1);
+            writer.Add("caption2", r->user->caption2);
+            writer.Add("caption3", r->user->caption3);
+            writer.Add("caption4", r->user->caption4);
         }
         if (r->team) {
             writer.Add("key", r->team->key);

@@ -1,76 +1,416 @@
 #include "Kestrin.UI.Dialogs/CContact.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "data/KNUser.h"
+#include "data/KNUserTeam.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
+using Kestrin::Data::KNUser;
+using Kestrin::Data::KNUserTeam;
+
+const char* const CContact::kSecretaryName = "Vonari小秘书";
+
+namespace {
+
+const char kGroupKey[] = "0";
+const char kGroupName[] = "已选";
+const int kSyncGif = 208;
+
+}  // namespace
+
+void DrawHeaderStrip(CDC* dc, const CRect& client) {
+    DrawRectangle(dc, 0xCACACA, 0xF7F7F7,
+                  CRect(client.left - 5, client.top - 10, client.right + 5, client.top + 25));
+}
+
 BEGIN_MESSAGE_MAP(CContact, CDialog)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_NOTIFY(NM_CLICK, CContact::IDC_TREE, &CContact::OnTreeClick)
+    ON_NOTIFY(NM_RCLICK, CContact::IDC_TREE, &CContact::OnTreeRightClick)
+    ON_NOTIFY(NM_DBLCLK, CContact::IDC_TREE, &CContact::OnTreeDblClk)
+    ON_COMMAND(CContact::ID_ALL_CONTACTS, &CContact::OnAllContactsCommand)
+    ON_COMMAND(CContact::ID_FRIENDS_ONLY, &CContact::OnFriendsOnlyCommand)
+    ON_COMMAND(CContact::ID_CALL, &CContact::OnCallCommand)
+    ON_COMMAND(CContact::ID_FRIEND_CALL, &CContact::OnFriendCallCommand)
+    ON_COMMAND(CContact::ID_ADD, &CContact::OnAddCommand)
+    ON_COMMAND(CContact::ID_DELETE, &CContact::OnDeleteCommand)
+    ON_COMMAND(CContact::ID_EDIT, &CContact::OnEditCommand)
 END_MESSAGE_MAP()
 
 CContact::CContact(CWnd* parent) : KNDialog(IDD, parent) {}
 
 CContact::~CContact() = default;
 
+void CContact::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_TREE, m_tree);
+    DDX_Control(dx, IDC_SEARCH, m_searchBox);
+    DDX_Control(dx, IDC_BUSY, m_busyAnimation);
+}
+
 BOOL CContact::OnInitDialog() {
     CDialog::OnInitDialog();
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->ChildWndBackground, m_background);
+    CreateControls();
+    LoadSkinImages();
+    LayoutControls();
     return TRUE;
 }
 
-void CContact::FillContacts() {
-    ++m_fills;
-    m_contactCount = 0;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        m_contactCount = static_cast<int>(mainWindow->m_contactDatabase->GetContacts().size());
+void CContact::CreateControls() {
+    m_buttons[AddButton].Create(AddButton, "", CRect(0, 0, 78, 20), "friend_add_up.png", "friend_add_move.png",
+                                "friend_add_down.png");
+    m_buttons[CategoryButton].Create(CategoryButton, "", CRect(0, 0, 13, 20), "friend_select_up.png",
+                                     "friend_select_move.png", "friend_select_down.png");
+    m_buttons[SearchButton].Create(SearchButton, "", CRect(0, 0, 33, 30), "search_mirror_up.png",
+                                   "search_mirror_move.png", "search_mirror_down.png");
+    m_buttons[SyncButton].Create(SyncButton, "", CRect(0, 0, 80, 20), "contact_up.png", "contact_move.png",
+                                 "contact_down.png");
+    for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    m_labelFont.CreateFont(-10 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
+    m_searchFont.CreateFont(-12 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
+    const char* const texts[2] = {"全部好友", "Vonari好友"};
+    for (int i = 0; i < 2; ++i) {
+        m_labels[i].m_index = i;
+        m_labels[i].m_text = texts[i];
+        m_labels[i].m_rect = CRect(5, 5, 65, 25);
+        m_labels[i].m_textColor = RGB(0, 0, 0);
+        m_labels[i].m_pFont = &m_labelFont;
     }
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate(FALSE);
-    }
+    m_labels[1].m_state = Dravo::UI::DRControl::Hidden;
+    m_searchBox.SetFont(&m_searchFont);
 }
 
-void CContact::ShowSyncButton(bool show) { m_syncButtonShown = show; }
-
-void CContact::RefillContactsAfterSync() {
-    FillContacts();
-    m_syncButtonShown = true;
-}
-
-void CContact::ShowUnreadCount(int count) { m_unreadCount = count; }
-
-void CContact::DialFromTree(const CString& number) {
-    if (mainWindow != nullptr) {
-        mainWindow->ShowNumberOnDialPad(number);
+void CContact::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    const CString folder = skin->GetSkinDirectory();
+    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadGdiplusImage(folder + "\\search.png", m_searchImage);
+    m_buttonCollection.ApplySkin(skin);
+    // The tree has its group before the first fill.
+    m_tree.AddTeam(KNUserTeam(kGroupKey, kGroupName));
+    m_tree.ApplySkin(skin);
+    m_tree.SetItemHeight(kRowHeight);
+    m_tree.m_style = Controls::KNTreeCtrl::Contacts;
+    m_tree.m_singleHeight = true;
+    const char* const icons[5] = {"\\icon_call.ico", "\\icon_friendcall.ico", "\\icon_add.ico", "\\icon_delete.ico",
+                                  "\\icon_edit.ico"};
+    for (int i = 0; i < 5; ++i) m_menuIcons[i] = folder + icons[i];
+    m_categoryMenu.LoadMenu(191);
+    m_entryMenu.LoadMenu(148);
+    for (Controls::KNMenu* menu : {&m_categoryMenu, &m_entryMenu}) {
+        menu->SetStyle(folder + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
     }
+    for (int i = 0; i < 5; ++i) m_entryMenu.SetItemIcon(i, m_menuIcons[i]);
 }
 
-void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) {
-    if (mainWindow != nullptr && mainWindow->m_pSysMsgDialog != nullptr) {
-        mainWindow->m_pSysMsgDialog->ShowWindow(SW_SHOW);
-    }
+void CContact::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const struct {
+        int x, y;
+    } places[ButtonCount] = {{195, 2}, {55, 2}, {242, 25}, {110, 2}};
+    for (int i = 0; i < ButtonCount; ++i) m_buttons[i].MoveTo(client.left + places[i].x, client.top + places[i].y);
+    m_tree.MoveWindow(0, kTreeTop, 275, 300, TRUE);
+    m_busyAnimation.MoveWindow(110, 1, 75, 30, TRUE);
+    m_searchBox.MoveWindow(10, 30, 235, 19, TRUE);
 }
+
+// ---- painting and mouse
 
 void CContact::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CKMemDC memory(&paint, &client);
-    DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 275, 370));
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawBackground(&memory);
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
+
+void CContact::DrawBackground(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    DrawImageStretched(dc, m_background.get(), CRect(0, 0, 275, 370));
+    DrawImageStretched(dc, m_searchImage.get(), CRect(0, 25, client.Width() - 33, 55));
+    DrawHeaderStrip(dc, client);
+    m_buttonCollection.DrawAll(dc);
+    m_labels[0].Draw(dc);
+    m_labels[1].Draw(dc);
+}
+
+void CContact::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
+
+void CContact::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void CContact::OnMouseMove(UINT flags, CPoint point) { m_buttonCollection.OnMouseMove(point); }
+
+// The tree acts on double clicks itself.
+void CContact::OnLButtonDblClk(UINT flags, CPoint point) {}
+
+void CContact::OnTreeDblClk(NMHDR* header, LRESULT* result) { *result = 0; }
+
+void CContact::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
+    if (id == 0) {
+        m_categoryMenu.MeasureItem(mis);
+        m_entryMenu.MeasureItem(mis);
+    }
+    CDialog::OnMeasureItem(id, mis);
+}
+
+void CContact::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
+    if (id == 0) {
+        m_categoryMenu.DrawItem(dis);
+        m_entryMenu.DrawItem(dis);
+    }
+    CDialog::OnDrawItem(id, dis);
+}
+
+void CContact::OnButtonClick(int index) {
+    switch (index) {
+    case AddButton:
+        ShowAddContactWindow();
+        break;
+    case CategoryButton:
+        ShowCategoryMenu();
+        break;
+    case SyncButton: {
+        if (!syncRunning && mainWindow != nullptr) {
+            syncRunning = true;
+            // False when a synchronisation (the login's) already runs: its
+            // end refills the list and clears the mark all the same.
+            mainWindow->StartPageSync();
+        }
+        if (!m_busyAnimation.Load(MAKEINTRESOURCEA(kSyncGif), "gif")) break;
+        m_busyAnimation.ShowWindow(SW_SHOW);
+        m_busyAnimation.Draw();
+        m_buttons[SyncButton].Hide();
+        RepaintSyncArea();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CContact::RepaintSyncArea() {
+    InvalidateRect(CRect(110, 1, 190, 31), FALSE);
+    if (m_busyAnimation.GetSafeHwnd() != nullptr) m_busyAnimation.Invalidate();
+}
+
+// ---- the list
+
+CString CContact::SecretaryStatus() const {
+    // The badge stays while messages are unread: every refill keeps it.
+    const int unread = mainWindow != nullptr ? mainWindow->m_unreadCount : 0;
+    if (unread <= 0) return "-1";
+    CString text;
+    text.Format("%d", unread);
+    return text;
+}
+
+KNUser CContact::SecretaryEntry() const {
+    return KNUser("", kSecretaryName, "./Skins/Default/SysMsgHead.png", SecretaryStatus(),
+                  "./Skins/Default/SysMsgTips.png", "", nullptr, 0, "", "", "", "", 1, "",
+                  "./Skins/Default/view_down.png", const_cast<CContact*>(this));
+}
+
+KNUser CContact::ContactEntry(const userPhone& row) const {
+    return KNUser(row.phone, row.name, "./Skins/Default/friend_head.png", "", "./Skins/Default/call_down.png", "",
+                  nullptr, row.type, row.area, "", "", "", 1, "./Skins/Default/friend_call_down.png",
+                  "./Skins/Default/vona_friend.png", const_cast<CContact*>(this));
+}
+
+KNUser CContact::ContactEntry(const KNUser& pictures, const userPhone& row) {
+    // Every contact entry shows the same pictures: copying them from one
+    // loaded entry costs a fraction of reading the files again.
+    KNUser entry(pictures);
+    entry.number = row.phone;
+    entry.displayName = row.name;
+    entry.kind = row.type;
+    entry.caption1 = row.area;
+    return entry;
+}
+
+void CContact::ClearContactTree() {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    // Records first: the items then go without a search for each one's record.
+    m_tree.RemoveAll();
+    m_tree.DeleteAllItems();
+}
+
+void CContact::StartFill(bool withSecretary) {
+    m_tree.AddTeam(KNUserTeam(kGroupKey, kGroupName));
+    m_tree.SetItemHeight(kRowHeight);
+    m_tree.m_style = Controls::KNTreeCtrl::Contacts;
+    m_tree.m_singleHeight = true;
+    if (withSecretary) m_tree.AddUser(kGroupKey, SecretaryEntry());
+}
+
+void CContact::AddContactEntries(const ContactList& rows) {
+    if (rows.empty()) return;
+    const KNUser pictures = ContactEntry(*rows.front());
+    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(pictures, *row));
+}
+
+void CContact::FillContacts() {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    ++m_fills;
+    ContactList rows;
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+        rows = mainWindow->m_contactDatabase->GetContacts();
+    }
+    // The tree lays itself out once, after the last entry, not at each one.
+    m_tree.SetRedraw(FALSE);
+    ClearContactTree();
+    StartFill(true);
+    m_contactCount = static_cast<int>(rows.size());
+    AddContactEntries(rows);
+    m_tree.SetRedraw(TRUE);
+    m_tree.Invalidate(TRUE);
+}
+
+void CContact::FillFriends() {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    ++m_fills;
+    ContactList rows;
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+        rows = mainWindow->m_contactDatabase->GetTypedContacts();
+    }
+    m_tree.SetRedraw(FALSE);
+    ClearContactTree();
+    StartFill(true);
+    m_contactCount = static_cast<int>(rows.size());
+    AddContactEntries(rows);
+    m_tree.SetRedraw(TRUE);
+    m_tree.Invalidate(TRUE);
+}
+
+void CContact::RefillContactsAfterSync() {
+    FillContacts();
+    ResetSync();
+    m_tree.Invalidate(TRUE);
+}
+
+void CContact::ResetSync() {
+    if (m_busyAnimation.GetSafeHwnd() != nullptr) {
+        m_busyAnimation.StopAnimation();
+        m_busyAnimation.ShowWindow(SW_HIDE);
+    }
+    m_buttons[SyncButton].Show();
+    RepaintSyncArea();
+    syncRunning = false;
+}
+
+void CContact::ShowSyncButton(bool show) {
+    // While a synchronisation runs its animation stands in the button's place.
+    if (show && !syncRunning) m_buttons[SyncButton].Show();
+    else if (!show) m_buttons[SyncButton].Hide();
+    if (GetSafeHwnd() != nullptr) RepaintSyncArea();
+}
+
+void CContact::ShowUnreadCount(int count) {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    // Also when the list is scrolled: the entry need not be in view.
+    for (const auto& record : m_tree.m_records) {
+        if (record->kind != 0 || !record->user || record->user->displayName != kSecretaryName) continue;
+        record->user->statusText.Format("%d", count);
+        m_tree.SelectItem(record->item);
+        m_tree.Invalidate(TRUE);
+        return;
+    }
+}
+
+void CContact::ShowAddContactWindow() {
+    if (mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
+    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    editor->addMode = true;
+    editor->groupMode = false;
+    editor->renameMode = false;
+    editor->SetWindowText("添加联系人");
+    editor->ShowBeside(this);
+}
+
+void CContact::ShowCategoryMenu() {
+    CPoint at;
+    ::GetCursorPos(&at);
+    if (CMenu* menu = m_categoryMenu.GetSubMenu(0)) menu->TrackPopupMenu(0, at.x, at.y, this);
+}
+
+void CContact::ShowAllContacts() {
+    m_labels[0].Show();
+    m_labels[1].m_state = Dravo::UI::DRControl::Hidden;
+    InvalidateRect(&m_labels[0].m_rect, FALSE);
+    ClearContactTree();
+    FillContacts();
+    friendsOnly = false;
+}
+
+void CContact::ShowFriendsOnly() {
+    m_labels[1].Show();
+    m_labels[0].m_state = Dravo::UI::DRControl::Hidden;
+    InvalidateRect(&m_labels[1].m_rect, FALSE);
+    if (friendsOnly) return;
+    ClearContactTree();
+    FillFriends();
+    m_tree.Invalidate(TRUE);
+    friendsOnly = true;
+}
+
+void CContact::OnAllContactsCommand() { ShowAllContacts(); }
+
+void CContact::OnFriendsOnlyCommand() { ShowFriendsOnly(); }
 
 void CContact::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("contacts", m_contactCount);
     writer.Add("fills", m_fills);
-    writer.Add("syncButtonShown", m_syncButtonShown);
-    writer.Add("unreadCount", m_unreadCount);
+    writer.Add("searches", m_searches);
+    writer.Add("callRequests", m_callRequests);
+    writer.Add("lastCallRoute", m_callRequests == 0 ? "" : (m_lastCallCharged ? "charged" : "free"));
+    writer.Add("syncRunning", syncRunning);
+    writer.Add("syncButtonShown", IsSyncButtonShown());
+    writer.Add("friendsOnly", friendsOnly);
+    writer.Add("searchTextEmpty", searchTextEmpty);
+    writer.Add("rememberedName", rememberedName);
+    writer.Add("rememberedNumber", rememberedNumber);
+    writer.Add("category", m_labels[1].IsHidden() ? m_labels[0].m_text : m_labels[1].m_text);
 }
 
 }  // namespace Dialogs

@@ -402,11 +402,19 @@ void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
 
 // The workers stop together: a logout ends the poll, and what else runs for
 // the account that goes.
-void KNMainDialog::StopSysMsgPoll() { m_accountWorkers->Stop(); }
+void KNMainDialog::StopSysMsgPoll() { StopAccountWorkers(); }
 
 void KNMainDialog::StartContactSync() { m_accountWorkers->StartContactSync(); }
 
+bool KNMainDialog::StartPageSync() { return m_accountWorkers->StartContactSync(); }
+
 void KNMainDialog::StopAll() { StopThreads(); }
+
+void KNMainDialog::StopAccountWorkers() {
+    m_accountWorkers->Stop();
+    // A synchronisation stopped here never reaches its refill.
+    if (m_pContact != nullptr) m_pContact->ResetSync();
+}
 
 AccountSession KNMainDialog::GetAccountSession() {
     AccountSession session;
@@ -421,7 +429,9 @@ AccountSession KNMainDialog::GetAccountSession() {
 void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
     for (SysMsg& message : messages) m_sysMsgs.push_back(new SysMsg(message.message, message.time));
     m_unreadCount += static_cast<int>(messages.size());
+    // Also when nothing came: the entry shows the count and is selected.
     if (m_pContact != nullptr) m_pContact->ShowUnreadCount(m_unreadCount);
+    ++m_pollsDelivered;
 }
 
 void KNMainDialog::OnContactsDownloaded(ContactList contacts) {
@@ -430,6 +440,7 @@ void KNMainDialog::OnContactsDownloaded(ContactList contacts) {
 
 void KNMainDialog::OnContactSyncFinished() {
     if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
+    ++m_syncsFinished;
 }
 
 void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, int balance) {

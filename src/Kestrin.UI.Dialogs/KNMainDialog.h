@@ -167,6 +167,11 @@ public:
     // page's rows follow. False when none was started.
     bool StartGroupReload();
     bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
+    // The contact page's synchronisation; false while one runs already.
+    bool StartPageSync();
+    // How many poll results and synchronisation ends reached the windows.
+    int PollsDelivered() const { return m_pollsDelivered; }
+    int SyncsFinished() const { return m_syncsFinished; }
     // How long the advertisement window waits after the first login.
     DWORD m_advertShowDelayMs = 20000;
 
@@ -249,6 +254,11 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
+    // The contact editor's group saves, for the logged-in account, on the
+    // calling thread; they block up to the account client's time-outs. An
+    // add gives a group without an identifier a new one for the request only.
+    bool AddGroup(FriendGrop* group);
+    bool UpdateGroup(FriendGrop* group);
     // False when the service refused or did not answer; a refusal's own text
     // lands in *refusalText.
     bool DeleteGroupOnService(const CString& groupId, CString* refusalText = nullptr);
@@ -440,6 +450,8 @@ private:
     static GroupReload ReloadGroups(const KNAccountClient& client, const CString& account, HANDLE abortEvent);
     void ClearGroups();
     void StopThreads();
+    // The account workers end; a synchronisation among them refills nothing.
+    void StopAccountWorkers();
     void RestoreFullDrag();
     void OnGroupReloadDone(const CString& account, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
@@ -455,6 +467,8 @@ private:
     std::thread m_signInThread;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
+    int m_pollsDelivered = 0;
+    int m_syncsFinished = 0;
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;

@@ -93,6 +93,16 @@ bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusal
     return requests.DeleteGroup(groupId, refusalText);
 }
 
+bool KNMainDialog::AddGroup(FriendGrop* group) {
+    if (group == nullptr || m_account.IsEmpty()) return false;
+    return KNAccountRequests(m_accountClient, m_account).AddGroup(*group);
+}
+
+bool KNMainDialog::UpdateGroup(FriendGrop* group) {
+    if (group == nullptr || m_account.IsEmpty()) return false;
+    return KNAccountRequests(m_accountClient, m_account).UpdateGroup(*group);
+}
+
 bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {

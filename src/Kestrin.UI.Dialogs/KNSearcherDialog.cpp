@@ -1,14 +1,52 @@
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
+#include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "core/ContactDatabase.h"
+#include "core/PinyinConverter.h"
+#include "data/KNUser.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
+
+#include <memory>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+namespace {
+
+const char kContactLabel[] = "姓    名";
+const char kGroupLabel[] = "请输入群组名称：";
+const COLORREF kEditFrame = 0x9E9E9E;
+// The dial pad's number box.
+const int kNumberBoxId = 1080;
+
+bool AllDigits(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+// The two groups every account has; they keep their names.
+bool IsDefaultGroup(const FriendGrop& group, const CString& account) {
+    return group.group_name == "我的家人" || group.group_name == "我的朋友" ||
+           (!account.IsEmpty() && (group.group_id == account + "1" || group.group_id == account + "2"));
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(KNSearcherDialog, CDialog)
     ON_WM_PAINT()
@@ -24,46 +62,393 @@ KNSearcherDialog::KNSearcherDialog(CWnd* parent) : KNDialog(IDD, parent) {
 
 KNSearcherDialog::~KNSearcherDialog() = default;
 
+void KNSearcherDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_NAME, nameEdit);
+    DDX_Control(dx, IDC_NUMBER, numberEdit);
+}
+
 BOOL KNSearcherDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowSize(300, 150);
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    SetWindowSize(kWidth, kHeight);
+    m_editFont.CreateFont(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, FF_SWISS, "宋体");
+    CreateButtons();
+    CreateLabels();
+    LoadSkinImages();
+    LayoutControls();
+    nameEdit.SetFont(&m_editFont, TRUE);
+    numberEdit.SetFont(&m_editFont, TRUE);
     return TRUE;
+}
+
+void KNSearcherDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[OkButton].Create(OkButton, "确定", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                               skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    m_buttons[CancelButton].Create(CancelButton, "取消", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                                   skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    m_buttonCollection.Clear();
+    for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNSearcherDialog::CreateLabels() {
+    for (Controls::KNTextPanel& label : m_labels) {
+        label.m_rect = CRect(0, 0, 100, 20);
+        label.m_textColor = RGB(0, 0, 0);
+        m_panelCollection.Add(&label);
+    }
+    m_labels[0].m_text = kContactLabel;
+    m_labels[1].m_text = "电话号码";
+    m_panelCollection.m_pHostWnd = this;
+}
+
+void KNSearcherDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->MsgWndBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+    m_panelCollection.ApplySkin(skin);
+}
+
+void KNSearcherDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    const int H = client.Height();
+    m_buttons[MinimizeButton].MoveTo(W - 51, 0);
+    m_buttons[CloseButton].MoveTo(W - 24, 0);
+    m_buttons[OkButton].MoveTo(W / 2 - 70, 2 * (H / 3) + 10);
+    m_buttons[CancelButton].MoveTo(W / 2 + 2, 2 * (H / 3) + 10);
+    m_labels[0].m_rect = CRect(CPoint(W / 2 - 105, H / 3 - 2), CSize(100, 20));
+    m_labels[1].m_rect = CRect(CPoint(W / 2 - 105, H / 3 + 28), CSize(100, 20));
+    nameEdit.MoveWindow(W / 2 - 40, H / 3 - 5, 150, 20);
+    numberEdit.MoveWindow(W / 2 - 40, H / 3 + 25, 150, 20);
 }
 
 void KNSearcherDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate();
-    }
+    if (GetSafeHwnd() != nullptr) Invalidate();
 }
+
+void KNSearcherDialog::ShowBeside(CWnd* caller) {
+    CRect place;
+    caller->GetClientRect(&place);
+    caller->ClientToScreen(&place);
+    SetWindowPos(nullptr, place.left - 5, place.bottom - 250, kWidth, kHeight, SWP_NOZORDER);
+    Invalidate();
+    ShowWindow(SW_SHOW);
+}
+
+CString KNSearcherDialog::GetNameText() const {
+    CString text;
+    if (nameEdit.GetSafeHwnd() != nullptr) nameEdit.GetWindowText(text);
+    return text;
+}
+
+CString KNSearcherDialog::GetPhoneText() const {
+    CString text;
+    if (numberEdit.GetSafeHwnd() != nullptr) numberEdit.GetWindowText(text);
+    return text;
+}
+
+void KNSearcherDialog::SetNameText(const CString& name) {
+    if (nameEdit.GetSafeHwnd() != nullptr) nameEdit.SetWindowText(name);
+}
+
+void KNSearcherDialog::SetNumberText(const CString& number) {
+    if (numberEdit.GetSafeHwnd() != nullptr) numberEdit.SetWindowText(number);
+}
+
+// ---- painting
 
 void KNSearcherDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    {
-        CKMemDC memory(&paint, &client);
-        DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 299, 149));
-        CString title;
-        GetWindowText(title);
-        DrawTextAt(&memory, title, client.left + 10, client.top + 5, RGB(255, 255, 255));
-    }
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawContent(&memory);
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
     SetRoundRegion();
 }
 
-void KNSearcherDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+void KNSearcherDialog::DrawContent(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    DrawImageStretched(dc, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
+    DrawTitleAndFrames(dc);
+    m_buttonCollection.DrawAll(dc);
+    if (groupMode) {
+        m_labels[0].m_text = kGroupLabel;
+        m_labels[1].m_state = Dravo::UI::DRControl::Hidden;
+    } else {
+        m_labels[0].m_text = kContactLabel;
+        m_labels[1].Show();
+    }
+    m_panelCollection.DrawAll(dc);
+}
 
-void KNSearcherDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+void KNSearcherDialog::DrawTitleAndFrames(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    const int H = client.Height();
+    CString title;
+    GetWindowText(title);
+    DrawTextAt(dc, title, 10, 5, RGB(255, 255, 255));
+    // A mode shows on screen from the paint after it was chosen.
+    if (groupMode) {
+        numberEdit.ShowWindow(SW_HIDE);
+        nameEdit.MoveWindow(W / 2 - 105, H / 3 + 28, 200, 20);
+    } else {
+        numberEdit.ShowWindow(SW_SHOW);
+        nameEdit.MoveWindow(W / 2 - 40, H / 3 - 5, 150, 20);
+    }
+    for (CEdit* edit : {&nameEdit, &numberEdit}) {
+        if (!edit->IsWindowVisible()) continue;
+        CRect r;
+        edit->GetWindowRect(&r);
+        ScreenToClient(&r);
+        DrawFrameRectAt(dc, r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, kEditFrame);
+    }
+}
 
-void KNSearcherDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+// ---- input
+
+BOOL KNSearcherDialog::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        if (groupMode) SaveGroup();
+        else SaveContact();
+        return TRUE;
+    }
+    return KNDialog::PreTranslateMessage(msg);
+}
+
+bool KNSearcherDialog::HitTitleButtons(const CPoint& point) {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    if (CRect(W - 25, 5, W - 5, 25).PtInRect(point)) {
+        OnButtonClick(CloseButton);
+        return true;
+    }
+    if (CRect(W - 45, 5, W - 25, 25).PtInRect(point)) {
+        OnButtonClick(MinimizeButton);
+        return true;
+    }
+    return false;
+}
+
+void KNSearcherDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_buttonCollection.OnLButtonDown(point)) return;
+    if (HitTitleButtons(point)) return;
+    KNDialog::OnLButtonDown(flags, point);
+}
+
+void KNSearcherDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNSearcherDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+}
+
+void KNSearcherDialog::OnButtonClick(int index) {
+    switch (index) {
+    case MinimizeButton:
+        // The fields keep their text for the next opening.
+        HideWindow();
+        break;
+    case CloseButton:
+    case CancelButton:
+        HideAndEmpty();
+        break;
+    case OkButton:
+        if (groupMode || renameMode) SaveGroup();
+        else SaveContact();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNSearcherDialog::HideAndEmpty() {
+    HideWindow();
+    SetNameText("");
+    SetNumberText("");
+}
+
+void KNSearcherDialog::Notice(const CString& text) const {
+    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+}
+
+// ---- contacts
+
+void KNSearcherDialog::SaveContact() {
+    if (addMode) SaveNewContact();
+    else SaveChangedContact();
+}
+
+bool KNSearcherDialog::ReadContact(userPhone* contact) {
+    // The history page reads its records again, with the names as they
+    // are now, at its next showing.
+    if (mainWindow != nullptr) mainWindow->m_historyLoaded = false;
+    const CString number = GetPhoneText();
+    const CString name = GetNameText();
+    if (!AllDigits(number)) {
+        Notice("您输入的号码有误！");
+        return false;
+    }
+    if (number.GetLength() > kMaxNumberLength) {
+        Notice("您输入的不是有效号码！");
+        return false;
+    }
+    if (number.IsEmpty() || name.IsEmpty()) {
+        Notice("请输入姓名和号码！");
+        return false;
+    }
+    contact->phone = number;
+    contact->name = name;
+    contact->namepy = PinyinConverter().Convert(name);
+    contact->type = 0;
+    if (mainWindow != nullptr) {
+        contact->area = mainWindow->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", number);
+    }
+    return true;
+}
+
+void KNSearcherDialog::SaveNewContact() {
+    userPhone contact;
+    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    switch (mainWindow->m_contactDatabase->AddContactChecked(contact)) {
+    case ContactSave::Stored:
+        FinishContactSave(contact.phone);
+        break;
+    case ContactSave::NumberTaken:
+        Notice("该号码已存在！");
+        break;
+    case ContactSave::Failed:
+        Notice("联系人保存失败，请重试！");
+        break;
+    }
+}
+
+void KNSearcherDialog::SaveChangedContact() {
+    userPhone contact;
+    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    CString rememberedNumber;
+    if (mainWindow->m_pContact != nullptr) rememberedNumber = mainWindow->m_pContact->rememberedNumber;
+    ContactDatabase& db = *mainWindow->m_contactDatabase;
+    // Nothing remembered: there is no stored row to change.
+    const ContactSave saved =
+        rememberedNumber.IsEmpty() ? db.AddContactChecked(contact) : db.ChangeContact(rememberedNumber, contact);
+    switch (saved) {
+    case ContactSave::Stored:
+        if (mainWindow->m_pContact != nullptr) {
+            // A second save goes on from what is stored now.
+            mainWindow->m_pContact->rememberedName = contact.name;
+            mainWindow->m_pContact->rememberedNumber = contact.phone;
+        }
+        FinishContactSave(contact.phone);
+        break;
+    case ContactSave::NumberTaken:
+        Notice("该号码已存在！");
+        break;
+    case ContactSave::Failed:
+        Notice("联系人保存失败，请重试！");
+        break;
+    }
+}
+
+void KNSearcherDialog::FinishContactSave(const CString& number) {
+    if (mainWindow->m_pContact != nullptr) mainWindow->m_pContact->FillContacts();
+    if (mainWindow->m_pKeyBoard != nullptr) {
+        // The dial pad's list of numbers, once its box is there.
+        if (CWnd* box = mainWindow->m_pKeyBoard->GetDlgItem(kNumberBoxId)) {
+            box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(number.GetString()));
+        }
+    }
+    SetNameText("");
+    SetNumberText("");
+    nameEdit.SetFocus();
+    HideWindow();
+    if (mainWindow->m_pMemManagerDialog != nullptr) mainWindow->m_pMemManagerDialog->ReloadContacts();
+}
+
+// ---- call groups
+
+void KNSearcherDialog::SaveGroup() {
+    const CString name = GetNameText();
+    if (name.IsEmpty()) {
+        Notice("请输入群组名称！");
+        return;
+    }
+    if (name.GetLength() > kMaxGroupNameBytes) {
+        Notice("您输入的群组名称过长");
+        return;
+    }
+    HideAndEmpty();
+    if (mainWindow == nullptr) return;
+
+    if (!renameMode) {
+        if (!mainWindow->IsGroupNameUnused(name)) {
+            Notice("群组已存在");
+            return;
+        }
+        if (mainWindow->m_groupTree.GetSafeHwnd() != nullptr) {
+            mainWindow->m_groupTree.AddUser(
+                "0", Kestrin::Data::KNUser("", name + "(1)", "./Skins/Default/group.png", "", "", "", nullptr, 0, "",
+                                           "", "", "", 0, "", "", nullptr));
+        }
+        FriendGrop group;
+        group.group_name = name;
+        group.group_type = "private";
+        mainWindow->AddGroup(&group);
+    } else {
+        if (name == oldGroupName) return;
+        // By identifier: two groups may carry one name, and a long name is
+        // shown shortened.
+        std::unique_ptr<FriendGrop> renamed;
+        for (const FriendGrop* group : mainWindow->m_groups) {
+            if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
+            if (IsDefaultGroup(*group, mainWindow->m_account)) break;
+            renamed = std::make_unique<FriendGrop>();
+            renamed->group_id = group->group_id;
+            renamed->group_type = group->group_type;
+            renamed->group_name = name;
+            for (const userPhone* member : group->members) renamed->members.push_back(new userPhone(*member));
+            break;
+        }
+        if (renamed != nullptr) {
+            mainWindow->UpdateGroup(renamed.get());
+            for (userPhone* member : renamed->members) delete member;
+            renamed->members.clear();
+        }
+    }
+    if (mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+}
 
 void KNSearcherDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("addMode", addMode);
     writer.Add("groupMode", groupMode);
     writer.Add("renameMode", renameMode);
-    writer.Add("numberText", m_numberText);
+    writer.Add("oldGroupName", oldGroupName);
+    writer.Add("oldGroupId", oldGroupId);
+    writer.Add("nameText", GetNameText());
+    writer.Add("numberText", GetPhoneText());
 }
 
 }  // namespace Dialogs

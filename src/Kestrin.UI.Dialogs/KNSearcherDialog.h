@@ -1,12 +1,31 @@
 // The contact editor: one hidden window of the main window that adds and
-// changes contacts and creates and renames call groups. Its two edits and
-// buttons stand on this window; callers set its mode flags, title and number,
-// place it and show it.
+// changes contacts and creates and renames call groups. Callers choose the
+// mode by its three flags (all three, every time), set its title and fields
+// and show it beside themselves; a mode takes effect on screen at the next
+// paint.
+//
+// | mode             | addMode | groupMode | renameMode | title          |
+// | add a contact    | true    | false     | false      | "添加联系人"   |
+// | change a contact | false   | false     | false      | "编辑联系人"   |
+// | create a group   | false   | true      | false      | "创建组群"     |
+// | rename a group   | false   | true      | true       | "修改群组名称" |
+//
+// Refusals are shown in the host's first notice box and keep the editor open
+// with its fields.
 #pragma once
 
+#include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <afx/CEdit.h>
+
+struct userPhone;
 
 namespace Kestrin {
 namespace UI {
@@ -17,28 +36,70 @@ class KNMainDialog;
 class KNSearcherDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
     enum { IDD = 151 };
+    enum Control { IDC_NAME = 1004, IDC_NUMBER = 1005 };
+    enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, OkButton = 2, CancelButton = 3, ButtonCount = 4 };
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 150;
+    // Longest number a contact may have, and longest group name in bytes.
+    static constexpr int kMaxNumberLength = 14;
+    static constexpr int kMaxGroupNameBytes = 20;
 
     explicit KNSearcherDialog(CWnd* parent = nullptr);
     ~KNSearcherDialog() override;
 
     BOOL OnInitDialog() override;
     void OnSkinChanged() override;
+    // Enter saves in the current mode; Escape does nothing.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnButtonClick(int index) override;
     void PublishProbeState(CProbeWriter& writer) override;
 
-    // The text of the number edit (1005).
-    void SetNumberText(const CString& number) { m_numberText = number; }
-    const CString& GetNumberText() const { return m_numberText; }
+    // Places the editor at (left - 5, bottom - 250) of the caller's client
+    // rectangle on the screen, 300 x 150, without changing its z-order, and
+    // shows it repainted.
+    void ShowBeside(CWnd* caller);
 
-    KNMainDialog* mainWindow = nullptr;
+    CString GetNameText() const;
+    CString GetPhoneText() const;
+    void SetNameText(const CString& name);
+    // The number edit (1005); the dial pad and the call history fill it.
+    void SetNumberText(const CString& number);
+    CString GetNumberText() const { return GetPhoneText(); }
+
+    // "确定" and Enter.
+    void SaveContact();
+    void SaveNewContact();
+    void SaveChangedContact();
+    void SaveGroup();
+
+    GdiplusImagePtr m_background;
+    Dravo::Drawing::DRFont m_editFont;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+    Controls::KNTextPanel m_labels[2];
+    Controls::KNPanelCollection m_panelCollection;
     bool addMode = false;
     bool groupMode = false;
     bool renameMode = false;
-    // The group a rename changes: its present name and its identifier.
+    KNMainDialog* mainWindow = nullptr;
+    // The group that rename mode changes: its present name and its
+    // identifier on the service, which the rename goes by.
     CString oldGroupName;
     CString oldGroupId;
-    GdiplusImagePtr m_background;
+    CEdit nameEdit;
+    CEdit numberEdit;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void CreateButtons();
+    void CreateLabels();
+    void LoadSkinImages();
+    void LayoutControls();
+    void DrawContent(CDC* dc);
+    void DrawTitleAndFrames(CDC* dc);
+    // The two title-strip areas that act without a button under the pointer.
+    bool HitTitleButtons(const CPoint& point);
+
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -46,7 +107,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_numberText;
+    // The checks common to both contact saves; the record when they pass.
+    bool ReadContact(userPhone* contact);
+    // After a contact was stored: the lists refilled, the dial pad's list
+    // given the number, the editor emptied and hidden.
+    void FinishContactSave(const CString& number);
+    void Notice(const CString& text) const;
+    void HideAndEmpty();
 };
 
 }  // namespace Dialogs

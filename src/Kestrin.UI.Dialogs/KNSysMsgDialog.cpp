@@ -1,13 +1,32 @@
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
+#include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/ContactDatabase.h"
+#include "core/ServiceSettings.h"
+#include "data/SysMsg.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+#include <afx/CProbeWriter.h>
+
+#include <richedit.h>
+
+#include <algorithm>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+namespace {
+
+const COLORREF kTextColor = RGB(0, 0, 0);
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(KNSysMsgDialog, CDialog)
     ON_WM_PAINT()
@@ -23,39 +42,208 @@ KNSysMsgDialog::KNSysMsgDialog(KNMainDialog* main) : KNDialog(IDD, nullptr), mai
 
 KNSysMsgDialog::~KNSysMsgDialog() = default;
 
+void KNSysMsgDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_VIEW, m_view);
+}
+
 BOOL KNSysMsgDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 508, 433, SWP_NOMOVE | SWP_NOACTIVATE);
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->SystemMsgBackground, m_background);
+    SetWindowSize(kWidth, kHeight);
+    CenterWindow();
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CreateButtons();
+    LoadSkinImages();
+    LayoutControls();
+    m_view.SendMessage(EM_SETEVENTMASK, 0, ENM_LINK);
+    m_view.SendMessage(EM_AUTOURLDETECT, TRUE, 0);
     return TRUE;
+}
+
+void KNSysMsgDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                 skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[ClearButton].Create(ClearButton, "清空消息", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                                  skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNSysMsgDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->SystemMsgBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+}
+
+void KNSysMsgDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    m_buttons[MinimizeButton].MoveTo(client.right - 51, client.top);
+    m_buttons[HideButton].MoveTo(client.right - 26, client.top);
+    m_buttons[ClearButton].MoveTo(client.Width() / 2 - 34, client.bottom - 35);
+    m_view.SetDefaultFont("宋体", 220);
+    m_view.MoveWindow(10, 47, client.Width() - 20, client.Height() - 90);
+    m_view.ShowWindow(SW_SHOW);
 }
 
 void KNSysMsgDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->SystemMsgBackground, m_background);
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate();
-    }
+    if (GetSafeHwnd() != nullptr) Invalidate();
 }
+
+// ---- painting and mouse
 
 void KNSysMsgDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    {
-        CKMemDC memory(&paint, &client);
-        memory.FillSolidRect(&client, RGB(255, 255, 255));
-        DrawImageNineGrid(memory.GetSafeHdc(), m_background.get(), 10, 300, 25, 135,
-                          CRect(0, 0, client.Width() - 1, client.Height() - 1));
-        DrawCaption(&memory, client);
-    }
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawBackground(&memory);
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
     SetRoundRegion();
 }
 
-void KNSysMsgDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+void KNSysMsgDialog::DrawBackground(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    const int H = client.Height();
+    DrawImageNineGrid(dc->GetSafeHdc(), m_background.get(), 10, 300, 25, 135, CRect(0, 0, W - 1, H - 1));
+    CString title;
+    GetWindowText(title);
+    DrawTextAt(dc, title, 10, 5, SkinManager::Instance()->GetSkinInfo()->WndTitleTextColorDefault);
+    DrawRectangle(dc, 0xCACACA, 0xEEEEEE, CRect(6, H - 40, W - 7, H - 7));
+    m_buttonCollection.DrawAll(dc);
+}
 
-void KNSysMsgDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+void KNSysMsgDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
 
-void KNSysMsgDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+void KNSysMsgDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNSysMsgDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+}
+
+void KNSysMsgDialog::OnButtonClick(int index) {
+    switch (index) {
+    case MinimizeButton:
+        ShowWindow(SW_MINIMIZE);
+        break;
+    case HideButton:
+        ShowWindow(SW_HIDE);
+        break;
+    case ClearButton:
+        // The welcome text is no message: nothing to clear.
+        if (!welcomeShown) {
+            ClearView();
+            ClearStoredMessages();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- messages
+
+void KNSysMsgDialog::StoreMessage(CString time, CString message) {
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
+        mainWindow->m_contactDatabase->AddSysMsg(message, time);
+    }
+}
+
+void KNSysMsgDialog::LoadMessages() {
+    if (messagesLoaded || mainWindow == nullptr) return;
+    messagesLoaded = true;
+    if (mainWindow->m_contactDatabase == nullptr) return;
+    std::vector<SysMsg*>& pending = mainWindow->m_sysMsgs;
+    // A message is the same one only with the same time and text: two
+    // messages of one second are two.
+    const size_t before = pending.size();
+    for (const SysMsg& stored : mainWindow->m_contactDatabase->GetSysMsgs()) {
+        const bool isPending = std::any_of(pending.begin(), pending.begin() + before, [&](const SysMsg* p) {
+            return p->time == stored.time && p->message == stored.message;
+        });
+        if (!isPending) pending.push_back(new SysMsg(stored.message, stored.time));
+    }
+}
+
+void KNSysMsgDialog::AppendMessage(CString time, CString message) {
+    m_view.AppendFormattedText(time + "\r\n", kTimeColor);
+    const int http = message.Find("http");
+    const int html = message.Find("html");
+    if (http >= 0 && html > http) {
+        const int end = html + 4;
+        m_view.AppendFormattedText("  " + message.Left(http) + "\r\n", kTextColor);
+        const CString address = message.Mid(http, end - http);
+        m_view.AppendLink(address, address);
+        m_view.AppendFormattedText(message.Mid(end) + "\r\n", kTextColor);
+    } else {
+        m_view.AppendFormattedText("  " + message + "\r\n", kTextColor);
+    }
+    Invalidate();
+}
+
+void KNSysMsgDialog::AddWelcomeMessage() {
+    const ServiceSettings& service = ServiceSettings::Get();
+    const auto line = [this](const CString& text) { m_view.AppendFormattedText(text + "\r\n", kTextColor); };
+    const auto linkLine = [this](const char* label, const CString& address) {
+        m_view.AppendFormattedText(label, kTextColor);
+        if (!address.IsEmpty()) m_view.AppendLink(address, address);
+        m_view.AppendFormattedText("\r\n", kTextColor);
+    };
+    line("感谢使用Vonari");
+    line("下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话");
+    line("微信公众账号：" + service.weChatAccount);
+    linkLine("Vonari官网：", service.siteAddress);
+    linkLine("官网论坛：", service.forumAddress);
+    linkLine("新浪微博：", service.sinaWeiboAddress);
+    linkLine("腾讯微博：", service.tencentWeiboAddress);
+}
+
+void KNSysMsgDialog::ClearView() { m_view.ClearText(); }
+
+void KNSysMsgDialog::ClearStoredMessages() {
+    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) mainWindow->m_contactDatabase->ClearSysMsgs();
+}
+
+bool KNSysMsgDialog::IsViewEmpty() const { return m_view.GetSafeHwnd() == nullptr || m_view.GetWindowTextLength() == 0; }
+
+void KNSysMsgDialog::ResetForLogout() {
+    if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
+    if (m_view.GetSafeHwnd() != nullptr) ClearView();
+    if (mainWindow != nullptr) {
+        for (SysMsg* message : mainWindow->m_sysMsgs) delete message;
+        mainWindow->m_sysMsgs.clear();
+        mainWindow->m_unreadCount = 0;
+    }
+    welcomeShown = false;
+    messagesLoaded = false;
+}
+
+void KNSysMsgDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("welcomeShown", welcomeShown);
+    writer.Add("messagesLoaded", messagesLoaded);
+    CString text;
+    if (m_view.GetSafeHwnd() != nullptr) m_view.GetWindowText(text);
+    writer.Add("viewText", text);
+}
 
 }  // namespace Dialogs
 }  // namespace UI

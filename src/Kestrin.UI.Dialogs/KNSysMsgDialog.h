@@ -1,10 +1,14 @@
-// The system-message window "Vonari小秘书": the service's messages, newest
-// first. Its message view and buttons stand on this window; the contact list
-// opens it.
+// The system-message window "Vonari小秘书": a top-most, caption-less window
+// with a read-only rich-edit view of the service's messages, each a grey
+// time line over its indented text, web addresses as links. The contact
+// list fills and opens it; the system-message poll stores each message.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/RichEditEx.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 namespace Kestrin {
@@ -16,6 +20,12 @@ class KNMainDialog;
 class KNSysMsgDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
     enum { IDD = 167 };
+    enum Control { IDC_VIEW = 1086 };
+    enum ButtonIndex { MinimizeButton = 0, HideButton = 1, ClearButton = 2, ButtonCount = 3 };
+    static constexpr int kWidth = 508;
+    static constexpr int kHeight = 433;
+    // The grey of a message's time line.
+    static constexpr COLORREF kTimeColor = 0x969696;
 
     // The main window is known from the start.
     explicit KNSysMsgDialog(KNMainDialog* main);
@@ -23,11 +33,41 @@ public:
 
     BOOL OnInitDialog() override;
     void OnSkinChanged() override;
+    void OnButtonClick(int index) override;
+    void PublishProbeState(CProbeWriter& writer) override;
 
-    KNMainDialog* mainWindow = nullptr;
+    // Any thread: one message into the account's database; a message stored
+    // already (same time and text) is not stored twice.
+    void StoreMessage(CString time, CString message);
+    // Once per login: the stored messages join the pending ones, each that
+    // is not pending already (same time and text).
+    void LoadMessages();
+    void AppendMessage(CString time, CString message);
+    void AddWelcomeMessage();
+    void ClearView();
+    void ClearStoredMessages();
+    bool IsViewEmpty() const;
+    // At logout: hidden, the view emptied, the pending messages freed, the
+    // unread count zero, both flags cleared, so the next account starts
+    // from its own messages.
+    void ResetForLogout();
+
     GdiplusImagePtr m_background;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+    KNMainDialog* mainWindow = nullptr;
+    CRichEditEx m_view;
+    // The view holds the built-in welcome text alone.
+    bool welcomeShown = false;
+    bool messagesLoaded = false;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void CreateButtons();
+    void LoadSkinImages();
+    void LayoutControls();
+    void DrawBackground(CDC* dc);
+
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);

@@ -16,6 +16,7 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
@@ -249,6 +250,10 @@ void CKestrinIMDlg::Logout() {
     if (m_pMainDlg->m_pThreads != nullptr) {
         m_pMainDlg->m_pThreads->StopSysMsgPoll();
     }
+    // The next account must see none of this one's messages.
+    if (m_pMainDlg->m_pSysMsgDialog != nullptr) {
+        m_pMainDlg->m_pSysMsgDialog->ResetForLogout();
+    }
     SetTrayIcon(TrayIcon::Offline);
     if (page != nullptr) {
         page->SetDlgItemText(KNLoginDialog::IDC_PASSWORD, "");
@@ -288,7 +293,9 @@ void CKestrinIMDlg::OnLoginSucceeded() {
         m_pMainDlg->m_pCallPanel->SetOwnNumber(m_account);
     }
     m_loggedIn = true;
-    m_pMainDlg->m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + g_user + ".db");
+    // Named after the account that logged in: g_user can still hold an
+    // earlier account after a login from the registration page.
+    m_pMainDlg->m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
     m_pMainDlg->m_configDatabase->Open(GetAppDirectory() + "local\\config.db");
 
     IMainWindowThreads* threads = m_pMainDlg->m_pThreads;

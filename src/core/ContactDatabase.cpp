@@ -16,8 +16,19 @@ const char* const kCreateTables[] = {
     "INTEGER, [name] TEXT, [namepy] TEXT, [area] TEXT)",
     "CREATE TABLE IF NOT EXISTS [tb_Record] ([calltime] TEXT PRIMARY KEY NOT NULL,  "
     "[calltype] INTEGER, [name] TEXT, [phone] TEXT, [area] TEXT, [time] TEXT)",
-    "CREATE TABLE IF NOT EXISTS [tb_SysMsg] ([time] TEXT PRIMARY KEY NOT NULL,  [message] "
-    "TEXT)",
+    "CREATE TABLE IF NOT EXISTS [tb_SysMsg] ([time] TEXT NOT NULL,  [message] TEXT NOT NULL, "
+    "PRIMARY KEY ([time], [message]))",
+};
+
+// Files made before messages were keyed by time and text: their table is
+// rebuilt with the new key, every row kept.
+const char* const kRekeySysMsg[] = {
+    "CREATE TABLE [tb_SysMsg_rekeyed] ([time] TEXT NOT NULL,  [message] TEXT NOT NULL, "
+    "PRIMARY KEY ([time], [message]))",
+    "INSERT OR IGNORE INTO [tb_SysMsg_rekeyed] ([time], [message]) "
+    "SELECT [time], IFNULL([message], '') FROM [tb_SysMsg] WHERE [time] IS NOT NULL",
+    "DROP TABLE [tb_SysMsg]",
+    "ALTER TABLE [tb_SysMsg_rekeyed] RENAME TO [tb_SysMsg]",
 };
 
 // Every list and search reads contacts in pinyin order. An index holding all
@@ -46,6 +57,34 @@ bool OpenForReading(SqliteConnection& db, const CString& path) {
     if (!OpenExisting(db, path)) return false;
     db.Exec("PRAGMA mmap_size = 268435456");
     return true;
+}
+
+// True when tb_SysMsg is keyed by its time alone.
+bool SysMsgKeyedByTime(const SqliteConnection& db) {
+    SqliteStatement stmt(db, "PRAGMA table_info([tb_SysMsg])");
+    if (!stmt.ok()) return false;
+    bool timeKey = false;
+    bool messageKey = false;
+    while (stmt.StepRow()) {
+        const std::string column = stmt.ColumnUtf8(1);
+        const bool key = stmt.ColumnInt(5) != 0;
+        if (column == "time") timeKey = key;
+        if (column == "message") messageKey = key;
+    }
+    return timeKey && !messageKey;
+}
+
+void RekeySysMsgTable(SqliteConnection& db) {
+    if (!SysMsgKeyedByTime(db)) return;
+    if (!db.Exec("BEGIN IMMEDIATE")) return;
+    for (const char* sql : kRekeySysMsg) {
+        if (!db.Exec(sql)) {
+            // The old table stays as it was; the next opening tries again.
+            db.Exec("ROLLBACK");
+            return;
+        }
+    }
+    if (!db.Exec("COMMIT")) db.Exec("ROLLBACK");
 }
 
 void BindContact(SqliteStatement& stmt, const userPhone& contact, const PinyinConverter& py) {
@@ -106,7 +145,10 @@ bool ContactDatabase::OpenOrCreate() {
         made = true;
     } else {
         SqliteConnection db;
-        if (OpenExisting(db, file)) db.Exec(kCreateContactIndex);
+        if (OpenExisting(db, file)) {
+            db.Exec(kCreateContactIndex);
+            RekeySysMsgTable(db);
+        }
     }
     std::lock_guard<std::mutex> hold(lock_);
     created_ = made;
@@ -148,6 +190,66 @@ bool ContactDatabase::AddContact(const userPhone& contact) {
     const PinyinConverter py;
     return RunOnce(path(), kInsertContact, Expect::RowChanged,
                    [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
+}
+
+namespace {
+
+ContactSave SaveOutcome(int step) {
+    if (step == SQLITE_DONE) return ContactSave::Stored;
+    return (step & 0xFF) == SQLITE_CONSTRAINT ? ContactSave::NumberTaken : ContactSave::Failed;
+}
+
+// One insert on an open connection.
+ContactSave InsertOne(const SqliteConnection& db, const userPhone& contact, const PinyinConverter& py) {
+    SqliteStatement stmt(db, kInsertContact);
+    if (!stmt.ok()) return ContactSave::Failed;
+    BindContact(stmt, contact, py);
+    return SaveOutcome(stmt.Step());
+}
+
+}  // namespace
+
+ContactSave ContactDatabase::AddContactChecked(const userPhone& contact) {
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return ContactSave::Failed;
+    return InsertOne(db, contact, PinyinConverter());
+}
+
+ContactSave ContactDatabase::ChangeContact(const CString& oldPhone, const userPhone& contact) {
+    SqliteConnection db;
+    if (!OpenExisting(db, path())) return ContactSave::Failed;
+    const PinyinConverter py;
+    // IMMEDIATE: the write lock is taken (or waited for) before anything
+    // changes, so the old row is never gone without the new one.
+    if (!db.Exec("BEGIN IMMEDIATE")) return ContactSave::Failed;
+    ContactSave outcome = ContactSave::Failed;
+    if (oldPhone == contact.phone) {
+        SqliteStatement update(db,
+                               "UPDATE [tb_Contact] SET [name] = ?2, [namepy] = ?3, [area] = ?4 "
+                               "WHERE [phone] = ?1");
+        if (update.ok()) {
+            update.BindText(1, contact.phone);
+            update.BindText(2, contact.name);
+            update.BindText(3, py.Convert(contact.name));
+            update.BindText(4, contact.area);
+            outcome = SaveOutcome(update.Step());
+            if (outcome == ContactSave::Stored && sqlite3_changes(db.get()) == 0) {
+                outcome = InsertOne(db, contact, py);
+            }
+        }
+    } else {
+        SqliteStatement remove(db, "DELETE FROM [tb_Contact] WHERE [phone] = ?1");
+        if (remove.ok()) {
+            remove.BindText(1, oldPhone);
+            outcome = SaveOutcome(remove.Step());
+            if (outcome == ContactSave::Stored) outcome = InsertOne(db, contact, py);
+        }
+    }
+    if (outcome != ContactSave::Stored || !db.Exec("COMMIT")) {
+        db.Exec("ROLLBACK");
+        return outcome == ContactSave::Stored ? ContactSave::Failed : outcome;
+    }
+    return ContactSave::Stored;
 }
 
 bool ContactDatabase::UpdateContact(const userPhone& contact) {

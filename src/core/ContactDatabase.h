@@ -21,6 +21,13 @@ using CallRecordList = std::vector<std::unique_ptr<userPhoneRecord>>;
 
 enum class ContactTableState { Empty, HasRows, Unreadable };
 
+// What a checked contact save did.
+enum class ContactSave {
+    Stored,
+    NumberTaken,  // another stored contact has that number: nothing changed
+    Failed        // the file could not be written: nothing changed
+};
+
 class ContactDatabase {
 public:
     ContactDatabase() = default;
@@ -50,6 +57,16 @@ public:
     // True when the statement ran (also when no contact had that phone);
     // an empty phone touches nothing and answers false.
     bool DeleteContact(CString phone);
+    // Adds one contact (namepy computed), telling a number that is stored
+    // already from any other failure.
+    ContactSave AddContactChecked(const userPhone& contact);
+    // Changes the contact stored under oldPhone into the record, in one
+    // transaction: with the same number the row keeps its type (a subscriber
+    // mark only the service sets) and takes the name, pinyin and area; with
+    // another number the old row goes and the record comes in its place,
+    // unless that number belongs to another contact, when nothing changes.
+    // A missing old row is no failure: the record is added.
+    ContactSave ChangeContact(const CString& oldPhone, const userPhone& contact);
     // One transaction: a contact the table refuses (a repeated phone) is
     // skipped and the rest are stored. Any other failure (a lock held past
     // the busy time-out, a full disk, an I/O error) rolls the whole list back
@@ -63,8 +80,10 @@ public:
     // IsContactTableEmpty also calls empty.
     ContactTableState CheckContactTable();
 
-    // Both answer false when a row with the same key (the message's time, the
-    // record's calltime) is stored already, as for any other failure.
+    // Messages are keyed by time and text together: two messages of one
+    // second are both kept, the same message twice once. Both answer false
+    // when a row with the same key (for a record, its calltime) is stored
+    // already, as for any other failure.
     bool AddSysMsg(CString message, CString time);
     bool AddCallRecord(CString phone, int calltype, CString name, CString area, CString calltime,
                        CString time);

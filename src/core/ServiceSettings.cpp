@@ -72,6 +72,11 @@ ServiceSettings ServiceSettings::Load(const char* path) {
     s.shopPage = ReadText(path, "ShopPage");
     s.termsHost = ReadText(path, "TermsHost");
     s.aboutLine2 = ReadText(path, "AboutLine2");
+    s.weChatAccount = ReadText(path, "WeChatAccount");
+    s.siteAddress = ReadText(path, "SiteAddress");
+    s.forumAddress = ReadText(path, "ForumAddress");
+    s.sinaWeiboAddress = ReadText(path, "SinaWeiboAddress");
+    s.tencentWeiboAddress = ReadText(path, "TencentWeiboAddress");
     return s;
 }
 

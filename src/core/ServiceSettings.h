@@ -25,6 +25,14 @@ struct ServiceSettings {
     CString shopPage;          // the shop page address
     CString termsHost;         // web host of the registration terms page
     CString aboutLine2;        // the about box's second line
+    // The system-message window's welcome text: the service's public account
+    // on the messaging platform and the addresses of its site, its forum and
+    // its two microblog pages.
+    CString weChatAccount;
+    CString siteAddress;
+    CString forumAddress;
+    CString sinaWeiboAddress;
+    CString tencentWeiboAddress;
 
     // The settings of this process, read once from the file beside the
     // executable on first use.

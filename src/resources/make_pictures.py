@@ -9,6 +9,10 @@ sliders' groove, 70 x 12, before and behind the level; slider_thumb.bmp
 busy.gif (GIF 199): the 10 x 10 spinner that plays while the balance is
 asked for. The control paints it on the system's button-face colour, so its
 background is that grey and the spinner reads on it.
+
+sync.gif (GIF 208): 75 x 30, plays in place of the contact page's
+synchronise button while contacts download: two arrows chasing round a
+circle and a row of dots filling up, on the same grey.
 """
 import math
 import os
@@ -63,6 +67,36 @@ def spinner():
     return frames
 
 
+def sync_frames():
+    frames = []
+    steps = 12
+    for step in range(steps):
+        big = Image.new("RGB", (300, 120), FACE)
+        d = ImageDraw.Draw(big)
+        # Two arcs with heads, turning a step each frame.
+        turn = 360 * step / steps
+        box = (14, 14, 106, 106)
+        for half in (0, 180):
+            start = turn + half
+            d.arc(box, start, start + 130, fill=ACTIVE_EDGE, width=12)
+            head = math.radians(start + 130)
+            cx, cy, r = 60, 60, 40
+            tip = (cx + r * math.cos(head), cy + r * math.sin(head))
+            side = math.radians(start + 100)
+            d.polygon([(tip[0] + 14 * math.cos(head + math.pi / 2), tip[1] + 14 * math.sin(head + math.pi / 2)),
+                       (cx + (r + 16) * math.cos(side), cy + (r + 16) * math.sin(side)),
+                       (cx + (r - 16) * math.cos(side), cy + (r - 16) * math.sin(side))],
+                      fill=ACTIVE_EDGE)
+        # Dots to the right fill up one by one.
+        for i in range(5):
+            lit = i <= step % 6 - 1
+            x = 140 + i * 32
+            d.ellipse((x, 48, x + 22, 70), fill=ACTIVE if lit else GROOVE_EDGE)
+        small = big.resize((75, 30), Image.LANCZOS)
+        frames.append(small.convert("P", palette=Image.ADAPTIVE, colors=32))
+    return frames
+
+
 def save(img, path, **options):
     img.save(path + ".part", format=options.pop("format"), **options)
     os.replace(path + ".part", path)
@@ -77,6 +111,9 @@ def main():
     frames = spinner()
     save(frames[0], os.path.join(out, "busy.gif"), format="GIF", save_all=True,
          append_images=frames[1:], duration=90, loop=0, disposal=1)
+    frames = sync_frames()
+    save(frames[0], os.path.join(out, "sync.gif"), format="GIF", save_all=True,
+         append_images=frames[1:], duration=100, loop=0, disposal=1)
 
 
 if __name__ == "__main__":

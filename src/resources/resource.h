@@ -99,6 +99,33 @@
 #define ID_SETTINGS_ABOUT 32808
 #define ID_SETTINGS_OPTIONS 32840
 
+// The contact list page, its menus and its synchronisation animation.
+#define IDC_CONTACT_SEARCH 1004
+#define IDC_CONTACT_TREE 1087
+#define IDC_CONTACT_BUSY 1088
+#define IDC_CONTACT_SPARE 1089
+#define IDR_CONTACT_ENTRY_MENU 148
+#define IDR_CONTACT_CATEGORY_MENU 191
+#define IDR_SYNC_GIF 208
+#define ID_CONTACT_ALL 32829
+#define ID_CONTACT_FRIENDS_ONLY 32830
+#define ID_CONTACT_CALL 32832
+#define ID_CONTACT_ADD 32833
+#define ID_CONTACT_DELETE 32834
+#define ID_CONTACT_EDIT 32835
+#define ID_CONTACT_FRIEND_CALL 32836
+
+// The call-history page and its menus.
+#define IDC_HISTORY_TREE 1090
+#define IDR_HISTORY_MENU 161
+#define IDR_HISTORY_CLEAR_MENU 162
+#define ID_HISTORY_CALL 32797
+#define ID_HISTORY_CLEAR 32799
+#define ID_HISTORY_ADD_CONTACT 32818
+
+// The contact editor's two edits.
+#define IDC_SEARCHER_NAME 1004
+#define IDC_SEARCHER_NUMBER 1005
 // The call-group page, the conference window and the member picker.
 #define IDC_GROUPCALL_TREE 1094
 #define IDR_GROUPCALL_MENU 186

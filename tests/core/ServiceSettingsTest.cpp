@@ -14,7 +14,9 @@ TEST(ServiceSettings, ReadsEveryKeyAndKeepsDefaults) {
              "AccountCaFile=certs\\ca.pem\nAppKey=k1\nConferenceHost=127.0.0.1\n"
              "ConferenceKey=ck\nServicePassword=12345\nDatabaseKey=0123456789abcdef\n"
              "WebBase=http://localhost:8090/\nAccountPort=99999\nConferenceConnectTimeoutMs=2500\n"
-             "AccountConnectTimeoutMs=1500\nAccountRequestTimeoutMs=-4\n";
+             "AccountConnectTimeoutMs=1500\nAccountRequestTimeoutMs=-4\n"
+             "WeChatAccount=VonariPhone\nSiteAddress=http://site.test/\nForumAddress=http://site.test/bbs/\n"
+             "SinaWeiboAddress=http://site.test/sina/\nTencentWeiboAddress=http://site.test/qq/\n";
     }
     const ServiceSettings s = ServiceSettings::Load(path.c_str());
     EXPECT_STREQ("sip.example.test:5070", s.sipServer);
@@ -27,6 +29,12 @@ TEST(ServiceSettings, ReadsEveryKeyAndKeepsDefaults) {
     EXPECT_STREQ("12345", s.servicePassword);
     EXPECT_EQ(16, s.databaseKey.GetLength());
     EXPECT_EQ(GetExecutableDirectory() + "certs\\ca.pem", s.AccountCaFilePath());
+    // The system messages' welcome text.
+    EXPECT_STREQ("VonariPhone", s.weChatAccount);
+    EXPECT_STREQ("http://site.test/", s.siteAddress);
+    EXPECT_STREQ("http://site.test/bbs/", s.forumAddress);
+    EXPECT_STREQ("http://site.test/sina/", s.sinaWeiboAddress);
+    EXPECT_STREQ("http://site.test/qq/", s.tencentWeiboAddress);
 
     const ServiceSettings none = ServiceSettings::Load(dir.file("missing.ini").c_str());
     EXPECT_TRUE(none.accountHost.IsEmpty());

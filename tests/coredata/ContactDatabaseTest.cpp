@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -147,8 +148,9 @@ TEST_F(ContactDatabaseTest, DuplicatesAreRefused) {
     EXPECT_EQ(records[1]->phone, "10086");
     EXPECT_EQ(records[0]->phone, "10010");
 
+    // A message is keyed by its time and text: the same one again is refused.
     EXPECT_TRUE(db_.AddSysMsg("第一条", "2024-05-01 00:00:00"));
-    EXPECT_FALSE(db_.AddSysMsg("同一秒的另一条", "2024-05-01 00:00:00"));
+    EXPECT_FALSE(db_.AddSysMsg("第一条", "2024-05-01 00:00:00"));
     EXPECT_EQ(db_.GetSysMsgs().size(), 1u);
 }
 
@@ -461,3 +463,124 @@ TEST_F(ContactDatabaseTest, ThreadsWritingAtOnceLoseNothing) {
 }
 
 }  // namespace
+
+TEST_F(ContactDatabaseTest, CheckedSavesTellATakenNumberAndChangeNothingThen) {
+    ASSERT_EQ(db_.AddContactChecked(userPhone("张三", "13800138000", 1)), ContactSave::Stored);
+    ASSERT_EQ(db_.AddContactChecked(userPhone("李四", "13900139000", 0)), ContactSave::Stored);
+    EXPECT_EQ(db_.AddContactChecked(userPhone("王五", "13800138000", 0)), ContactSave::NumberTaken);
+
+    struct Case {
+        const char* what;
+        const char* oldPhone;
+        const char* name;
+        const char* phone;
+        ContactSave outcome;
+        // The rows afterwards: phone, name and type.
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"the name alone keeps the row and its subscriber mark", "13800138000", "张三丰", "13800138000",
+         ContactSave::Stored, {"13800138000 张三丰 1", "13900139000 李四 0"}},
+        {"nothing changed keeps the mark too", "13800138000", "张三", "13800138000", ContactSave::Stored,
+         {"13800138000 张三 1", "13900139000 李四 0"}},
+        {"a new number takes the old row's place", "13800138000", "张三", "13700137000", ContactSave::Stored,
+         {"13700137000 张三 0", "13900139000 李四 0"}},
+        {"another contact's number changes nothing", "13800138000", "张三", "13900139000",
+         ContactSave::NumberTaken, {"13800138000 张三 1", "13900139000 李四 0"}},
+        {"an old row gone meanwhile gives an add", "13600136000", "赵六", "13600136000", ContactSave::Stored,
+         {"13600136000 赵六 0", "13800138000 张三 1", "13900139000 李四 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ContactDatabase db;
+        db.Open((dir.path() + "c.db").c_str());
+        db.AddContact(userPhone("张三", "13800138000", 1));
+        db.AddContact(userPhone("李四", "13900139000", 0));
+        userPhone record(c.name, c.phone, 0);
+        record.area = "北京";
+        EXPECT_EQ(db.ChangeContact(c.oldPhone, record), c.outcome);
+        std::vector<std::string> rows;
+        ContactList list = db.GetContacts();
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->phone < b->phone; });
+        for (const auto& row : list) {
+            rows.push_back(std::string(row->phone.GetString()) + " " + row->name.GetString() + " " +
+                           std::to_string(row->type));
+            if (row->name == c.name) {
+                EXPECT_EQ(row->area, c.outcome == ContactSave::Stored ? "北京" : "");
+            }
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(ContactDatabaseTest, ACheckedChangeOnAFileItCannotWriteFailsWholly) {
+    db_.AddContact(userPhone("张三", "13800138000", 1));
+    // A second connection holds the write lock past the busy time-out.
+    SqliteConnection holder;
+    ASSERT_TRUE(holder.Open(path_.c_str(), SQLITE_OPEN_READWRITE));
+    ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(db_.ChangeContact("13800138000", userPhone("张三", "13700137000", 0)), ContactSave::Failed);
+    EXPECT_EQ(db_.AddContactChecked(userPhone("李四", "13900139000", 0)), ContactSave::Failed);
+    ASSERT_TRUE(holder.Exec("ROLLBACK"));
+    ASSERT_EQ(Phones(db_.GetContacts()), std::vector<std::string>{"13800138000"});
+    ContactDatabase missing;
+    EXPECT_EQ(missing.AddContactChecked(userPhone("李四", "1", 0)), ContactSave::Failed);
+}
+
+TEST_F(ContactDatabaseTest, MessagesAreKeyedByTimeAndText) {
+    db_.AddSysMsg("第一条", "2024-05-01 10:00:00");
+    db_.AddSysMsg("第二条", "2024-05-01 10:00:00");
+    db_.AddSysMsg("第一条", "2024-05-01 10:00:00");
+    const std::vector<SysMsg> messages = db_.GetSysMsgs();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].time, messages[1].time);
+    EXPECT_NE(messages[0].message, messages[1].message);
+}
+
+TEST_F(ContactDatabaseTest, AnOlderFileKeyedByTimeIsRebuiltWithItsRows) {
+    const std::string older = dir_.path() + "older-messages.db";
+    {
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.Open(older.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        ASSERT_TRUE(raw.Exec(
+            "CREATE TABLE [tb_Contact] ([phone] TEXT PRIMARY KEY NOT NULL,  [type] INTEGER, [name] TEXT, "
+            "[namepy] TEXT, [area] TEXT);"
+            "CREATE TABLE [tb_SysMsg] ([time] TEXT PRIMARY KEY NOT NULL,  [message] TEXT);"
+            "INSERT INTO tb_SysMsg VALUES ('2024-05-01 10:00:00', 'old one');"
+            "INSERT INTO tb_SysMsg VALUES ('2024-05-02 10:00:00', NULL);"));
+    }
+    ContactDatabase db;
+    db.Open(older.c_str());
+    EXPECT_FALSE(db.created());
+    db.AddSysMsg("same second", "2024-05-01 10:00:00");
+    const std::vector<SysMsg> messages = db.GetSysMsgs();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].message, "old one");
+    EXPECT_EQ(messages[1].message, "same second");
+    EXPECT_EQ(messages[2].message, "");
+    // Opening again leaves the rebuilt table alone.
+    db.Open(older.c_str());
+    EXPECT_EQ(db.GetSysMsgs().size(), 3u);
+}
+
+TEST_F(ContactDatabaseTest, HostileTextsAreStoredAsTheyAreAndFoundByThemselves) {
+    // Quotes, a backslash, LIKE's own wildcards and GBK characters whose
+    // trail byte is "\" (乗) or "_" (乢).
+    const char* const names[] = {"O'Brien \"Bob\"", "back\\slash", "百分%号", "下划_线", "乗客", "乢字"};
+    int n = 0;
+    for (const char* name : names) {
+        CString phone;
+        phone.Format("1380000000%d", n++);
+        ASSERT_EQ(db_.AddContactChecked(userPhone(name, phone, 0)), ContactSave::Stored) << name;
+    }
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const ContactList found = db_.FindContactsByName(CString("%") + name + "%");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->name, name);
+    }
+    // The GBK trail bytes are no wildcard: 乢 matches no other character.
+    EXPECT_TRUE(db_.FindContactsByName("%乢客%").empty());
+    EXPECT_TRUE(db_.FindContactsByName("%乗字%").empty());
+}

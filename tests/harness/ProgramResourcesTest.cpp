@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,133 @@ TEST_F(ProgramResources, TheTrayScanIconIsAllBlack) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     DestroyIcon(icon);
+}
+
+namespace {
+
+// A child template's window inside a plain parent, or null.
+HWND ChildDialog(HMODULE program, int id, HWND parent) {
+    return CreateDialogParamA(program, MAKEINTRESOURCEA(id), parent,
+                              [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+}
+
+// Skips a name-or-number field of a template, returning what follows it.
+const WORD* SkipNameOrOrdinal(const WORD* p) {
+    if (*p == 0xFFFF) return p + 2;
+    while (*p != 0) ++p;
+    return p + 1;
+}
+
+// The style a control of an extended dialog template is given, or 0 when absent.
+// A tree view drops WS_HSCROLL from its live style while nothing is wider than
+// it, so the template itself is what says whether the bar was asked for.
+DWORD TemplateControlStyle(HMODULE program, int dialog, int control) {
+    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(dialog), MAKEINTRESOURCEA(5));
+    if (found == nullptr) return 0;
+    const auto* base = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+    const auto* words = reinterpret_cast<const WORD*>(base);
+    if (words[1] != 0xFFFF) return 0;  // not an extended template
+    const DWORD style = *reinterpret_cast<const DWORD*>(base + 12);
+    const WORD count = *reinterpret_cast<const WORD*>(base + 16);
+    const WORD* p = reinterpret_cast<const WORD*>(base + 26);
+    p = SkipNameOrOrdinal(p);  // menu
+    p = SkipNameOrOrdinal(p);  // class
+    while (*p != 0) ++p;       // title
+    ++p;
+    if (style & DS_SETFONT) {
+        p += 3;  // point size, weight, italic and charset
+        while (*p != 0) ++p;
+        ++p;
+    }
+    for (WORD i = 0; i < count; ++i) {
+        const auto* item = reinterpret_cast<const BYTE*>(p);
+        item += (4 - reinterpret_cast<uintptr_t>(item) % 4) % 4;
+        const DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + 8);
+        const DWORD id = *reinterpret_cast<const DWORD*>(item + 20);
+        if (static_cast<int>(id) == control) return itemStyle;
+        p = reinterpret_cast<const WORD*>(item + 24);
+        p = SkipNameOrOrdinal(p);  // class
+        p = SkipNameOrOrdinal(p);  // title
+        const WORD extra = *p++;
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
+    }
+    return 0;
+}
+
+std::vector<std::pair<UINT, std::string>> MenuItems(HMODULE program, int id) {
+    std::vector<std::pair<UINT, std::string>> items;
+    HMENU menu = LoadMenuA(program, MAKEINTRESOURCEA(id));
+    if (menu == nullptr) return items;
+    HMENU sub = GetSubMenu(menu, 0);
+    for (int i = 0; sub != nullptr && i < GetMenuItemCount(sub); ++i) {
+        char text[64] = {};
+        GetMenuStringA(sub, i, text, sizeof text, MF_BYPOSITION);
+        items.emplace_back(GetMenuItemID(sub, i), text);
+    }
+    DestroyMenu(menu);
+    return items;
+}
+
+}  // namespace
+
+TEST_F(ProgramResources, TheContactAndHistoryPagesAndTheEditorHoldTheirControls) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+
+    HWND contact = ChildDialog(program_, IDD_CONTACT, parent);
+    ASSERT_NE(nullptr, contact);
+    EXPECT_TRUE(GetWindowLongA(contact, GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ("SysTreeView32", ClassOf(GetDlgItem(contact, IDC_CONTACT_TREE)));
+    EXPECT_EQ("Edit", ClassOf(GetDlgItem(contact, IDC_CONTACT_SEARCH)));
+    EXPECT_EQ("Static", ClassOf(GetDlgItem(contact, IDC_CONTACT_BUSY)));
+    EXPECT_NE(nullptr, GetDlgItem(contact, IDC_CONTACT_SPARE));
+    DestroyWindow(contact);
+
+    HWND history = ChildDialog(program_, IDD_HISTORY, parent);
+    ASSERT_NE(nullptr, history);
+    RECT units{0, 0, 309, 176};
+    MapDialogRect(history, &units);
+    RECT client{};
+    GetClientRect(history, &client);
+    EXPECT_EQ(units.right, client.right);
+    EXPECT_EQ(units.bottom, client.bottom);
+    HWND records = GetDlgItem(history, IDC_HISTORY_TREE);
+    EXPECT_EQ("SysTreeView32", ClassOf(records));
+    EXPECT_TRUE(TemplateControlStyle(program_, IDD_HISTORY, IDC_HISTORY_TREE) & WS_HSCROLL);
+    DestroyWindow(history);
+    DestroyWindow(parent);
+
+    HWND editor = Dialog(IDD_SEARCHER);
+    ASSERT_NE(nullptr, editor);
+    HWND name = GetDlgItem(editor, IDC_SEARCHER_NAME);
+    HWND number = GetDlgItem(editor, IDC_SEARCHER_NUMBER);
+    ASSERT_NE(nullptr, name);
+    ASSERT_NE(nullptr, number);
+    EXPECT_FALSE(GetWindowLongA(name, GWL_STYLE) & WS_BORDER);
+    EXPECT_FALSE(GetWindowLongA(number, GWL_STYLE) & WS_BORDER);
+    EXPECT_FALSE(GetWindowLongA(name, GWL_STYLE) & ES_NUMBER);
+    EXPECT_TRUE(GetWindowLongA(number, GWL_STYLE) & ES_NUMBER);
+    DestroyWindow(editor);
+}
+
+TEST_F(ProgramResources, TheContactAndHistoryMenusAndTheSyncAnimation) {
+    using Items = std::vector<std::pair<UINT, std::string>>;
+    EXPECT_EQ((Items{{32830, "Vonari好友"}, {32829, "全部好友"}}), MenuItems(program_, IDR_CONTACT_CATEGORY_MENU));
+    EXPECT_EQ((Items{{32832, "Vonari直拨"}, {32836, "Vonari好友通话"}, {32833, "添加"}, {32834, "删除"}, {32835, "编辑"}}),
+              MenuItems(program_, IDR_CONTACT_ENTRY_MENU));
+    EXPECT_EQ((Items{{32797, "呼叫"}, {32818, "新增联系人"}}), MenuItems(program_, IDR_HISTORY_MENU));
+    EXPECT_EQ((Items{{32799, "清空记录"}}), MenuItems(program_, IDR_HISTORY_CLEAR_MENU));
+
+    HRSRC found = FindResourceA(program_, MAKEINTRESOURCEA(IDR_SYNC_GIF), "GIF");
+    ASSERT_NE(nullptr, found);
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(program_, found)));
+    ASSERT_GT(SizeofResource(program_, found), 13u);
+    EXPECT_EQ(0, std::memcmp(bytes, "GIF89a", 6));
+    // 75 x 30, little-endian in the screen descriptor.
+    EXPECT_EQ(75, static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7]) << 8);
+    EXPECT_EQ(30, static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8);
 }
 
 TEST_F(ProgramResources, TheAuxiliaryWindowsTemplatesAreCaptionlessPopUpsWithoutControls) {

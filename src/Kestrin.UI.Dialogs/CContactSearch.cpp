@@ -1,0 +1,252 @@
+// The contact page's search while the user types, the click areas of the
+// selected entry, its menu and the entry commands.
+#include "Kestrin.UI.Dialogs/CContact.h"
+
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/IDialPadCalls.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "core/PinyinConverter.h"
+#include "data/KNUser.h"
+#include "data/SysMsg.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+// The selected entry's icons, from the right edge of its row.
+struct Area {
+    int left, right;  // x strictly between right - left and right - right
+    int top;          // y from the row's top + top to its bottom
+};
+const Area kCallArea{27, 8, 20};
+const Area kFriendCallArea{57, 25, 23};
+
+bool InArea(const Area& area, const CPoint& p, const CRect& row, int right) {
+    return p.x > right - area.left && p.x < right - area.right && p.y >= row.top + area.top && p.y < row.bottom;
+}
+
+bool IsMouseInput(UINT message) {
+    return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
+}
+
+}  // namespace
+
+bool CContact::IsAsciiText(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+    }
+    return true;
+}
+
+int CContact::SearchModeOf(const CString& text) {
+    if (text.SpanIncluding("0123456789") == text) return PhoneSearch;
+    return IsAsciiText(text) ? PinyinSearch : NameSearch;
+}
+
+CString CContact::SearchPatternOf(const CString& text) {
+    // Typed "%" and "_" stay LIKE wildcards; the text reaches SQL only bound.
+    if (SearchModeOf(text) == PinyinSearch) return "%" + PinyinConverter().Convert(text) + "%";
+    return "%" + text + "%";
+}
+
+BOOL CContact::PreTranslateMessage(MSG* msg) {
+    if (IsMouseInput(msg->message) && msg->hwnd != nullptr) {
+        // Where the message itself says the pointer was, on this page.
+        CPoint at(static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam)));
+        ::MapWindowPoints(msg->hwnd, GetSafeHwnd(), &at, 1);
+        lastMousePoint = at;
+    } else if (msg->message == WM_KEYUP && m_searchBox.GetSafeHwnd() != nullptr) {
+        CString text;
+        m_searchBox.GetWindowText(text);
+        searchTextEmpty = text.IsEmpty();
+        FillSearchResults(SearchPatternOf(text), SearchModeOf(text));
+    }
+    return KNDialog::PreTranslateMessage(msg);
+}
+
+void CContact::FillSearchResults(CString pattern, int mode) {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    ++m_searches;
+    ContactList rows;
+    ContactDatabase* db = mainWindow != nullptr ? mainWindow->m_contactDatabase.get() : nullptr;
+    if (db != nullptr) {
+        switch (mode) {
+        case PinyinSearch:
+            rows = friendsOnly ? db->FindTypedContactsByPinyin(pattern) : db->FindContactsByPinyin(pattern);
+            break;
+        case PhoneSearch:
+            rows = friendsOnly ? db->FindTypedContactsByPhone(pattern) : db->FindContactsByPhone(pattern);
+            break;
+        case NameSearch:
+            rows = friendsOnly ? db->FindTypedContactsByName(pattern) : db->FindContactsByName(pattern);
+            break;
+        default:
+            break;
+        }
+    }
+    m_tree.SetRedraw(FALSE);
+    ClearContactTree();
+    if (!rows.empty()) {
+        StartFill(searchTextEmpty && !friendsOnly);
+        AddContactEntries(rows);
+    } else if (m_searchBox.GetWindowTextLength() == 0) {
+        StartFill(true);
+    }
+    m_contactCount = static_cast<int>(rows.size());
+    m_tree.SetRedraw(TRUE);
+    m_tree.Invalidate(TRUE);
+}
+
+// ---- click areas
+
+void CContact::OnTreeClick(NMHDR* header, LRESULT* result) {
+    *result = 0;
+    // The tree tells before it moves its selection: the entry selected
+    // before the click is the one whose icons are shown.
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    if (selected == nullptr || m_tree.ItemHasChildren(selected)) return;
+    Controls::_KNTreeItemInfo* record = m_tree.RecordOf(selected);
+    if (record == nullptr || record->kind != 0 || !record->user) return;
+    // It shows in the row of the item before it.
+    HTREEITEM shownIn = m_tree.GetPrevVisibleItem(selected);
+    CRect row;
+    if (shownIn == nullptr || !m_tree.GetItemRect(shownIn, &row, FALSE)) return;
+    CRect client;
+    m_tree.GetClientRect(&client);
+    const CPoint at(lastMousePoint.x, lastMousePoint.y - kTreeTop);
+    const bool secretary = record->user->displayName == kSecretaryName;
+    const CString number = record->user->number;
+    // Where the two areas meet the click is the call area's alone.
+    if (InArea(kCallArea, at, row, client.right)) {
+        if (secretary) {
+            if (mainWindow != nullptr && mainWindow->m_pSysMsgDialog != nullptr) {
+                mainWindow->m_pSysMsgDialog->LoadMessages();
+            }
+            OpenSystemMessages(record, selected);
+        } else {
+            CallNumber(number, true);
+        }
+        return;
+    }
+    if (InArea(kFriendCallArea, at, row, client.right) && !secretary) CallNumber(number, false);
+}
+
+void CContact::CallNumber(const CString& number, bool charged) {
+    if (mainWindow == nullptr) return;
+    ++m_callRequests;
+    m_lastCallCharged = charged;
+    mainWindow->ShowNumberOnDialPad(number);
+    // The dial pad places the call with the number in its box.
+    if (auto* calls = dynamic_cast<IDialPadCalls*>(mainWindow->m_pKeyBoard.get())) {
+        if (charged) calls->ChargedCall();
+        else calls->FreeCall();
+    }
+}
+
+void CContact::DialFromTree(const CString& number) {
+    if (mainWindow != nullptr) mainWindow->ShowNumberOnDialPad(number);
+}
+
+// ---- the entry menu
+
+Controls::_KNTreeItemInfo* CContact::SelectedContact() const {
+    HTREEITEM selected = m_tree.GetSafeHwnd() != nullptr ? m_tree.GetSelectedItem() : nullptr;
+    Controls::_KNTreeItemInfo* record = m_tree.RecordOf(selected);
+    if (record == nullptr || record->kind != 0 || !record->user) return nullptr;
+    if (record->user->displayName == kSecretaryName) return nullptr;
+    return record;
+}
+
+void CContact::OnTreeRightClick(NMHDR* header, LRESULT* result) {
+    // The tree keeps its selection on a right click: the menu is the
+    // selected entry's.
+    if (SelectedContact() == nullptr) return;
+    CPoint at;
+    ::GetCursorPos(&at);
+    if (CMenu* menu = m_entryMenu.GetSubMenu(0)) menu->TrackPopupMenu(0, at.x, at.y, this);
+    *result = 0;
+}
+
+void CContact::OnCallCommand() {
+    if (Controls::_KNTreeItemInfo* record = SelectedContact()) CallNumber(record->user->number, true);
+}
+
+void CContact::OnFriendCallCommand() {
+    if (Controls::_KNTreeItemInfo* record = SelectedContact()) CallNumber(record->user->number, false);
+}
+
+void CContact::OnAddCommand() {
+    if (m_tree.GetSafeHwnd() != nullptr && m_tree.GetSelectedItem() != nullptr) ShowAddContactWindow();
+}
+
+void CContact::OnDeleteCommand() { DeleteSelectedContact(); }
+
+void CContact::OnEditCommand() { EditSelectedContact(); }
+
+void CContact::DeleteSelectedContact() {
+    Controls::_KNTreeItemInfo* record = SelectedContact();
+    if (record == nullptr || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    mainWindow->m_contactDatabase->DeleteContact(record->user->number);
+    // Its record goes with the item.
+    m_tree.DeleteItem(record->item);
+    --m_contactCount;
+}
+
+void CContact::EditSelectedContact() {
+    Controls::_KNTreeItemInfo* record = SelectedContact();
+    if (record == nullptr || mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
+    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    editor->addMode = false;
+    editor->SetNameText(record->user->displayName);
+    editor->SetNumberText(record->user->number);
+    rememberedName = record->user->displayName;
+    rememberedNumber = record->user->number;
+    editor->groupMode = false;
+    editor->renameMode = false;
+    editor->SetWindowText("编辑联系人");
+    editor->ShowBeside(this);
+}
+
+// ---- the system messages
+
+void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) {
+    if (mainWindow == nullptr) return;
+    mainWindow->m_unreadCount = 0;
+    if (info != nullptr && info->user) info->user->statusText = "0";
+    CRect row;
+    if (item != nullptr && m_tree.GetItemRect(item, &row, FALSE)) m_tree.InvalidateRect(&row, TRUE);
+    KNSysMsgDialog* window = mainWindow->m_pSysMsgDialog.get();
+    if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
+    std::vector<SysMsg*>& pending = mainWindow->m_sysMsgs;
+    if (!pending.empty()) {
+        // Newest first; messages of one time keep the order they came in.
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const SysMsg* a, const SysMsg* b) { return b->time < a->time; });
+        for (SysMsg* message : pending) {
+            window->AppendMessage(message->time, message->message);
+            delete message;
+        }
+        pending.clear();
+        window->welcomeShown = false;
+    } else if (window->IsViewEmpty()) {
+        window->AddWelcomeMessage();
+        window->welcomeShown = true;
+    }
+    CRect place;
+    GetClientRect(&place);
+    ClientToScreen(&place);
+    window->SetWindowPos(nullptr, place.left - 85, place.bottom - 336, KNSysMsgDialog::kWidth,
+                         KNSysMsgDialog::kHeight, SWP_NOZORDER);
+    window->ShowWindow(SW_SHOW);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

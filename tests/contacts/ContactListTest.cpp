@@ -1,0 +1,311 @@
+// The contact list page: its fill from the account's database, the category
+// switch, the synchronisation button against the account service, the
+// search while the user types, the click areas of the selected entry and
+// the hostile texts a contact may carry.
+#include "ContactsFixture.h"
+
+#include "core/ContactDatabase.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kDownloadPath[] = "/Application/contact/download.do";
+
+// Contacts of several kinds, in an order the pinyin sort changes.
+std::vector<userPhone> Mixed() {
+    return {userPhone("张三", "13800138000", 1), userPhone("李四", "13912345678", 0),
+            userPhone("阿明", "01088886666", 1), userPhone("Zhang Li", "15000001380", 0),
+            userPhone("王小二", "13600001111", 0)};
+}
+
+class ContactListTest : public ContactsTest {
+protected:
+    void LogInWith(const std::vector<userPhone>& contacts, const char* account = kEmpty,
+                   const char* password = kEmptyPassword) {
+        if (!contacts.empty()) SeedContacts(account, contacts);
+        MakeHost();
+        ASSERT_TRUE(LogIn(account, password));
+        ClickTab(KNMainDialog::ContactTab);
+        ASSERT_TRUE(Page()->IsWindowVisible());
+    }
+    Json::Value PageProbe() { return Snapshot(Page()->GetSafeHwnd()); }
+    // The category menu opened by its arrow button, an item chosen by keys.
+    void ChooseCategory(int item) {
+        const CRect arrow = Page()->m_buttons[CContact::CategoryButton].m_rect;
+        HWND page = Page()->GetSafeHwnd();
+        const LPARAM at = MAKELPARAM(arrow.CenterPoint().x, arrow.CenterPoint().y);
+        ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
+        ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(page, WM_LBUTTONUP, 0, at);
+        for (int i = 0; i <= item; ++i) ::PostMessageA(page, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageA(page, WM_KEYDOWN, VK_RETURN, 0);
+        PumpPending();
+    }
+    void ClickButton(int index) {
+        const CRect r = Page()->m_buttons[index].m_rect;
+        ClickAt(Page()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+    }
+};
+
+const std::vector<std::string> kAllInPinyinOrder = {"Vonari小秘书", "阿明", "李四", "王小二", "Zhang Li", "张三"};
+
+}  // namespace
+
+TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategories) {
+    LogInWith(Mixed());
+    EXPECT_EQ(kAllInPinyinOrder, EntryNames(ContactTree()));
+    const std::vector<TreeEntry> entries = Entries(ContactTree());
+    EXPECT_EQ("-1", entries[0].status);  // no unread message: no badge
+    EXPECT_EQ("", entries[0].number);
+    EXPECT_EQ("01088886666", entries[1].number);
+    EXPECT_EQ(1, entries[1].kind);
+    EXPECT_EQ(0, entries[2].kind);
+
+    // Friends only, chosen twice: the second choice changes nothing.
+    ChooseCategory(0);
+    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "阿明", "张三"}), EntryNames(ContactTree()));
+    EXPECT_EQ("Vonari好友", PageProbe()["state"]["category"].asString());
+    const int fills = PageProbe()["state"]["fills"].asInt();
+    ChooseCategory(0);
+    EXPECT_EQ(fills, PageProbe()["state"]["fills"].asInt());
+    // All contacts refills each time.
+    ChooseCategory(1);
+    EXPECT_EQ(kAllInPinyinOrder, EntryNames(ContactTree()));
+    EXPECT_EQ("全部好友", PageProbe()["state"]["category"].asString());
+    ChooseCategory(1);
+    EXPECT_EQ(fills + 2, PageProbe()["state"]["fills"].asInt());
+}
+
+TEST_F(ContactListTest, AnEmptyDatabaseShowsTheSecretaryAloneAndOffersTheButton) {
+    // The service has nothing for this account either.
+    LogInWith({});
+    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+    ChooseCategory(0);
+    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+    EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
+    // The magnifier beside the search box does nothing.
+    const int searches = PageProbe()["state"]["searches"].asInt();
+    ClickButton(CContact::SearchButton);
+    EXPECT_EQ(searches, PageProbe()["state"]["searches"].asInt());
+    EXPECT_FALSE(Editor()->IsWindowVisible());
+}
+
+TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge) {
+    LogInWith({});
+    // The service learns of two contacts after the login's own synchronisation.
+    ASSERT_EQ(200, Services().Post("/state/contacts", R"({"number":"13700137000","contacts":[
+        {"name":"新朋友","number":"13512345678","isvnuser":1},{"name":"老同学","number":"13512345679"}]})"));
+    // An unread message that a refill must not wipe.
+    Main()->m_unreadCount = 2;
+    const size_t before = Services().RequestsFor("account", kDownloadPath).size();
+    const int syncs = Main()->SyncsFinished();
+    // The button is gone from the first press: a second press finds only the
+    // animation.
+    ClickButton(CContact::SyncButton);
+    EXPECT_TRUE(PageProbe()["state"]["syncRunning"].asBool());
+    EXPECT_FALSE(PageProbe()["state"]["syncButtonShown"].asBool());
+    ClickButton(CContact::SyncButton);
+    // However the button is reached again while the animation runs.
+    Page()->OnButtonClick(CContact::SyncButton);
+    ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+    PumpPending();
+    EXPECT_EQ(before + 1, Services().RequestsFor("account", kDownloadPath).size());
+    EXPECT_FALSE(PageProbe()["state"]["syncRunning"].asBool());
+    EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
+    const std::vector<TreeEntry> entries = Entries(ContactTree());
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ("2", entries[0].status);
+    EXPECT_EQ("老同学", entries[1].name);
+    EXPECT_EQ("新朋友", entries[2].name);
+    EXPECT_EQ(1, entries[2].kind);
+}
+
+TEST_F(ContactListTest, ServiceFaultsDuringASyncLeaveTheListAndBringTheButtonBack) {
+    LogInWith({});
+    const char* const faults[] = {
+        R"({"party":"account","path":"/Application/contact/download.do","mode":"not_json"})",
+        R"({"party":"account","path":"/Application/contact/download.do","mode":"empty"})",
+        R"({"party":"account","path":"/Application/contact/download.do","mode":"http500"})",
+        R"({"party":"account","path":"/Application/contact/download.do","mode":"close"})",
+        R"({"party":"account","path":"/Application/contact/download.do","mode":"cut"})",
+    };
+    ASSERT_EQ(200, Services().Post("/state/contacts",
+                                   R"({"number":"13700137000","contacts":[{"name":"甲","number":"13512345678"}]})"));
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(Services().ClearFaults());
+        ASSERT_TRUE(Services().AddFault(fault));
+        const int syncs = Main()->SyncsFinished();
+        ClickButton(CContact::SyncButton);
+        ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+        PumpPending();
+        EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+        EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
+        EXPECT_FALSE(PageProbe()["state"]["syncRunning"].asBool());
+    }
+}
+
+TEST_F(ContactListTest, ALogoutDuringASyncBringsTheButtonBack) {
+    LogInWith({});
+    ASSERT_TRUE(Services().Delay("account", kDownloadPath, 600));
+    ClickButton(CContact::SyncButton);
+    ASSERT_TRUE(PageProbe()["state"]["syncRunning"].asBool());
+    LogOut();
+    EXPECT_FALSE(PageProbe()["state"]["syncRunning"].asBool());
+    EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
+}
+
+// ---- search
+
+TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
+    LogInWith(Mixed());
+    struct Case {
+        const char* typed;          // ASCII typed key by key
+        const wchar_t* pasted;      // or Chinese pasted
+        bool friendsOnly;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"138", nullptr, false, {"Zhang Li", "张三"}},  // numbers that hold 138
+        {"zhang", nullptr, false, {"Zhang Li", "张三"}},
+        {"ZHA", nullptr, false, {"Zhang Li", "张三"}},  // the pinyin key is lower case
+        {"ngsa", nullptr, false, {"张三"}},              // a part of the spelling
+        {nullptr, L"小", false, {"王小二"}},
+        {"", nullptr, false, kAllInPinyinOrder},          // emptied: everything again
+        {"", nullptr, true, {"阿明", "张三"}},            // friends: no secretary
+        {"138", nullptr, true, {"张三"}},
+        {"xyz", nullptr, false, {}},                      // no match: nothing at all
+        {nullptr, L"赵", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed != nullptr ? c.typed : Utf8(c.pasted));
+        if (c.friendsOnly != Page()->friendsOnly) Page()->friendsOnly = c.friendsOnly;
+        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+        if (c.pasted != nullptr) {
+            PasteSearch(c.pasted);
+        } else if (*c.typed == '\0') {
+            TypeSearch("1");
+            PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+        } else {
+            TypeSearch(c.typed);
+        }
+        EXPECT_EQ(c.shown, EntryNames(ContactTree()));
+        // A list with no match holds no group node either.
+        if (c.shown.empty()) EXPECT_EQ(0, static_cast<int>(Page()->m_tree.GetCount()));
+    }
+}
+
+TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeySearchesAgain) {
+    LogInWith({});
+    for (bool friends : {false, true}) {
+        Page()->friendsOnly = friends;
+        TypeSearch("1");
+        EXPECT_TRUE(EntryNames(ContactTree()).empty());
+        PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+        EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+    }
+    Page()->friendsOnly = false;
+    SeedContacts(kEmpty, {userPhone("李四", "13912345678", 0)});
+    const int searches = Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt();
+    ::SetFocus(ContactTree());
+    ReleaseKeyIn(ContactTree(), VK_DOWN);
+    EXPECT_EQ(searches + 1, Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt());
+    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
+}
+
+// ---- the selected entry's icons
+
+TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
+    LogInWith(Mixed());
+    CRect client;
+    ::GetClientRect(ContactTree(), &client);
+    const int right = client.right;
+    struct Case {
+        const char* what;
+        int row;     // the entry selected first
+        int x;       // then a click in its row at x, 30 below the row's top
+        int calls;   // calls asked for by the page afterwards, in all
+        const char* route;
+        const char* dialled;
+    };
+    const Case cases[] = {
+        {"the call icon", 1, right - 20, 1, "charged", "01088886666"},
+        {"the friend-call icon", 2, right - 45, 2, "free", "13912345678"},
+        {"where both meet: the call icon alone", 4, right - 26, 3, "charged", "15000001380"},
+        {"left of both: nothing", 4, right - 80, 3, "charged", "15000001380"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickTab(KNMainDialog::ContactTab);
+        SelectRow(c.row);
+        ClickTree(ContactTree(), c.x, c.row * CContact::kRowHeight + 30);
+        const Json::Value page = Snapshot(Page()->GetSafeHwnd());
+        EXPECT_EQ(c.calls, page["state"]["callRequests"].asInt());
+        EXPECT_EQ(c.route, page["state"]["lastCallRoute"].asString());
+        EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
+        EXPECT_EQ(c.dialled, std::string(Main()->m_pKeyBoard->GetNumberText().GetString()));
+    }
+    // The secretary's open icon loads the stored messages and opens the window.
+    ClickTab(KNMainDialog::ContactTab);
+    SelectRow(0);
+    ClickTree(ContactTree(), right - 20, 30);
+    EXPECT_TRUE(Messages()->IsWindowVisible());
+    EXPECT_TRUE(Messages()->messagesLoaded);
+    EXPECT_EQ(3, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
+}
+
+TEST_F(ContactListTest, ADoubleClickPutsTheNumberIntoTheDialPadWithoutACall) {
+    LogInWith(Mixed());
+    ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 1 * CContact::kRowHeight + 10));
+    PumpPending();
+    EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
+    EXPECT_EQ(std::string("01088886666"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_EQ(0, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
+}
+
+// ---- hostile texts
+
+TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
+    LogInWith({});
+    // Quotes, a backslash, LIKE's wildcards, and GBK characters whose trail
+    // byte is "\" (乗) or "_" (乢).
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* number;
+    };
+    const Case cases[] = {
+        {L"O'Brien \"Bob\"", L"13500000001"}, {L"back\\slash", L"13500000002"}, {L"百分%号", L"13500000003"},
+        {L"下划_线", L"13500000004"},          {L"乗客", L"13500000005"},         {L"乢字", L"13500000006"},
+        {L"'); DROP TABLE tb_Contact;--", L"13500000007"},
+    };
+    for (const Case& c : cases) {
+        const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+        ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
+        FillEditor(c.name, c.number);
+        ClickEditorButton(KNSearcherDialog::OkButton);
+        ASSERT_FALSE(NoticeShown()) << NoticeText();
+    }
+    ContactDatabase db;
+    db.Open(DatabasePath(kEmpty).c_str());
+    ASSERT_EQ(7u, db.GetContacts().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.name));
+        // Stored and listed as typed.
+        const std::vector<std::string> all = EntryNames(ContactTree());
+        EXPECT_NE(all.end(), std::find(all.begin(), all.end(), Utf8(c.name)));
+        // Found by its own text, typed or pasted.
+        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+        PasteSearch(c.name);
+        const std::vector<std::string> found = EntryNames(ContactTree());
+        EXPECT_NE(found.end(), std::find(found.begin(), found.end(), Utf8(c.name)));
+        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+        ReleaseKeyIn(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    }
+    // No wildcard hides in a GBK trail byte: each finds itself alone.
+    PasteSearch(L"乢客");
+    EXPECT_TRUE(EntryNames(ContactTree()).empty());
+    ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+    PasteSearch(L"乗");
+    EXPECT_EQ((std::vector<std::string>{"乗客"}), EntryNames(ContactTree()));
+}

@@ -1,0 +1,246 @@
+// System messages from the account service: the poll, the store, the badge
+// on the secretary entry, the window that shows them newest first with
+// their links, the welcome text, clearing, and a change of account.
+#include "ContactsFixture.h"
+
+#include "core/ContactDatabase.h"
+#include "core/ServiceSettings.h"
+
+#include <richedit.h>
+
+namespace {
+
+const char kSysMsgPath[] = "/Application/vonari/sysmsg.jsp";
+
+std::vector<SysMsg> Stored(const char* account) {
+    ContactDatabase db;
+    db.Open(ContactsTest::DatabasePath(account).c_str());
+    return db.GetSysMsgs();
+}
+
+class SystemMessagesTest : public ContactsTest {
+protected:
+    void LogInPolled(const char* account, const char* password) {
+        if (host_ == nullptr) MakeHost(true);
+        ASSERT_TRUE(LogIn(account, password));
+        ClickTab(KNMainDialog::ContactTab);
+    }
+    // The view's text with its line breaks as "\n".
+    std::string ViewText() {
+        std::string text = Snapshot(Messages()->GetSafeHwnd())["state"]["viewText"].asString();
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') {
+                out += '\n';
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    }
+    // The secretary's open icon, as a user clicks it: select, then the icon.
+    void ClickOpenIcon() {
+        SelectRow(0);
+        CRect client;
+        ::GetClientRect(ContactTree(), &client);
+        ClickTree(ContactTree(), client.right - 20, 30);
+    }
+    void ClickMessagesButton(int index) {
+        const CRect r = Messages()->m_buttons[index].m_rect;
+        ClickAt(Messages()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+    }
+    // Whether the view shows that text as a link.
+    bool IsLink(const std::string& utf8) {
+        std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0),
+                          L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                              static_cast<int>(wide.size()));
+        HWND view = Messages()->m_view.GetSafeHwnd();
+        FINDTEXTEXW find{};
+        find.chrg.cpMin = 0;
+        find.chrg.cpMax = -1;
+        find.lpstrText = wide.c_str();
+        const LRESULT at = ::SendMessageW(view, EM_FINDTEXTEXW, FR_DOWN, reinterpret_cast<LPARAM>(&find));
+        if (at < 0) return false;
+        // Inside the text, where a link's format is its own.
+        ::SendMessageW(view, EM_SETSEL, at + 1, at + static_cast<LPARAM>(wide.size()) - 1);
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        format.dwMask = CFM_LINK;
+        ::SendMessageW(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        return (format.dwMask & CFM_LINK) && (format.dwEffects & CFE_LINK);
+    }
+};
+
+}  // namespace
+
+TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
+    LogInPolled(kRich, kRichPassword);
+    // Two messages of the account and one for everyone.
+    EXPECT_EQ(3, Main()->m_unreadCount);
+    EXPECT_EQ(3u, Main()->m_sysMsgs.size());
+    EXPECT_EQ(3u, Stored(kRich).size());
+    const std::vector<TreeEntry> entries = Entries(ContactTree());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ("Vonari小秘书", entries[0].name);
+    EXPECT_EQ("3", entries[0].status);
+    // The poll selected the entry, so its badge shows.
+    const Json::Value tree = Snapshot(ContactTree());
+    bool selected = false;
+    for (const Json::Value& r : tree["state"]["records"]) {
+        if (r["name"].asString() == "Vonari小秘书") selected = r["selected"].asBool();
+    }
+    EXPECT_TRUE(selected);
+    // A refill of the list keeps the badge while the messages are unread.
+    Page()->FillContacts();
+    EXPECT_EQ("3", Entries(ContactTree())[0].status);
+    EXPECT_EQ(1, static_cast<int>(Services().RequestsFor("account", kSysMsgPath).size()));
+}
+
+TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsTheBadge) {
+    LogInPolled(kRich, kRichPassword);
+    ClickOpenIcon();
+    ASSERT_TRUE(Messages()->IsWindowVisible());
+    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ("0", Entries(ContactTree())[0].status);
+    EXPECT_TRUE(Main()->m_sysMsgs.empty());
+    const std::string text = ViewText();
+    const size_t newest = text.find("2024-06-04 08:30:00\n  您本月已获赠10分钟免费通话。");
+    const size_t middle = text.find("2024-06-03 10:00:00\n  欢迎使用Vonari！");
+    const size_t oldest = text.find("2024-06-01 12:00:00\n  每日签到送话费，详情请见 \n");
+    ASSERT_NE(std::string::npos, newest) << text;
+    ASSERT_NE(std::string::npos, middle) << text;
+    ASSERT_NE(std::string::npos, oldest) << text;
+    EXPECT_LT(newest, middle);
+    EXPECT_LT(middle, oldest);
+    // The address from "http" to "html" is a link, the rest runs on after it.
+    EXPECT_NE(std::string::npos, text.find("http://localhost:8090/vonari/qitagongn-174.html 欢迎参加。\n"));
+    EXPECT_TRUE(IsLink("http://localhost:8090/vonari/qitagongn-174.html"));
+    EXPECT_FALSE(Snapshot(Messages()->GetSafeHwnd())["state"]["welcomeShown"].asBool());
+    // Where the window stands: beside the contact page.
+    CRect page, placed;
+    Page()->GetClientRect(&page);
+    Page()->ClientToScreen(&page);
+    Messages()->GetWindowRect(&placed);
+    EXPECT_EQ(page.left - 85, placed.left);
+    EXPECT_EQ(page.bottom - 336, placed.top);
+    EXPECT_EQ(508, placed.Width());
+    EXPECT_EQ(433, placed.Height());
+    // Opening again without new messages changes nothing.
+    ClickMessagesButton(KNSysMsgDialog::HideButton);
+    EXPECT_FALSE(Messages()->IsWindowVisible());
+    ClickTab(KNMainDialog::ContactTab);
+    ClickOpenIcon();
+    EXPECT_TRUE(Messages()->IsWindowVisible());
+    EXPECT_EQ(text, ViewText());
+}
+
+TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForRealOnes) {
+    ASSERT_TRUE(Services().AddFault(R"({"party":"account","path":"/Application/vonari/sysmsg.jsp","mode":"not_json"})"));
+    LogInPolled(kEmpty, kEmptyPassword);
+    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ("0", Entries(ContactTree())[0].status);  // the poll wrote its count
+    ClickOpenIcon();
+    ASSERT_TRUE(Messages()->IsWindowVisible());
+    const std::string welcome = ViewText();
+    EXPECT_EQ(0u, welcome.find("感谢使用Vonari\n下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话\n"
+                               "微信公众账号：VonariPhone\nVonari官网："))
+        << welcome;
+    // The addresses are the service's settings: here, pages of the web
+    // site stand-in.
+    const ServiceSettings& service = ServiceSettings::Get();
+    const std::string site = service.siteAddress.GetString();
+    ASSERT_FALSE(site.empty());
+    for (const CString& address :
+         {service.siteAddress, service.forumAddress, service.sinaWeiboAddress, service.tencentWeiboAddress}) {
+        EXPECT_TRUE(IsLink(address.GetString())) << address.GetString();
+    }
+    EXPECT_NE(std::string::npos, welcome.find("腾讯微博：" + site + "weibo/tencent/\n"));
+    // The clear button leaves the welcome text alone.
+    ClickMessagesButton(KNSysMsgDialog::ClearButton);
+    EXPECT_EQ(welcome, ViewText());
+
+    // A real message arrives at the next poll.
+    ASSERT_TRUE(Services().ClearFaults());
+    ASSERT_EQ(200, Services().Post("/state/messages",
+                                   R"({"number":"13700137000","messages":[{"publish_time":"2024-07-01 09:00:00","msg_body":"新消息"}]})"));
+    Main()->m_accountWorkers->Stop();
+    ASSERT_TRUE(Main()->m_accountWorkers->StartSysMsgPoll());
+    ASSERT_TRUE(PumpUntil([&] { return Main()->m_unreadCount == 2; }, 20000));  // with the broadcast one
+    ClickOpenIcon();
+    EXPECT_NE(std::string::npos, ViewText().find("  新消息\n"));
+    ClickMessagesButton(KNSysMsgDialog::ClearButton);
+    EXPECT_EQ("", ViewText());
+    EXPECT_TRUE(Stored(kEmpty).empty());
+    // The next opening without new messages greets again.
+    ClickMessagesButton(KNSysMsgDialog::HideButton);
+    ClickTab(KNMainDialog::ContactTab);
+    ClickOpenIcon();
+    EXPECT_EQ(welcome, ViewText());
+}
+
+TEST_F(SystemMessagesTest, TwoMessagesOfOneSecondAreBothKeptAndShown) {
+    ASSERT_EQ(200, Services().Post("/state/messages", R"({"number":"13700137000","messages":[
+        {"publish_time":"2024-07-01 09:00:00","msg_body":"第一条"},
+        {"publish_time":"2024-07-01 09:00:00","msg_body":"第二条"}]})"));
+    LogInPolled(kEmpty, kEmptyPassword);
+    EXPECT_EQ(3, Main()->m_unreadCount);
+    const std::vector<SysMsg> stored = Stored(kEmpty);
+    ASSERT_EQ(3u, stored.size());
+    // The stored ones join the pending ones only where time and text differ.
+    ClickOpenIcon();
+    const std::string text = ViewText();
+    const size_t first = text.find("  第一条");
+    const size_t second = text.find("  第二条");
+    ASSERT_NE(std::string::npos, first) << text;
+    ASSERT_NE(std::string::npos, second) << text;
+    EXPECT_EQ(text.rfind("  第一条"), first);  // each once
+    EXPECT_EQ(text.rfind("  第二条"), second);
+}
+
+TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
+    // Messages a former session stored.
+    {
+        ContactDatabase db;
+        db.Open(DatabasePath(kEmpty).c_str());
+        db.AddSysMsg("旧消息", "2024-01-01 10:00:00");
+    }
+    ASSERT_TRUE(Services().AddFault(R"({"party":"account","path":"/Application/vonari/sysmsg.jsp","mode":"empty"})"));
+    LogInPolled(kEmpty, kEmptyPassword);
+    ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 10));
+    PumpPending();
+    ASSERT_TRUE(Messages()->IsWindowVisible());
+    EXPECT_FALSE(Messages()->messagesLoaded);
+    EXPECT_EQ(std::string::npos, ViewText().find("旧消息"));
+    // The open icon loads them.
+    ClickMessagesButton(KNSysMsgDialog::HideButton);
+    ClickTab(KNMainDialog::ContactTab);
+    ClickOpenIcon();
+    EXPECT_NE(std::string::npos, ViewText().find("  旧消息"));
+}
+
+TEST_F(SystemMessagesTest, AnotherAccountSeesNoneOfTheFirstOnesMessages) {
+    LogInPolled(kRich, kRichPassword);
+    ASSERT_EQ(3, Main()->m_unreadCount);
+    ClickOpenIcon();
+    ASSERT_NE(std::string::npos, ViewText().find("欢迎使用Vonari！"));
+    LogOut();
+    EXPECT_FALSE(Messages()->IsWindowVisible());
+    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ("", ViewText());
+
+    // The second account's own message, and nothing of the first's.
+    ASSERT_EQ(200, Services().Post("/state/messages",
+                                   R"({"number":"13900139000","messages":[{"publish_time":"2024-07-02 10:00:00","msg_body":"你好"}]})"));
+    ASSERT_TRUE(LogIn(kSingle, kSinglePassword));
+    ClickTab(KNMainDialog::ContactTab);
+    EXPECT_EQ(2, Main()->m_unreadCount);  // with the broadcast one
+    ClickOpenIcon();
+    const std::string text = ViewText();
+    EXPECT_NE(std::string::npos, text.find("  你好"));
+    EXPECT_EQ(std::string::npos, text.find("欢迎使用Vonari！"));
+    EXPECT_EQ(std::string::npos, text.find("您本月已获赠"));
+    EXPECT_TRUE(Stored(kSingle).size() == 2u);
+    EXPECT_EQ(3u, Stored(kRich).size());
+}
