@@ -163,6 +163,20 @@ void BenchLocation(const char* mobileDb, const char* serviceIni) {
         std::printf("  LookupNumberLocation %-22s median %6.3f ms, best %6.3f ms  %s\n", c.label,
                     t.medianMs, t.bestMs, found.IsEmpty() ? "-" : AnsiToUtf8(found).c_str());
     }
+
+    // The contact synchronisation fills the areas of a whole downloaded list.
+    Names names(11);
+    ContactList contacts = MakeContacts(names, 10000);
+    for (int i = 0; i < 10000; i += 10) contacts[i]->phone.Format("0%d%08d", 10 + i % 900, i);
+    size_t located = 0;
+    const Timing fill = Measure([&] {
+        for (auto& c : contacts) c->area.Empty();
+        location.FillContactLocations(mobileDb, contacts);
+        located = 0;
+        for (const auto& c : contacts) located += c->area.IsEmpty() ? 0 : 1;
+    }, 3);
+    std::printf("  FillContactLocations of 10,000 contacts: median %8.1f ms, best %8.1f ms "
+                "(%zu located)\n", fill.medianMs, fill.bestMs, located);
 }
 
 void BenchKeyedOpen() {

@@ -102,7 +102,8 @@ log "building into $PREFIX with $JOBS jobs (logs: $LOGS)"
 
 # ---------------------------------------------------------------- sources
 
-upstream_of() { local v="${1#*:}"; printf '%s\n' "${v%-*}"; }
+# upstream_of, fallback_order
+. "$deps_dir/fallback.sh"
 
 apt_fetch() { # name version mode
     local args=(source --download-only -q)
@@ -110,12 +111,9 @@ apt_fetch() { # name version mode
     apt-get "${args[@]}" "$1=$2" </dev/null >>"$LOGS/fetch.log" 2>&1
 }
 
-# Other versions apt lists, the same upstream release first, newest first.
+# What else the archive has of a package, in the order fallback_order gives.
 fallback_versions() { # name pinned
-    local all
-    all=$(apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -u -rV | grep -vxF "$2" || true)
-    printf '%s\n' "$all" | grep -F "$(upstream_of "$2")-" || true
-    printf '%s\n' "$all" | grep -vF "$(upstream_of "$2")-" || true
+    apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | fallback_order "$2"
 }
 
 fetch() { # name version mode policy
@@ -134,8 +132,11 @@ fetch() { # name version mode policy
             [ -n "$v" ] || continue
             if apt_fetch "$name" "$v" "$mode"; then used="$v"; break; fi
         done
-        [ -n "$used" ] || die "no version of Debian source $name could be fetched"
-        log "FALLBACK: $name $pinned is not on the mirror; using $used"
+        [ -n "$used" ] || die "Debian source $name=$pinned is not on the mirror, nor any" \
+            "version of the same or a newer release (apt lists:" \
+            "$(apt-cache showsrc "$name" | awk '/^Version:/ {printf " %s", $2}') )"
+        log "NOTE: Debian's archive no longer has $name $pinned; building $used instead" \
+            "(pin it in scripts/deps/versions.txt once it is tested)"
     fi
     printf '%s %s %s\n' "$name" "$pinned" "$used" >> "$USED"
 

@@ -5,6 +5,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VONARI_BUILD_DIR:-$root/build}"
+# Either form will do; Wine needs the absolute one.
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
 
 "$root/scripts/bootstrap.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null

@@ -11,6 +11,13 @@ if [ -z "${VONARI_BUILD_DIR:-}" ]; then
     [ -f "$d/CMakeCache.txt" ] || { echo "wine-run: cannot find the build tree of $exe" >&2; exit 2; }
     VONARI_BUILD_DIR="$d"
 fi
+# Wine takes only an absolute prefix, and the prefix lies in the build tree.
+VONARI_BUILD_DIR="$(cd "$VONARI_BUILD_DIR" && pwd)" ||
+    { echo "wine-run: no build tree at $VONARI_BUILD_DIR" >&2; exit 2; }
+if [ -n "${VONARI_WINEPREFIX:-}" ]; then
+    VONARI_WINEPREFIX="$(cd "$VONARI_WINEPREFIX" && pwd)" || exit 2
+    export VONARI_WINEPREFIX
+fi
 export VONARI_BUILD_DIR
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 if [ ! -f "$VONARI_SESSION_DIR/display" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -7,6 +7,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cmd="${1:?usage: wine-session.sh start|stop BUILD_DIR}"
 VONARI_BUILD_DIR="$(cd "${2:?usage: wine-session.sh start|stop BUILD_DIR}" && pwd)"
 export VONARI_BUILD_DIR
+# Wine takes only an absolute prefix.
+if [ -n "${VONARI_WINEPREFIX:-}" ]; then
+    mkdir -p "$VONARI_WINEPREFIX"
+    VONARI_WINEPREFIX="$(cd "$VONARI_WINEPREFIX" && pwd)"
+    export VONARI_WINEPREFIX
+fi
 VONARI_KEEP_DISPLAY=1 . "$here/wine-env.sh"
 mkdir -p "$VONARI_SESSION_DIR"
 log() { printf '[wine-session] %s\n' "$*" >&2; }

@@ -5,10 +5,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
-std::atomic<bool> g_enabled{true};
+// Off: any process on the desktop could otherwise read every window and hold
+// the user-interface thread for the length of a query.
+std::atomic<bool> g_enabled{false};
 
 // Read as CWnd reads it: a Rich Edit counts characters, not bytes.
 CString WindowText(HWND h) {
@@ -136,6 +140,15 @@ void WriteWindow(CProbeWriter& w, HWND h, HWND origin, int depth, int& budget) {
 
 void CProbe::SetEnabled(bool enabled) { g_enabled.store(enabled); }
 bool CProbe::IsEnabled() { return g_enabled.load(); }
+
+void CProbe::ApplyTestSwitch() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        char value[8] = {};
+        const DWORD n = ::GetEnvironmentVariableA(kTestSwitch, value, sizeof value);
+        if (n > 0 && n < sizeof value && std::strcmp(value, "1") == 0) SetEnabled(true);
+    });
+}
 
 BOOL CProbe::IsQuery(LPARAM copyData) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(copyData);

@@ -7,6 +7,10 @@
 // the query text in lpData ("snapshot"). The answer comes back as
 // WM_COPYDATA with dwData kReply to the reply window, before the query's
 // SendMessage returns; the query answers TRUE.
+//
+// A subscriber's program never answers: the probe is off until the program
+// is started with the test switch (the environment variable
+// VONARI_TEST_PROBE=1, read once by AfxWinInit), or a test turns it on.
 #pragma once
 
 #include <afx/AfxDefs.h>
@@ -20,9 +24,16 @@ public:
     static const ULONG_PTR kQuery = 0x56505251;  // "VPRQ"
     static const ULONG_PTR kReply = 0x56505252;  // "VPRR"
 
-    // On by default; a build may switch the probe off.
+    // The environment variable that starts a program with the probe on.
+    static constexpr const char* kTestSwitch = "VONARI_TEST_PROBE";
+
+    // Off until switched on: by the test switch, or by a test itself.
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
+    // Switches the probe on when the process was started with
+    // VONARI_TEST_PROBE=1; leaves it as it is otherwise. Read once per
+    // process, by AfxWinInit.
+    static void ApplyTestSwitch();
 
     static BOOL IsQuery(LPARAM copyData);
     static LRESULT Answer(CWnd* wnd, HWND replyTo, LPARAM copyData);

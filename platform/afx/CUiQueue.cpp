@@ -10,6 +10,24 @@
 namespace {
 const UINT kRunMessage = WM_APP + 0x3A1;
 const char kClassName[] = "AfxUiQueue";
+
+// Runs a closure; false when it threw. Whatever it throws stops here: an
+// exception must not unwind through the system's frames of the message loop.
+bool RunGuarded(const std::function<void()>& closure) {
+    try {
+        closure();
+        return true;
+    } catch (CException* e) {
+        AfxTrace("a closure on the user-interface queue failed: %s\n",
+                 static_cast<const char*>(e->GetMessageText()));
+        e->Delete();
+    } catch (std::exception& e) {
+        AfxTrace("a closure on the user-interface queue failed: %s\n", e.what());
+    } catch (...) {
+        AfxTrace("a closure on the user-interface queue failed\n");
+    }
+    return false;
+}
 }  // namespace
 
 CUiQueue::~CUiQueue() { Stop(); }
@@ -88,16 +106,16 @@ struct Completion {
 BOOL CUiQueue::Send(std::function<void()> closure) {
     if (!closure) return FALSE;
     if (::GetCurrentThreadId() == m_threadId && IsRunning()) {
-        closure();
-        return TRUE;
+        return RunGuarded(closure) ? TRUE : FALSE;
     }
     std::future<bool> done;
     {
         auto completion = std::make_shared<Completion>();
         done = completion->promise.get_future();
         bool posted = Post([completion, fn = std::move(closure)] {
-            completion->ran = true;
-            fn();
+            // Reported as run only when it returned: a closure that threw
+            // did not do what the sender waits for.
+            completion->ran = RunGuarded(fn);
         });
         if (!posted) return FALSE;
     }
@@ -120,15 +138,7 @@ void CUiQueue::RunNext() {
         }
     }
     if (rewake != nullptr) Wake(rewake);
-    try {
-        next();
-    } catch (CException* e) {
-        AfxTrace("a closure on the user-interface queue failed: %s\n",
-                 static_cast<const char*>(e->GetMessageText()));
-        e->Delete();
-    } catch (std::exception& e) {
-        AfxTrace("a closure on the user-interface queue failed: %s\n", e.what());
-    }
+    RunGuarded(next);
 }
 
 LRESULT CALLBACK CUiQueue::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

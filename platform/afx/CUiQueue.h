@@ -26,11 +26,13 @@ public:
     BOOL IsRunning() const;
     DWORD GetThreadId() const { return m_threadId; }
 
-    // From any thread; FALSE when the queue is not running.
+    // From any thread; FALSE when the queue is not running. A closure that
+    // throws ends only itself: the exception is written to the debugger
+    // output and the queue goes on.
     BOOL Post(std::function<void()> closure);
     // Runs the closure on the user-interface thread and waits for it; on that
-    // thread it runs at once. FALSE when it could not run. Never call it from
-    // a thread the user-interface thread may be waiting for.
+    // thread it runs at once. FALSE when it could not run or threw. Never call
+    // it from a thread the user-interface thread may be waiting for.
     BOOL Send(std::function<void()> closure);
 
     // The queue of the application object, when it runs.

@@ -3,6 +3,7 @@
 #include <afx/AfxHandleMap.h>
 #include <afx/AfxState.h>
 #include <afx/CAxHost.h>
+#include <afx/CProbe.h>
 #include <afx/CString.h>
 #include <afx/CWnd.h>
 #include <afx/afxres.h>
@@ -117,6 +118,7 @@ BOOL AFXAPI AfxWinInit(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow
                 app->m_pszAppName = exeName;
         }
     }
+    CProbe::ApplyTestSwitch();
     AfxOleInit();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&icc);

@@ -56,16 +56,25 @@ void BindContact(SqliteStatement& stmt, const userPhone& contact, const PinyinCo
     stmt.BindText(5, contact.area);
 }
 
-// Opens, runs one statement with the given bindings, closes.
+// What a write must do to count as stored: run (a DELETE of nothing has still
+// done its job), or change a row (an INSERT or an UPDATE).
+enum class Expect { Ran, RowChanged };
+
+// Opens, runs one statement with the given bindings, closes. True when the
+// step completed (and, when asked, changed a row): a lock held past the busy
+// time-out, a constraint, a read-only or full disk all answer false.
 template <class Bind>
-void RunOnce(const CString& path, const char* sql, Bind bind) {
+bool RunOnce(const CString& path, const char* sql, Expect expect, Bind bind) {
     SqliteConnection db;
-    if (!OpenExisting(db, path)) return;
+    if (!OpenExisting(db, path)) return false;
     SqliteStatement stmt(db, sql);
-    if (!stmt.ok()) return;
+    if (!stmt.ok()) return false;
     bind(stmt);
-    stmt.Step();
+    if (stmt.Step() != SQLITE_DONE) return false;
+    return expect == Expect::Ran || sqlite3_changes(db.get()) > 0;
 }
+
+bool IsConstraint(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
 }  // namespace
 
@@ -104,11 +113,11 @@ bool ContactDatabase::OpenOrCreate() {
     return made;
 }
 
-void ContactDatabase::CreateContactTables() {
+bool ContactDatabase::CreateContactTables() {
     const CString file = path();
     const bool existed = FileExists(file);
     SqliteConnection db;
-    if (!db.Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
+    if (!db.Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
     // Searches read the whole contact table, a page per read call: large pages
     // make a third of the calls (see docs/performance.md). Only a new file
     // takes it.
@@ -119,71 +128,84 @@ void ContactDatabase::CreateContactTables() {
             // was there before holds the user's data and stays.
             db.Close();
             if (!existed) DeleteFileA(file);
-            return;
+            return false;
         }
     }
     // Only speed rides on it: a file that cannot take it still works.
     db.Exec(kCreateContactIndex);
+    return true;
 }
 
-void ContactDatabase::ClearSysMsgs() {
-    RunOnce(path(), "DELETE FROM [tb_SysMsg]", [](SqliteStatement&) {});
+bool ContactDatabase::ClearSysMsgs() {
+    return RunOnce(path(), "DELETE FROM [tb_SysMsg]", Expect::Ran, [](SqliteStatement&) {});
 }
 
-void ContactDatabase::ClearCallRecords() {
-    RunOnce(path(), "DELETE FROM [tb_Record]", [](SqliteStatement&) {});
+bool ContactDatabase::ClearCallRecords() {
+    return RunOnce(path(), "DELETE FROM [tb_Record]", Expect::Ran, [](SqliteStatement&) {});
 }
 
-void ContactDatabase::AddContact(const userPhone& contact) {
+bool ContactDatabase::AddContact(const userPhone& contact) {
     const PinyinConverter py;
-    RunOnce(path(), kInsertContact,
-            [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
+    return RunOnce(path(), kInsertContact, Expect::RowChanged,
+                   [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
 }
 
-void ContactDatabase::UpdateContact(const userPhone& contact) {
+bool ContactDatabase::UpdateContact(const userPhone& contact) {
     const PinyinConverter py;
-    RunOnce(path(),
-            "UPDATE [tb_Contact] SET [type] = ?2,[name] = ?3, [namepy] = ?4, [area] = ?5 WHERE "
-            "[phone] = ?1",
-            [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
+    return RunOnce(path(),
+                   "UPDATE [tb_Contact] SET [type] = ?2,[name] = ?3, [namepy] = ?4, [area] = ?5 "
+                   "WHERE [phone] = ?1",
+                   Expect::RowChanged,
+                   [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
 }
 
-void ContactDatabase::DeleteContact(CString phone) {
-    if (phone.IsEmpty()) return;
-    RunOnce(path(), "DELETE FROM [tb_Contact] WHERE [phone]=?1",
-            [&](SqliteStatement& stmt) { stmt.BindText(1, phone); });
+bool ContactDatabase::DeleteContact(CString phone) {
+    if (phone.IsEmpty()) return false;
+    return RunOnce(path(), "DELETE FROM [tb_Contact] WHERE [phone]=?1", Expect::Ran,
+                   [&](SqliteStatement& stmt) { stmt.BindText(1, phone); });
 }
 
-void ContactDatabase::AddContacts(const std::vector<userPhone*>& contacts) {
-    InsertContacts(contacts.data(), contacts.size());
+bool ContactDatabase::AddContacts(const std::vector<userPhone*>& contacts) {
+    return InsertContacts(contacts.data(), contacts.size());
 }
 
-void ContactDatabase::AddContacts(const ContactList& contacts) {
+bool ContactDatabase::AddContacts(const ContactList& contacts) {
     std::vector<const userPhone*> plain;
     plain.reserve(contacts.size());
     for (const auto& c : contacts) plain.push_back(c.get());
-    InsertContacts(plain.data(), plain.size());
+    return InsertContacts(plain.data(), plain.size());
 }
 
-void ContactDatabase::InsertContacts(const userPhone* const* contacts, size_t count) {
-    if (count == 0) return;
+bool ContactDatabase::InsertContacts(const userPhone* const* contacts, size_t count) {
+    if (count == 0) return true;
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return;
+    if (!OpenExisting(db, path())) return false;
     // IMMEDIATE takes the write lock at once (waiting for it if need be), so the
     // transaction cannot fail half-way for a lock another writer holds.
-    if (!db.Exec("BEGIN IMMEDIATE")) return;
+    if (!db.Exec("BEGIN IMMEDIATE")) return false;
+    bool stored = true;
     {
         SqliteStatement stmt(db, kInsertContact);
+        stored = stmt.ok();
         const PinyinConverter py;
-        for (size_t i = 0; stmt.ok() && i < count; ++i) {
+        for (size_t i = 0; stored && i < count; ++i) {
             if (!contacts[i]) continue;
             BindContact(stmt, *contacts[i], py);
-            stmt.Step();  // a refused row is skipped
+            const int rc = stmt.Step();
             stmt.ClearBindings();
             stmt.Reset();
+            // A repeated phone is skipped. Anything else (busy, full, I/O)
+            // would leave a list with holes nobody knows of; and SQLite may
+            // already have ended the transaction on its own.
+            if (rc != SQLITE_DONE && !IsConstraint(rc)) stored = false;
+            if (sqlite3_get_autocommit(db.get())) stored = false;
         }
     }
-    if (!db.Exec("COMMIT")) db.Exec("ROLLBACK");
+    if (stored && db.Exec("COMMIT")) return true;
+    // Also after a COMMIT that met a reader's lock past the time-out: the
+    // transaction is still open then.
+    if (!sqlite3_get_autocommit(db.get())) db.Exec("ROLLBACK");
+    return false;
 }
 
 bool ContactDatabase::IsContactTableEmpty() {
@@ -206,20 +228,20 @@ ContactTableState ContactDatabase::CheckContactTable() {
     }
 }
 
-void ContactDatabase::AddSysMsg(CString message, CString time) {
-    RunOnce(path(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
-            [&](SqliteStatement& stmt) {
-                stmt.BindText(1, time);
-                stmt.BindText(2, message);
-            });
+bool ContactDatabase::AddSysMsg(CString message, CString time) {
+    return RunOnce(path(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
+                   Expect::RowChanged, [&](SqliteStatement& stmt) {
+                       stmt.BindText(1, time);
+                       stmt.BindText(2, message);
+                   });
 }
 
-void ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, CString area,
+bool ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, CString area,
                                     CString calltime, CString time) {
-    RunOnce(path(),
+    return RunOnce(path(),
             "INSERT INTO [tb_Record] ([calltime], [calltype], [name], [phone], [area], [time]) "
             "VALUES (?1,?2,?3,?4,?5,?6)",
-            [&](SqliteStatement& stmt) {
+            Expect::RowChanged, [&](SqliteStatement& stmt) {
                 stmt.BindText(1, calltime);
                 stmt.BindInt(2, calltype);
                 stmt.BindText(3, name);
@@ -229,9 +251,9 @@ void ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, C
             });
 }
 
-void ContactDatabase::UpdateCallRecordTime(CString calltime, CString time) {
-    RunOnce(path(), "UPDATE  [tb_Record] SET [time] = ?2 WHERE [calltime] = ?1",
-            [&](SqliteStatement& stmt) {
+bool ContactDatabase::UpdateCallRecordTime(CString calltime, CString time) {
+    return RunOnce(path(), "UPDATE  [tb_Record] SET [time] = ?2 WHERE [calltime] = ?1",
+                   Expect::RowChanged, [&](SqliteStatement& stmt) {
                 stmt.BindText(1, calltime);
                 stmt.BindText(2, time);
             });

@@ -1,7 +1,9 @@
 // The subscriber's own database: contacts, call history and system messages,
 // one file per account ("local\contact\<account>.db", not keyed). Each
 // operation opens the file, runs its statement and closes it again, so the
-// object can be used from any thread; a failed operation has no effect.
+// object can be used from any thread. A failed operation has no effect, and
+// every write answers whether it stored: a missing file, a lock held past
+// the busy time-out, a read-only or full disk all answer false.
 #pragma once
 
 #include "data/SysMsg.h"
@@ -29,32 +31,45 @@ public:
     // it is missing; created() tells whether it had to.
     void Open(CString path);
     bool OpenOrCreate();
-    void CreateContactTables();
+    // False when the file could not be made or a table refused (a new file
+    // is then removed again, so the next login starts afresh).
+    bool CreateContactTables();
 
     CString path() const;
     bool created() const;
 
-    void ClearSysMsgs();
-    void ClearCallRecords();
+    // True when the statement ran (also when there was nothing to remove).
+    bool ClearSysMsgs();
+    bool ClearCallRecords();
 
-    // namepy is computed from name; a phone that is stored already is refused.
-    void AddContact(const userPhone& contact);
-    void UpdateContact(const userPhone& contact);
-    void DeleteContact(CString phone);
-    // One transaction; a contact the table refuses (a repeated phone) is
-    // skipped and the rest are stored.
-    void AddContacts(const std::vector<userPhone*>& contacts);
-    void AddContacts(const ContactList& contacts);
+    // namepy is computed from name. Adding answers true when the row was
+    // stored (false for a phone that is stored already); updating, when a
+    // stored row took the new values.
+    bool AddContact(const userPhone& contact);
+    bool UpdateContact(const userPhone& contact);
+    // True when the statement ran (also when no contact had that phone);
+    // an empty phone touches nothing and answers false.
+    bool DeleteContact(CString phone);
+    // One transaction: a contact the table refuses (a repeated phone) is
+    // skipped and the rest are stored. Any other failure (a lock held past
+    // the busy time-out, a full disk, an I/O error) rolls the whole list back
+    // and answers false; true when the transaction was committed. An empty
+    // list answers true.
+    bool AddContacts(const std::vector<userPhone*>& contacts);
+    bool AddContacts(const ContactList& contacts);
     bool IsContactTableEmpty();
     // Tells an empty contact table from one that cannot be read (a missing or
     // locked file, one that is no database, no table), which
     // IsContactTableEmpty also calls empty.
     ContactTableState CheckContactTable();
 
-    void AddSysMsg(CString message, CString time);
-    void AddCallRecord(CString phone, int calltype, CString name, CString area, CString calltime,
+    // Both answer false when a row with the same key (the message's time, the
+    // record's calltime) is stored already, as for any other failure.
+    bool AddSysMsg(CString message, CString time);
+    bool AddCallRecord(CString phone, int calltype, CString name, CString area, CString calltime,
                        CString time);
-    void UpdateCallRecordTime(CString calltime, CString time);
+    // True when a stored record took the new duration.
+    bool UpdateCallRecordTime(CString calltime, CString time);
 
     // Ordered by namepy. The patterns go to LIKE as they are: callers add "%".
     ContactList GetContacts();
@@ -73,7 +88,7 @@ public:
 
 private:
     ContactList ReadContacts(const char* sql, const CString* pattern);
-    void InsertContacts(const userPhone* const* contacts, size_t count);
+    bool InsertContacts(const userPhone* const* contacts, size_t count);
 
     // Set on the SIP thread at login while other threads use the database.
     mutable std::mutex lock_;

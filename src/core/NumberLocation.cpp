@@ -59,6 +59,11 @@ CString NumberLocation::LookupNumberLocation(const CString& path, const CString&
     // derivation and a reading of the schema.
     SqliteConnection db;
     if (!OpenKeyed(db, path)) return CString();
+    return LookupOn(db, number);
+}
+
+CString NumberLocation::LookupOn(const SqliteConnection& db, const CString& number) {
+    if (number.IsEmpty()) return CString();
     int areaId = -1;
     int shopId = -1;
     const CString prefix = number.Left(3);
@@ -138,9 +143,13 @@ CString NumberLocation::QueryAreaNameOn(const SqliteConnection& db, const CStrin
 void NumberLocation::FillContactLocations(const CString& path,
                                           const std::vector<userPhone*>& contacts) const {
     if (!EncryptDatabaseFile(path)) return;
+    // One connection for the whole list: opening and keying costs about a
+    // millisecond, as much as the lookup itself (see docs/performance.md).
+    SqliteConnection db;
+    if (contacts.empty() || !OpenKeyed(db, path)) return;
     for (userPhone* contact : contacts) {
         if (!contact) continue;
-        const CString location = LookupNumberLocation(path, contact->phone);
+        const CString location = LookupOn(db, contact->phone);
         if (!location.IsEmpty()) contact->area = location;
     }
 }

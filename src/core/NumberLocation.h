@@ -1,7 +1,8 @@
 // The home location of a telephone number (province and city) from the keyed
 // number-location database shipped as "mobile\mobile.sqlite". Mobile numbers
 // are found by their first six or seven digits, landlines by their area code.
-// Each lookup opens, keys and closes the database on its own; nothing is kept.
+// Each lookup opens, keys and closes the database on its own, and a fill of a
+// whole contact list opens it once; nothing is kept between calls.
 #pragma once
 
 #include "core/ContactDatabase.h"
@@ -40,6 +41,8 @@ public:
 private:
     CString Key() const;
     bool OpenKeyed(SqliteConnection& db, const CString& path) const;
+    // The lookup on a connection that is open and keyed.
+    static CString LookupOn(const SqliteConnection& db, const CString& number);
     static void QueryMobilePrefixOn(const SqliteConnection& db, const CString& table,
                                     const CString& code, int* areaId, int* shopId);
     static CString QueryAreaNameOn(const SqliteConnection& db, const CString& table,

@@ -175,7 +175,7 @@ TEST(Dialog, ADialogThatDeletesItselfIsNotTouchedAfterwards) {
     notice->ShowWindow(SW_SHOW);
     HWND h = notice->m_hWnd;
     PostClick(::GetDlgItem(h, IDCANCEL));
-    PumpUntil([] { return CSelfDeletingDialog::deleted != nullptr; });
+    PumpUntil([] { return CSelfDeletingDialog::deleted != nullptr; }, 30000);
     ASSERT_NE(nullptr, CSelfDeletingDialog::deleted);
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));

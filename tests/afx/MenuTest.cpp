@@ -32,7 +32,19 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(dis->itemID); }
 };
 
-class COwnerWnd : public CWnd {};
+// Says when its pop-up menu opens.
+class COwnerWnd : public CWnd {
+public:
+    HANDLE menuOpened = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ~COwnerWnd() override { ::CloseHandle(menuOpened); }
+
+protected:
+    afx_msg void OnInitMenuPopup(CMenu*, UINT, BOOL) { ::SetEvent(menuOpened); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(COwnerWnd, CWnd)
+    ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
 }  // namespace
 
 TEST(Menu, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuAndChosenByKeys) {
@@ -45,7 +57,7 @@ TEST(Menu, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuAndChosenByKeys) {
     menu.MakeOwnerDrawn();
     // The user goes down one item and presses Enter once the menu is up.
     std::thread user([&] {
-        ::Sleep(200);
+        ::WaitForSingleObject(owner.menuOpened, 30000);
         AfxRunOnUiThread([&] {
             PostKey(owner.m_hWnd, VK_DOWN);
             PostKey(owner.m_hWnd, VK_RETURN);

@@ -134,6 +134,33 @@ TEST(MessageMap, CreationHookBringsCreateMessagesToTheObject) {
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));
 }
 
+TEST(MessageMap, CreationHookLeavesInputMethodWindowsAlone) {
+    // An input method may make its own window first, inside the very call that
+    // creates ours; its class carries CS_IME whatever it is named.
+    WNDCLASSA wc{};
+    wc.style = CS_IME;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VonariTestInputMethodUi";
+    ASSERT_TRUE(::RegisterClassA(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+
+    CRecordingWnd wnd;
+    AfxHookWindowCreate(&wnd);
+    HWND ime = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    HWND ours = ::CreateWindowExA(0, AfxRegisterWndClass(0), "记录", WS_POPUP, 0, 0, 50, 50,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    EXPECT_TRUE(AfxUnhookWindowCreate());  // the hook found its window
+    ASSERT_NE(nullptr, ime);
+    ASSERT_NE(nullptr, ours);
+    EXPECT_EQ(ours, wnd.m_hWnd);
+    EXPECT_EQ(&wnd, CWnd::FromHandlePermanent(ours));
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(ime));
+    ASSERT_FALSE(wnd.log.empty());
+    EXPECT_EQ("NcCreate 记录", wnd.log.front());
+    ::DestroyWindow(ime);
+}
+
 TEST(MessageMap, RefusedCreationLeavesNoWindowBehind) {
     CRecordingWnd wnd;
     wnd.createAnswer = -1;

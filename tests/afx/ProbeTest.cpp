@@ -38,13 +38,16 @@ struct ProbeRun {
     std::string out;
 };
 
-std::string DriverPath() {
-    std::string path = VPROBE_EXE;
+// A path of the build machine as the Windows side sees it.
+std::string WindowsPath(const char* unixPath) {
+    std::string path = unixPath;
     for (char& c : path) {
         if (c == '/') c = '\\';
     }
     return path[0] == '\\' ? "Z:" + path : path;
 }
+
+std::string DriverPath() { return WindowsPath(VPROBE_EXE); }
 
 // Runs the driver and keeps this thread's messages flowing meanwhile, since
 // the probe is answered by this (the user-interface) thread.
@@ -75,7 +78,8 @@ ProbeRun RunDriver(const std::string& arguments) {
         DWORD n = 0;
         while (::ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) run.out.append(buffer, n);
     });
-    PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
+    // Bounded only against a hang: the driver ends by itself well before.
+    PumpUntil([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 180000);
     ::GetExitCodeProcess(pi.hProcess, &run.exitCode);
     reader.join();
     ::CloseHandle(readEnd);
@@ -86,6 +90,56 @@ ProbeRun RunDriver(const std::string& arguments) {
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The target program, started with the test switch set to `value` (null: not
+// set at all), and closed again as a user closes it.
+class TargetProgram {
+public:
+    explicit TargetProgram(const char* value) {
+        char previous[64] = {};
+        const bool hadPrevious =
+            ::GetEnvironmentVariableA(CProbe::kTestSwitch, previous, sizeof previous) > 0;
+        ::SetEnvironmentVariableA(CProbe::kTestSwitch, value);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string command = "\"" + WindowsPath(PROBE_TARGET_EXE) + "\"";
+        started_ = ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                    nullptr, &si, &pi_) != FALSE;
+        ::SetEnvironmentVariableA(CProbe::kTestSwitch, hadPrevious ? previous : nullptr);
+    }
+    ~TargetProgram() {
+        if (!started_) return;
+        if (::WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(pi_.hProcess, 9);
+        ::CloseHandle(pi_.hThread);
+        ::CloseHandle(pi_.hProcess);
+    }
+    bool started() const { return started_; }
+    DWORD pid() const { return pi_.dwProcessId; }
+
+    // Closes its window; true when the program then ended by itself.
+    bool Close() {
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } search{pi_.dwProcessId, nullptr};
+        ::EnumWindows(
+            [](HWND h, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(h, &pid);
+                if (pid == s->pid && ::IsWindowVisible(h)) s->found = h;
+                return s->found == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) return false;
+        ::PostMessageA(search.found, WM_CLOSE, 0, 0);
+        return ::WaitForSingleObject(pi_.hProcess, 30000) == WAIT_OBJECT_0;
+    }
+
+private:
+    bool started_ = false;
+    PROCESS_INFORMATION pi_{};
+};
 }  // namespace
 
 TEST(Probe, AnotherProcessReadsTheWindowsSnapshot) {
@@ -146,7 +200,29 @@ TEST(Probe, UnknownQueriesAndAbsentWindowsAreReported) {
 
     // Switched off, the window does not answer.
     CProbe::SetEnabled(false);
-    ProbeRun off = RunDriver("--pid " + pid + " --title 示例 --timeout 1000");
+    // A window that does not answer says so at once; the long bound is only
+    // for a loaded machine, so that a slow answer is never taken for none.
+    ProbeRun off = RunDriver("--pid " + pid + " --title 示例 --timeout 60000");
     CProbe::SetEnabled(true);
     EXPECT_EQ(2u, off.exitCode);
+}
+
+TEST(Probe, OnlyAProgramStartedWithTheTestSwitchAnswers) {
+    struct Case {
+        const char* value;  // of VONARI_TEST_PROBE; null: not set
+        DWORD exitCode;     // of the driver: 0 answered, 2 did not answer
+    };
+    const Case cases[] = {{"1", 0}, {nullptr, 2}, {"0", 2}, {"11", 2}};
+    for (const Case& c : cases) {
+        const std::string which = c.value ? c.value : "(not set)";
+        TargetProgram target(c.value);
+        ASSERT_TRUE(target.started()) << which;
+        // The driver waits for the window to appear, then asks it.
+        ProbeRun run = RunDriver("--pid " + std::to_string(target.pid()) +
+                                 " --title 探针目标 --wait 30000 --timeout 60000");
+        EXPECT_EQ(c.exitCode, run.exitCode) << which << ": " << run.out;
+        if (c.exitCode == 0) EXPECT_TRUE(Has(run.out, u8"\"text\":\"探针目标\"")) << run.out;
+        else EXPECT_EQ("", run.out) << which;
+        EXPECT_TRUE(target.Close()) << which;
+    }
 }

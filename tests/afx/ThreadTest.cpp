@@ -4,7 +4,10 @@
 
 #include <afx/afxwin.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,14 +22,44 @@ public:
         return CreateEx(0, AfxRegisterWndClass(0), "计时", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
     }
     std::vector<UINT_PTR> ticks;
+    // Set when a pop-up menu of this window opens.
+    HANDLE menuOpened = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ~CTimerWnd() override { ::CloseHandle(menuOpened); }
 
 protected:
     afx_msg void OnTimer(UINT_PTR id) { ticks.push_back(id); }
+    afx_msg void OnInitMenuPopup(CMenu*, UINT, BOOL) { ::SetEvent(menuOpened); }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTimerWnd, CWnd)
     ON_WM_TIMER()
+    ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
+
+// A dialog that says when its modal loop is about to run.
+class CSignallingDialog : public CDialog {
+public:
+    CSignallingDialog() : CDialog(IDD_PLAIN) {}
+    ~CSignallingDialog() override { ::CloseHandle(initialised); }
+    HANDLE initialised = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ::SetEvent(initialised);
+        return TRUE;
+    }
+};
+
+// Generous: the machine may be loaded, and the test waits for the event itself.
+const DWORD kEventWaitMs = 30000;
+
+// Throws what a closure of the program might throw.
+void ThrowKind(int kind) {
+    if (kind == 0) AfxThrowNotSupportedException();
+    if (kind == 1) throw std::runtime_error("closure failed");
+    throw 42;
+}
 }  // namespace
 
 TEST(Threads, HandleMapAnswersOtherThreads) {
@@ -92,15 +125,15 @@ TEST(Threads, QueueRunsClosuresInPostingOrderOnTheUiThread) {
         AfxRunOnUiThread([&] { order.push_back('C'); });
     });
     AfxRunOnUiThread([&] { order.push_back('B'); });
-    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return order.size() == 3; }, kEventWaitMs));
     EXPECT_EQ((std::vector<char>{'A', 'B', 'C'}), order);
 }
 
 TEST(Threads, QueueRunsInsideModalLoops) {
     // A worker ends a modal dialog through the queue while DoModal runs.
-    CDialog dialog(IDD_PLAIN);
+    CSignallingDialog dialog;
     std::thread worker([&] {
-        ::Sleep(50);
+        ::WaitForSingleObject(dialog.initialised, kEventWaitMs);
         AfxRunOnUiThread([&] { dialog.EndDialog(IDCANCEL + 40); });
     });
     EXPECT_EQ(IDCANCEL + 40, dialog.DoModal());
@@ -114,7 +147,7 @@ TEST(Threads, QueueRunsInsideModalLoops) {
     ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
     bool ranInMenu = false;
     std::thread menuWorker([&] {
-        ::Sleep(100);
+        ::WaitForSingleObject(owner.menuOpened, kEventWaitMs);
         AfxRunOnUiThread([&] {
             ranInMenu = true;
             ::EndMenu();
@@ -137,7 +170,7 @@ TEST(Threads, SendRunsOnTheUiThreadAndWaits) {
         sent = AfxRunOnUiThreadSync([&] { ranOn = ::GetCurrentThreadId(); });
         done = true;
     });
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }, kEventWaitMs));
     worker.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(ui, ranOn);
@@ -165,16 +198,50 @@ TEST(Threads, TimersAskedForFromAWorkerRunOnTheWindowsThread) {
     std::thread worker([&] { answer = wnd.SetTimer(3, 10); });
     worker.join();
     EXPECT_EQ(3u, answer);
-    ASSERT_TRUE(PumpUntil([&] { return !wnd.ticks.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd.ticks.empty(); }, kEventWaitMs));
     EXPECT_EQ(3u, wnd.ticks[0]);
     EXPECT_EQ(1u, wnd.GetLiveTimers().count(3));
 
     std::thread killer([&] { wnd.KillTimer(3); });
     killer.join();
-    ASSERT_TRUE(PumpUntil([&] { return wnd.GetLiveTimers().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return wnd.GetLiveTimers().empty(); }, kEventWaitMs));
     PumpPending();
     size_t ticksAfterKill = wnd.ticks.size();
-    ::Sleep(50);
-    PumpPending();
-    EXPECT_EQ(ticksAfterKill, wnd.ticks.size());
+    // A witness with the same period, set later: had timer 3 lived on, it
+    // would have ticked again before the witness ticked twice.
+    wnd.SetTimer(4, 10);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::count(wnd.ticks.begin(), wnd.ticks.end(), UINT_PTR{4}) >= 2; }, 30000));
+    wnd.KillTimer(4);
+    EXPECT_EQ(0, std::count(wnd.ticks.begin() + static_cast<std::ptrdiff_t>(ticksAfterKill),
+                            wnd.ticks.end(), UINT_PTR{3}));
+}
+
+TEST(Threads, AClosureThatThrowsFailsAloneAndIsReportedSo) {
+    for (int kind = 0; kind < 3; ++kind) {
+        // Waited for from a worker: reported as not run.
+        BOOL fromWorker = TRUE;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fromWorker = AfxRunOnUiThreadSync([kind] { ThrowKind(kind); });
+            done = true;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return done.load(); }, kEventWaitMs)) << "kind " << kind;
+        worker.join();
+        EXPECT_FALSE(fromWorker) << "kind " << kind;
+
+        // On the user-interface thread itself: the same answer, nothing escapes.
+        EXPECT_FALSE(AfxRunOnUiThreadSync([kind] { ThrowKind(kind); })) << "kind " << kind;
+
+        // Posted: the queue and the program go on with the next closure.
+        bool after = false;
+        EXPECT_TRUE(AfxRunOnUiThread([kind] { ThrowKind(kind); }));
+        EXPECT_TRUE(AfxRunOnUiThread([&] { after = true; }));
+        EXPECT_TRUE(PumpUntil([&] { return after; }, kEventWaitMs)) << "kind " << kind;
+    }
+    // A closure that returns is still reported as run.
+    BOOL plain = FALSE;
+    std::thread worker([&] { plain = AfxRunOnUiThreadSync([] {}); });
+    ASSERT_TRUE(PumpUntil([&] { return plain != FALSE; }, kEventWaitMs));
+    worker.join();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -129,25 +130,135 @@ TEST_F(ContactDatabaseTest, ChineseFolderAndGbkTextRoundTrip) {
 }
 
 TEST_F(ContactDatabaseTest, DuplicatesAreRefused) {
-    db_.AddContact(userPhone("张三", "13800138000", 1));
-    db_.AddContact(userPhone("李四", "13800138000", 0));
+    EXPECT_TRUE(db_.AddContact(userPhone("张三", "13800138000", 1)));
+    EXPECT_FALSE(db_.AddContact(userPhone("李四", "13800138000", 0)));
     ContactList list = db_.GetContacts();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->name, "张三");
     EXPECT_EQ(list[0]->namepy, "zhangsan");
     EXPECT_EQ(list[0]->type, 1);
 
-    db_.AddCallRecord("10086", 1, "客服", "", "2024-05-01 10:00:00", "00:00:00");
-    db_.AddCallRecord("10010", 0, "", "", "2024-05-01 10:00:00", "00:01:00");
+    EXPECT_TRUE(db_.AddCallRecord("10086", 1, "客服", "", "2024-05-01 10:00:00", "00:00:00"));
+    EXPECT_FALSE(db_.AddCallRecord("10010", 0, "", "", "2024-05-01 10:00:00", "00:01:00"));
+    // Told so, a caller can move the key on and store the second call too.
+    EXPECT_TRUE(db_.AddCallRecord("10010", 0, "", "", "2024-05-01 10:00:01", "00:01:00"));
     const CallRecordList records = db_.GetCallRecords();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]->phone, "10086");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->phone, "10086");
+    EXPECT_EQ(records[0]->phone, "10010");
+
+    EXPECT_TRUE(db_.AddSysMsg("第一条", "2024-05-01 00:00:00"));
+    EXPECT_FALSE(db_.AddSysMsg("同一秒的另一条", "2024-05-01 00:00:00"));
+    EXPECT_EQ(db_.GetSysMsgs().size(), 1u);
+}
+
+// Every write of the database, each answering whether it stored.
+struct Write {
+    const char* name;
+    std::function<bool(ContactDatabase&)> run;
+};
+
+std::vector<Write> EveryWrite() {
+    return {
+        {"AddContact", [](ContactDatabase& db) { return db.AddContact(userPhone("王五", "1003", 1)); }},
+        {"UpdateContact",
+         [](ContactDatabase& db) { return db.UpdateContact(userPhone("张三丰", "1001", 0)); }},
+        {"DeleteContact", [](ContactDatabase& db) { return db.DeleteContact("1001"); }},
+        {"AddContacts",
+         [](ContactDatabase& db) {
+             userPhone a("赵六", "1004", 1), b("钱七", "1005", 0);
+             return db.AddContacts(std::vector<userPhone*>{&a, &b});
+         }},
+        {"AddCallRecord",
+         [](ContactDatabase& db) {
+             return db.AddCallRecord("10010", 0, "", "", "2024-05-02 09:00:00", "00:00:00");
+         }},
+        {"UpdateCallRecordTime",
+         [](ContactDatabase& db) { return db.UpdateCallRecordTime("2024-05-01 10:00:00", "00:03:00"); }},
+        {"AddSysMsg", [](ContactDatabase& db) { return db.AddSysMsg("新消息", "2024-05-02 00:00:00"); }},
+        {"ClearCallRecords", [](ContactDatabase& db) { return db.ClearCallRecords(); }},
+        {"ClearSysMsgs", [](ContactDatabase& db) { return db.ClearSysMsgs(); }},
+    };
+}
+
+// What the database holds, to see that a refused write changed nothing.
+std::string Contents(ContactDatabase& db) {
+    std::string text;
+    for (const auto& c : db.GetContacts()) text += c->phone.GetString() + std::string(":") + c->name.GetString() + ";";
+    for (const auto& r : db.GetCallRecords()) text += r->calltime.GetString() + std::string("=") + r->time.GetString() + ";";
+    for (const auto& m : db.GetSysMsgs()) text += m.time.GetString() + std::string(";");
+    return text;
+}
+
+void FillOneOfEach(ContactDatabase& db) {
+    ASSERT_TRUE(db.AddContact(userPhone("张三", "1001", 1)));
+    ASSERT_TRUE(db.AddContact(userPhone("李四", "1002", 0)));
+    ASSERT_TRUE(db.AddCallRecord("10086", 1, "客服", "", "2024-05-01 10:00:00", "00:00:00"));
+    ASSERT_TRUE(db.AddSysMsg("第一条", "2024-05-01 00:00:00"));
+}
+
+TEST_F(ContactDatabaseTest, WritesAnswerWhetherTheyStored) {
+    FillOneOfEach(db_);
+    for (const Write& w : EveryWrite()) EXPECT_TRUE(w.run(db_)) << w.name;
+    EXPECT_EQ(Contents(db_), "1002:李四;1005:钱七;1003:王五;1004:赵六;");
+
+    // Changing what is not there stores nothing; removing it is done already.
+    EXPECT_FALSE(db_.UpdateContact(userPhone("无名", "9999", 0)));
+    EXPECT_FALSE(db_.UpdateCallRecordTime("1999-01-01 00:00:00", "00:00:01"));
+    EXPECT_TRUE(db_.DeleteContact("9999"));
+    EXPECT_FALSE(db_.DeleteContact(""));
+    EXPECT_TRUE(db_.AddContacts(ContactList()));
+
+    // Without a file nothing is stored, and no file appears.
+    ContactDatabase none;
+    for (const Write& w : EveryWrite()) EXPECT_FALSE(w.run(none)) << w.name;
+    ASSERT_TRUE(DeleteFileA(path_.c_str()));
+    for (const Write& w : EveryWrite()) EXPECT_FALSE(w.run(db_)) << w.name;
+    EXPECT_FALSE(FileExists(path_.c_str()));
+}
+
+TEST_F(ContactDatabaseTest, EveryWriteFailsWhileTheFileCanOnlyBeRead) {
+    FillOneOfEach(db_);
+    const std::string before = Contents(db_);
+    {
+        // Another program holds the file open and lets others read it, not
+        // write it (as a backup or a virus scanner may): SQLite can only read.
+        HANDLE holder = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        for (const Write& w : EveryWrite()) EXPECT_FALSE(w.run(db_)) << w.name;
+        EXPECT_EQ(Contents(db_), before);  // the file still reads
+        CloseHandle(holder);
+    }
+    EXPECT_TRUE(db_.AddContact(userPhone("王五", "1003", 1)));
+}
+
+TEST_F(ContactDatabaseTest, WritesMeetingALockPastTheTimeOutFailAndLeaveNothing) {
+    FillOneOfEach(db_);
+    const std::string before = Contents(db_);
+    {
+        // Another connection reads, in a transaction of its own, for longer
+        // than a writer waits (the busy time-out).
+        SqliteConnection reader;
+        ASSERT_TRUE(reader.Open(path_.c_str(), SQLITE_OPEN_READWRITE));
+        ASSERT_TRUE(reader.Exec("BEGIN; SELECT count(*) FROM tb_Contact;"));
+        EXPECT_FALSE(db_.AddCallRecord("10010", 0, "", "", "2024-05-02 09:00:00", "00:00:00"));
+        // The bulk insert gets as far as its commit, then rolls the whole list back.
+        userPhone a("王五", "1003", 1), b("赵六", "1004", 0);
+        EXPECT_FALSE(db_.AddContacts(std::vector<userPhone*>{&a, &b}));
+        reader.Exec("COMMIT");
+    }
+    EXPECT_EQ(Contents(db_), before);
+    // With the lock gone the same writes store.
+    EXPECT_TRUE(db_.AddCallRecord("10010", 0, "", "", "2024-05-02 09:00:00", "00:00:00"));
+    userPhone a("王五", "1003", 1);
+    EXPECT_TRUE(db_.AddContacts(std::vector<userPhone*>{&a}));
 }
 
 TEST_F(ContactDatabaseTest, AddContactsSkipsADuplicateAndKeepsTheRest) {
     userPhone a("张三", "1001", 1), b("李四", "1002", 0), again("王五", "1001", 0),
         c("赵六", "1003", 1);
-    db_.AddContacts(std::vector<userPhone*>{&a, &b, &again, &c});
+    EXPECT_TRUE(db_.AddContacts(std::vector<userPhone*>{&a, &b, &again, &c}));
     const ContactList list = db_.GetContacts();
     EXPECT_EQ(Phones(list), (std::vector<std::string>{"1002", "1001", "1003"}));  // by namepy
     EXPECT_EQ(list[1]->name, "张三");
@@ -157,6 +268,26 @@ TEST_F(ContactDatabaseTest, AddContactsSkipsADuplicateAndKeepsTheRest) {
     db_.AddContacts(more);
     db_.AddContacts(ContactList());
     EXPECT_EQ(db_.GetContacts().size(), 4u);
+}
+
+TEST_F(ContactDatabaseTest, AddContactsRollsBackOnAnyFailureButARepeatedNumber) {
+    ASSERT_TRUE(db_.AddContact(userPhone("张三", "1001", 1)));
+    {
+        // A row the database cannot take for a reason other than a constraint:
+        // storing 1003 asks for more than SQLite's largest value.
+        SqliteConnection raw;
+        ASSERT_TRUE(raw.Open(path_.c_str(), SQLITE_OPEN_READWRITE));
+        ASSERT_TRUE(raw.Exec("CREATE TRIGGER too_big AFTER INSERT ON tb_Contact "
+                             "WHEN NEW.phone = '1003' BEGIN SELECT zeroblob(2000000000); END"));
+    }
+    userPhone repeated("张三", "1001", 1), b("李四", "1002", 0), bad("王五", "1003", 0),
+        c("赵六", "1004", 1);
+    EXPECT_FALSE(db_.AddContacts(std::vector<userPhone*>{&repeated, &b, &bad, &c}));
+    EXPECT_EQ(Phones(db_.GetContacts()), (std::vector<std::string>{"1001"}));
+
+    // Without the faulty row, the repeated number alone is skipped and the rest stored.
+    EXPECT_TRUE(db_.AddContacts(std::vector<userPhone*>{&repeated, &b, &c}));
+    EXPECT_EQ(Phones(db_.GetContacts()), (std::vector<std::string>{"1002", "1001", "1004"}));
 }
 
 TEST_F(ContactDatabaseTest, SearchesMatchAndOrderByPinyin) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,28 +63,30 @@ protected:
     NumberLocation location_{CString(kKey)};
 };
 
+// Every way a lookup can go, against the database above.
+const struct LookupCase {
+    const char* number;
+    const char* location;
+} kLookups[] = {
+    {"13800112345", "北京"},        // whole block; the single prefix 0011 is not consulted
+    {"13800302345", "广东深圳"},    // single prefix
+    {"13800212345", "广东广州"},    // whole block without operator: its area still counts
+    {"13800402345", "四川眉山"},    // single prefix without operator
+    {"13800502345", ""},            // no row
+    {"01012345678", "北京"},        // two-digit area code
+    {"075512345678", "广东深圳"},   // three-digit area code
+    {"057112345678", "浙江湖州"},   // two rows of one code: the last one
+    {"0991234567", ""},             // unknown code
+    {"0%1234567", ""},              // a wildcard matches nothing
+    {"99912345678", ""},            // no table for the prefix
+    {"abc", ""},
+    {"138", ""},
+    {"0", ""},
+    {"", ""},
+};
+
 TEST_F(NumberLocationTest, Lookups) {
-    const struct {
-        const char* number;
-        const char* location;
-    } cases[] = {
-        {"13800112345", "北京"},        // whole block; the single prefix 0011 is not consulted
-        {"13800302345", "广东深圳"},    // single prefix
-        {"13800212345", "广东广州"},    // whole block without operator: its area still counts
-        {"13800402345", "四川眉山"},    // single prefix without operator
-        {"13800502345", ""},            // no row
-        {"01012345678", "北京"},        // two-digit area code
-        {"075512345678", "广东深圳"},   // three-digit area code
-        {"057112345678", "浙江湖州"},   // two rows of one code: the last one
-        {"0991234567", ""},             // unknown code
-        {"0%1234567", ""},              // a wildcard matches nothing
-        {"99912345678", ""},            // no table for the prefix
-        {"abc", ""},
-        {"138", ""},
-        {"0", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Lookup(c.number), c.location) << c.number;
+    for (const auto& c : kLookups) EXPECT_EQ(Lookup(c.number), c.location) << c.number;
     EXPECT_EQ(location_.LookupNumberLocation("", "13800112345"), "");
 }
 
@@ -153,6 +156,36 @@ TEST_F(NumberLocationTest, FillContactLocations) {
     location_.FillContactLocations(path_.c_str(), list);
     EXPECT_EQ(beijing.area, "北京");
     EXPECT_EQ(unknown.area, "旧的");
+    EXPECT_EQ(shenzhen.area, "广东深圳");
+}
+
+TEST_F(NumberLocationTest, FillingAWholeListGivesEachContactItsOwnLookup) {
+    // One list through every path, in an order where each lookup follows a
+    // different kind: nothing of one contact's lookup may reach the next.
+    std::vector<userPhone> contacts;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : kLookups) {
+            contacts.emplace_back("某人", c.number);
+            contacts.back().area = "旧的";
+        }
+    }
+    std::vector<userPhone*> list;
+    for (auto& c : contacts) list.push_back(&c);
+    list.insert(list.begin() + 3, nullptr);
+    location_.FillContactLocations(path_.c_str(), list);
+    const size_t n = sizeof kLookups / sizeof *kLookups;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        const LookupCase& c = kLookups[i % n];
+        // A contact without a location keeps the area it had.
+        EXPECT_EQ(contacts[i].area, *c.location ? c.location : "旧的") << c.number;
+    }
+
+    // A plain file is keyed first, then filled the same way.
+    const std::string plain = dir_.path() + "plain.sqlite";
+    WriteDatabase(plain, nullptr);
+    userPhone shenzhen("王五", "075588889999");
+    std::vector<userPhone*> one{&shenzhen};
+    location_.FillContactLocations(plain.c_str(), one);
     EXPECT_EQ(shenzhen.area, "广东深圳");
 }
 

@@ -1,4 +1,5 @@
 // Shared main of the test executables under Wine.
+#include <afx/CProbe.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
                      GetACP());
         return 3;
     }
+    // Tests read their windows through the probe, which a user's program keeps off.
+    CProbe::SetEnabled(true);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
