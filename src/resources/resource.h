@@ -67,6 +67,19 @@
 #define IDD_CALLFRIENDGROUP 204
 #define IDD_GROUPCALL 205
 
+// The dial pad: its number box, four statics and a button that are never
+// shown.
+#define IDC_KEYBOARD_NUMBER 1080
+#define IDC_KEYBOARD_1065 1065
+#define IDC_KEYBOARD_1066 1066
+#define IDC_KEYBOARD_DURATION_LABEL 1067
+#define IDC_KEYBOARD_DURATION 1068
+#define IDC_KEYBOARD_BUTTON1 1047
+
+// The incoming-call window's two statics, never shown.
+#define IDC_CALLINCOME_PRIVATE 1069
+#define IDC_CALLINCOME_CALL 1070
+
 // The main window's controls.
 #define IDC_MAIN_FREQUENT_TREE 1034
 #define IDC_MAIN_RECORD_TREE 1035
