@@ -254,7 +254,8 @@ void CallingTest::HostTick(UINT_PTR id, int times) {
 }
 
 bool CallingTest::HostTimerRuns(UINT_PTR id) {
-    for (const Json::Value& timer : Snapshot(host_->GetSafeHwnd())["timers"]) {
+    const Json::Value snapshot = Snapshot(host_->GetSafeHwnd());
+    for (const Json::Value& timer : snapshot["timers"]) {
         if (timer["id"].asUInt() == id) return true;
     }
     return false;

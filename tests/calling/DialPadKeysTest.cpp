@@ -165,7 +165,8 @@ TEST_F(DialPadKeys, HeldDeleteKeyTakesOneCharacterPerTickAndOneOnRelease) {
     PostMouse(PadHwnd(), WM_MOUSEMOVE, x, y);
     PostMouse(PadHwnd(), WM_LBUTTONDOWN, x, y);
     bool repeatTimer = false;
-    for (const Json::Value& timer : Snapshot(PadHwnd())["timers"]) {
+    const Json::Value snapshot = Snapshot(PadHwnd());
+    for (const Json::Value& timer : snapshot["timers"]) {
         repeatTimer |= timer["id"].asInt() == CKeyBoard::kDeleteTimer && timer["elapse"].asInt() == 150;
     }
     EXPECT_TRUE(repeatTimer) << "a 150 ms repeat while the key is held";
@@ -178,7 +179,8 @@ TEST_F(DialPadKeys, HeldDeleteKeyTakesOneCharacterPerTickAndOneOnRelease) {
     EXPECT_GE(ticks, 6);
     EXPECT_EQ(number.size() - ticks - 1, NumberText().size()) << "one per tick and one for the click";
     EXPECT_EQ(0, PadState()["deleteRepeating"].asInt());
-    for (const Json::Value& timer : Snapshot(PadHwnd())["timers"]) {
+    const Json::Value after = Snapshot(PadHwnd());
+    for (const Json::Value& timer : after["timers"]) {
         EXPECT_NE(CKeyBoard::kDeleteTimer, timer["id"].asInt()) << "the repeat ends with the release";
     }
 }
