@@ -23,6 +23,8 @@ class CallRating : public CallingTest, public testing::WithParamInterface<Rating
 TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
     const RatingCase& c = GetParam();
     StartLoggedIn();
+    // The account service's log runs on over the whole test run.
+    const size_t reportsBefore = QualityReports().size();
     const std::string other = c.incoming ? "13900139000" : "13612340080";
     std::string id;
     if (c.incoming) {
@@ -62,10 +64,10 @@ TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
     EXPECT_TRUE(state["ratesLink"]["shown"].asBool());
 
     const std::vector<Json::Value> reports = QualityReports();
-    ASSERT_EQ(1u, reports.size());
-    const Json::Value& report = reports[0];
-    const std::string body = StandIns::Base64Decode(report["body_b64"].asString());
-    EXPECT_EQ(report["body_compact"].asString(), body) << "compact, in name order, one line feed";
+    ASSERT_EQ(reportsBefore + 1, reports.size());
+    const Json::Value& report = reports.back();
+    // The service's own check: the body is the compact, key-sorted form.
+    EXPECT_TRUE(report["body_compact"].asBool()) << StandIns::Base64Decode(report["body_b64"].asString());
     EXPECT_TRUE(report["body_ends_with_line_feed"].asBool());
     EXPECT_TRUE(report["header_problems"].empty()) << report["header_problems"];
     EXPECT_EQ(200, report["reply"]["status"].asInt());
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CallingTest, AReportThatFailsIsNeitherShownNorSentAgain) {
     StartLoggedIn();
+    const size_t reportsBefore = QualityReports().size();
     ConnectCall("13612340081", CKeyBoard::ChargedCallKey, 2);
     HangUpFarEnd(CallWith("13612340081"));
     ASSERT_TRUE(WaitFor([this] { return PadState()["ratingOffered"].asBool(); }));
@@ -102,7 +105,7 @@ TEST_F(CallingTest, AReportThatFailsIsNeitherShownNorSentAgain) {
     ClickKey(CKeyBoard::RatingGood);
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
     EXPECT_TRUE(Shown("hintMobile"));
-    EXPECT_EQ(1u, QualityReports().size()) << "sent once, not again";
+    EXPECT_EQ(reportsBefore + 1, QualityReports().size()) << "sent once, not again";
     // Nothing tells the user; the pad goes on.
     EXPECT_FALSE(Main()->HostNoticeBox(0)->IsWindowVisible());
     Type("1");
