@@ -28,7 +28,7 @@ ROUTES = {"92": "free", "93": "charged"}
 # control said otherwise.
 OUTCOME_BY_SUFFIX = (("486", "busy"), ("603", "decline"), ("404", "not_found"),
                      ("480", "no_answer"), ("487", "hangup"))
-OUTCOMES = ("answer", "busy", "decline", "not_found", "no_answer", "hangup")
+OUTCOMES = ("answer", "early_media", "busy", "decline", "not_found", "no_answer", "hangup")
 MOBILE = re.compile(r"1[3-9]\d{9}")
 T1 = 0.5
 
@@ -49,6 +49,9 @@ class Log:
     def write(self, record):
         record = dict(record)
         record.setdefault("time", time.strftime("%Y-%m-%d %H:%M:%S"))
+        # Seconds since the epoch to the millisecond: benchmarks set events
+        # of the program against what the stand-in saw.
+        record.setdefault("at", round(time.time(), 3))
         record.setdefault("party", "sip")
         with self.lock:
             self.records.append(record)
@@ -126,7 +129,7 @@ class SipStandin:
         self.calls = {}           # call id -> Call
         self.server_tx = {}       # (branch, method) -> (response bytes, addr)
         self.client_tx = {}       # (branch, method) -> ClientTransaction
-        self.outcomes = []        # [(number or None, outcome, after_ms)]
+        self.outcomes = []        # [(number or None, outcome, after_ms, ring_ms or None)]
         self.password_fault = None
         self.register_faults = {}  # number -> {"delay_s"} | {"never"} | {"status", "reason"}
         self.held_registers = {}  # (branch, method) -> (number, release) of REGISTERs held back
@@ -483,14 +486,16 @@ class SipStandin:
     # -- calls the program places ------------------------------------------
 
     def _pick_outcome(self, number):
-        for i, (num, outcome, after) in enumerate(self.outcomes):
+        """(outcome, after_ms, ring_ms): a control's for this number first, else
+        by the number's last digits; ring_ms None rings as long as the default."""
+        for i, (num, outcome, after, ring) in enumerate(self.outcomes):
             if num is None or num == number:
                 del self.outcomes[i]
-                return outcome, after
+                return outcome, after, ring
         for suffix, outcome in OUTCOME_BY_SUFFIX:
             if number.endswith(suffix):
-                return outcome, None
-        return "answer", None
+                return outcome, None, None
+        return "answer", None, None
 
     def _on_invite(self, req, addr):
         call = self.calls.get(req.call_id)
@@ -517,25 +522,34 @@ class SipStandin:
         call.callee = dialled[2:] if call.route else dialled
         self.calls[call.id] = call
         self._reply(req, addr, 100, "Trying")
+        after = ring = None
         if not call.route or not call.callee.isdigit():
             call.outcome = "not_found"
         else:
-            call.outcome, after = self._pick_outcome(call.callee)
+            call.outcome, after, ring = self._pick_outcome(call.callee)
         self.log.write({"kind": "invite", "call": call.id, "caller": caller,
                         "dialled": dialled, "route": call.route, "outcome": call.outcome})
         if call.outcome == "not_found":
             return self._final(call, 404, "Not Found")
-        self._reply(req, addr, 180, "Ringing", to_tag=call.local_tag)
+        if call.outcome == "early_media":
+            # Session progress with the far end's media: the program hears the
+            # line before anyone answers.
+            self._open_media(call)
+            self._reply(req, addr, 183, "Session Progress", to_tag=call.local_tag,
+                        body=make_sdp(self.host, call.rtp.port))
+        else:
+            self._reply(req, addr, 180, "Ringing", to_tag=call.local_tag)
         call.state = "ringing"
-        if call.outcome in ("answer", "hangup"):
-            self._later(self.ring_ms, lambda: self._answer(call, after))
+        ring_ms = self.ring_ms if ring is None else max(0, int(ring))
+        if call.outcome in ("answer", "hangup", "early_media"):
+            self._later(ring_ms, lambda: self._answer(call, after))
         elif call.outcome == "busy":
-            self._later(self.ring_ms, lambda: self._final(call, 486, "Busy Here"))
+            self._later(ring_ms, lambda: self._final(call, 486, "Busy Here"))
         elif call.outcome == "decline":
-            self._later(self.ring_ms, lambda: self._final(call, 603, "Decline"))
+            self._later(ring_ms, lambda: self._final(call, 603, "Decline"))
         elif call.outcome == "no_answer":
-            self._later(after or self.no_answer_ms,
-                        lambda: self._final(call, 480, "Temporarily Unavailable"))
+            wait = after if after is not None else (ring if ring is not None else self.no_answer_ms)
+            self._later(wait, lambda: self._final(call, 480, "Temporarily Unavailable"))
 
     def _final(self, call, status, reason):
         if call.state not in ("calling", "ringing"):
@@ -543,8 +557,9 @@ class SipStandin:
         self._reply(call.invite, call.invite_addr, status, reason, to_tag=call.local_tag)
         self._end(call, "refused", status=status)
 
-    def _answer(self, call, after):
-        if call.state != "ringing":
+    def _open_media(self, call):
+        """The echoing media session of a call the program placed, once."""
+        if call.rtp is not None:
             return
         host, port, te = parse_sdp(call.invite.body)
         call.rtp = RtpSession(self.host, lambda d: self._digit(call, d, "rfc4733"), echo=True)
@@ -553,6 +568,11 @@ class SipStandin:
         if host and port:
             call.rtp.remote = (host, port)
         self.selector.register(call.rtp.sock, selectors.EVENT_READ, call.rtp.on_readable)
+
+    def _answer(self, call, after):
+        if call.state != "ringing":
+            return
+        self._open_media(call)
         call.final = self._reply(call.invite, call.invite_addr, 200, "OK", to_tag=call.local_tag,
                                  headers=[("Contact", "<sip:%s>" % self.hostport)],
                                  body=make_sdp(self.host, call.rtp.port))
@@ -742,8 +762,19 @@ class SipStandin:
             outcome = body.get("outcome")
             if outcome not in OUTCOMES:
                 return 400, {"error": "outcome must be one of %s" % ", ".join(OUTCOMES)}
-            self.outcomes.append((body.get("number"), outcome, body.get("after_ms")))
+            ring = body.get("ring_ms")
+            if ring is not None and (isinstance(ring, bool) or not isinstance(ring, int) or ring < 0):
+                return 400, {"error": "ring_ms must be a whole number of milliseconds, 0 or more"}
+            self.outcomes.append((body.get("number"), outcome, body.get("after_ms"), ring))
             return 200, {"queued": len(self.outcomes)}
+        if route == ("POST", "/sip/answer"):
+            call = self.calls.get(body.get("id"))
+            if call is None or call.role != "uas":
+                return 404, {"error": "no call the program placed has that id"}
+            if call.state != "ringing":
+                return 409, {"error": "call %s is %s" % (call.id, call.state)}
+            self._answer(call, None)
+            return 200, {"answered": call.id}
         if route == ("POST", "/sip/password_fault"):
             if body.get("clear"):
                 self.password_fault = None

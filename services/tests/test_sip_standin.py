@@ -55,6 +55,16 @@ class StandinCase(unittest.TestCase):
             time.sleep(0.02)
         self.fail("no %d %r records: %r" % (count, kind, self.log(kind)))
 
+    # A call the program places: the INVITE as last sent, and the first answer.
+    def invite(self, ua, dialled, rtp):
+        msg = ua.new_request("INVITE", "sip:%s@%s" % (dialled, ua.domain), body=rtp.sdp())
+        first = ua.transact(msg, final=False)
+        invite = getattr(ua, "last_request", msg)
+        return invite, first
+
+    def final(self, ua, invite):
+        return ua.wait_response(invite, timeout=30)
+
     def wait_call_state(self, call_id, state, timeout=30.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
@@ -184,15 +194,6 @@ class PasswordRequestTest(StandinCase):
 
 
 class CallSimulatorTest(StandinCase):
-    def invite(self, ua, dialled, rtp):
-        msg = ua.new_request("INVITE", "sip:%s@%s" % (dialled, ua.domain), body=rtp.sdp())
-        first = ua.transact(msg, final=False)
-        invite = getattr(ua, "last_request", msg)
-        return invite, first
-
-    def final(self, ua, invite):
-        return ua.wait_response(invite, timeout=30)
-
     def test_outcome_follows_the_dialled_number(self):
         cases = (("9213900139486", 486), ("9213900139603", 603), ("9213900139404", 404),
                  ("9213900139480", 480), ("9513900139000", 404), ("92", 404))
@@ -244,6 +245,60 @@ class CallSimulatorTest(StandinCase):
         bye, _ = ua.wait_request("BYE", timeout=30)
         self.assertIsNotNone(bye)
         self.assertEqual(invite.call_id, bye.call_id)
+
+
+class RingingTest(StandinCase):
+    """How long the far end rings, per call, and early media."""
+
+    def test_early_media_brings_the_far_ends_audio_before_the_answer(self):
+        self.standin.control("POST", "/sip/outcome", {"outcome": "early_media", "ring_ms": 600000})
+        ua, rtp = self.client(), self.media()
+        invite, first = self.invite(ua, "9213900139000", rtp)
+        while first is not None and first.status == 100:
+            first = ua.wait_response(invite, timeout=30, final=False)
+        self.assertEqual(183, first.status)
+        host, port, _ = parse_sdp(first.body)
+        self.assertTrue(host and port)
+        rtp.remote = (host, port)
+        rtp.send_audio(5)
+        self.assertGreaterEqual(len(rtp.received(3)), 3)  # the echo, while it still rings
+        self.wait_call_state(invite.call_id, "ringing")
+        self.assertEqual(200, self.standin.control("POST", "/sip/answer", {"id": invite.call_id})[0])
+        resp = self.final(ua, invite)
+        self.assertEqual(200, resp.status)
+        self.assertEqual((host, port), parse_sdp(resp.body)[:2])  # the same media goes on
+        self.assertEqual("early_media", self.log("invite")[-1]["outcome"])
+
+    def test_ring_time_belongs_to_the_call_it_was_queued_for(self):
+        self.standin.control("POST", "/sip/outcome",
+                             {"outcome": "answer", "number": "13900139001", "ring_ms": 600000})
+        self.standin.control("POST", "/sip/outcome",
+                             {"outcome": "busy", "number": "13900139002", "ring_ms": 0})
+        long_ua, short_ua = self.client(), self.client()
+        long_invite, _ = self.invite(long_ua, "9213900139001", self.media())
+        short_invite, _ = self.invite(short_ua, "9313900139002", self.media())
+        self.assertEqual(486, self.final(short_ua, short_invite).status)
+        self.wait_call_state(long_invite.call_id, "ringing")
+        self.assertEqual(200, self.standin.control("POST", "/sip/answer",
+                                                   {"id": long_invite.call_id})[0])
+        self.assertEqual(200, self.final(long_ua, long_invite).status)
+        # Answered once: a second answer is refused, and so is a call nobody placed.
+        self.assertEqual(409, self.standin.control("POST", "/sip/answer",
+                                                   {"id": long_invite.call_id})[0])
+        self.assertEqual(404, self.standin.control("POST", "/sip/answer", {"id": "nobody"})[0])
+
+    def test_ring_time_zero_answers_at_once_and_a_bad_one_is_refused(self):
+        for bad in (-1, "10", 1.5, True):
+            with self.subTest(ring_ms=bad):
+                status, _ = self.standin.control("POST", "/sip/outcome",
+                                                 {"outcome": "answer", "ring_ms": bad})
+                self.assertEqual(400, status)
+        # The stand-in's own ring time would outlast the test's wait.
+        self.standin.ring_ms = 600000
+        self.standin.control("POST", "/sip/outcome", {"outcome": "answer", "ring_ms": 0})
+        ua = self.client()
+        invite, _ = self.invite(ua, "9213900139000", self.media())
+        self.assertEqual(200, self.final(ua, invite).status)
 
 
 class IncomingCallTest(StandinCase):

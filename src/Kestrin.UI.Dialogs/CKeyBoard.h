@@ -1,12 +1,33 @@
-// The dial pad: the page of the main window's dial tab. Its keys, number box
-// and call panel stand on this page; the main window clears its status line
-// and puts numbers into its box.
+// The dial pad: the page of the main window's dial tab. Twelve keys, the
+// number box, the free-call, charged-call and hang-up keys, a repeating
+// delete key and a key that opens the contact editor; above them the call
+// panel, whose lines show dialling hints and the typed number's home location
+// while the user types, and the other party, the call's state and its length
+// during a call, then offer the call-quality rating.
+//
+// CKeyBoard.cpp: the page, its keys and the number box's keyboard input.
+// CKeyBoardCalls.cpp: placing a call, hanging up, DTMF.
+// CKeyBoardPanel.cpp: the call panel, the host's call states, the rating.
 #pragma once
 
+#include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNTextLink.h"
+#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/CallQualityReport.h"
+#include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
+
+#include <afx/CStatic.h>
+
+#include <memory>
+#include <thread>
 
 namespace Kestrin {
 namespace UI {
@@ -14,34 +35,165 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class CKeyBoard : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+class CKeyBoard : public KNDialog,
+                  public IKNButtonCollectionEvent,
+                  public IKNTextLinkCollectionEvent,
+                  public ICallPanel {
 public:
     enum { IDD = 153 };
+    enum ControlId {
+        IDC_NUMBER_BOX = 1080,
+        IDC_HIDDEN_1065 = 1065,
+        IDC_HIDDEN_1066 = 1066,
+        IDC_DURATION_LABEL_STATIC = 1067,
+        IDC_DURATION_STATIC = 1068,
+        IDC_UNUSED_BUTTON = 1047
+    };
+    // Button indices: the key of position n carries index n.
+    enum Key {
+        Key1 = 2, Key4 = 3, Key7 = 4, KeyStar = 5, FreeCallKey = 6, Key2 = 9, Key5 = 10, Key8 = 11, Key0 = 12,
+        ChargedCallKey = 13, Key3 = 14, Key6 = 15, Key9 = 16, KeyHash = 17, SpareKey = 18, HangUpKey = 19,
+        DeleteKey = 20, AddContactKey = 21, RatingGood = 22, RatingFair = 23, RatingBad = 24, ButtonCount = 28
+    };
+    enum { kDeleteTimer = 1, kDeleteRepeatMs = 150 };
+    static constexpr int kRatesLink = 1;
 
     explicit CKeyBoard(CWnd* parent = nullptr);
     ~CKeyBoard() override;
 
+    // ---- the page and its keys (CKeyBoard.cpp)
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     void PublishProbeState(CProbeWriter& writer) override;
-
-    // The call panel's status line.
-    void SetStatusText(const CString& text);
-    const CString& GetStatusText() const { return m_statusText; }
-    // The number box's text.
+    void CreateControls();
+    void LoadSkinImages();
+    void LayoutControls();
+    void OnButtonClick(int index) override;
+    void OnTextLinkClick(int index) override;
+    void AppendDigit(const CString& key);
+    void DeleteLastDigit();
+    // "0".."9" for the digit keys and the keypad's digit keys, else empty.
+    static CString KeyToText(int virtualKey);
+    void InvalidateCallTexts();
+    // The contact editor in its add mode, with the typed number.
+    void OpenContactEditor();
+    // The number box's text; other windows put numbers there.
     void SetNumberText(const CString& number);
-    const CString& GetNumberText() const { return m_numberText; }
+    CString GetNumberText() const;
 
+    // ---- placing and ending calls (CKeyBoardCalls.cpp)
+    void FreeCall();
+    void ChargedCall();
+    void Dial(const CString& routedNumber, const CString& number);
+    void HangUp();
+
+    // ---- the call panel and the rating (CKeyBoardPanel.cpp)
+    void SetStatusText(const CString& text);
+    const CString& GetStatusText() const { return statusLine.m_text; }
+    void SendCallQuality(int quality);
+    // What the incoming-call window writes into the panel.
+    void ShowAnsweredCall(const CString& caller, const CString& name, const CString& area,
+                          const CString& callTime);
+    void ShowDeclinedCall(const CString& name, const CString& location, const CString& callTime);
+
+    // ICallPanel: the host's call states.
+    void ShowCallState(const CString& text) override;
+    void ShowRatingPanel() override;
+    void HideRatingPanel() override;
+    void ResetCallButtons() override;
+    void ResetCallerLine() override;
+    void ReturnToIdle() override;
+    void SetNumberLock(bool locked) override { callTextsLocked = locked ? 1 : 0; }
+    void SetOwnNumber(const CString& number) override { ownNumber = number; }
+    void ClearNumberBox() override { SetNumberText(""); }
+    CString GetCallRecordKey() const override { return callTimeKey; }
+    CString GetDurationText() const override { return durationLine.m_text; }
+    void SetDurationText(const CString& text) override;
+    void SetConnectTime(const CString& text) override { connectTime = text; }
+    void KeepCallSeconds(int seconds) override { m_endedCallSeconds = seconds; }
+    void Repaint() override;
+    void OnInvitationFailed() override;
+
+    bool IsRatingOffered() const { return ratingPrompt.m_state == Controls::KNTextPanel::Normal; }
+    const RatedCall& GetRatedCall() const { return m_rated; }
+
+    // Members, in the order of the page.
+    GdiplusImagePtr m_background;
+    Controls::KNButtonCollection m_buttonCollection;
+    CStatic m_static1065;
+    CStatic m_static1066;
+    CStatic m_durationStatic;       // 1068 "00:00:00", never shown
+    CStatic m_durationLabelStatic;  // 1067 "通话时间:", never shown
+    Controls::KNTextLinkCollection m_linkCollection;
+    Dravo::Drawing::DRFont m_fontF1;  // 12, normal, 宋体
+    Dravo::Drawing::DRFont m_fontF2;  // 22, bold, 宋体
+    Dravo::Drawing::DRFont m_fontF3;  // 12, bold, 宋体
+    Dravo::Drawing::DRFont m_fontF4;  // 18, normal, Arial
+    std::thread m_inviteThread;
+    BYTE chargedRoute = 0;
+    Controls::KNButton m_buttons[ButtonCount];
     KNMainDialog* mainWindow = nullptr;
     CString ownNumber;
-    GdiplusImagePtr m_background;
+    Controls::KNTextPanel nameLine;
+    Controls::KNTextPanel stateLine;
+    Controls::KNTextPanel locationLine;
+    Controls::KNTextPanel durationLabel;
+    Controls::KNTextPanel durationLine;
+    Controls::KNTextPanel hintMobile;
+    Controls::KNTextPanel hintFixed;
+    Controls::KNTextPanel hintInternational;
+    Controls::KNTextPanel ratingPrompt;
+    Controls::KNTextPanel statusLine;
+    SearchComBoxEx m_numberBox;
+    BYTE deleteRepeating = 0;
+    UINT_PTR m_deleteTimer = 0;
+    BYTE callTextsLocked = 0;
+    Controls::KNTextLink ratesLink;
+    BYTE incomingAccepted = 0;
+    CString callTimeKey;
+    CString connectTime;
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void DrawBackground(CDC* dc);
+
     afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_statusText;
-    CString m_numberText;
+    bool InCall() const;
+    // Hints and rates link hidden, the number on the first hint; with four
+    // or more characters the location line shows the number's home.
+    void ShowTypedNumber(const CString& number, bool lookUp);
+    void ShowLocationOf(const CString& number);
+    void ShowIdleHints();
+    CString LocationDatabasePath() const;
+    CString LookUpLocation(const CString& number) const;
+    // The first stored contact with that number: its name and area. Only a
+    // number of digits is looked up: the lookup is a LIKE pattern.
+    bool FindContact(const CString& number, CString* name, CString* area) const;
+    // A history row under a unique key: from `key` on, a second at a time,
+    // past keys stored already. The key it took, empty when none could be
+    // stored.
+    CString AddCallRecord(const CString& phone, int type, const CString& name, const CString& area,
+                          const CString& key) const;
+    void SetHostTimer(UINT_PTR id, UINT elapse) const;
+    void KillHostTimer(UINT_PTR id) const;
+    int HostCallSeconds() const;
+    void ShowCallKeys(bool callKeys);
+    // The invitation, on its own thread: the number Dial checked and recorded.
+    static void InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString routedNumber);
+    void InvalidatePanel(const Controls::KNTextPanel& panel);
+
+    // The other party of the current call, for the rating.
+    CString m_callNumber;
+    int m_endedCallSeconds = 0;
+    RatedCall m_rated;
+    std::shared_ptr<bool> m_alive;
 };
 
 }  // namespace Dialogs

@@ -34,6 +34,9 @@ public:
     // before the host counts from 0 again.
     virtual void KeepCallSeconds(int seconds) = 0;
     virtual void Repaint() = 0;
+    // The library refused the invitation the pad just started (a call
+    // exists already): the pad ends the dialling as a failed call.
+    virtual void OnInvitationFailed() {}
 
 protected:
     ~ICallPanel() = default;

@@ -1,13 +1,35 @@
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 
+#include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/CallRecordKeys.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/CKestrinIMDlg.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
+
+#include <afx/CTime.h>
+
+#include <linphonecore.h>
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
+
+namespace {
+
+bool IsDigits(const CString& text) {
+    if (text.IsEmpty()) return false;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(KNCallInComeDialog, CDialog)
     ON_WM_PAINT()
@@ -25,17 +47,177 @@ KNCallInComeDialog::~KNCallInComeDialog() = default;
 
 BOOL KNCallInComeDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOACTIVATE);
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    InitSize();
+    m_font.CreateFont(20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0x20, "宋体");
+    CreateButtons();
+    CreateTextPanels();
+    LoadSkinImages();
+    LayoutControls();
+    // Nothing else places the window: it comes up in the middle of the screen.
+    CenterWindow();
     return TRUE;
+}
+
+void KNCallInComeDialog::InitSize() { SetWindowSize(kWidth, kHeight); }
+
+void KNCallInComeDialog::CreateButtons() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[MinimizeSlot].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                   skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    // The title's close button declines, as "拒绝" does.
+    m_buttons[CloseSlot].Create(DeclineButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[AcceptSlot].Create(AcceptButton, "接听", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                                 skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    m_buttons[DeclineSlot].Create(DeclineButton, "拒绝", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
+                                  skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+}
+
+void KNCallInComeDialog::CreateTextPanels() {
+    callerLine.m_index = 0;
+    callerLine.m_text = "私人号码";
+    callerLine.m_rect = CRect(100, 38, 260, 71);
+    callerLine.m_textColor = RGB(0, 0, 0);
+    callerLine.m_pFont = &m_font;
+    callLabel.m_index = 1;
+    callLabel.m_text = "来电";
+    callLabel.m_rect = CRect(140, 66, 200, 99);
+    callLabel.m_textColor = RGB(0, 0, 0);
+    callLabel.m_pFont = &m_font;
+    m_panelCollection.Add(&callerLine);
+    m_panelCollection.Add(&callLabel);
+    m_panelCollection.m_pHostWnd = this;
+}
+
+void KNCallInComeDialog::LoadSkinImages() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->MsgWndBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+}
+
+void KNCallInComeDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width();
+    m_buttons[MinimizeSlot].MoveTo(width - 51, 0);
+    m_buttons[CloseSlot].MoveTo(width - 24, 0);
+    m_buttons[AcceptSlot].MoveTo(width / 2 - 70, 109);
+    m_buttons[DeclineSlot].MoveTo(width / 2 + 2, 109);
 }
 
 void KNCallInComeDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
-    if (GetSafeHwnd() != nullptr) {
-        Invalidate();
+    if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
+}
+
+// ---- the call
+
+void KNCallInComeDialog::SetCaller(const CString& number) {
+    callerNumber = number;
+    m_offered = true;
+    CString name;
+    CString area;
+    callerLine.m_text = FindCaller(&name, &area) ? name : number;
+    if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
+}
+
+void KNCallInComeDialog::ShowIncoming() {
+    // The tray's double-click asks again: only a call still offered comes back.
+    if (!m_offered || GetSafeHwnd() == nullptr) return;
+    ShowWindow(SW_SHOW);
+}
+
+void KNCallInComeDialog::HideIncoming() {
+    m_offered = false;
+    if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
+}
+
+bool KNCallInComeDialog::FindCaller(CString* name, CString* area) const {
+    if (mainWindow == nullptr || !IsDigits(callerNumber)) return false;
+    ContactList contacts = mainWindow->m_contactDatabase->FindContactsByPhone(callerNumber);
+    if (contacts.empty()) return false;
+    *name = contacts.front()->name;
+    *area = contacts.front()->area;
+    return true;
+}
+
+CString KNCallInComeDialog::LookUpLocation() const {
+    if (mainWindow == nullptr || !IsDigits(callerNumber)) return CString();
+    return mainWindow->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", callerNumber);
+}
+
+void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
+    ShowWindow(SW_HIDE);
+    if (mainWindow == nullptr) return;
+    if (selectTwice && mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
+    mainWindow->ShowWindow(SW_SHOW);
+    mainWindow->SetForegroundWindow();
+    if (mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
+}
+
+void KNCallInComeDialog::Accept() {
+    if (!m_offered) return;
+    m_offered = false;
+    ShowDialPad(false);
+    if (mainWindow == nullptr) return;
+    CString name;
+    CString area;
+    if (!FindCaller(&name, &area)) {
+        name = callerNumber;
+        area = LookUpLocation();
+    }
+    CKestrinIMDlg* host = mainWindow->m_pHost;
+    // A countdown still running (an earlier call's, or a dialling refused
+    // while this call rang) must not reset the panel during this call.
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->KillTimer(CKestrinIMDlg::kPostCallTimer);
+    const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 0, name, area,
+                                        CTime::GetCurrentTime());
+    if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowAnsweredCall(callerNumber, name, area, key);
+    if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_accept_call(core, nullptr);
+    mainWindow->SetHostTimer(CKestrinIMDlg::kCallTimer, 1000);
+}
+
+void KNCallInComeDialog::Decline() {
+    if (!m_offered) return;
+    m_offered = false;
+    // Left blinking, the tray would bring this window back for a call that is gone.
+    if (mainWindow != nullptr && mainWindow->m_pHost != nullptr) mainWindow->m_pHost->SetFlashing(false);
+    ShowDialPad(true);
+    if (mainWindow == nullptr) return;
+    CString name;
+    CString location;
+    if (!FindCaller(&name, &location)) {
+        name = callerNumber;
+        location = LookUpLocation();
+    }
+    const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 2, name, location,
+                                        CTime::GetCurrentTime());
+    if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowDeclinedCall(name, location, key);
+    if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
+}
+
+void KNCallInComeDialog::OnButtonClick(int index) {
+    switch (index) {
+    case MinimizeButton:
+        MinimizeWindow();
+        break;
+    case AcceptButton:
+        Accept();
+        break;
+    case DeclineButton:
+        Decline();
+        break;
+    default:
+        break;
     }
 }
+
+// ---- painting and the mouse
 
 void KNCallInComeDialog::OnPaint() {
     CPaintDC paint(this);
@@ -43,17 +225,40 @@ void KNCallInComeDialog::OnPaint() {
     GetClientRect(&client);
     {
         CKMemDC memory(&paint, &client);
-        DrawImageStretched(&memory, m_background.get(), CRect(0, 0, 299, 149));
-        DrawCaption(&memory, client);
+        DrawBackground(&memory);
     }
     SetRoundRegion();
 }
 
-void KNCallInComeDialog::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+void KNCallInComeDialog::DrawBackground(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    DrawImageStretched(dc, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
+    DrawCaption(dc, client);
+    m_buttonCollection.DrawAll(dc);
+    m_panelCollection.DrawAll(dc);
+}
 
-void KNCallInComeDialog::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+void KNCallInComeDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+}
 
-void KNCallInComeDialog::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+void KNCallInComeDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNCallInComeDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+}
+
+void KNCallInComeDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("callerNumber", callerNumber);
+    writer.Add("callerLine", callerLine.m_text);
+    writer.Add("callLabel", callLabel.m_text);
+    writer.Add("offered", m_offered);
+}
 
 }  // namespace Dialogs
 }  // namespace UI

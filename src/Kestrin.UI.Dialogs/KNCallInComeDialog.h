@@ -1,10 +1,17 @@
-// The small top-most window that announces an incoming call. The host fills
-// it with the caller and shows it; its answer and decline buttons stand on
-// this window.
+// The small top-most window that announces an incoming call: the caller's
+// contact name or number, "来电", and the answer and decline buttons. The
+// host fills it with the caller and shows it; answering or declining writes
+// the call's history row and puts the caller into the dial pad's panel.
 #pragma once
 
+#include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 namespace Kestrin {
@@ -13,25 +20,69 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNCallInComeDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNCallInComeDialog : public KNDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
 public:
     enum { IDD = 166 };
+    enum ControlId { IDC_PRIVATE_STATIC = 1069, IDC_CALL_STATIC = 1070 };
+    enum ButtonIndex { MinimizeButton = 0, AcceptButton = 2, DeclineButton = 3 };
+    enum ButtonSlot { MinimizeSlot, CloseSlot, AcceptSlot, DeclineSlot, ButtonCount };
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 150;
 
     explicit KNCallInComeDialog(CWnd* parent = nullptr);
     ~KNCallInComeDialog() override;
 
     BOOL OnInitDialog() override;
     void OnSkinChanged() override;
+    void PublishProbeState(CProbeWriter& writer) override;
+    void OnButtonClick(int index) override;
 
-    KNMainDialog* mainWindow = nullptr;
+    void InitSize();
+    void CreateButtons();
+    void CreateTextPanels();
+    void LoadSkinImages();
+    void LayoutControls();
+
+    // Answers or declines the call being offered; nothing once it was
+    // answered, declined or missed.
+    void Accept();
+    void Decline();
+    bool IsCallOffered() const { return m_offered; }
+
+    // IIncomingCallView, what the host does.
+    void SetCaller(const CString& number) override;
+    void ShowIncoming() override;
+    void HideIncoming() override;
+
     GdiplusImagePtr m_background;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+    Dravo::Drawing::DRFont m_font;
+    Controls::KNTextPanel callerLine;
+    Controls::KNTextPanel callLabel;
+    Controls::KNPanelCollection m_panelCollection;
+    CString callerNumber;
+    KNMainDialog* mainWindow = nullptr;
 
 protected:
+    void DrawBackground(CDC* dc);
+
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The caller's contact: name and area, looked up only for a number of
+    // digits, since the lookup is a LIKE pattern.
+    bool FindCaller(CString* name, CString* area) const;
+    CString LookUpLocation() const;
+    // The window hidden, the main window in front on its dial tab.
+    void ShowDialPad(bool selectTwice);
+
+    // From SetCaller until the call is answered, declined or missed.
+    bool m_offered = false;
 };
 
 }  // namespace Dialogs

@@ -224,10 +224,12 @@ void KNMainDialog::CreatePages() {
     m_pCallInComeDialog->Create(KNCallInComeDialog::IDD, desktop);
     m_pCallInComeDialog->SetWindowText("Vonari好友来电");
     m_pCallInComeDialog->mainWindow = this;
+    m_pIncomingCall = m_pCallInComeDialog.get();
 
     m_pKeyBoard = std::make_unique<CKeyBoard>(nullptr);
     m_pKeyBoard->Create(CKeyBoard::IDD, this);
     m_pKeyBoard->mainWindow = this;
+    m_pCallPanel = m_pKeyBoard.get();
 
     CreateWebAdvertWindow();
 
@@ -475,6 +477,9 @@ BOOL KNMainDialog::DestroyWindow() {
     m_largeFont.DeleteObject();
     m_pSettings = nullptr;
     m_pRechargeFields = nullptr;
+    // The host's call states reach no page that is gone.
+    m_pCallPanel = nullptr;
+    m_pIncomingCall = nullptr;
     m_pConfigurationDialog.reset();
     m_pSearcherDialog.reset();
     m_pKeyBoard.reset();

@@ -117,7 +117,7 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     std::memset(&g_sipCallbacks, 0, sizeof g_sipCallbacks);
     g_sipCallbacks.show = &CKestrinIMDlg::OnNoOp;
     g_sipCallbacks.display_message = &CKestrinIMDlg::OnNoOp;
-    g_sipCallbacks.display_warning = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.display_warning = &CKestrinIMDlg::OnCallRefused;
     g_sipCallbacks.notify_presence_recv = &CKestrinIMDlg::OnNoOp;
     g_sipCallbacks.call_state_changed = &CKestrinIMDlg::OnNoOp;
     g_sipCallbacks.inv_recv = &CKestrinIMDlg::OnIncomingCall;

@@ -89,6 +89,8 @@ public:
     // host runs on its own thread from timer 107.
     static void OnNoOp(LinphoneCore* core, const char* text);
     static void OnIncomingCall(LinphoneCore* core, const char* address);
+    // Slot 8: the library refused an invitation (another call exists).
+    static void OnCallRefused(LinphoneCore* core, const char* text);
     static void OnStatusText(LinphoneCore* core, const char* text);
     static void OnBalanceText(LinphoneCore* core, const char* text);
     static void OnSignInResult(LinphoneCore* core, const char* text);
@@ -97,6 +99,7 @@ public:
 
     // What the callbacks do, on the host.
     void HandleIncomingCall(const char* address);
+    void HandleCallRefused();
     void HandleStatusText(const CString& text);
     void HandleBalanceText(const CString& text);
     void HandleSignInResult(const CString& text);

@@ -82,6 +82,13 @@ void CKestrinIMDlg::OnIncomingCall(LinphoneCore* core, const char* address) {
     }
 }
 
+void CKestrinIMDlg::OnCallRefused(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleCallRefused();
+    }
+}
+
 void CKestrinIMDlg::OnStatusText(LinphoneCore* core, const char* text) {
     ::OutputDebugStringA(text != nullptr ? text : "");
     if (CKestrinIMDlg* host = HostOf(core)) {
@@ -470,6 +477,14 @@ void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     SetFlashing(true);
     if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
         panel->HideRatingPanel();
+    }
+}
+
+void CKestrinIMDlg::HandleCallRefused() {
+    // The dial pad already shows "拨号中..." and holds a history row: it
+    // must take the failure back.
+    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+        panel->OnInvitationFailed();
     }
 }
 

@@ -75,6 +75,18 @@
 #define IDC_RECHARGE_PHONE 1004
 #define IDC_RECHARGE_CARD 1005
 #define IDC_RECHARGE_PASSWORD 1006
+// The dial pad: its number box, four statics and a button that are never
+// shown.
+#define IDC_KEYBOARD_NUMBER 1080
+#define IDC_KEYBOARD_1065 1065
+#define IDC_KEYBOARD_1066 1066
+#define IDC_KEYBOARD_DURATION_LABEL 1067
+#define IDC_KEYBOARD_DURATION 1068
+#define IDC_KEYBOARD_BUTTON1 1047
+
+// The incoming-call window's two statics, never shown.
+#define IDC_CALLINCOME_PRIVATE 1069
+#define IDC_CALLINCOME_CALL 1070
 
 // The main window's controls.
 #define IDC_MAIN_FREQUENT_TREE 1034

@@ -39,6 +39,44 @@ protected:
     HMODULE program_ = nullptr;
 };
 
+// A name or a number in a dialog template: past it.
+const WORD* SkipNameOrOrdinal(const WORD* p) {
+    if (*p == 0xFFFF) return p + 2;
+    while (*p != 0) ++p;
+    return p + 1;
+}
+
+// The style an extended dialog template gives one of its items, or 0.
+DWORD TemplateItemStyle(HMODULE module, int dialog, int item) {
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(dialog), MAKEINTRESOURCEA(5));
+    if (found == nullptr) return 0;
+    const BYTE* base = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const WORD* p = reinterpret_cast<const WORD*>(base);
+    if (p == nullptr || p[1] != 0xFFFF) return 0;
+    const DWORD dialogStyle = *reinterpret_cast<const DWORD*>(p + 6);
+    const WORD count = p[8];
+    p = SkipNameOrOrdinal(p + 13);  // menu
+    p = SkipNameOrOrdinal(p);       // class
+    while (*p != 0) ++p;            // title
+    ++p;
+    if (dialogStyle & DS_SETFONT) {
+        p += 3;  // size, weight, italic and charset
+        while (*p != 0) ++p;
+        ++p;
+    }
+    for (WORD i = 0; i < count; ++i) {
+        const size_t offset = (reinterpret_cast<const BYTE*>(p) - base + 3) & ~size_t{3};
+        p = reinterpret_cast<const WORD*>(base + offset);
+        const DWORD style = *reinterpret_cast<const DWORD*>(p + 4);
+        const DWORD id = *reinterpret_cast<const DWORD*>(p + 10);
+        if (static_cast<int>(id) == item) return style;
+        p = SkipNameOrOrdinal(p + 12);  // class
+        p = SkipNameOrOrdinal(p);       // text
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p + 1) + *p);
+    }
+    return 0;
+}
+
 std::string ClassOf(HWND h) {
     char name[64] = {};
     GetClassNameA(h, name, sizeof name);
@@ -127,49 +165,6 @@ HWND ChildDialog(HMODULE program, int id, HWND parent) {
                               [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
 }
 
-// Skips a name-or-number field of a template, returning what follows it.
-const WORD* SkipNameOrOrdinal(const WORD* p) {
-    if (*p == 0xFFFF) return p + 2;
-    while (*p != 0) ++p;
-    return p + 1;
-}
-
-// The style a control of an extended dialog template is given, or 0 when absent.
-// A tree view drops WS_HSCROLL from its live style while nothing is wider than
-// it, so the template itself is what says whether the bar was asked for.
-DWORD TemplateControlStyle(HMODULE program, int dialog, int control) {
-    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(dialog), MAKEINTRESOURCEA(5));
-    if (found == nullptr) return 0;
-    const auto* base = static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
-    const auto* words = reinterpret_cast<const WORD*>(base);
-    if (words[1] != 0xFFFF) return 0;  // not an extended template
-    const DWORD style = *reinterpret_cast<const DWORD*>(base + 12);
-    const WORD count = *reinterpret_cast<const WORD*>(base + 16);
-    const WORD* p = reinterpret_cast<const WORD*>(base + 26);
-    p = SkipNameOrOrdinal(p);  // menu
-    p = SkipNameOrOrdinal(p);  // class
-    while (*p != 0) ++p;       // title
-    ++p;
-    if (style & DS_SETFONT) {
-        p += 3;  // point size, weight, italic and charset
-        while (*p != 0) ++p;
-        ++p;
-    }
-    for (WORD i = 0; i < count; ++i) {
-        const auto* item = reinterpret_cast<const BYTE*>(p);
-        item += (4 - reinterpret_cast<uintptr_t>(item) % 4) % 4;
-        const DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + 8);
-        const DWORD id = *reinterpret_cast<const DWORD*>(item + 20);
-        if (static_cast<int>(id) == control) return itemStyle;
-        p = reinterpret_cast<const WORD*>(item + 24);
-        p = SkipNameOrOrdinal(p);  // class
-        p = SkipNameOrOrdinal(p);  // title
-        const WORD extra = *p++;
-        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
-    }
-    return 0;
-}
-
 std::vector<std::pair<UINT, std::string>> MenuItems(HMODULE program, int id) {
     std::vector<std::pair<UINT, std::string>> items;
     HMENU menu = LoadMenuA(program, MAKEINTRESOURCEA(id));
@@ -211,7 +206,8 @@ TEST_F(ProgramResources, TheContactAndHistoryPagesAndTheEditorHoldTheirControls)
     EXPECT_EQ(units.bottom, client.bottom);
     HWND records = GetDlgItem(history, IDC_HISTORY_TREE);
     EXPECT_EQ("SysTreeView32", ClassOf(records));
-    EXPECT_TRUE(TemplateControlStyle(program_, IDD_HISTORY, IDC_HISTORY_TREE) & WS_HSCROLL);
+    // A tree drops WS_HSCROLL while nothing is wider than it: ask the template.
+    EXPECT_TRUE(TemplateItemStyle(program_, IDD_HISTORY, IDC_HISTORY_TREE) & WS_HSCROLL);
     DestroyWindow(history);
     DestroyWindow(parent);
 
@@ -312,4 +308,89 @@ TEST_F(ProgramResources, TheChatSendModeMenu) {
         EXPECT_STREQ(item.text, text);
     }
     DestroyMenu(menu);
+}
+
+namespace {
+
+std::string TextOf(HWND h) {
+    char text[128] = {};
+    GetWindowTextA(h, text, sizeof text);
+    return text;
+}
+
+struct TemplateControl {
+    int id;
+    const char* className;
+    const char* text;
+    bool visible;
+};
+
+}  // namespace
+
+TEST_F(ProgramResources, TheDialPadTemplateIsAChildWithItsNumberBoxAndHiddenControls) {
+    // A child template needs a parent to be made in.
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    HWND pad = CreateDialogParamA(program_, MAKEINTRESOURCEA(IDD_KEYBOARD), parent,
+                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(nullptr, pad);
+    const LONG style = GetWindowLongA(pad, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_POPUP);
+    RECT units{0, 0, 404, 241};
+    MapDialogRect(pad, &units);
+    RECT client{};
+    GetClientRect(pad, &client);
+    EXPECT_EQ(units.right, client.right);
+    EXPECT_EQ(units.bottom, client.bottom);
+
+    const TemplateControl controls[] = {
+        {IDC_KEYBOARD_NUMBER, "ComboBox", "", true},
+        {IDC_KEYBOARD_1065, "Static", "", false},
+        {IDC_KEYBOARD_1066, "Static", "", false},
+        {IDC_KEYBOARD_DURATION_LABEL, "Static", "通话时间:", false},
+        {IDC_KEYBOARD_DURATION, "Static", "00:00:00", false},
+        {IDC_KEYBOARD_BUTTON1, "Button", "Button1", false},
+    };
+    for (const TemplateControl& c : controls) {
+        HWND h = GetDlgItem(pad, c.id);
+        ASSERT_NE(nullptr, h) << c.id;
+        EXPECT_EQ(c.className, ClassOf(h)) << c.id;
+        EXPECT_EQ(c.visible, (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0) << c.id;
+        if (c.id != IDC_KEYBOARD_NUMBER) {
+            EXPECT_EQ(c.text, TextOf(h)) << c.id;
+        }
+    }
+    const LONG box = GetWindowLongA(GetDlgItem(pad, IDC_KEYBOARD_NUMBER), GWL_STYLE);
+    EXPECT_EQ(CBS_SIMPLE, box & 3) << "a simple combo box";
+    EXPECT_TRUE(box & CBS_SORT);
+    // A combo box passes its scroll bar on to its list, which drops it while
+    // the list is short: the template holds the style.
+    EXPECT_TRUE(TemplateItemStyle(program_, IDD_KEYBOARD, IDC_KEYBOARD_NUMBER) & WS_VSCROLL);
+    EXPECT_TRUE(box & WS_TABSTOP);
+    DestroyWindow(pad);
+    DestroyWindow(parent);
+}
+
+TEST_F(ProgramResources, TheIncomingCallTemplateIsAPopUpWithTwoHiddenStatics) {
+    HWND window = Dialog(IDD_CALLINCOME);
+    ASSERT_NE(nullptr, window);
+    RECT units{0, 0, 316, 182};
+    MapDialogRect(window, &units);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(units.right, client.right);
+    EXPECT_EQ(units.bottom, client.bottom);
+    const TemplateControl controls[] = {
+        {IDC_CALLINCOME_PRIVATE, "Static", "私人电话", false},
+        {IDC_CALLINCOME_CALL, "Static", "来电", false},
+    };
+    for (const TemplateControl& c : controls) {
+        HWND h = GetDlgItem(window, c.id);
+        ASSERT_NE(nullptr, h) << c.id;
+        EXPECT_EQ(c.className, ClassOf(h));
+        EXPECT_EQ(c.text, TextOf(h));
+        EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE);
+    }
+    DestroyWindow(window);
 }

@@ -1,0 +1,216 @@
+// Placing a call from the dial pad, the invitation on its own thread, the
+// refusals, and hanging up.
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+
+#include "Kestrin.UI.Dialogs/CallRecordKeys.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/CKestrinIMDlg.h"
+
+#include <afx/CTime.h>
+#include <afx/CUiQueue.h>
+#include <afx/IConnectivity.h>
+
+#include <linphonecore.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+const char kWrongNumber[] = "您输入的号码有误！";
+// How long the pad waits before it ends a call the user hangs up.
+constexpr DWORD kHangUpWaitMs = 2000;
+
+bool IsDigits(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CKeyBoard::FreeCall() {
+    chargedRoute = 0;
+    DWORD flags = 0;
+    if (!AfxInternetGetConnectedState(&flags, 0)) {
+        SetStatusText("网络不可用");
+        return;
+    }
+    if (InCall()) {
+        SetStatusText("正在通话中");
+        return;
+    }
+    const CString number = GetNumberText();
+    SetDurationText("00:00:00");
+    Dial("92" + number, number);
+}
+
+void CKeyBoard::ChargedCall() {
+    chargedRoute = 1;
+    DWORD flags = 0;
+    if (!AfxInternetGetConnectedState(&flags, 0)) {
+        SetStatusText("网络不可用");
+        return;
+    }
+    if (InCall()) {
+        SetStatusText("正在通话中");
+        return;
+    }
+    const CString number = GetNumberText();
+    SetDurationText("00:00:00");
+    Dial("93" + number, number);
+}
+
+void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
+    if (InCall()) return;
+    // The route prefix is digits: this checks the number.
+    if (!IsDigits(routedNumber)) {
+        SetStatusText(kWrongNumber);
+        return;
+    }
+    if (number.GetLength() > 14) {
+        SetStatusText(kWrongNumber);
+        ShowCallKeys(true);
+        return;
+    }
+    if (number.IsEmpty()) {
+        SetStatusText("请输入电话号码");
+        return;
+    }
+    if (number == ownNumber) {
+        SetStatusText("抱歉，您不能拨打本机号码！");
+        return;
+    }
+    // Only an accepted number stops the countdown of the last call: a refused
+    // one leaves the panel to return to idle.
+    incomingAccepted = 0;
+    KillHostTimer(CKestrinIMDlg::kPostCallTimer);
+
+    CString name;
+    CString area;
+    if (!FindContact(number, &name, &area)) name = number;
+    // The location line may still hold an older number's: look this one up.
+    if (area.IsEmpty()) area = LookUpLocation(number);
+    nameLine.m_text = name;
+    SetStatusText("");
+    ShowCallKeys(false);
+    nameLine.m_pFont = &m_fontF4;
+    locationLine.m_pFont = &m_fontF1;
+    ratingPrompt.m_state = Controls::KNTextPanel::Hidden;
+    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
+    ShowCallState("拨号中...");
+    if (mainWindow != nullptr) {
+        mainWindow->m_inCall = true;
+        // A rating belongs to a call that connects from now on.
+        mainWindow->m_callConnected = false;
+    }
+    m_callNumber = number;
+    callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->m_contactDatabase.get() : nullptr, number, 1,
+                                  name, area, CTime::GetCurrentTime());
+
+    if (m_inviteThread.joinable()) m_inviteThread.join();
+    m_inviteThread = std::thread(&CKeyBoard::InviteThread, std::weak_ptr<bool>(m_alive), this, routedNumber);
+}
+
+void CKeyBoard::InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString routedNumber) {
+    bool invited = false;
+    LinphoneCore* core = g_core;
+    LinphoneProxyConfig* proxy = nullptr;
+    if (core != nullptr) linphone_core_get_default_proxy(core, &proxy);
+    if (core != nullptr && proxy != nullptr) {
+        char normalized[256] = {};
+        linphone_proxy_config_normalize_number(proxy, routedNumber, normalized, sizeof normalized);
+        if (LinphoneAddress* address = linphone_address_new(linphone_core_get_identity(core))) {
+            linphone_address_set_username(address, normalized);
+            linphone_address_set_display_name(address, "vonari");
+            char* text = linphone_address_as_string(address);
+            invited = text != nullptr && linphone_core_invite(core, text) == 0;
+            ms_free(text);
+            linphone_address_destroy(address);
+        }
+    }
+    if (invited) return;
+    // The thread touches no window: the failure is the pad's to show.
+    AfxRunOnUiThread([alive, pad] {
+        std::shared_ptr<bool> still = alive.lock();
+        if (still && *still && pad->GetSafeHwnd() != nullptr) pad->OnInvitationFailed();
+    });
+}
+
+void CKeyBoard::OnInvitationFailed() {
+    // Only the dialling this pad started: a call hung up meanwhile is over.
+    if (!InCall()) return;
+    if (mainWindow != nullptr) mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, "00:00:00");
+    SetDurationText("00:00:00");
+    ShowCallState("拨号失败，请重试！");
+    ResetCallerLine();
+    ResetCallButtons();
+    callTextsLocked = 1;
+    if (mainWindow != nullptr) mainWindow->m_inCall = false;
+    SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
+}
+
+void CKeyBoard::HangUp() {
+    if (!InCall()) return;
+    ::Sleep(kHangUpWaitMs);
+    if (mainWindow != nullptr) {
+        mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+    }
+    if (mainWindow != nullptr) {
+        if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
+    }
+    callTextsLocked = 1;
+    SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
+    ShowCallKeys(true);
+    if (mainWindow != nullptr) mainWindow->m_inCall = false;
+    ShowCallState("通话结束");
+    if (mainWindow != nullptr && mainWindow->m_callConnected) {
+        m_endedCallSeconds = HostCallSeconds();
+        ShowRatingPanel();
+    }
+}
+
+void CKeyBoard::ShowCallKeys(bool callKeys) {
+    if (callKeys) {
+        m_buttons[FreeCallKey].Show();
+        m_buttons[ChargedCallKey].Show();
+        m_buttons[HangUpKey].Hide();
+    } else {
+        m_buttons[FreeCallKey].Hide();
+        m_buttons[ChargedCallKey].Hide();
+        m_buttons[HangUpKey].Show();
+    }
+    if (GetSafeHwnd() != nullptr) {
+        const CRect row(0, 300, 280, 350);
+        InvalidateRect(&row, FALSE);
+    }
+}
+
+bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area) const {
+    if (mainWindow == nullptr || number.IsEmpty() || !IsDigits(number)) return false;
+    ContactList contacts = mainWindow->m_contactDatabase->FindContactsByPhone(number);
+    if (contacts.empty()) return false;
+    *name = contacts.front()->name;
+    *area = contacts.front()->area;
+    return true;
+}
+
+void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
+    if (mainWindow != nullptr) mainWindow->SetHostTimer(id, elapse);
+}
+
+void CKeyBoard::KillHostTimer(UINT_PTR id) const {
+    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->KillTimer(id);
+}
+
+int CKeyBoard::HostCallSeconds() const {
+    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    return host != nullptr ? host->GetCallSeconds() : 0;
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

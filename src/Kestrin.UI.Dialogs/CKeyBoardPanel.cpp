@@ -1,0 +1,166 @@
+// The call panel: the other party, the call's state and length, the status
+// line, what the host's call states and the incoming-call window write into
+// it, and the call-quality rating with its report.
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+
+#include "Dravo.Drawing/GdiHandles.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/KNAccountClient.h"
+
+#include <afx/CDC.h>
+
+#include <string>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+int TextWidth(CDC& dc, CFont& font, const CString& text) {
+    HDC h = dc.GetSafeHdc();
+    Dravo::Drawing::ScopedSelect select(h, font.GetSafeHandle());
+    SIZE size{};
+    GetTextExtentPoint32A(h, text, text.GetLength(), &size);
+    return size.cx;
+}
+
+}  // namespace
+
+void CKeyBoard::InvalidatePanel(const Controls::KNTextPanel& panel) {
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&panel.m_rect, FALSE);
+}
+
+void CKeyBoard::SetStatusText(const CString& text) {
+    statusLine.m_text = text;
+    statusLine.Show();
+    InvalidatePanel(statusLine);
+}
+
+void CKeyBoard::SetDurationText(const CString& text) {
+    durationLine.m_text = text;
+    InvalidatePanel(durationLine);
+}
+
+void CKeyBoard::Repaint() {
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+void CKeyBoard::ShowCallState(const CString& text) {
+    stateLine.m_text = text;
+    if (GetSafeHwnd() != nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        const int width = client.Width();
+        CClientDC dc(this);
+        const int nameWidth = TextWidth(dc, m_fontF3, nameLine.m_text);
+        const int stateWidth = TextWidth(dc, m_fontF1, stateLine.m_text);
+        const int durationWidth = TextWidth(dc, m_fontF1, durationLine.m_text);
+        nameLine.MoveTo(width / 2 - nameWidth / 2, 30);
+        stateLine.MoveTo(width / 2 - stateWidth / 2, 55);
+        durationLine.MoveTo(width / 2 - durationWidth / 2 - 3, 70);
+    }
+    // While the rating is offered a later end text (the library reports the
+    // end of a call the user hung up) must not cover its prompt and buttons.
+    if (!IsRatingOffered()) {
+        nameLine.Show();
+        stateLine.Show();
+        durationLine.Show();
+    }
+    hintMobile.m_text = "国内手机：号码";
+    for (Controls::KNTextPanel* hidden : {&hintMobile, &hintFixed, &hintInternational, &durationLabel, &locationLine}) {
+        hidden->m_state = Controls::KNTextPanel::Hidden;
+    }
+    ratesLink.m_linkState = Controls::KNTextLink::LinkHidden;
+    Repaint();
+}
+
+void CKeyBoard::ShowRatingPanel() {
+    for (Controls::KNTextPanel* hidden : {&durationLabel, &durationLine, &nameLine, &stateLine}) {
+        hidden->m_state = Controls::KNTextPanel::Hidden;
+    }
+    ratingPrompt.Show();
+    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Show();
+
+    // The call as it ended is what the rating reports.
+    const CString own = mainWindow != nullptr && !mainWindow->m_account.IsEmpty() ? mainWindow->m_account : ownNumber;
+    m_rated = RatedCall();
+    m_rated.incoming = incomingAccepted != 0;
+    m_rated.caller = m_rated.incoming ? m_callNumber : own;
+    m_rated.called = m_rated.incoming ? own : m_callNumber;
+    // The service keeps an outgoing call's time to the minute.
+    m_rated.callTime = m_rated.incoming ? CString() : callTimeKey.Left(16);
+    m_rated.connectTime = connectTime;
+    m_rated.seconds = m_endedCallSeconds;
+    Repaint();
+}
+
+void CKeyBoard::HideRatingPanel() {
+    ratingPrompt.m_state = Controls::KNTextPanel::Hidden;
+    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
+    hintMobile.Show();
+    hintFixed.Show();
+    hintInternational.Show();
+    ratesLink.Show();
+    Repaint();
+}
+
+void CKeyBoard::SendCallQuality(int quality) {
+    const std::string body = CallQualityReportBody(m_rated, quality);
+    KNAccountClient client;
+    if (mainWindow != nullptr) client.SetDeviceTexts(mainWindow->m_macText, mainWindow->m_osText);
+    // Blocks for the request within the client's time-outs; a report that
+    // fails is neither shown nor sent again.
+    std::string reply;
+    client.PostRequest(client.FormatUrl(kCallQualityPath), body.c_str(), &reply);
+}
+
+void CKeyBoard::ResetCallButtons() { ShowCallKeys(true); }
+
+void CKeyBoard::ResetCallerLine() {
+    locationLine.MoveTo(5, 48);
+    locationLine.m_state = Controls::KNTextPanel::Hidden;
+    InvalidatePanel(locationLine);
+}
+
+void CKeyBoard::ReturnToIdle() {
+    hintMobile.Show();
+    hintFixed.Show();
+    hintInternational.Show();
+    ratesLink.Show();
+    for (Controls::KNTextPanel* hidden :
+         {&durationLabel, &durationLine, &stateLine, &nameLine, &statusLine, &ratingPrompt}) {
+        hidden->m_state = Controls::KNTextPanel::Hidden;
+    }
+    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
+    Repaint();
+}
+
+void CKeyBoard::ShowAnsweredCall(const CString& caller, const CString& name, const CString& area,
+                                 const CString& callTime) {
+    nameLine.m_text = name;
+    locationLine.m_text = area;
+    ShowCallKeys(false);
+    ShowCallState("通话中...");
+    incomingAccepted = 1;
+    callTimeKey = callTime;
+    m_callNumber = caller;
+}
+
+void CKeyBoard::ShowDeclinedCall(const CString& name, const CString& location, const CString& callTime) {
+    for (Controls::KNTextPanel* hidden : {&hintMobile, &hintFixed, &hintInternational}) {
+        hidden->m_state = Controls::KNTextPanel::Hidden;
+    }
+    for (Controls::KNTextPanel* shown : {&durationLabel, &durationLine, &nameLine, &stateLine}) shown->Show();
+    ShowCallKeys(true);
+    nameLine.m_text = name;
+    locationLine.m_text = "号码归属地：" + location;
+    locationLine.MoveTo(75, 90);
+    locationLine.Show();
+    if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
+    callTimeKey = callTime;
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

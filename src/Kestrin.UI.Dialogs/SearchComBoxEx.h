@@ -1,0 +1,54 @@
+// The dial pad's number box: a simple combo box of which only the edit field
+// shows. It completes a typed number from its sorted list (the contact editor
+// fills it) and works out, before a key reaches its edit field, what the text
+// will be once the key is applied, for the pad's location line.
+#pragma once
+
+#include "Dravo.Drawing/DRFont.h"
+#include "Dravo.Drawing/GdiplusSession.h"
+
+#include <afx/CComboBox.h>
+#include <afx/CDC.h>
+#include <afx/CString.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class SearchComBoxEx : public CComboBox {
+public:
+    SearchComBoxEx();
+    ~SearchComBoxEx() override = default;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The text the box will hold once the key being pressed is applied.
+    CString GetEditedText() const { return editedText; }
+    // A point font of that size in "Arial", bold, with a repaint.
+    void SetBoldFont(int pointSize);
+    // The frame picture around the box, into the page's drawing.
+    void DrawBackground(CDC* dc);
+
+    // The text the key being pressed leaves, from the text and the selection
+    // [start, end) before it; the second member tells whether the key may
+    // complete the text from the list. Keys other than Backspace, Delete and
+    // digits leave `current` as it is.
+    static CString EditedTextFor(UINT virtualKey, const CString& text, int start, int end, const CString& current,
+                                 bool* mayComplete);
+
+    bool autoCompleteOn = true;
+    GdiplusImagePtr m_frame;
+    Dravo::Drawing::DRFont m_font;
+    CString editedText;
+
+protected:
+    afx_msg void OnEditUpdate();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Complete();
+    bool m_completing = false;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
