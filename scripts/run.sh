@@ -43,6 +43,12 @@ services_started=1
 
 . "$root/scripts/wine-env.sh"
 cd "$build/dist"
+# The stand-ins listen on 127.0.0.1 only: the SIP library must send from there
+# too, whatever the machine's default interface is. Its other settings keep
+# their defaults.
+if [ ! -f sipvn.ini ]; then
+    printf '[sip]\r\nlocal_address=127.0.0.1\r\n' > sipvn.ini
+fi
 echo "[run] starting vonari.exe"
 status=0
 "$WINELOADER" ./vonari.exe || status=$?

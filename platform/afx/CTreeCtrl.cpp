@@ -203,6 +203,10 @@ CImageList* CTreeCtrl::GetImageList(UINT kind) const {
 CEdit* CTreeCtrl::GetEditControl() const {
     return static_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL))));
 }
+CEdit* CTreeCtrl::EditLabel(HTREEITEM item) {
+    return static_cast<CEdit*>(
+        CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)))));
+}
 CToolTipCtrl* CTreeCtrl::GetToolTips() const {
     return static_cast<CToolTipCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETTOOLTIPS))));
 }

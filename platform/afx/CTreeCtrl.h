@@ -77,5 +77,7 @@ public:
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(UINT kind) const;
     CEdit* GetEditControl() const;
+    // Starts editing the item's label; the edit control, or null.
+    CEdit* EditLabel(HTREEITEM item);
     CToolTipCtrl* GetToolTips() const;
 };

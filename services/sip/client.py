@@ -150,10 +150,10 @@ class Client:
 
     # -- what the program does --------------------------------------------
 
-    def register(self, expires=3600, headers=(), user=None, password=None):
+    def register(self, expires=3600, headers=(), user=None, password=None, timeout=5.0):
         msg = self.new_request("REGISTER", "sip:%s" % self.domain, to="<%s>" % self.aor,
                                headers=[("Expires", str(expires))] + list(headers))
-        return self.transact(msg, auth_user=user, auth_password=password)
+        return self.transact(msg, timeout=timeout, auth_user=user, auth_password=password)
 
     def ask(self, service):
         msg = self.new_request("MESSAGE", "sip:%s@%s" % (service, self.domain),

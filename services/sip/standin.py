@@ -128,6 +128,8 @@ class SipStandin:
         self.client_tx = {}       # (branch, method) -> ClientTransaction
         self.outcomes = []        # [(number or None, outcome, after_ms)]
         self.password_fault = None
+        self.register_faults = {}  # number -> {"delay_s"} | {"never"} | {"status", "reason"}
+        self.held_registers = {}  # (branch, method) -> (number, release) of REGISTERs held back
         self.timers = []
         self.timer_seq = itertools.count()
         self.commands = queue.Queue()
@@ -360,13 +362,15 @@ class SipStandin:
 
     # -- registrar ---------------------------------------------------------
 
-    def _on_register(self, req, addr):
+    def _on_register(self, req, addr, released=False):
         number = uri_parts(parse_address(req.get("To"))[1])[0]
         if req.get(PASSWORD_HEADER, "").strip().lower() == "password":
             return self._password_request(req, addr, number)
         creds = self._credentials(req)
         if creds is None:
             return self._challenge(req, addr)
+        if not released and self._register_fault(req, addr, number):
+            return
         acc = self.accounts.get(number)
         if not self._verified(req, creds, number, acc and acc["password"]):
             self.log.write({"kind": "register_refused", "number": number,
@@ -388,6 +392,38 @@ class SipStandin:
                         "user_agent": req.get("User-Agent", "")})
         self._reply(req, addr, 200, "OK", to_tag=new_tag(),
                     headers=[("Contact", "<%s>;expires=%d" % (contact, granted))])
+
+    def _register_fault(self, req, addr, number):
+        """A fault set for the number takes its answered REGISTER that binds:
+        answered late, never, or with another status. True when it did."""
+        fault = self.register_faults.get(number)
+        if not fault:
+            return False
+        _, _, params = parse_address(req.get("Contact", ""))
+        expires = params.get("expires", req.get("Expires", "3600"))
+        if int(expires or 0) <= 0 or req.get("Contact", "").strip() == "*":
+            return False  # unregistering is never held back
+        key = (req.branch, req.method)
+        if key in self.held_registers:
+            return True  # a retransmission of one held back already
+        if "status" in fault:
+            self.log.write({"kind": "register_refused", "number": number, "reason": "fault",
+                            "status": fault["status"]})
+            self._reply(req, addr, fault["status"], fault["reason"], to_tag=new_tag())
+            return True
+        def release():
+            if self.held_registers.pop(key, None) is None:
+                return  # answered already
+            self.log.write({"kind": "register_released", "number": number})
+            self._on_register(req, addr, released=True)
+        self.held_registers[key] = (number, release)
+        if fault.get("never"):
+            self.log.write({"kind": "register_held", "number": number, "never": True})
+            return True
+        delay = float(fault.get("delay_s", 0))
+        self.log.write({"kind": "register_held", "number": number, "delay_s": delay})
+        self._later(delay * 1000, release)
+        return True
 
     def _password_request(self, req, addr, phone):
         creds = self._credentials(req)
@@ -715,6 +751,31 @@ class SipStandin:
                 self.password_fault = (int(body.get("status", 400)),
                                        body.get("reason", "Invalid number"))
             return 200, {"fault": self.password_fault}
+        if route == ("POST", "/sip/register_fault"):
+            number = body.get("number")
+            if body.get("clear"):
+                # Clearing also answers what the fault still holds back.
+                for held_number, release in list(self.held_registers.values()):
+                    if number is None or held_number == str(number):
+                        release()
+                if number is None:
+                    self.register_faults.clear()
+                else:
+                    self.register_faults.pop(str(number), None)
+                return 200, {"faults": self.register_faults}
+            if number is None:
+                return 400, {"error": "a fault needs the number whose REGISTER it takes"}
+            if "status" in body:
+                fault = {"status": int(body["status"]),
+                         "reason": str(body.get("reason", "Service Unavailable"))}
+            elif body.get("never"):
+                fault = {"never": True}
+            elif "delay_s" in body:
+                fault = {"delay_s": float(body["delay_s"])}
+            else:
+                return 400, {"error": "give delay_s, never or status"}
+            self.register_faults[str(number)] = fault
+            return 200, {"faults": self.register_faults}
         if route == ("POST", "/sip/call"):
             return self._place_call(str(body["to"]), str(body.get("from", "13900139000")))
         if route in (("POST", "/sip/cancel"), ("POST", "/sip/hangup")):
@@ -731,6 +792,8 @@ class SipStandin:
             return self._push_signin(body)
         if route == ("POST", "/sip/reset"):
             self.outcomes, self.password_fault = [], None
+            self.register_faults.clear()
+            self.held_registers.clear()
             self.log.clear()
             return 200, {"reset": True}
         return 404, {"error": "no control %s %s" % route}

@@ -220,6 +220,25 @@ class HttpParty:
         self.servers = []
         # Ends replies still trickling when the party stops.
         self.stopping = threading.Event()
+        # Requests of each path between arrival and their reply's end, so a
+        # test can see whether a client ever asked twice at once.
+        self._busy_lock = threading.Lock()
+        self._busy = {}
+
+    def arrive(self, path):
+        """Counts the request in; answers how many of its path were in progress."""
+        with self._busy_lock:
+            before = self._busy.get(path, 0)
+            self._busy[path] = before + 1
+            return before
+
+    def leave(self, path):
+        with self._busy_lock:
+            left = self._busy.get(path, 0) - 1
+            if left > 0:
+                self._busy[path] = left
+            else:
+                self._busy.pop(path, None)
 
     # subclass hooks
     def answer(self, req):
@@ -325,6 +344,14 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if req.path == "/__control" or req.path.startswith("/__control/"):
             self._control(req)
             return
+        in_progress = party.arrive(req.path)
+        try:
+            self._answer(req, header_lines, in_progress)
+        finally:
+            party.leave(req.path)
+
+    def _answer(self, req, header_lines, in_progress):
+        party = self.party
         fault = party.faults.take(party.name, req.path, party.accounts_of(req)) \
             if party.faults else None
         reply, info = None, {}
@@ -344,6 +371,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             "method": req.method, "target": req.target, "path": req.path, "query": req.query,
             "http_version": req.version, "header_lines": header_lines, "headers": req.headers,
             "body_b64": b64(req.body), "body_size": len(req.body),
+            "path_in_progress": in_progress,
         }
         record.update(party.describe_request(req))
         record.update(info)

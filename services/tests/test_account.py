@@ -281,6 +281,37 @@ class AccountServiceTest(unittest.TestCase):
         self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[1], b"")
         self.assertEqual(self.snapshot()["balance_fen"], before + 50)
 
+    def test_log_counts_the_requests_of_a_path_still_in_progress(self):
+        import threading
+        query = dict(ctx(user_number=DEMO), oper_type="query")
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "delay", "path": GROUPS,
+                                            "delay": 1.5, "times": 2})
+
+        def logged(n):
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                records = [r for r in helpers.read_log(self.log, "request") if r["path"] == GROUPS]
+                if len(records) >= n:
+                    return records
+                time.sleep(0.02)
+            self.fail("the stand-in logged fewer than %d group requests" % n)
+
+        first = threading.Thread(target=post, args=(self.port, GROUPS, query))
+        first.start()
+        logged(1)  # the first is logged before its delay starts
+        # Another path alongside is not counted with the groups.
+        self.assertEqual(post(self.port, SIGN, {"user_number": DEMO})[0], 200)
+        second = threading.Thread(target=post, args=(self.port, GROUPS, query))
+        second.start()
+        logged(2)
+        first.join()
+        second.join()
+        post(self.port, GROUPS, query)
+        counts = [r["path_in_progress"] for r in logged(3)]
+        self.assertEqual(counts, [0, 1, 0])
+        sign = [r for r in helpers.read_log(self.log, "request") if r["path"] == SIGN]
+        self.assertEqual(sign[-1]["path_in_progress"], 0)
+
     def test_tls_needs_the_test_ca_and_serves_localhost_and_127_0_0_1(self):
         plain = ssl.create_default_context()
         con = http.client.HTTPSConnection("localhost", self.port, context=plain, timeout=5)

@@ -111,7 +111,8 @@ class ShippedSettingsTest(unittest.TestCase):
                           ("ServicePassword", svc["fixed_password"]),
                           ("WebBase", svc["web_base"]),
                           ("TermsHost", svc["terms_host"]),
-                          ("ShopPage", svc["shop_url"])):
+                          ("ShopPage", svc["shop_url"]),
+                          ("SipServer", "127.0.0.1:%d" % svc["sip_port"])):
             with self.subTest(key):
                 self.assertEqual(shipped.get(key, "").strip(), want)
         # The web site listens where the web base address points.

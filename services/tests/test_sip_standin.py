@@ -2,6 +2,7 @@
 
 import os
 import sys
+import threading
 import time
 import unittest
 
@@ -79,6 +80,51 @@ class RegistrarTest(StandinCase):
             with self.subTest(user=user):
                 self.assertEqual(403, self.client(user, password).register().status)
         self.assertEqual({}, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+
+class RegisterFaultTest(StandinCase):
+    def fault(self, **body):
+        status, answer = self.standin.control("POST", "/sip/register_fault", body)
+        self.assertEqual(200, status, answer)
+
+    def test_a_late_answer_comes_after_the_delay_and_binds(self):
+        self.fault(number=DEMO, delay_s=0.6)
+        ua = self.client()
+        started = time.monotonic()
+        resp = ua.register()
+        self.assertEqual(200, resp.status)
+        self.assertGreaterEqual(time.monotonic() - started, 0.6)
+        self.assertEqual(1, len(self.log("register_held")))
+        self.assertIn(DEMO, self.standin.control("GET", "/sip/bindings")[1]["bindings"])
+
+    def test_a_status_refuses_and_never_answers_nothing_for_that_number_only(self):
+        self.fault(number=DEMO, status=503, reason="Service Unavailable")
+        self.fault(number="13900139000", never=True)
+        refused = self.client().register()
+        self.assertEqual((503, "Service Unavailable"), (refused.status, refused.reason))
+        self.assertIsNone(self.client("13900139000", "654321").register(timeout=0.8))
+        self.assertEqual(200, self.client("13700137000", "111111").register().status)
+        bindings = self.standin.control("GET", "/sip/bindings")[1]["bindings"]
+        self.assertEqual(["13700137000"], sorted(bindings))
+
+    def test_unregistering_passes_and_clear_answers_what_was_held(self):
+        self.fault(number=DEMO, never=True)
+        ua = self.client()
+        self.assertEqual(200, ua.register(expires=0).status)
+        answers = []
+        worker = threading.Thread(target=lambda: answers.append(ua.register()))
+        worker.start()
+        self.wait_log("register_held")
+        self.fault(number=DEMO, clear=True)
+        worker.join(10)
+        self.assertEqual([200], [a.status for a in answers])
+        self.assertEqual(1, len(self.log("register_released")))
+        self.assertEqual(200, ua.register().status)
+
+    def test_a_fault_needs_a_number_and_a_kind(self):
+        for body in ({"delay_s": 1}, {"number": DEMO}):
+            with self.subTest(body=body):
+                self.assertEqual(400, self.standin.control("POST", "/sip/register_fault", body)[0])
 
 
 class ServiceMessageTest(StandinCase):

@@ -1,7 +1,13 @@
-// Entry point. The application object arrives with the framework; until then
-// the program starts and ends cleanly.
+// Entry point: the framework runs the application object.
+#include "core/CKestrinIMApp.h"
+
+#include <afx/CWinApp.h>
+
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return 0;
+// The program's one application object, made before WinMain runs.
+CKestrinIMApp theApp;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int cmdShow) {
+    return AfxWinMain(instance, previous, cmdLine, cmdShow);
 }

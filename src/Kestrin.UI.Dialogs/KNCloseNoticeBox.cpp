@@ -1,0 +1,104 @@
+#include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
+
+#include "Dravo.Drawing/DrawingHelpers.h"
+#include "skin/DialogRegistry.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CDataExchange.h>
+
+using Kestrin::UI::SkinManager;
+using Kestrin::UI::Dialogs::KNDialog;
+
+IMPLEMENT_DYNAMIC(KNCloseNoticeBox, CDialog)
+
+BEGIN_MESSAGE_MAP(KNCloseNoticeBox, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+KNCloseNoticeBox::KNCloseNoticeBox(CWnd* parent) : KNDialog(IDD, parent) {
+    // A skin change while the box is open repaints it; the base leaves the
+    // registry when the box is destroyed.
+    DialogRegistry::Instance()->Add(this);
+}
+
+KNCloseNoticeBox::~KNCloseNoticeBox() = default;
+
+void KNCloseNoticeBox::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, 174, m_quitRadio);
+    DDX_Check(dx, 1068, m_remember);
+    DDX_Radio(dx, 174, m_choice);
+}
+
+BOOL KNCloseNoticeBox::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // Its own taskbar button: the main window may be hidden behind it.
+    ModifyStyleEx(0, WS_EX_APPWINDOW);
+    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    return TRUE;
+}
+
+void KNCloseNoticeBox::OnSkinChanged() {
+    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    if (GetSafeHwnd() != nullptr) {
+        Invalidate();
+    }
+}
+
+void KNCloseNoticeBox::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawBackground(&memory);
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+    SetRoundRegion();
+}
+
+void KNCloseNoticeBox::DrawBackground(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    if (Dravo::Drawing::IsImageLoaded(m_background.get())) {
+        Gdiplus::Graphics graphics(dc->GetSafeHdc());
+        graphics.DrawImage(m_background.get(), 0, 0, client.Width() - 1, client.Height() - 1);
+    }
+    DrawTitle(dc);
+}
+
+void KNCloseNoticeBox::DrawTitle(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    DrawTextAt(dc, "Vonari提示", client.left + 10, client.top + 5, RGB(255, 255, 255));
+}
+
+HBRUSH KNCloseNoticeBox::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    CDialog::OnCtlColor(dc, wnd, ctlColor);
+    // The radio buttons, the check box and the line stand on the picture.
+    dc->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
+}
+
+void KNCloseNoticeBox::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
+
+void KNCloseNoticeBox::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
+
+void KNCloseNoticeBox::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
+
+void KNCloseNoticeBox::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("choice", m_choice);
+    writer.Add("remember", m_remember);
+}

@@ -1,0 +1,79 @@
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+
+#include "Dravo.Drawing/DrawImageAt.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+// Chained to the dialog base's map: its creation step and its hit test,
+// which lets the user drag the window anywhere the pages leave free.
+BEGIN_MESSAGE_MAP(KNLoginBKDialog, KNDialog)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+KNLoginBKDialog::KNLoginBKDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+
+KNLoginBKDialog::~KNLoginBKDialog() {
+    // The pages are children: they go before their parent's window does.
+    m_pLoginDlg.reset();
+    m_pRegDlg.reset();
+}
+
+BOOL KNLoginBKDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowSize(500, 300);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+    m_pRegDlg = std::make_unique<KNRegDialog>(nullptr);
+    m_pRegDlg->Create(KNRegDialog::IDD, this);
+    m_pRegDlg->ShowWindow(SW_HIDE);
+
+    m_pLoginDlg = std::make_unique<KNLoginDialog>(nullptr);
+    m_pLoginDlg->Create(KNLoginDialog::IDD, this);
+    m_pLoginDlg->ShowWindow(SW_SHOW);
+    m_pLoginDlg->m_ppHost = &m_pHost;
+    m_pLoginDlg->m_pRegDlg = m_pRegDlg.get();
+    m_pRegDlg->m_pLoginDlg = m_pLoginDlg.get();
+
+    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory() + "LoginWndBkIImage.png",
+                     m_background);
+
+    CRect client;
+    GetClientRect(&client);
+    m_pRegDlg->MoveWindow(0, 0, client.Width(), client.Height());
+    m_pLoginDlg->MoveWindow(0, 0, client.Width(), client.Height());
+    return TRUE;
+}
+
+void KNLoginBKDialog::ShowLoginOrRegister(bool login) {
+    m_pLoginDlg->ShowWindow(login ? SW_SHOW : SW_HIDE);
+    m_pRegDlg->ShowWindow(login ? SW_HIDE : SW_SHOW);
+    ShowWindow(SW_SHOW);
+    SetForegroundWindow();
+}
+
+void KNLoginBKDialog::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

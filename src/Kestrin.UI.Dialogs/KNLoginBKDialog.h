@@ -1,0 +1,51 @@
+// The login window: a caption-less, top-most 500 x 300 window at the top-left
+// of the screen, titled "登录", covered by either its login page or its
+// registration page.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <memory>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class ILoginHost;
+class KNLoginDialog;
+class KNRegDialog;
+
+class KNLoginBKDialog : public KNDialog, public IKNButtonCollectionEvent {
+public:
+    enum { IDD = 202 };
+
+    explicit KNLoginBKDialog(CWnd* parent);
+    ~KNLoginBKDialog() override;
+
+    BOOL OnInitDialog() override;
+    // true: the login page in front; false: the registration page. Then the
+    // window itself is shown and made the foreground window.
+    void ShowLoginOrRegister(bool login);
+
+    KNLoginDialog* GetLoginPage() const { return m_pLoginDlg.get(); }
+    KNRegDialog* GetRegisterPage() const { return m_pRegDlg.get(); }
+
+    GdiplusImagePtr m_background;
+    // Stored by the host right after Create; the pages read it through a
+    // pointer to this field.
+    ILoginHost* m_pHost = nullptr;
+
+protected:
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::unique_ptr<KNLoginDialog> m_pLoginDlg;
+    std::unique_ptr<KNRegDialog> m_pRegDlg;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,357 @@
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+
+#include "Dravo.Drawing/DrawImageAt.h"
+#include "Dravo.Drawing/GdiHandles.h"
+#include "Kestrin.UI.Dialogs/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/PageDrag.h"
+#include "core/AppGlobals.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CWinApp.h>
+#include <afx/CUiQueue.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+const char kInputErrorTip[] = "您的输入有误，请重新输入！";
+
+// The first WM_SIZE a login page gets comes while it is being created,
+// before its controls exist; only that one is skipped, once per process.
+bool g_firstSizePending = true;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KNLoginDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_PRINT, &KNLoginDialog::OnPrint)
+    ON_MESSAGE(WM_PRINTCLIENT, &KNLoginDialog::OnPrint)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+KNLoginDialog::KNLoginDialog(CWnd* parent) : KNDialog(IDD, parent) {
+    m_tipFont.CreateFont(15, 0, 0, 0, 400, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "宋体");
+}
+
+KNLoginDialog::~KNLoginDialog() = default;
+
+BOOL KNLoginDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    MoveWindow(0, 0, 499, 299);
+
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[MinimiseButton].Create(MinimiseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[LoginButton].Create(LoginButton, "登录", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
+                                  skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
+    for (auto& button : m_buttons) {
+        m_buttonCollection.Add(&button);
+    }
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+
+    m_autoLoginBox.m_index = 0;
+    m_autoLoginBox.m_text = "自动登录";
+    m_autoLoginBox.m_rect = CRect(0, 0, 70, 25);
+    m_autoLoginBox.m_savedWidth = 70;
+    m_autoLoginBox.m_savedHeight = 25;
+    m_autoLoginBox.m_checkState = Controls::KNCheckBox::Unchecked;
+    m_checkBoxCollection.Add(&m_autoLoginBox);
+    m_checkBoxCollection.m_pHostWnd = this;
+
+    m_links[0].Create(0, "注册账号", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);
+    m_links[1].Create(1, "找回密码", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);
+    for (auto& link : m_links) {
+        m_linkCollection.Add(&link);
+    }
+    m_linkCollection.m_pHostWnd = this;
+    m_linkCollection.m_pEvent = this;
+
+    m_tipPanel.m_rect = CRect(0, 0, 500, 20);
+    m_tipPanel.m_textColor = RGB(200, 0, 0);
+    m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
+    m_panelCollection.Add(&m_tipPanel);
+    m_panelCollection.m_pHostWnd = this;
+
+    LoadGdiplusImage(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png", m_background);
+    m_buttonCollection.ApplySkin(skin);
+    m_checkBoxCollection.ApplySkin(skin);
+    m_linkCollection.ApplySkin(skin);
+    m_panelCollection.ApplySkin(skin);
+
+    m_accountEdit.SubclassDlgItem(IDC_ACCOUNT, this);
+    char buffer[kConfigValueBufferSize] = {};
+    g_user = ReadConfigValueScrambled("user_info", "user", buffer, "config.ini");
+    m_accountEdit.SetWindowText(g_user);
+
+    // The same picture whatever the skin, from the program folder.
+    LoadGdiplusImage(".\\Skins\\Default\\UserHead_Big.gif", m_headImage);
+
+    m_controlsReady = true;
+    LayoutControls();
+
+    m_editFont.CreateFont(19, 0, 0, 0, 400, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "宋体");
+    m_accountEdit.SetFont(&m_editFont);
+    if (CWnd* password = GetDlgItem(IDC_PASSWORD)) {
+        password->SetFont(&m_editFont);
+    }
+    return TRUE;
+}
+
+void KNLoginDialog::LayoutControls() {
+    if (!m_controlsReady) {
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    const int H = client.Height();
+    const int cx = W / 2;
+    const int cy = H / 2;
+    m_buttons[MinimiseButton].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
+    m_buttons[CloseButton].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    m_accountEdit.MoveWindow(cx - 70, cy + 15, 150, 20);
+    if (CWnd* password = GetDlgItem(IDC_PASSWORD)) {
+        password->MoveWindow(cx - 70, cy + 45, 150, 20);
+    }
+    m_links[0].Layout(CRect(CPoint(cx + 100, cy + 15), CSize(100, 20)));
+    m_links[1].Layout(CRect(CPoint(cx + 100, cy + 45), CSize(100, 20)));
+    m_buttons[LoginButton].SetRect(CRect(CPoint(cx - 70, cy + 80), CSize(102, 32)));
+    m_autoLoginBox.SetRect(CRect(CPoint(cx + 70, cy + 90), CSize(70, 25)));
+    m_tipPanel.MoveTo(cx, cy + 120);
+    m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
+}
+
+void KNLoginDialog::OnSize(UINT type, int cx, int cy) {
+    Default();
+    if (g_firstSizePending) {
+        g_firstSizePending = false;
+        return;
+    }
+    LayoutControls();
+    Invalidate();
+}
+
+BOOL KNLoginDialog::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN) {
+        if (msg->wParam == VK_ESCAPE) {
+            return TRUE;
+        }
+        if (msg->wParam == VK_RETURN) {
+            DoLogin();
+            return TRUE;
+        }
+    }
+    return KNDialog::PreTranslateMessage(msg);
+}
+
+void KNLoginDialog::DoLogin() {
+    m_accountEdit.GetWindowText(g_user);
+    GetDlgItemText(IDC_PASSWORD, g_password);
+
+    m_autoLogin = IsAutoLoginTicked();
+    if (ILoginHost* host = Host()) {
+        host->SetSettingsAutoLogin(m_autoLogin);
+    }
+    WriteConfigValueScrambled("state_config", "AutoLogin", m_autoLogin ? "1" : "0", "config.ini");
+
+    // The service's own password only asks for an SMS; it never logs in.
+    const CString& servicePassword = ServiceSettings::Get().servicePassword;
+    if (!servicePassword.IsEmpty() && g_password == servicePassword) {
+        ShowTip(kInputErrorTip, 5);
+        return;
+    }
+    if (g_user.IsEmpty() || g_password.IsEmpty()) {
+        ShowTip(kInputErrorTip, 5);
+        return;
+    }
+    // Pasted text passes the digits-only edit, and the account names a file.
+    if (!IsDigitsOnly(g_user)) {
+        ShowTip(kInputErrorTip, 5);
+        return;
+    }
+    if (CWnd* parent = GetParent()) {
+        parent->ShowWindow(SW_HIDE);
+    }
+    if (ILoginHost* host = Host()) {
+        host->Login(g_user, g_password);
+    }
+}
+
+void KNLoginDialog::ShowTip(CString text, int seconds) {
+    HWND self = GetSafeHwnd();
+    if (self == nullptr) {
+        return;
+    }
+    // The SIP side may report from another thread: the timer and the repaint
+    // belong on the page's own thread.
+    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
+        AfxRunOnUiThread([this, self, text, seconds] {
+            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
+        })) {
+        return;
+    }
+    CRect client;
+    GetClientRect(&client);
+    CRect measured(0, 0, client.Width(), 0);
+    {
+        HDC screen = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+        if (screen != nullptr) {
+            HGDIOBJ old = ::SelectObject(screen, m_tipFont.GetSafeHandle());
+            ::DrawTextA(screen, text, text.GetLength(), &measured,
+                        DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+            ::SelectObject(screen, old);
+            ::DeleteDC(screen);
+        }
+    }
+    m_tipPanel.MoveTo((client.Width() - measured.Width()) / 2, client.Height() / 2 + 120);
+    m_tipPanel.m_text = text;
+    m_tipPanel.Show();
+    InvalidateRect(&m_tipPanel.m_rect);
+    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+}
+
+void KNLoginDialog::OnTimer(UINT_PTR id) {
+    if (id == kTipTimer) {
+        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
+        InvalidateRect(&m_tipPanel.m_rect);
+        KillTimer(kTipTimer);
+        m_tipTimer = 0;
+    }
+    Default();
+}
+
+void KNLoginDialog::SetAutoLogin(bool on) {
+    m_autoLogin = on;
+    m_autoLoginBox.m_checkState = on ? Controls::KNCheckBox::Checked : Controls::KNCheckBox::Unchecked;
+    if (GetSafeHwnd() != nullptr) {
+        InvalidateRect(&m_autoLoginBox.m_rect);
+        UpdateWindow();
+    }
+}
+
+void KNLoginDialog::SlideInRegisterPage() {
+    m_accountEdit.GetWindowText(g_user);
+    if (m_pRegDlg == nullptr) {
+        return;
+    }
+    m_pRegDlg->SetDlgItemText(KNRegDialog::IDC_PHONE, g_user);
+    m_pRegDlg->SetDlgItemText(KNRegDialog::IDC_PASSWORD, "");
+    ::AnimateWindow(m_pRegDlg->GetSafeHwnd(), 400, AW_SLIDE | AW_HOR_NEGATIVE);
+    // Whatever the animation did, the page ends up shown.
+    m_pRegDlg->ShowWindow(SW_SHOW);
+    ShowWindow(SW_HIDE);
+}
+
+void KNLoginDialog::OnButtonClick(int index) {
+    switch (index) {
+    case MinimiseButton:
+        if (CWnd* parent = GetParent()) {
+            parent->ShowWindow(SW_HIDE);
+        }
+        break;
+    case CloseButton:
+        if (CWnd* host = AfxGetMainWnd()) {
+            host->SendMessage(WM_CLOSE);
+        }
+        break;
+    case LoginButton:
+        DoLogin();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNLoginDialog::OnTextLinkClick(int index) {
+    if (m_pRegDlg == nullptr || (index != 0 && index != 1)) {
+        return;
+    }
+    if (m_pRegDlg->GetMode() != index) {
+        m_pRegDlg->SetMode(index);
+    }
+    SlideInRegisterPage();
+}
+
+void KNLoginDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("loggedIn", m_loggedIn);
+    writer.Add("autoLogin", m_autoLogin);
+}
+
+void KNLoginDialog::Paint(CDC* target) {
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(target);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    memory.SetBkMode(TRANSPARENT);
+    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
+    m_panelCollection.DrawAll(&memory);
+    m_linkCollection.DrawAll(&memory);
+    m_buttonCollection.DrawAll(&memory);
+    m_checkBoxCollection.DrawAll(&memory);
+    DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+void KNLoginDialog::OnPaint() {
+    CPaintDC paint(this);
+    Paint(&paint);
+}
+
+BOOL KNLoginDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
+
+LRESULT KNLoginDialog::OnPrint(WPARAM wParam, LPARAM lParam) {
+    if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+        Paint(dc);
+    }
+    return Default();
+}
+
+void KNLoginDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (m_dragging) {
+        MoveParentWhileDragging(*this, flags, point);
+        return;
+    }
+    if (m_buttonCollection.OnMouseMove(point)) return;
+    if (m_checkBoxCollection.OnMouseMove(point)) return;
+    m_linkCollection.OnMouseMove(point);
+}
+
+void KNLoginDialog::OnLButtonDown(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonDown(point);
+    m_checkBoxCollection.OnLButtonDown(point);
+    m_linkCollection.OnLButtonDown(point);
+    KNDialog::OnLButtonDown(flags, point);
+}
+
+void KNLoginDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    m_checkBoxCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,96 @@
+// The login page inside the login window: account and password, auto-login,
+// the links to the registration page, a red tip line and the head picture.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNCheckBox.h"
+#include "Kestrin.UI.Controls/KNCheckBoxCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextLink.h"
+#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <afx/CEdit.h>
+#include <afx/CFont.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class ILoginHost;
+class KNRegDialog;
+
+class KNLoginDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+public:
+    enum { IDD = 105 };
+    enum { IDC_ACCOUNT = 1003, IDC_PASSWORD = 1004 };
+    enum ButtonIndex { MinimiseButton = 0, CloseButton = 1, LoginButton = 2 };
+    enum { kTipTimer = 1000, kConnectTimer = 103 };
+
+    explicit KNLoginDialog(CWnd* parent);
+    ~KNLoginDialog() override;
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override {}
+    void OnButtonClick(int index) override;
+    void OnTextLinkClick(int index) override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // Checks the fields and hands a login to the host.
+    void DoLogin();
+    // The tip centred 120 pixels below the page's middle for some seconds.
+    // From another thread it is handed to the user-interface thread.
+    void ShowTip(CString text, int seconds);
+    void SetAutoLogin(bool on);
+    void SlideInRegisterPage();
+    void LayoutControls();
+
+    bool IsAutoLoginTicked() const { return m_autoLoginBox.m_checkState == Controls::KNCheckBox::Checked; }
+    const Controls::KNTextPanel& GetTipPanel() const { return m_tipPanel; }
+
+    Controls::KNButton m_buttons[3];
+    Controls::KNButtonCollection m_buttonCollection;
+    Controls::KNCheckBox m_autoLoginBox;
+    Controls::KNCheckBoxCollection m_checkBoxCollection;
+    Controls::KNTextLink m_links[2];
+    Controls::KNTextLinkCollection m_linkCollection;
+    CEdit m_accountEdit;
+    GdiplusImagePtr m_background;
+    GdiplusImagePtr m_headImage;
+    CFont m_tipFont;
+    Controls::KNTextPanel m_tipPanel;
+    Controls::KNPanelCollection m_panelCollection;
+    UINT_PTR m_tipTimer = 0;
+    bool m_loggedIn = false;   // mirrors the host's logged-in state
+    bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
+    ILoginHost** m_ppHost = nullptr;  // the login window's host field
+    KNRegDialog* m_pRegDlg = nullptr;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
+    void Paint(CDC* target);
+
+    CFont m_editFont;
+    bool m_controlsReady = false;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,215 @@
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+
+#include "Dravo.Drawing/DrawImageAt.h"
+#include "Kestrin.UI.Dialogs/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CBitmap.h>
+#include <afx/CDC.h>
+#include <afx/CWinApp.h>
+
+#include <string>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+std::wstring Wide(const CString& text) {
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring out(n > 0 ? n : 1, L'\0');
+    if (n > 0) {
+        ::MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
+    }
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(KNLoginWaitDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+KNLoginWaitDialog::KNLoginWaitDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+
+KNLoginWaitDialog::~KNLoginWaitDialog() = default;
+
+BOOL KNLoginWaitDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    MoveWindow(0, 0, 499, 299);
+
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
+                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
+                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    m_buttons[CancelButton].Create(CancelButton, "取消登录", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
+                                   skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
+    for (auto& button : m_buttons) {
+        m_buttonCollection.Add(&button);
+    }
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
+    for (Controls::KNTextPanel* panel : {&m_tipPanel, &m_accountPanel}) {
+        panel->m_rect = CRect(0, 0, 200, 20);
+        panel->m_textColor = RGB(0, 0, 0);
+        m_panelCollection.Add(panel);
+    }
+    m_panelCollection.m_pHostWnd = this;
+
+    LoadGdiplusImage(skin->LoginWaitWndBackground, m_background);
+    m_buttonCollection.ApplySkin(skin);
+    m_panelCollection.ApplySkin(skin);
+    LoadGdiplusImage(".\\Skins\\Default\\UserHead_Big.gif", m_headImage);
+
+    if (m_animation.Load(Wide(skin->GetSkinDirectory() + "waiting.gif").c_str()) && m_animation.IsAnimated()) {
+        m_animationTimer = SetTimer(kAnimationTimer, m_animation.GetFrameDelay(), nullptr);
+    }
+    LayoutControls();
+    return TRUE;
+}
+
+void KNLoginWaitDialog::LayoutControls() {
+    CRect client;
+    GetClientRect(&client);
+    const int W = client.Width();
+    const int H = client.Height();
+    const int cx = W / 2;
+    const int cy = H / 2;
+    m_buttons[HideButton].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
+    m_buttons[CloseButton].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    m_buttons[CancelButton].SetRect(CRect(CPoint(cx - 70, cy + 80), CSize(102, 32)));
+    m_accountPanel.MoveTo(cx - 70, cy + 15);
+    m_tipPanel.MoveTo(cx - 70, cy + 45);
+}
+
+void KNLoginWaitDialog::MoveAnimation(int x, int y, int width, int height) {
+    m_animation.SetRect(x, y, width, height);
+}
+
+void KNLoginWaitDialog::ShowTip(CString text, int seconds) {
+    m_tipPanel.m_text = text;
+    m_tipPanel.Show();
+    InvalidateRect(&m_tipPanel.m_rect);
+    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+}
+
+void KNLoginWaitDialog::SetAccountText(const CString& account) {
+    m_accountPanel.m_text = account;
+    if (GetSafeHwnd() != nullptr) {
+        InvalidateRect(&m_accountPanel.m_rect);
+    }
+}
+
+void KNLoginWaitDialog::CancelLogin() {
+    ShowWindow(SW_HIDE);
+    if (m_pHost == nullptr) {
+        return;
+    }
+    m_pHost->Logout();
+    if (KNLoginBKDialog* login = m_pHost->GetLoginWindow()) {
+        login->ShowWindow(SW_SHOW);
+        if (KNLoginDialog* page = login->GetLoginPage()) {
+            page->KillTimer(KNLoginDialog::kConnectTimer);
+        }
+    }
+}
+
+void KNLoginWaitDialog::OnButtonClick(int index) {
+    switch (index) {
+    case HideButton:
+        HideWindow();
+        break;
+    case CloseButton:
+        if (CWnd* host = AfxGetMainWnd()) {
+            host->SendMessage(WM_CLOSE);
+        }
+        break;
+    case CancelButton:
+        // Once the host counts the account as logged in there is nothing to
+        // cancel.
+        if (m_pHost != nullptr && !m_pHost->IsLoggedIn()) {
+            CancelLogin();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KNLoginWaitDialog::OnTimer(UINT_PTR id) {
+    if (id == kTipTimer) {
+        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
+        InvalidateRect(&m_tipPanel.m_rect);
+        KillTimer(kTipTimer);
+        m_tipTimer = 0;
+    } else if (id == kAnimationTimer && m_animation.GetFrameCount() > 0) {
+        KillTimer(kAnimationTimer);
+        m_animationTimer = SetTimer(kAnimationTimer, m_animation.GetFrameDelay(), nullptr);
+        m_animation.NextFrame();
+        if (IsWindowVisible()) {
+            Invalidate(FALSE);
+        }
+    }
+    Default();
+}
+
+void KNLoginWaitDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("animationFrame", m_animation.GetCurrentFrame());
+}
+
+void KNLoginWaitDialog::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    memory.SetBkMode(TRANSPARENT);
+    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
+    m_panelCollection.DrawAll(&memory);
+    m_buttonCollection.DrawAll(&memory);
+    DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
+    m_animation.Draw(memory.GetSafeHdc());
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+BOOL KNLoginWaitDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
+
+void KNLoginWaitDialog::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnMouseMove(point)) {
+        KNDialog::OnMouseMove(flags, point);
+    }
+}
+
+void KNLoginWaitDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_buttonCollection.OnLButtonDown(point)) {
+        KNDialog::OnLButtonDown(flags, point);
+    }
+}
+
+void KNLoginWaitDialog::OnLButtonUp(UINT flags, CPoint point) {
+    m_buttonCollection.OnLButtonUp(point);
+    KNDialog::OnLButtonUp(flags, point);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

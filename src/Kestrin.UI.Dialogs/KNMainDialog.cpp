@@ -1,0 +1,484 @@
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+
+#include "Kestrin.UI.Controls/C_ColorToolTip.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
+#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+#include "core/VolumeControl.h"
+#include "skin/DialogRegistry.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CDataExchange.h>
+#include <afx/CUiQueue.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+BEGIN_MESSAGE_MAP(KNMainDialog, CDialog)
+    ON_WM_ERASEBKGND()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_NCLBUTTONUP()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_SIZING()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_TIMER()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_WM_CTLCOLOR()
+    ON_MESSAGE(CBitmapSlider::kThumbMoving, &KNMainDialog::OnSliderMessage)
+    ON_MESSAGE(CBitmapSlider::kThumbMoved, &KNMainDialog::OnSliderMessage)
+    ON_COMMAND_RANGE(32771, 32776, &KNMainDialog::OnPresenceCommand)
+    ON_COMMAND(32777, &KNMainDialog::OnDeleteFrequentContact)
+    ON_COMMAND(32778, &KNMainDialog::OnRenameFrequentContact)
+    ON_COMMAND(32779, &KNMainDialog::OnAddContactCommand)
+    ON_COMMAND(32780, &KNMainDialog::OnDialFrequentContact)
+    ON_COMMAND(32781, &KNMainDialog::OnNothingCommand)
+    ON_COMMAND(32783, &KNMainDialog::OnRemoveFrequentFriend)
+    ON_COMMAND(32790, &KNMainDialog::OnTrayExit)
+    ON_COMMAND(32791, &KNMainDialog::OnTrayShow)
+    ON_COMMAND(32794, &KNMainDialog::OnHelpPage)
+    ON_COMMAND(32795, &KNMainDialog::OnChangeAccount)
+    ON_COMMAND(32797, &KNMainDialog::OnDialRecord)
+    ON_COMMAND(32799, &KNMainDialog::OnClearRecords)
+    ON_COMMAND(32801, &KNMainDialog::OnSyncDoneNotice)
+    ON_COMMAND(32805, &KNMainDialog::OnRatesPage)
+    ON_COMMAND(32806, &KNMainDialog::OnShopPage)
+    ON_COMMAND(32807, &KNMainDialog::OnHelpPageAgain)
+    ON_COMMAND(32808, &KNMainDialog::OnAboutBox)
+    ON_COMMAND(32812, &KNMainDialog::OnAskAgainCommand)
+    ON_COMMAND(32814, &KNMainDialog::OnNoAutoLoginCommand)
+    ON_COMMAND(32818, &KNMainDialog::OnEditRecordContact)
+    ON_COMMAND(32822, &KNMainDialog::OnNewGroupCommand)
+    ON_COMMAND(32823, &KNMainDialog::OnRenameGroupCommand)
+    ON_COMMAND(32824, &KNMainDialog::OnDeleteGroupCommand)
+    ON_COMMAND(32826, &KNMainDialog::OnClearRecords)
+    ON_COMMAND(32840, &KNMainDialog::OnSettingsCommand)
+    ON_NOTIFY_RANGE(NM_CLICK, 1034, 1035, &KNMainDialog::OnTreeClick)
+    ON_NOTIFY_RANGE(NM_DBLCLK, 1034, 1036, &KNMainDialog::OnTreeDblClk)
+    ON_NOTIFY_RANGE(NM_RCLICK, 1034, 1036, &KNMainDialog::OnTreeRClick)
+    ON_NOTIFY_RANGE(NM_SETFOCUS, 1034, 1036, &KNMainDialog::OnTreeSetFocus)
+END_MESSAGE_MAP()
+
+namespace {
+
+// A choice of config.ini is kept when it is a part of "01" (the empty text,
+// "0", "1", "01"), else it becomes the fallback.
+CString NormalisedChoice(const CString& value, const char* fallback) {
+    return CString("01").Find(value) >= 0 ? value : CString(fallback);
+}
+
+}  // namespace
+
+KNMainDialog::KNMainDialog(CWnd* parent)
+    : KNDialog(IDD, parent), m_stopper(std::make_shared<ThreadStopper>()), m_alive(std::make_shared<bool>(true)) {
+    m_balancePanel.m_text = " ";
+    m_titlePanel.m_text = "Vonari";
+    m_accountPanel.m_text = "";
+    m_contactDatabase = std::make_unique<ContactDatabase>();
+    m_configDatabase = std::make_unique<ConfigDatabase>();
+    m_webBase = ServiceSettings::Get().webBase;
+
+    char buffer[kConfigValueBufferSize] = {};
+    m_exitChoice = NormalisedChoice(ReadConfigValueScrambled("state_config", "Direct_Exit", buffer, "config.ini"), "0");
+    m_askChoice = NormalisedChoice(ReadConfigValueScrambled("state_config", "Save_Config", buffer, "config.ini"), "1");
+    m_redTip = ReadConfigValue("theme", "path", buffer, "config.ini").IsEmpty();
+    m_makeVolumeControl = [] { return std::make_unique<VolumeControl>(); };
+    DialogRegistry::Instance()->Add(this);
+}
+
+KNMainDialog::~KNMainDialog() {
+    if (GetSafeHwnd() != nullptr) {
+        DestroyWindow();
+    }
+    *m_alive = false;
+    StopThreads();
+    ClearGroups();
+    for (SysMsg* message : m_sysMsgs) delete message;
+    if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
+}
+
+void KNMainDialog::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, 1034, m_frequentTree);
+    // The second binding of the same tree does not take: 1048 stays alone.
+    DDX_Control(dx, 1048, m_frequentTree);
+    DDX_Control(dx, 1035, m_recordTree);
+    DDX_Control(dx, 1036, m_groupTree);
+    DDX_Control(dx, 1038, m_largeBrowser);
+    DDX_Control(dx, 1039, m_smallBrowser);
+    DDX_Control(dx, 1073, m_speakerSlider);
+    DDX_Control(dx, 1075, m_microphoneSlider);
+    DDX_Control(dx, 1093, m_busyAnimation);
+}
+
+BOOL KNMainDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // The taskbar can minimise the window.
+    ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, SWP_FRAMECHANGED);
+    m_inCall = false;
+
+    const int kind = GetWindowsKind();
+    for (CBitmapSlider* slider : {&m_speakerSlider, &m_microphoneSlider}) {
+        slider->m_windowsKind = kind;
+        slider->SetChannelBitmaps(180, 172, TRUE, 0xFF000000, 0, 0);
+        slider->SetThumbBitmaps(173, 0, TRUE, 0xFF000000, 0, 0);
+    }
+    SetTimer(MeterTimer, 50, nullptr);
+
+    // Full-window dragging goes off while the program runs; what the user had
+    // comes back when the window goes.
+    BOOL fullDrag = TRUE;
+    if (::SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, &fullDrag, 0)) {
+        m_fullDragBefore = fullDrag;
+        m_fullDragSaved = true;
+    }
+    ::SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0);
+
+    InitUI();
+    // libcurl's process-wide set-up, before any request of the account client.
+    GlobalInitAccountTransport();
+    m_macText = MacAddressText();
+    m_osText = OsVersionText();
+    return TRUE;
+}
+
+void KNMainDialog::InitUI() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    m_largeFont.CreateFont(18, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, FF_SWISS, "宋体");
+
+    char buffer[kConfigValueBufferSize] = {};
+    m_accountPanel.m_text = ReadConfigValueScrambled("user_info", "user", buffer, "config.ini");
+    m_balancePanel.m_text = " ";
+    m_titlePanel.m_text = "Vonari";
+    for (Controls::KNTextPanel* panel : {&m_accountPanel, &m_titlePanel, &m_balancePanel}) {
+        panel->m_textColor = skin->TextColorDefault;
+        m_panelCollection.Add(panel);
+    }
+    m_panelCollection.m_pHostWnd = this;
+
+    m_linkCollection.m_pHostWnd = this;
+    m_linkCollection.m_pEvent = this;
+
+    CreatePages();
+    CreateButtons();
+    LoadSkinImages(skin);
+    CreateTabBar(skin);
+    InitTrees();
+
+    m_accountPanel.m_pFont = &m_largeFont;
+    m_titlePanel.m_pFont = &m_largeFont;
+    m_balancePanel.m_pFont = &skin->UIFont;
+    m_linkCollection.ApplySkin(skin);
+
+    m_pTabCtrl->SelectItem(DialTab);
+
+    m_layoutReady = true;
+    SetWindowSize(kWideWidth, kHeight);
+    LayoutControls();
+
+    if (m_pVolumeControl != nullptr) {
+        m_speakerSlider.SetPosition(m_pVolumeControl->GetSpeakerVolume());
+        m_microphoneSlider.SetPosition(m_pVolumeControl->GetMicrophoneVolume());
+    }
+}
+
+void KNMainDialog::CreatePages() {
+    CWnd* desktop = CWnd::GetDesktopWindow();
+    m_pVolumeControl = m_makeVolumeControl ? m_makeVolumeControl() : nullptr;
+
+    m_pSearcherDialog = std::make_unique<KNSearcherDialog>(nullptr);
+    m_pSearcherDialog->Create(KNSearcherDialog::IDD, desktop);
+    m_pSearcherDialog->SetWindowText("添加联系人");
+    m_pSearcherDialog->mainWindow = this;
+
+    m_pCallInComeDialog = std::make_unique<KNCallInComeDialog>(nullptr);
+    m_pCallInComeDialog->Create(KNCallInComeDialog::IDD, desktop);
+    m_pCallInComeDialog->SetWindowText("Vonari好友来电");
+    m_pCallInComeDialog->mainWindow = this;
+
+    m_pKeyBoard = std::make_unique<CKeyBoard>(nullptr);
+    m_pKeyBoard->Create(CKeyBoard::IDD, this);
+    m_pKeyBoard->mainWindow = this;
+
+    CreateWebAdvertWindow();
+
+    m_pCallFriendGroupDialog = std::make_unique<KNCallFriendGroupDialog>(this);
+    m_pCallFriendGroupDialog->Create(KNCallFriendGroupDialog::IDD, desktop);
+    m_pCallFriendGroupDialog->SetWindowText("群呼");
+    m_pCallFriendGroupDialog->mainWindow = this;
+
+    m_pMemManagerDialog = std::make_unique<KNMemManagerDialog>(nullptr);
+    m_pMemManagerDialog->mainWindow = this;
+    m_pMemManagerDialog->Create(KNMemManagerDialog::IDD, desktop);
+    m_pMemManagerDialog->SetWindowText("成员管理");
+
+    m_pChangeSkinDialog = std::make_unique<KNChangeSkinDialog>(this);
+    m_pChangeSkinDialog->Create(KNChangeSkinDialog::IDD, desktop);
+    m_pChangeSkinDialog->SetWindowText("皮肤设置");
+    m_pChangeSkinDialog->m_pMainDlg = this;
+
+    m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(this);
+    m_pSysMsgDialog->Create(KNSysMsgDialog::IDD, desktop);
+    m_pSysMsgDialog->SetWindowText("Vonari小秘书");
+
+    m_pContact = std::make_unique<CContact>(nullptr);
+    m_pContact->Create(CContact::IDD, this);
+    m_pContact->mainWindow = this;
+
+    m_pConfigurationDialog = std::make_unique<KNConfigurationDialog>(nullptr);
+    m_pConfigurationDialog->Create(KNConfigurationDialog::IDD, desktop);
+    m_pConfigurationDialog->SetWindowText("设置");
+    m_pConfigurationDialog->mainWindow = this;
+    m_pSettings = m_pConfigurationDialog.get();
+
+    CreateConferenceClient();
+
+    m_pGroupCallDialog = std::make_unique<KNGroupCallDialog>(nullptr);
+    m_pGroupCallDialog->Create(KNGroupCallDialog::IDD, this);
+    m_pGroupCallDialog->mainWindow = this;
+
+    m_pHistoryDialog = std::make_unique<KNHistoryDialog>(nullptr);
+    m_pHistoryDialog->Create(KNHistoryDialog::IDD, this);
+    m_pHistoryDialog->mainWindow = this;
+
+    m_pChargeDialog = std::make_unique<KNChargeDialog>(nullptr);
+    m_pChargeDialog->Create(KNChargeDialog::IDD, this);
+    m_pChargeDialog->mainWindow = this;
+
+    m_pColorToolTip = std::make_unique<C_ColorToolTip>();
+    m_pColorToolTip->Create(60, 20, nullptr);
+}
+
+void KNMainDialog::CreateTabBar(SkinInfo* skin) {
+    m_pTabCtrl = std::make_unique<Controls::KNTabCtrl>();
+    m_pTabCtrl->m_pOwner = this;
+    m_pTabCtrl->ApplySkin(skin);
+    m_pTabCtrl->LayoutItems(280, 500);
+    m_pTabCtrl->AddItem(ContactTab, "通讯录", "", "", m_pContact.get());
+    m_pTabCtrl->AddItem(DialTab, "拨号", "", "", m_pKeyBoard.get());
+    m_pTabCtrl->AddItem(GroupTab, "群呼", "", "", m_pGroupCallDialog.get());
+    m_pTabCtrl->AddItem(HistoryTab, "历史", "", "", m_pHistoryDialog.get());
+    m_pTabCtrl->AddItem(CreditTab, "赚话费", "", "", m_pChargeDialog.get());
+}
+
+int KNMainDialog::GetSelectedTab() const { return m_pTabCtrl != nullptr ? m_pTabCtrl->GetSelectedIndex() : -1; }
+
+void KNMainDialog::RunTabAction(int tab) {
+    switch (tab) {
+    case DialTab:
+        if (m_pKeyBoard != nullptr) m_pKeyBoard->SetStatusText("");
+        break;
+    case GroupTab:
+        if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->RefreshGroupTree();
+        break;
+    case HistoryTab:
+        if (m_pHistoryDialog != nullptr) m_pHistoryDialog->LoadRecordsOnce();
+        break;
+    case CreditTab:
+        if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowFirstState();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNMainDialog::ShowNumberOnDialPad(const CString& number) {
+    if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
+    if (m_pKeyBoard != nullptr) m_pKeyBoard->SetNumberText(number);
+}
+
+void KNMainDialog::SetHeaderName(const CString& name) {
+    m_headerName = name;
+    m_accountPanel.m_text = name;
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_accountPanel.m_rect, FALSE);
+}
+
+void KNMainDialog::ShowBalance(const CString& balance) {
+    m_balanceText = balance;
+    m_balancePanel.m_text = balance;
+    m_balancePanel.Show();
+    HideBusyAnimation();
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_balancePanel.m_rect, FALSE);
+}
+
+void KNMainDialog::SetUserLevel(int level) {
+    m_userLevel = level;
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+void KNMainDialog::HideBusyAnimation() {
+    if (m_busyAnimation.GetSafeHwnd() == nullptr) return;
+    m_busyAnimation.StopAnimation();
+    m_busyAnimation.ShowWindow(SW_HIDE);
+}
+
+void KNMainDialog::PostToWindow(std::function<void(KNMainDialog*)> effect) {
+    std::weak_ptr<bool> alive = m_alive;
+    AfxRunOnUiThread([this, alive, effect] {
+        std::shared_ptr<bool> still = alive.lock();
+        if (still && *still && GetSafeHwnd() != nullptr) effect(this);
+    });
+}
+
+// ---- threads
+
+void KNMainDialog::StartAdvertThreads() {
+    if (m_advertStarted) {
+        return;
+    }
+    m_advertStarted = true;
+    m_advertPagesThread = std::thread(&KNMainDialog::AdvertPagesThread, m_stopper, this, m_webBase);
+    m_advertShowThread = std::thread(&KNMainDialog::AdvertShowThread, m_stopper, this);
+}
+
+void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CString large;
+    large.Format("%sad_t.html?rand=%04d", webBase.GetString(), std::rand());
+    CString small;
+    small.Format("%svonari_adt.html?rand=%04d", webBase.GetString(), std::rand());
+    if (stop->IsStopped()) {
+        return;
+    }
+    // The browsers belong to the user-interface thread.
+    main->PostToWindow([large, small](KNMainDialog* self) {
+        self->m_largeBrowser.Navigate2(large);
+        self->m_smallBrowser.Navigate2(small);
+    });
+}
+
+void KNMainDialog::AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main) {
+    if (stop->WaitFor(20000)) {
+        return;
+    }
+    main->PostToWindow([](KNMainDialog* self) { self->ShowWebAdvertWindow(); });
+}
+
+bool KNMainDialog::StartGroupReload() {
+    if (m_groupReloadRunning || m_account.IsEmpty()) {
+        return false;
+    }
+    if (m_groupReloadThread.joinable()) {
+        m_groupReloadThread.join();
+    }
+    m_groupReloadRunning = true;
+    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_account);
+    return true;
+}
+
+void KNMainDialog::StopThreads() {
+    m_stopper->Stop();
+    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
+        if (t->joinable()) t->join();
+    }
+}
+
+void KNMainDialog::RestoreFullDrag() {
+    if (m_fullDragSaved) {
+        ::SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, m_fullDragBefore, nullptr, 0);
+        m_fullDragSaved = false;
+    }
+}
+
+BOOL KNMainDialog::DestroyWindow() {
+    // No thread may outlive what it touches: they end before any page goes.
+    StopThreads();
+    RestoreFullDrag();
+    m_largeFont.DeleteObject();
+    m_pSettings = nullptr;
+    m_pConfigurationDialog.reset();
+    m_pSearcherDialog.reset();
+    m_pKeyBoard.reset();
+    m_pChargeDialog.reset();
+    m_pCallInComeDialog.reset();
+    DeleteWebAdvertWindow();
+    if (m_pVolumeControl != nullptr) {
+        m_pVolumeControl->Release();
+        m_pVolumeControl.reset();
+    }
+    m_pChangeSkinDialog.reset();
+    DeleteConferenceClient();
+    m_pMemManagerDialog.reset();
+    m_pContact.reset();
+    m_pGroupCallDialog.reset();
+    m_pHistoryDialog.reset();
+    m_pCallFriendGroupDialog.reset();
+    m_pSysMsgDialog.reset();
+    m_pColorToolTip.reset();
+    m_busyAnimation.Release();
+    if (m_pTabCtrl != nullptr) {
+        m_pTabCtrl->m_items.clear();
+        m_pTabCtrl->m_pSelected = nullptr;
+        m_pTabCtrl->m_pHovered = nullptr;
+    }
+    return CDialog::DestroyWindow();
+}
+
+void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("account", m_account);
+    writer.Add("headerName", m_headerName);
+    writer.Add("balance", m_balanceText);
+    writer.Add("contactDatabase", m_contactDatabase->path());
+    writer.Add("downloadedContacts", static_cast<int>(m_downloadedContacts.size()));
+    writer.Add("webBase", m_webBase);
+    writer.Add("selectedTab", GetSelectedTab());
+    writer.Add("inCall", m_inCall.load());
+    writer.Add("callConnected", m_callConnected.load());
+    writer.Add("historyLoaded", m_historyLoaded.load());
+    writer.Add("signInRunning", m_signInRunning.load());
+    writer.Add("compact", m_compact);
+    writer.Add("redTip", m_redTip);
+    writer.Add("exitChoice", m_exitChoice);
+    writer.Add("askChoice", m_askChoice);
+    writer.Add("askAgain", m_askAgain);
+    writer.Add("remembered", m_remembered);
+    writer.Add("boxOpen", m_boxOpen);
+    writer.Add("layoutReady", m_layoutReady);
+    writer.Add("headerEditing", m_headerEditing);
+    writer.Add("userLevel", m_userLevel);
+    writer.Add("unreadCount", m_unreadCount);
+    writer.Add("dockEdge", m_dockEdge);
+    writer.Add("groupReloadRunning", m_groupReloadRunning.load());
+    writer.BeginArray("groups");
+    for (const FriendGrop* group : m_groups) {
+        writer.BeginObject();
+        writer.Add("name", group->group_name);
+        writer.Add("id", group->group_id);
+        writer.Add("type", group->group_type);
+        writer.Add("members", static_cast<int>(group->members.size()));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.BeginArray("groupTreeRows");
+    for (const auto& record : m_groupTree.m_records) {
+        if (record->kind == 0 && record->user != nullptr) writer.Value(record->user->displayName.GetString());
+    }
+    writer.EndArray();
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,421 @@
+// The main window: the caption-less skinned window the host shows after every
+// successful login. It makes and owns every page and pop-up, hosts the five
+// pages under its tab bar, shows account, balance and level in its title
+// area, carries the volume sliders and two web pages, and holds what the
+// pages and the host share: account, web base, databases, call groups,
+// system messages and the call flags.
+//
+// Wide it is 758 x 576 (a 285-pixel left panel and a web page at the right),
+// compact 285 x 576.
+#pragma once
+
+#include "Dravo.Drawing/DRFont.h"
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/BitmapSlider.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/IKNPanelBarEvent.h"
+#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNIconButton.h"
+#include "Kestrin.UI.Controls/KNIconButtonCollection.h"
+#include "Kestrin.UI.Controls/KNMenu.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/KNTreeCtrl.h"
+#include "Kestrin.UI.Controls/PictureEx.h"
+#include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
+#include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
+#include "Kestrin.UI.Dialogs/IRechargeFields.h"
+#include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "core/ConfigDatabase.h"
+#include "core/ContactDatabase.h"
+#include "data/FriendGrop.h"
+#include "data/SysMsg.h"
+#include "data/userPhone.h"
+
+#include <afx/CWebBrowser2.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class C_ColorToolTip;
+class CKestrinIMDlg;
+class KNConfClient;
+class VolumeControl;
+struct _LinphoneCore;
+
+namespace Kestrin {
+namespace UI {
+class SkinInfo;
+namespace Controls {
+class KNTabCtrl;
+}
+namespace Dialogs {
+
+class CContact;
+class CKeyBoard;
+class KNCallFriendGroupDialog;
+class KNCallInComeDialog;
+class KNChangeSkinDialog;
+class KNChargeDialog;
+class KNChatDialog;
+class KNConfigurationDialog;
+class KNGroupCallDialog;
+class KNHistoryDialog;
+class KNMemManagerDialog;
+class KNMessageBox;
+class KNSearcherDialog;
+class KNSysMsgDialog;
+class KNWebAdvDialog;
+
+class KNMainDialog : public KNDialog,
+                     public IKNButtonCollectionEvent,
+                     public Controls::IKNPanelBarEvent,
+                     public IKNTextLinkCollectionEvent,
+                     public IWebBaseProvider {
+public:
+    enum { IDD = 129 };
+    // What OnButtonClick hears.
+    enum ButtonIndex {
+        MinimizeButton = 0,
+        CloseButton = 1,
+        SkinButton = 2,
+        SettingsButton = 3,
+        WidthButton = 4,
+        SignInButton = 5,
+        BalanceButton = 6,
+        NarrowButton = 7,
+        PresenceButton = 8
+    };
+    // Positions in m_buttons.
+    enum ButtonSlot {
+        MinimizeSlot = 0,
+        CloseSlot,
+        SkinSlot,
+        SettingsSlot,
+        ExpandSlot,
+        ShrinkSlot,
+        SignInSlot,
+        BalanceSlot,
+        NarrowSlot,
+        ButtonCount
+    };
+    enum Tab { ContactTab = 0, DialTab = 1, GroupTab = 2, HistoryTab = 3, CreditTab = 4 };
+    enum Timer { DockRevealTimer = 0, DockWatchTimer = 1, MeterTimer = 2 };
+    enum LayoutElement { AccountElement = 1, HeaderEditElement = 2, TabBarElement = 6, BalanceElement = 8 };
+    static constexpr int kWideWidth = 758;
+    static constexpr int kCompactWidth = 285;
+    static constexpr int kHeight = 576;
+
+    explicit KNMainDialog(CWnd* parent = nullptr);
+    ~KNMainDialog() override;
+
+    // ---- lifetime (KNMainDialog.cpp)
+    BOOL OnInitDialog() override;
+    // Stops the window's threads and waits for them, then deletes what the
+    // window owns, then destroys it.
+    BOOL DestroyWindow() override;
+    void InitUI();
+    void CreatePages();
+    void CreateTabBar(SkinInfo* skin);
+    // The action of a tab: every press on the window's own surface runs the
+    // one of the tab it chose or, off the tabs, of the selected tab; a tab
+    // selected by code runs none.
+    void RunTabAction(int tab);
+    // The dial tab with the number in the dial pad's box.
+    void ShowNumberOnDialPad(const CString& number);
+    int GetSelectedTab() const;
+    CString WebBaseAddress() override { return m_webBase; }
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // Both advertisement threads, once: the host asks at the first
+    // successful login of the process.
+    void StartAdvertThreads();
+    // Starts a reload of the call groups on a worker unless one runs; the
+    // new list is swapped in on the user-interface thread and the group
+    // page's rows follow. False when none was started.
+    bool StartGroupReload();
+    bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
+
+    // ---- surface (KNMainDialogLayout.cpp)
+    void CreateButtons();
+    void LoadSkinImages(SkinInfo* skin);
+    void LoadVipImages(const CString& skinDirectory);
+    void LayoutControls();
+    CRect GetLayoutRect(int element, const CRect& client) const;
+    void OnSkinChanged() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // ---- contact and group services (KNMainDialogGroups.cpp)
+    // The group reload of a login, on the user-interface thread: blocks for
+    // the account service's replies.
+    void RefreshGroupTree();
+    void RemoveGroupTreeUsers();
+    void FillGroupTree();
+    void InitTrees();
+    void InitFrequentContactsTree();
+    void InitGroupTree();
+    void InitRecordTree();
+    // The number of the first SIP friend of that display name, else the text.
+    CString FindFriendNumber(const CString& text);
+    bool IsGroupNameUnused(const CString& name) const;
+    void OpenChatWindow(const CString& number);
+    void OnStatusInvisible();
+    void UpdateDockEdge();
+    // Timers 0 and 1: the docked window slides back onto the screen.
+    void OnDockTimer(UINT_PTR id);
+    void OnTextLinkClick(int index) override;
+    // A group's row text: its name (cut at 20 bytes on a character boundary,
+    // then "...") and its member count plus one in brackets.
+    static CString GroupRowText(const FriendGrop& group);
+    static CString ShortGroupName(const CString& name);
+    // The rows of the group list, or the two default groups when it is empty.
+    std::vector<CString> GroupRows() const;
+
+    // Number location: the home location of a number from the database file.
+    CString LookupNumberLocation(const CString& path, const CString& number);
+    void QueryMobilePrefix(const CString& path, const CString& table, const CString& code,
+                           const CString& number, int* areaId, int* shopId);
+    CString QueryAreaName(const CString& path, const CString& table, const CString& key, bool byCode);
+    void FillContactLocations(const CString& path, std::vector<userPhone*>& contacts);
+
+    // ---- commands and close flow (KNMainDialogCommands.cpp)
+    void OnButtonClick(int index) override;
+    void ToggleWidth(int index);
+    void StartSignIn();
+    void QueryBalance();
+    void LoadMenus(SkinInfo* skin);
+    void ShowTrayMenu();
+    void ShowSettingsMenu();
+    void ShowAboutBox();
+    void RequestClose();
+    // Writes "LoginSuccessful" and "appRun" as "0" and has the host end the
+    // program.
+    void ExitProgram();
+    void QuitApplication();
+
+    // ---- what the neighbours give: the host, the SIP core, the account and
+    // conference clients, the advertisement window (KNMainDialogHost.cpp)
+    KNMessageBox* HostNoticeBox(int which) const;  // 0 first, 2 third
+    // The text in the host's first notice box, shown.
+    void ShowHostNotice(const CString& text) const;
+    void SetHostTimer(UINT_PTR id, UINT elapse) const;
+    _LinphoneCore* SipCore() const;
+    static void GlobalInitAccountTransport();
+    static CString MacAddressText();
+    static CString OsVersionText();
+    void CreateWebAdvertWindow();
+    void ShowWebAdvertWindow();
+    void DeleteWebAdvertWindow();
+    void CreateConferenceClient();
+    void DeleteConferenceClient();
+    // The account service's group requests for an account; blocking, any
+    // thread, stopped early by the abort event. The query answers whether the
+    // service answered with a group list (which may be empty).
+    static bool QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups);
+    static void AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent);
+    void DeleteGroupOnService(const CString& groupId);
+    // The daily sign-in on a worker; false when none could start.
+    bool StartSignInWorker();
+    // The host asks before logging out, placed by the window's screen rectangle.
+    void ConfirmSwitchUserOnHost(const CRect& screenClient);
+
+    // ---- what the host writes at login, logout and from its SIP callbacks
+    // The header's account line.
+    void SetHeaderName(const CString& name);
+    // The balance the service reported: the busy animation stops and goes,
+    // the balance line shows the money.
+    void ShowBalance(const CString& balance);
+    void SetUserLevel(int level);
+
+    // ---- state the pages, pop-ups and host share
+    CKestrinIMDlg* m_pHost = nullptr;  // set by the host after Create
+    CString m_account;                 // the logged-in account number
+    CString m_headerName;
+    CString m_balanceText;
+    CString m_webBase;
+    std::unique_ptr<ContactDatabase> m_contactDatabase;
+    std::unique_ptr<ConfigDatabase> m_configDatabase;
+    std::vector<FriendGrop*> m_groups;  // owned, with their members
+    std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
+    std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
+    // The pages and pop-ups that the host's call states reach; null until
+    // their windows stand.
+    ICallPanel* m_pCallPanel = nullptr;
+    IIncomingCallView* m_pIncomingCall = nullptr;
+    IRechargeFields* m_pRechargeFields = nullptr;
+    IAutoLoginSetting* m_pSettings = nullptr;
+    IMainWindowThreads* m_pThreads = nullptr;
+    int m_unreadCount = 0;
+    int m_userLevel = 11;  // 0..5 a level image, 11 none
+    int m_chatSendKey = 1;
+    std::atomic<bool> m_inCall{false};
+    std::atomic<bool> m_callConnected{false};
+    std::atomic<bool> m_historyLoaded{false};
+    std::atomic<bool> m_signInRunning{false};
+    bool m_compact = false;
+    bool m_headerEditing = false;
+    CString m_macText;
+    CString m_osText;
+    std::map<CString, KNChatDialog*> m_chatWindows;
+
+    // Close-flow choices of config.ini, normalised.
+    CString m_exitChoice;
+    CString m_askChoice;
+    bool m_redTip = false;
+    bool m_askAgain = false;
+    bool m_remembered = false;
+    bool m_boxOpen = false;
+    bool m_layoutReady = false;
+    CPoint m_lastMousePoint{0, 0};
+    int m_dockEdge = 0;
+
+    // Pages and pop-ups, owned.
+    std::unique_ptr<KNConfigurationDialog> m_pConfigurationDialog;
+    std::unique_ptr<KNSearcherDialog> m_pSearcherDialog;
+    std::unique_ptr<KNCallInComeDialog> m_pCallInComeDialog;
+    std::unique_ptr<KNChangeSkinDialog> m_pChangeSkinDialog;
+    std::unique_ptr<KNCallFriendGroupDialog> m_pCallFriendGroupDialog;
+    std::unique_ptr<CKeyBoard> m_pKeyBoard;
+    std::unique_ptr<KNChargeDialog> m_pChargeDialog;
+    std::unique_ptr<CContact> m_pContact;
+    std::unique_ptr<KNGroupCallDialog> m_pGroupCallDialog;
+    std::unique_ptr<KNHistoryDialog> m_pHistoryDialog;
+    std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
+    std::unique_ptr<KNSysMsgDialog> m_pSysMsgDialog;
+    std::unique_ptr<VolumeControl> m_pVolumeControl;
+    std::unique_ptr<C_ColorToolTip> m_pColorToolTip;
+    std::unique_ptr<Controls::KNTabCtrl> m_pTabCtrl;
+    // Makes the volume controller; tests give one over a fake device.
+    std::function<std::unique_ptr<VolumeControl>()> m_makeVolumeControl;
+
+    // The surface.
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+    Controls::KNTextLinkCollection m_linkCollection;
+    Controls::KNIconButton m_presenceButton;
+    Controls::KNIconButtonCollection m_iconButtonCollection;
+    HICON m_presenceIcon = nullptr;  // owned
+    CString m_presenceIconPaths[6];
+    Controls::KNMenu m_trayMenu;
+    Controls::KNMenu m_settingsMenu;
+    Controls::KNTextPanel m_balancePanel;
+    Controls::KNTextPanel m_titlePanel;
+    Controls::KNTextPanel m_accountPanel;
+    Controls::KNPanelCollection m_panelCollection;
+    Dravo::Drawing::DRFont m_largeFont;
+    Controls::KNTreeCtrl m_spareTree;
+    Controls::KNTreeCtrl m_frequentTree;
+    Controls::KNTreeCtrl m_recordTree;
+    Controls::KNTreeCtrl m_groupTree;
+    CWebBrowser2 m_largeBrowser;
+    CWebBrowser2 m_smallBrowser;
+    CBitmapSlider m_speakerSlider;
+    CBitmapSlider m_microphoneSlider;
+    CPictureEx m_busyAnimation;
+
+    // Skin images of the surface.
+    CString m_skinDirectory;
+    GdiplusImagePtr m_leftBackground;
+    GdiplusImagePtr m_rightBackground;
+    GdiplusImagePtr m_smallAdBackground;
+    GdiplusImagePtr m_onlineHead;
+    GdiplusImagePtr m_offlineHead;
+    GdiplusImagePtr m_levelImages[6];
+    GdiplusImagePtr m_speakerIcon;
+    GdiplusImagePtr m_microphoneIcon;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void DrawBackground(CDC* dc);
+
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnSizing(UINT side, LPRECT rect);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT hitTest, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    afx_msg LRESULT OnSliderMessage(WPARAM id, LPARAM value);
+    afx_msg void OnPresenceCommand(UINT id);
+    afx_msg void OnDeleteFrequentContact();
+    afx_msg void OnRenameFrequentContact();
+    afx_msg void OnAddContactCommand();
+    afx_msg void OnDialFrequentContact();
+    afx_msg void OnNothingCommand();
+    afx_msg void OnRemoveFrequentFriend();
+    afx_msg void OnTrayExit();
+    afx_msg void OnTrayShow();
+    afx_msg void OnHelpPage();
+    afx_msg void OnChangeAccount();
+    afx_msg void OnDialRecord();
+    afx_msg void OnClearRecords();
+    afx_msg void OnSyncDoneNotice();
+    afx_msg void OnRatesPage();
+    afx_msg void OnShopPage();
+    afx_msg void OnHelpPageAgain();
+    afx_msg void OnAboutBox();
+    afx_msg void OnAskAgainCommand();
+    afx_msg void OnNoAutoLoginCommand();
+    afx_msg void OnEditRecordContact();
+    afx_msg void OnNewGroupCommand();
+    afx_msg void OnRenameGroupCommand();
+    afx_msg void OnDeleteGroupCommand();
+    afx_msg void OnSettingsCommand();
+    afx_msg void OnTreeClick(UINT id, NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeDblClk(UINT id, NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeRClick(UINT id, NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeSetFocus(UINT id, NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct GroupReloadResult;
+    static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
+    static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main);
+    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString account);
+    // The query and, for an account with none, the two default groups on the
+    // service; used by the login's reload and by the page's.
+    static GroupReloadResult ReloadGroups(const CString& account, void* abortEvent);
+    void SwapGroups(std::vector<FriendGrop*> groups, bool defaults);
+    void ClearGroups();
+    void StopThreads();
+    void RestoreFullDrag();
+    void OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults);
+    // Runs on the user-interface thread while the window lives.
+    void PostToWindow(std::function<void(KNMainDialog*)> effect);
+    void DialSelectedItem(Controls::KNTreeCtrl& tree);
+    void ShowEditor(const char* title, bool add, bool group, bool rename);
+    void HideBusyAnimation();
+
+    std::shared_ptr<ThreadStopper> m_stopper;
+    std::thread m_advertPagesThread;
+    std::thread m_advertShowThread;
+    std::thread m_groupReloadThread;
+    std::thread m_signInThread;
+    bool m_advertStarted = false;
+    std::atomic<bool> m_groupReloadRunning{false};
+    // The system's full-window dragging when the window switched it off.
+    BOOL m_fullDragBefore = TRUE;
+    bool m_fullDragSaved = false;
+    std::shared_ptr<bool> m_alive;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,289 @@
+// What the main window's buttons, its settings menu and the tray menu do,
+// and the close flow with its close-notice box.
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
+#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CWinApp.h>
+#include <afx/IConnectivity.h>
+#include <afx/IShellLauncher.h>
+
+#include <linphonecore.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+bool Connected() {
+    DWORD flags = 0;
+    return AfxInternetGetConnectedState(&flags) != FALSE;
+}
+
+void OpenPage(const CString& address) { AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL); }
+
+}  // namespace
+
+void KNMainDialog::OnButtonClick(int index) {
+    switch (index) {
+    case MinimizeButton:
+        MinimizeWindow();
+        break;
+    case CloseButton:
+        RequestClose();
+        break;
+    case SkinButton: {
+        if (m_pChangeSkinDialog == nullptr) break;
+        CRect client;
+        GetClientRect(&client);
+        ClientToScreen(&client);
+        m_pChangeSkinDialog->SetWindowPos(nullptr, client.left - 170, client.bottom - 456, 700, 350, SWP_NOZORDER);
+        m_pChangeSkinDialog->ShowWindow(SW_SHOW);
+        break;
+    }
+    case SettingsButton:
+        ShowSettingsMenu();
+        break;
+    case WidthButton:
+    case NarrowButton:
+        ToggleWidth(index);
+        break;
+    case SignInButton:
+        StartSignIn();
+        break;
+    case BalanceButton:
+        QueryBalance();
+        break;
+    default:
+        break;
+    }
+}
+
+void KNMainDialog::ToggleWidth(int index) {
+    const bool wasCompact = m_compact;
+    const int width = wasCompact ? kWideWidth : kCompactWidth;
+    SetWindowPos(nullptr, 0, 0, width, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+    // Shown and hidden after the layout, which shows every button.
+    const bool closeShown = !(index == NarrowButton && wasCompact);
+    if (closeShown) {
+        m_buttons[CloseSlot].Show();
+    } else {
+        m_buttons[CloseSlot].Hide();
+    }
+    if (wasCompact) {
+        m_buttons[ExpandSlot].Show();
+        m_buttons[ShrinkSlot].Hide();
+    } else {
+        m_buttons[ExpandSlot].Hide();
+        m_buttons[ShrinkSlot].Show();
+    }
+    m_compact = !wasCompact;
+    m_smallBrowser.Refresh();
+    Invalidate();
+}
+
+void KNMainDialog::StartSignIn() {
+    if (!Connected()) {
+        ShowHostNotice("网络不可用");
+        return;
+    }
+    if (m_signInRunning) {
+        return;
+    }
+    m_signInRunning = true;
+    if (!StartSignInWorker()) {
+        m_signInRunning = false;
+    }
+}
+
+void KNMainDialog::QueryBalance() {
+    if (!Connected()) {
+        ShowHostNotice("网络不可用");
+        return;
+    }
+    if (SipCore() == nullptr) {
+        return;
+    }
+    m_busyAnimation.ShowWindow(SW_SHOW);
+    m_balancePanel.m_state = Dravo::UI::DRControl::Hidden;
+    InvalidateRect(&m_balancePanel.m_rect);
+    // Without the animation the query still goes out.
+    if (m_busyAnimation.Load(MAKEINTRESOURCEA(199), "gif")) {
+        m_busyAnimation.Draw();
+    }
+    SetHostTimer(104, 1000);
+    linphone_core_get_balance(SipCore());
+}
+
+// ---- menus
+
+void KNMainDialog::LoadMenus(SkinInfo* skin) {
+    const CString separator = m_skinDirectory + "Menu_Separator.bmp";
+    if (m_trayMenu.GetSafeHmenu() == nullptr) m_trayMenu.LoadMenu(150);
+    if (m_settingsMenu.GetSafeHmenu() == nullptr) m_settingsMenu.LoadMenu(160);
+    for (Controls::KNMenu* menu : {&m_trayMenu, &m_settingsMenu}) {
+        menu->SetStyle(separator, 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+    }
+}
+
+void KNMainDialog::ShowTrayMenu() {
+    CMenu* popup = m_trayMenu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    // Opened from the tray, the menu closes on a click elsewhere only when its
+    // owner is in front and a message follows it.
+    SetForegroundWindow();
+    popup->TrackPopupMenu(0, at.x, at.y, this);
+    PostMessage(WM_NULL);
+}
+
+void KNMainDialog::ShowSettingsMenu() {
+    CMenu* popup = m_settingsMenu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    popup->TrackPopupMenu(0, at.x, at.y, this);
+}
+
+void KNMainDialog::OnSettingsCommand() {
+    if (m_pConfigurationDialog == nullptr) return;
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    m_pConfigurationDialog->SetWindowPos(nullptr, client.left - 85, client.bottom - 456, 467, 290, SWP_NOZORDER);
+    m_pConfigurationDialog->ShowWindow(SW_SHOW);
+}
+
+void KNMainDialog::OnHelpPage() {
+    CString page;
+    page.Format("%svonari/qitagongn-174.html", m_webBase.GetString());
+    OpenPage(page);
+}
+
+void KNMainDialog::OnRatesPage() {
+    CString page;
+    page.Format("%sfeilv/", m_webBase.GetString());
+    OpenPage(page);
+}
+
+void KNMainDialog::OnShopPage() { OpenPage(ServiceSettings::Get().shopPage); }
+
+void KNMainDialog::OnChangeAccount() {
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    ConfirmSwitchUserOnHost(client);
+}
+
+void KNMainDialog::OnAboutBox() { ShowAboutBox(); }
+
+void KNMainDialog::ShowAboutBox() {
+    KNMessageBox* box = HostNoticeBox(2);
+    if (box == nullptr) return;
+    box->ShowMessage("Vonari 3.2.0");
+    box->ShowSecondLine(ServiceSettings::Get().aboutLine2);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    box->SetWindowPos(nullptr, client.left + 15, client.bottom - 356, 260, 110, SWP_NOZORDER);
+    box->ShowWindow(SW_SHOW);
+}
+
+void KNMainDialog::OnTrayShow() { ShowWindow(SW_SHOW); }
+
+void KNMainDialog::OnTrayExit() {
+    if (m_inCall) {
+        ShowHostNotice("通话中无法关闭！");
+        return;
+    }
+    QuitApplication();
+}
+
+// ---- close flow
+
+void KNMainDialog::RequestClose() {
+    if (m_pCallFriendGroupDialog != nullptr && m_pCallFriendGroupDialog->running) {
+        m_pCallFriendGroupDialog->ShowStatus("正在群呼通话，无法关闭！", 5);
+        return;
+    }
+    if (m_inCall) {
+        ShowHostNotice("通话中无法关闭！");
+        return;
+    }
+    auto remember = [this](const KNCloseNoticeBox& box) {
+        m_exitChoice = box.GetChoice() == KNCloseNoticeBox::HideToTray ? "1" : "0";
+        m_askChoice = "0";
+        WriteConfigValueScrambled("state_config", "Direct_Exit", m_exitChoice, "config.ini");
+        WriteConfigValueScrambled("state_config", "Save_Config", m_askChoice, "config.ini");
+    };
+    auto act = [this](const KNCloseNoticeBox& box) {
+        if (box.GetChoice() == KNCloseNoticeBox::HideToTray) {
+            ShowWindow(SW_HIDE);
+        } else {
+            ExitProgram();
+        }
+    };
+    if (m_askAgain) {
+        KNCloseNoticeBox box;
+        if (box.DoModal() != IDOK) return;
+        if (box.GetRemember() != 0) {
+            remember(box);
+            m_askAgain = false;
+        } else {
+            m_askChoice = "1";
+            WriteConfigValueScrambled("state_config", "Save_Config", m_askChoice, "config.ini");
+        }
+        act(box);
+        return;
+    }
+    if (m_askChoice != "0") {
+        if (m_remembered || m_boxOpen) return;
+        m_boxOpen = true;
+        KNCloseNoticeBox box;
+        const INT_PTR result = box.DoModal();
+        if (result == IDOK) {
+            if (box.GetRemember() != 0) {
+                remember(box);
+                m_remembered = true;
+            } else {
+                m_boxOpen = false;
+            }
+            act(box);
+        } else if (result == IDCANCEL) {
+            m_boxOpen = false;
+            m_remembered = false;
+        }
+        return;
+    }
+    if (m_exitChoice == "0") {
+        ExitProgram();
+    } else if (m_exitChoice == "1") {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void KNMainDialog::ExitProgram() {
+    WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", "config.ini");
+    WriteConfigValueScrambled("state_config", "appRun", "0", "config.ini");
+    QuitApplication();
+}
+
+void KNMainDialog::QuitApplication() {
+    CWnd* host = AfxGetMainWnd();
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) {
+        host->SendMessage(WM_CLOSE);
+    }
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,506 @@
+// The main window's services on the data it holds: the call groups, the
+// hidden trees, the friend lookup, number location, edge docking and the
+// commands and notifications no visible control reaches.
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+
+#include "Kestrin.UI.Controls/C_ColorToolTip.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "core/ConfigFile.h"
+#include "core/NumberLocation.h"
+#include "data/KNUser.h"
+#include "data/KNUserTeam.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CEdit.h>
+#include <afx/IShellLauncher.h>
+
+#include <linphonecore.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+namespace {
+
+const char kGroupIcon[] = "./Skins/Default/group.png";
+const char kGroupKey[] = "0";
+const char kSecretary[] = "Vonari小秘书";
+
+bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+Kestrin::Data::KNUser GroupRowUser(const CString& text) {
+    return Kestrin::Data::KNUser("", text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", nullptr);
+}
+
+// The display text before its first "(", or all of it.
+CString NameBeforeCount(const CString& text) {
+    const int open = text.Find('(');
+    return open >= 0 ? text.Left(open) : text;
+}
+
+}  // namespace
+
+// ---- call groups
+
+struct KNMainDialog::GroupReloadResult {
+    // The service answered; with no group the two defaults were made there.
+    bool answered = false;
+    bool defaults = false;
+    std::vector<FriendGrop*> groups;
+
+    GroupReloadResult() = default;
+    GroupReloadResult(GroupReloadResult&& other) noexcept
+        : answered(other.answered), defaults(other.defaults), groups(std::move(other.groups)) {
+        other.groups.clear();
+    }
+    GroupReloadResult(const GroupReloadResult&) = delete;
+    GroupReloadResult& operator=(const GroupReloadResult&) = delete;
+    ~GroupReloadResult() { DeleteGroups(groups); }
+
+    static void DeleteGroups(std::vector<FriendGrop*>& list) {
+        for (FriendGrop* group : list) {
+            for (userPhone* member : group->members) delete member;
+            delete group;
+        }
+        list.clear();
+    }
+};
+
+CString KNMainDialog::ShortGroupName(const CString& name) {
+    if (name.GetLength() <= 20) {
+        return name;
+    }
+    // Never through a character: a GBK character takes two bytes.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.GetString());
+    int cut = 0;
+    while (cut < name.GetLength()) {
+        const int width = IsGbkLeadByte(bytes[cut]) && cut + 1 < name.GetLength() ? 2 : 1;
+        if (cut + width > 20) break;
+        cut += width;
+    }
+    return name.Left(cut) + "...";
+}
+
+CString KNMainDialog::GroupRowText(const FriendGrop& group) {
+    CString count;
+    count.Format("(%d)", static_cast<int>(group.members.size()) + 1);
+    return ShortGroupName(group.group_name) + count;
+}
+
+std::vector<CString> KNMainDialog::GroupRows() const {
+    std::vector<CString> rows;
+    for (const FriendGrop* group : m_groups) rows.push_back(GroupRowText(*group));
+    return rows;
+}
+
+void KNMainDialog::ClearGroups() { GroupReloadResult::DeleteGroups(m_groups); }
+
+void KNMainDialog::SwapGroups(std::vector<FriendGrop*> groups, bool defaults) {
+    std::vector<FriendGrop*> old = std::move(m_groups);
+    m_groups = std::move(groups);
+    GroupReloadResult::DeleteGroups(old);
+}
+
+void KNMainDialog::RefreshGroupTree() {
+    RemoveGroupTreeUsers();
+    FillGroupTree();
+}
+
+void KNMainDialog::RemoveGroupTreeUsers() {
+    if (m_groupTree.GetSafeHwnd() != nullptr && m_groupTree.GetCount() > 0) {
+        m_groupTree.RemoveAllUsers();
+    }
+    auto& records = m_groupTree.m_records;
+    for (auto it = records.begin(); it != records.end();) {
+        it = (*it)->kind == 0 ? records.erase(it) : it + 1;
+    }
+}
+
+void KNMainDialog::FillGroupTree() {
+    // One reload: a new list, swapped in whole, never a list half rebuilt.
+    GroupReloadResult result = ReloadGroups(m_account, m_stopper->AbortEvent());
+    SwapGroups(std::move(result.groups), result.defaults);
+    result.groups.clear();
+    if (m_groupTree.GetSafeHwnd() == nullptr) {
+        return;
+    }
+    if (!m_groups.empty()) {
+        for (const FriendGrop* group : m_groups) m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(*group)));
+    } else if (result.defaults) {
+        m_groupTree.AddUser(kGroupKey, GroupRowUser("我的家人(1)"));
+        m_groupTree.AddUser(kGroupKey, GroupRowUser("我的朋友(1)"));
+    }
+}
+
+KNMainDialog::GroupReloadResult KNMainDialog::ReloadGroups(const CString& account, void* abortEvent) {
+    GroupReloadResult result;
+    result.answered = QueryGroupsOnService(account, abortEvent, &result.groups);
+    // Only a service that answered with no group has none: a failed query
+    // makes nothing on the service.
+    if (result.answered && result.groups.empty()) {
+        FriendGrop family;
+        family.group_name = "我的家人";
+        family.group_type = "private";
+        family.group_id = account + "1";
+        AddGroupOnService(account, family, abortEvent);
+        FriendGrop friends;
+        friends.group_name = "我的朋友";
+        friends.group_type = "private";
+        friends.group_id = account + "2";
+        AddGroupOnService(account, friends, abortEvent);
+        result.defaults = true;
+    }
+    return result;
+}
+
+void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString account) {
+    std::shared_ptr<GroupReloadResult> result =
+        std::make_shared<GroupReloadResult>(ReloadGroups(account, stop->AbortEvent()));
+    if (stop->IsStopped()) {
+        return;
+    }
+    main->PostToWindow([account, result](KNMainDialog* self) {
+        self->OnGroupReloadDone(account, std::move(result->groups), result->defaults);
+        result->groups.clear();
+    });
+}
+
+void KNMainDialog::OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults) {
+    m_groupReloadRunning = false;
+    if (account != m_account) {
+        // Another account logged in meanwhile: its list is not this one.
+        GroupReloadResult::DeleteGroups(groups);
+        return;
+    }
+    SwapGroups(std::move(groups), defaults);
+    std::vector<CString> rows = GroupRows();
+    if (rows.empty() && defaults) {
+        rows = {"我的家人(1)", "我的朋友(1)"};
+    }
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->FillGroupRows(rows);
+}
+
+bool KNMainDialog::IsGroupNameUnused(const CString& name) const {
+    for (const FriendGrop* group : m_groups) {
+        if (group->group_name == name) return false;
+    }
+    return true;
+}
+
+// ---- hidden trees
+
+void KNMainDialog::InitTrees() {
+    InitFrequentContactsTree();
+    InitGroupTree();
+    InitRecordTree();
+}
+
+void KNMainDialog::InitFrequentContactsTree() {
+    if (m_frequentTree.GetSafeHwnd() == nullptr) return;
+    m_frequentTree.AddTeam(Kestrin::Data::KNUserTeam("0", "常用联系人"));
+    m_frequentTree.ApplySkin(SkinManager::Instance()->GetSkinInfo());
+    m_frequentTree.SetItemHeight(27);
+}
+
+void KNMainDialog::InitGroupTree() {
+    if (m_groupTree.GetSafeHwnd() == nullptr) return;
+    m_groupTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "我的群组"));
+    m_groupTree.ApplySkin(SkinManager::Instance()->GetSkinInfo());
+    m_groupTree.SetItemHeight(27);
+}
+
+void KNMainDialog::InitRecordTree() {
+    if (m_recordTree.GetSafeHwnd() == nullptr) return;
+    m_recordTree.AddTeam(Kestrin::Data::KNUserTeam("0", "今天"));
+    m_recordTree.AddTeam(Kestrin::Data::KNUserTeam("1", "昨天"));
+    m_recordTree.AddTeam(Kestrin::Data::KNUserTeam("2", "更早"));
+    m_recordTree.ApplySkin(SkinManager::Instance()->GetSkinInfo());
+}
+
+// ---- friends, presence, docking
+
+CString KNMainDialog::FindFriendNumber(const CString& text) {
+    LinphoneCore* core = SipCore();
+    if (core == nullptr) {
+        return text;
+    }
+    for (const MSList* item = linphone_core_get_friend_list(core); item != nullptr; item = item->next) {
+        const auto* sipFriend = static_cast<const LinphoneFriend*>(item->data);
+        const LinphoneAddress* address = sipFriend != nullptr ? linphone_friend_get_address(sipFriend) : nullptr;
+        if (address == nullptr) continue;
+        // The address's own parts: the server name is a setting of any length.
+        LinphoneAddress* copy = linphone_address_clone(address);
+        const char* name = linphone_address_get_display_name(copy);
+        const char* user = linphone_address_get_username(copy);
+        const bool match = name != nullptr && text == name;
+        const CString number = user != nullptr ? CString(user) : CString();
+        linphone_address_destroy(copy);
+        if (match) return number;
+    }
+    return text;
+}
+
+void KNMainDialog::OnStatusInvisible() {
+    if (m_presenceIcon != nullptr) {
+        ::DestroyIcon(m_presenceIcon);
+        m_presenceIcon = nullptr;
+    }
+    if (!m_presenceIconPaths[5].IsEmpty()) {
+        m_presenceIcon = static_cast<HICON>(
+            ::LoadImageA(nullptr, m_presenceIconPaths[5], IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    }
+}
+
+void KNMainDialog::OnPresenceCommand(UINT id) {
+    const int state = static_cast<int>(id) - 32771;
+    if (m_presenceIcon != nullptr) {
+        ::DestroyIcon(m_presenceIcon);
+        m_presenceIcon = nullptr;
+    }
+    if (state >= 0 && state < 6 && !m_presenceIconPaths[state].IsEmpty()) {
+        m_presenceIcon = static_cast<HICON>(
+            ::LoadImageA(nullptr, m_presenceIconPaths[state], IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    }
+}
+
+void KNMainDialog::UpdateDockEdge() {
+    CRect window;
+    GetWindowRect(&window);
+    if (window.top < 1) {
+        m_dockEdge = 2;
+    } else if (window.right >= ::GetSystemMetrics(SM_CXSCREEN)) {
+        m_dockEdge = 3;
+    } else if (window.left < 1) {
+        m_dockEdge = 1;
+    } else {
+        m_dockEdge = 0;
+    }
+}
+
+void KNMainDialog::OnDockTimer(UINT_PTR id) {
+    CRect window;
+    GetWindowRect(&window);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const bool inside = window.PtInRect(cursor) != FALSE;
+    if (id == DockRevealTimer) {
+        if (!inside) return;
+        const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+        int x = window.left;
+        int y = window.top;
+        if (m_dockEdge == 1) x = 0;
+        if (m_dockEdge == 2) y = 0;
+        if (m_dockEdge == 3) x = screenWidth - window.Width();
+        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetTimer(DockWatchTimer, 50, nullptr);
+        KillTimer(DockRevealTimer);
+    } else if (!inside) {
+        KillTimer(DockWatchTimer);
+    }
+}
+
+// ---- links
+
+void KNMainDialog::OnTextLinkClick(int index) {
+    if (index == 0) {
+        CWnd* edit = GetDlgItem(1004);
+        if (edit == nullptr) return;
+        CRect client;
+        GetClientRect(&client);
+        const CRect place = GetLayoutRect(HeaderEditElement, client);
+        edit->MoveWindow(place.left, place.top, place.Width(), place.Height());
+        edit->ShowWindow(SW_SHOW);
+        edit->SetFocus();
+        m_headerEditing = true;
+    } else if (index == 1) {
+        CString page;
+        page.Format("%spcclient/redirection.php?type=test&userid=%s", m_webBase.GetString(), m_account.GetString());
+        AfxShellExecute(nullptr, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+}
+
+// ---- number location: the methods of the window, the work of NumberLocation
+
+CString KNMainDialog::LookupNumberLocation(const CString& path, const CString& number) {
+    return NumberLocation().LookupNumberLocation(path, number);
+}
+
+void KNMainDialog::QueryMobilePrefix(const CString& path, const CString& table, const CString& code,
+                                     const CString& number, int* areaId, int* shopId) {
+    NumberLocation().QueryMobilePrefix(path, table, code, number, areaId, shopId);
+}
+
+CString KNMainDialog::QueryAreaName(const CString& path, const CString& table, const CString& key, bool byCode) {
+    return NumberLocation().QueryAreaName(path, table, key, byCode);
+}
+
+void KNMainDialog::FillContactLocations(const CString& path, std::vector<userPhone*>& contacts) {
+    NumberLocation().FillContactLocations(path, contacts);
+}
+
+// ---- commands and notifications of the hidden trees
+
+namespace {
+
+Kestrin::Data::KNUser* SelectedUser(Controls::KNTreeCtrl& tree) {
+    if (tree.GetSafeHwnd() == nullptr) return nullptr;
+    HTREEITEM item = tree.GetSelectedItem();
+    Controls::_KNTreeItemInfo* record = item != nullptr ? tree.RecordOf(item) : nullptr;
+    return record != nullptr && record->kind == 0 ? record->user.get() : nullptr;
+}
+
+}  // namespace
+
+void KNMainDialog::DialSelectedItem(Controls::KNTreeCtrl& tree) {
+    Kestrin::Data::KNUser* user = SelectedUser(tree);
+    if (user != nullptr && user->displayName != kSecretary) ShowNumberOnDialPad(user->number);
+}
+
+void KNMainDialog::ShowEditor(const char* title, bool add, bool group, bool rename) {
+    if (m_pSearcherDialog == nullptr) return;
+    m_pSearcherDialog->addMode = add;
+    m_pSearcherDialog->groupMode = group;
+    m_pSearcherDialog->renameMode = rename;
+    m_pSearcherDialog->SetWindowText(title);
+    m_pSearcherDialog->Invalidate();
+    m_pSearcherDialog->ShowWindow(SW_SHOW);
+}
+
+void KNMainDialog::OnDeleteFrequentContact() {
+    if (m_frequentTree.GetSafeHwnd() == nullptr) return;
+    HTREEITEM item = m_frequentTree.GetSelectedItem();
+    if (item != nullptr) m_frequentTree.DeleteItem(item);
+}
+
+void KNMainDialog::OnRenameFrequentContact() {
+    if (m_frequentTree.GetSafeHwnd() == nullptr) return;
+    HTREEITEM item = m_frequentTree.GetSelectedItem();
+    if (item == nullptr) return;
+    if (CEdit* edit = m_frequentTree.EditLabel(item)) {
+        CRect place;
+        m_frequentTree.GetItemRect(item, &place, TRUE);
+        edit->MoveWindow(place.left, place.top, place.Width(), place.Height());
+    }
+}
+
+void KNMainDialog::OnAddContactCommand() {
+    if (m_pSearcherDialog == nullptr) return;
+    // Only the group flag changes.
+    ShowEditor("添加联系人", m_pSearcherDialog->addMode, false, m_pSearcherDialog->renameMode);
+}
+
+void KNMainDialog::OnDialFrequentContact() { DialSelectedItem(m_frequentTree); }
+
+void KNMainDialog::OnNothingCommand() {}
+
+void KNMainDialog::OnRemoveFrequentFriend() {
+    Kestrin::Data::KNUser* user = SelectedUser(m_frequentTree);
+    if (user == nullptr || user->displayName == kSecretary) return;
+    if (SipCore() != nullptr && user->sipFriend != nullptr) {
+        linphone_core_remove_friend(SipCore(), user->sipFriend);
+    }
+    m_frequentTree.DeleteItem(m_frequentTree.GetSelectedItem());
+    m_historyLoaded = false;
+    if (m_pMemManagerDialog != nullptr) m_pMemManagerDialog->ReloadContacts();
+}
+
+void KNMainDialog::OnDialRecord() { DialSelectedItem(m_recordTree); }
+
+void KNMainDialog::OnClearRecords() {
+    if (m_contactDatabase != nullptr) m_contactDatabase->ClearCallRecords();
+    if (SipCore() != nullptr) linphone_core_clear_call_logs(SipCore());
+}
+
+void KNMainDialog::OnSyncDoneNotice() { ShowHostNotice("同步通讯录成功！"); }
+
+void KNMainDialog::OnHelpPageAgain() { OnHelpPage(); }
+
+void KNMainDialog::OnAskAgainCommand() {
+    m_askAgain = true;
+    ShowHostNotice("设置成功！");
+}
+
+void KNMainDialog::OnNoAutoLoginCommand() {
+    WriteConfigValueScrambled("state_config", "AutoLogin", "0", "config.ini");
+    ShowHostNotice("设置成功！");
+}
+
+void KNMainDialog::OnEditRecordContact() {
+    Kestrin::Data::KNUser* user = SelectedUser(m_recordTree);
+    if (user == nullptr || m_pSearcherDialog == nullptr) return;
+    m_pSearcherDialog->SetNumberText(user->number);
+    m_historyLoaded = false;
+    ShowEditor("编辑联系人", true, false, false);
+}
+
+void KNMainDialog::OnNewGroupCommand() { ShowEditor("创建组群", false, true, false); }
+
+void KNMainDialog::OnRenameGroupCommand() {
+    if (m_groupTree.GetSafeHwnd() != nullptr && m_groupTree.GetSelectedItem() != nullptr) {
+        ShowEditor("创建组群", false, true, false);
+    }
+}
+
+void KNMainDialog::OnDeleteGroupCommand() {
+    Kestrin::Data::KNUser* user = SelectedUser(m_groupTree);
+    if (user == nullptr) return;
+    const CString name = NameBeforeCount(user->displayName);
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        FriendGrop* group = *it;
+        if (group->group_name != name) continue;
+        if (group->group_id == m_account + "1" || group->group_id == m_account + "2") {
+            ShowHostNotice("默认分组不能删除");
+            return;
+        }
+        DeleteGroupOnService(group->group_id);
+        m_groupTree.DeleteItem(m_groupTree.GetSelectedItem());
+        std::vector<FriendGrop*> gone{group};
+        m_groups.erase(it);
+        GroupReloadResult::DeleteGroups(gone);
+        return;
+    }
+}
+
+void KNMainDialog::OnTreeClick(UINT id, NMHDR* header, LRESULT* result) {
+    *result = 0;
+    Kestrin::Data::KNUser* user = SelectedUser(m_frequentTree);
+    if (user == nullptr || m_frequentTree.GetSafeHwnd() == nullptr) return;
+    CRect row;
+    if (!m_frequentTree.GetItemRect(m_frequentTree.GetSelectedItem(), &row, FALSE)) return;
+    m_frequentTree.ClientToScreen(&row);
+    // The call icon's strip at the row's right end.
+    const CRect strip(row.right - 35, row.top, row.right, row.bottom);
+    if (strip.PtInRect(m_lastMousePoint)) ShowNumberOnDialPad(user->number);
+}
+
+void KNMainDialog::OnTreeDblClk(UINT id, NMHDR* header, LRESULT* result) {
+    *result = 0;
+    if (id == 1035) {
+        DialSelectedItem(m_recordTree);
+    } else if (id == 1036) {
+        Kestrin::Data::KNUser* user = SelectedUser(m_groupTree);
+        if (user == nullptr || m_pCallFriendGroupDialog == nullptr) return;
+        m_pCallFriendGroupDialog->LoadGroup(NameBeforeCount(user->displayName));
+        if (m_pCallFriendGroupDialog->IsWindowVisible()) {
+            m_pCallFriendGroupDialog->Invalidate();
+        } else {
+            m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
+        }
+    }
+}
+
+void KNMainDialog::OnTreeRClick(UINT id, NMHDR* header, LRESULT* result) { *result = 0; }
+
+void KNMainDialog::OnTreeSetFocus(UINT id, NMHDR* header, LRESULT* result) {
+    *result = 0;
+    if (m_pColorToolTip != nullptr) m_pColorToolTip->Hide();
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

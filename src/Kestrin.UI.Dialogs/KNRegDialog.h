@@ -1,0 +1,111 @@
+// The registration page inside the login window: asks the service to send a
+// password for a mobile number by SMS (a new account in mode 0, a forgotten
+// password in mode 1), then logs in with the number and that password.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/KNButtonCollection.h"
+#include "Kestrin.UI.Controls/KNPanelCollection.h"
+#include "Kestrin.UI.Controls/KNTextLink.h"
+#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
+#include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+#include <afx/CFont.h>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class ILoginHost;
+class KNLoginDialog;
+
+class KNRegDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+public:
+    enum { IDD = 165 };
+    enum { IDC_PHONE = 1004, IDC_PASSWORD = 1005, IDC_TERMS = 1068 };
+    enum ButtonIndex {
+        GreyedButton = -2,
+        MinimiseButton = 0,
+        CloseButton = 1,
+        RequestButton = 2,
+        FinishButton = 3,
+        BackButton = 4
+    };
+    enum { kTipTimer = 1, kCountdownTimer = 60 };
+    // A day's password requests from this program before it refuses more.
+    static constexpr int kDailyRequestLimit = 300;
+
+    explicit KNRegDialog(CWnd* parent);
+    ~KNRegDialog() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnButtonClick(int index) override;
+    void OnTextLinkClick(int index) override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // 0 register, 1 recover the password; the background follows.
+    void SetMode(int mode);
+    int GetMode() const { return m_mode; }
+    // The tip line in place of the countdown line for some seconds. From
+    // another thread it is handed to the user-interface thread.
+    void ShowTip(CString text, int seconds);
+    void RequestCode();
+    void FinishRegistration();
+    void BackToLogin();
+    // Buttons and hints in line with the countdown.
+    void SyncCodeState();
+    void OpenTermsPage();
+    void LayoutControls();
+
+    int GetCountdown() const { return m_countdown; }
+    int GetRequestCount() const { return m_requestCount; }
+    const Controls::KNTextPanel& GetPanel(int index) const { return m_panels[index]; }
+
+    GdiplusImagePtr m_background;
+    Controls::KNTextPanel m_panels[4];  // countdown, second hint, first hint, tip
+    Controls::KNPanelCollection m_panelCollection;
+    Controls::KNButton m_buttons[6];
+    Controls::KNButtonCollection m_buttonCollection;
+    int m_requestCount = 0;
+    int m_countdown = 60;  // 60: no countdown runs
+    CString m_countdownText;
+    CString m_firstHint = "密码将通过短信发送到";
+    CString m_secondHint = "你的手机，请注意保存";
+    Controls::KNTextLink m_termsLink;
+    Controls::KNTextLinkCollection m_linkCollection;
+    KNLoginDialog* m_pLoginDlg = nullptr;
+    int m_mode = 0;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    enum PanelIndex { CountdownLine = 0, SecondHintLine = 1, FirstHintLine = 2, TipLine = 3 };
+    enum ButtonSlot { SlotMinimise, SlotClose, SlotRequest, SlotGreyed, SlotFinish, SlotBack };
+
+    ILoginHost* Host() const;
+    void Paint(CDC* target);
+    bool TermsTicked() const;
+    void SetHints(const char* first, const char* second);
+    // The requests counted so far today; a new day starts from 0.
+    void RollRequestDay();
+
+    CFont m_editFont;
+    int m_requestDay = 0;  // yyyymmdd of the requests counted
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,77 @@
+#include "core/CKestrinIMApp.h"
+
+#include "core/CKestrinIMDlg.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+
+#include <afx/CWnd.h>
+
+namespace {
+
+const char* const kMutexNames[3] = {"Vonari", "登录", "Vonari登录"};
+
+}  // namespace
+
+CKestrinIMApp::CKestrinIMApp() : CWinApp(nullptr) {}
+
+CKestrinIMApp::OtherCopy CKestrinIMApp::WindowOfRunningCopy(bool lastLoginSucceeded, bool autoLogin) {
+    if (lastLoginSucceeded) {
+        return {"Vonari", 0};
+    }
+    return autoLogin ? OtherCopy{"Vonari登录", 2} : OtherCopy{"登录", 1};
+}
+
+bool CKestrinIMApp::BringForward(const char* title) {
+    HWND window = ::FindWindowA(nullptr, title);
+    if (window == nullptr) {
+        return false;
+    }
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(window, &placement);
+    placement.showCmd = SW_SHOWNORMAL;
+    ::SetWindowPlacement(window, &placement);
+    ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    ::SetForegroundWindow(window);
+    ::SetFocus(window);
+    return true;
+}
+
+BOOL CKestrinIMApp::InitInstance() {
+    // config.ini lies beside the executable, databases and skins under the
+    // current folder: started from anywhere, both must be the program folder.
+    ::SetCurrentDirectoryA(GetExecutableDirectory());
+
+    AfxEnableControlContainer();
+    AfxInitRichEdit();
+    m_gdiplus = std::make_unique<Dravo::Drawing::GdiplusSession>();
+
+    char buffer[kConfigValueBufferSize] = {};
+    const bool lastLoginSucceeded =
+        ReadConfigValueScrambled("state_config", "LoginSuccessful", buffer, "config.ini") == "1";
+    const bool autoLogin = ReadConfigValueScrambled("state_config", "AutoLogin", buffer, "config.ini") == "1";
+
+    for (int i = 0; i < 3; ++i) {
+        m_mutexes[i] = ::CreateMutexA(nullptr, TRUE, kMutexNames[i]);
+        if (m_mutexes[i] == nullptr) {
+            return FALSE;
+        }
+    }
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        const OtherCopy other = WindowOfRunningCopy(lastLoginSucceeded, autoLogin);
+        BringForward(other.title);
+        ::CloseHandle(m_mutexes[other.mutexToClose]);
+        m_mutexes[other.mutexToClose] = nullptr;
+        return FALSE;
+    }
+
+    CKestrinIMDlg host(nullptr);
+    m_pMainWnd = &host;
+    host.DoModal();
+    return FALSE;
+}
+
+int CKestrinIMApp::ExitInstance() {
+    m_gdiplus.reset();
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,371 @@
+#include "core/CKestrinIMDlg.h"
+
+#include "Dravo.UI.Controls/BalloonHelp.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/CAboutDlg.h"
+#include "core/ConfigFile.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CDC.h>
+#include <afx/CWinApp.h>
+#include <afx/CMenu.h>
+
+#include <iphlpapi.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Kestrin::UI;
+using namespace Kestrin::UI::Dialogs;
+
+namespace {
+
+const char kNoticeTitle[] = "Vonari提示";
+constexpr UINT kAboutStringId = 101;
+constexpr UINT kAppIconId = 128;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CKestrinIMDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(CKestrinIMDlg::kTrayMessage, &CKestrinIMDlg::OnTrayNotify)
+END_MESSAGE_MAP()
+
+CKestrinIMDlg::CKestrinIMDlg(CWnd* parent) : KNDialog(IDD, parent) {
+    m_hIcon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(kAppIconId) : nullptr;
+}
+
+CKestrinIMDlg::~CKestrinIMDlg() {
+    // Nothing the host started may outlive the windows it touches.
+    StopWorkers();
+    m_trayFlasher.Stop();
+    RemoveTrayIcon();
+    if (g_core != nullptr) {
+        linphone_core_clear_proxy_config(g_core);
+        g_core = nullptr;
+    }
+    m_pLoginBKDlg.reset();
+    m_pLoginWaitDlg.reset();
+    m_pMainDlg.reset();
+    m_pNoticeBox.reset();
+    m_pLogoutBox.reset();
+    m_pThirdBox.reset();
+}
+
+BOOL CKestrinIMDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CString about;
+    if (about.LoadString(kAboutStringId) && !about.IsEmpty()) {
+        if (CMenu* menu = GetSystemMenu(FALSE)) {
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, kAboutCommand, about);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Never seen: no taskbar button, no size.
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    MoveWindow(0, 0, 0, 0);
+    ShowWindow(SW_HIDE);
+
+    const struct {
+        std::unique_ptr<KNMessageBox>* box;
+        int width;
+        int withButtons;
+    } boxes[] = {{&m_pNoticeBox, 210, 0}, {&m_pLogoutBox, 250, 1}, {&m_pThirdBox, 260, 0}};
+    for (const auto& b : boxes) {
+        *b.box = std::make_unique<KNMessageBox>(nullptr);
+        (*b.box)->Create(KNMessageBox::IDD, CWnd::GetDesktopWindow());
+        (*b.box)->Setup(b.width, 110, b.withButtons);
+        (*b.box)->SetWindowText(kNoticeTitle);
+    }
+    // Its OK logs out.
+    m_pLogoutBox->SetHost(this);
+
+    m_pLoginBKDlg = std::make_unique<KNLoginBKDialog>(nullptr);
+    m_pLoginBKDlg->Create(KNLoginBKDialog::IDD, CWnd::GetDesktopWindow());
+    m_pLoginBKDlg->m_pHost = this;
+    m_pLoginBKDlg->ShowWindow(SW_SHOW);
+    m_pLoginBKDlg->SetWindowText("登录");
+
+    m_pLoginWaitDlg = std::make_unique<KNLoginWaitDialog>(nullptr);
+    m_pLoginWaitDlg->Create(KNLoginWaitDialog::IDD, CWnd::GetDesktopWindow());
+    m_pLoginWaitDlg->m_pHost = this;
+    m_pLoginWaitDlg->SetWindowText("Vonari登录");
+
+    m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
+    m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
+    m_pMainDlg->m_pHost = this;
+    m_pMainDlg->SetWindowText("Vonari");
+
+    SetupTrayIcon();
+
+    std::memset(&g_sipCallbacks, 0, sizeof g_sipCallbacks);
+    g_sipCallbacks.show = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.display_message = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.display_warning = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.notify_presence_recv = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.call_state_changed = &CKestrinIMDlg::OnNoOp;
+    g_sipCallbacks.inv_recv = &CKestrinIMDlg::OnIncomingCall;
+    g_sipCallbacks.display_status = &CKestrinIMDlg::OnStatusText;
+    g_sipCallbacks.balance_received = &CKestrinIMDlg::OnBalanceText;
+    g_sipCallbacks.signin_received = &CKestrinIMDlg::OnSignInResult;
+    g_sipCallbacks.input_error = &CKestrinIMDlg::OnInputError;
+    g_sipCallbacks.level_received = &CKestrinIMDlg::OnLevelText;
+
+    m_callSeconds = 0;
+    m_balanceCountdown = 5;
+
+    char buffer[kConfigValueBufferSize] = {};
+    m_account = ReadConfigValueScrambled("user_info", "user", buffer, "config.ini");
+    m_password = ReadConfigValueProtected("user_info", "pwd", "config.ini");
+    const CString autoLogin = ReadConfigValueScrambled("state_config", "AutoLogin", buffer, "config.ini");
+    m_autoLoginStored = !autoLogin.IsEmpty();
+    m_autoLogin = autoLogin == "1";
+
+    if (m_autoLogin && !m_account.IsEmpty() && !m_password.IsEmpty()) {
+        m_pLoginBKDlg->ShowWindow(SW_HIDE);
+        Login(m_account, m_password);
+    }
+
+    m_trayFlasher.Start(m_trayRecord, m_onlineIcon.get());
+    return TRUE;
+}
+
+void CKestrinIMDlg::SetupTrayIcon() {
+    const CString folder = SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory();
+    std::memset(&m_trayRecord, 0, sizeof m_trayRecord);
+    // The record's own size: the 32-bit figure would cut off its tail here.
+    m_trayRecord.cbSize = sizeof(NOTIFYICONDATAA);
+    m_trayRecord.hWnd = GetSafeHwnd();
+    m_trayRecord.uID = 1;
+    m_trayRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_trayRecord.uCallbackMessage = kTrayMessage;
+    std::strncpy(m_trayRecord.szTip, "Vonari-免费电话轻松打", sizeof m_trayRecord.szTip - 1);
+    m_onlineIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, folder + "Icon_Tray.ico", IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+    m_offlineIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, folder + "Icon_Tray_Off.ico", IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+    m_trayRecord.hIcon = m_offlineIcon.get();
+    m_trayIcon = TrayIcon::Offline;
+    m_trayAdded = ::Shell_NotifyIconA(NIM_ADD, &m_trayRecord) != FALSE;
+    m_trayPosition.SetIcon(GetSafeHwnd(), 1);
+}
+
+void CKestrinIMDlg::SetTrayIcon(TrayIcon icon) {
+    m_trayIcon = icon;
+    m_trayRecord.hIcon = icon == TrayIcon::Online ? m_onlineIcon.get()
+                         : icon == TrayIcon::Offline ? m_offlineIcon.get()
+                                                     : nullptr;
+    ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
+}
+
+void CKestrinIMDlg::RemoveTrayIcon() {
+    if (m_trayAdded) {
+        ::Shell_NotifyIconA(NIM_DELETE, &m_trayRecord);
+        m_trayAdded = false;
+    }
+}
+
+void CKestrinIMDlg::StopWorkers() {
+    if (m_pMainDlg != nullptr && m_pMainDlg->m_pThreads != nullptr) {
+        m_pMainDlg->m_pThreads->StopAll();
+    }
+}
+
+void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
+    if (m_pNoticeBox == nullptr) {
+        return;
+    }
+    m_pNoticeBox->ShowMessage(first);
+    if (!second.IsEmpty()) {
+        m_pNoticeBox->ShowSecondLine(second);
+    }
+    m_pNoticeBox->ShowWindow(SW_SHOW);
+}
+
+void CKestrinIMDlg::ShowMainWindow() {
+    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    m_pMainDlg->ShowWindow(SW_SHOW);
+    m_pMainDlg->SetForegroundWindow();
+    m_pMainDlg->OnStatusInvisible();
+    m_loggedIn = true;
+    if (KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage()) {
+        page->m_loggedIn = true;
+    }
+    m_trayIcon = TrayIcon::Online;
+    m_trayRecord.hIcon = m_onlineIcon.get();
+    if (m_pMainDlg->m_pTabCtrl != nullptr) {
+        m_pMainDlg->m_pTabCtrl->SelectItem(1);
+    }
+    ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
+}
+
+bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
+    if (m_pMainDlg->m_inCall) {
+        m_pNoticeBox->ShowMessage("通话中无法更改用户！");
+        m_pNoticeBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 210, 110, SWP_NOZORDER);
+        m_pNoticeBox->ShowWindow(SW_SHOW);
+        return false;
+    }
+    m_pLogoutBox->ShowMessage("您确定要退出，更换其他用户登录吗？");
+    m_pLogoutBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 250, 110, SWP_NOZORDER);
+    m_pLogoutBox->ShowWindow(SW_SHOW);
+    return true;
+}
+
+void CKestrinIMDlg::ShowTrayBalloon(const char* title, const char* text) {
+    CPoint anchor;
+    m_trayPosition.LocateIcon(anchor, 2, 0);
+    CBalloonHelp::LaunchBalloon(title, text, anchor, nullptr, 0, RGB(21, 137, 196));
+}
+
+void CKestrinIMDlg::SetSettingsAutoLogin(bool on) {
+    if (m_pMainDlg != nullptr && m_pMainDlg->m_pSettings != nullptr) {
+        m_pMainDlg->m_pSettings->SetAutoLogin(on);
+    }
+}
+
+CString CKestrinIMDlg::FormatOsVersionText(DWORD major, DWORD minor, DWORD build) {
+    CString text;
+    text.Format("%d.%d.%d", static_cast<int>(major), static_cast<int>(minor), static_cast<int>(build));
+    return text;
+}
+
+CString CKestrinIMDlg::GetOsVersionText() {
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!::GetVersionExA(&version)) {
+        return CString();
+    }
+    return FormatOsVersionText(version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber);
+}
+
+CString CKestrinIMDlg::FormatMacAddressText(const BYTE* address, UINT length) {
+    CString text;
+    for (UINT i = 0; i < length; ++i) {
+        CString part;
+        part.Format("%X", address[i]);
+        text += part;
+    }
+    return text;
+}
+
+CString CKestrinIMDlg::GetMacAddressText() {
+    std::vector<BYTE> buffer(sizeof(IP_ADAPTER_INFO), 0);
+    ULONG size = static_cast<ULONG>(buffer.size());
+    DWORD result = ::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
+    if (result == ERROR_BUFFER_OVERFLOW) {
+        buffer.assign(size, 0);
+        result = ::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
+    }
+    if (result != NO_ERROR) {
+        return CString();
+    }
+    const auto* first = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data());
+    const UINT length = first->AddressLength < MAX_ADAPTER_ADDRESS_LENGTH ? first->AddressLength
+                                                                          : MAX_ADAPTER_ADDRESS_LENGTH;
+    return FormatMacAddressText(first->Address, length);
+}
+
+void CKestrinIMDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == kAboutCommand) {
+        CAboutDlg about;
+        about.DoModal();
+        return;
+    }
+    CDialog::OnSysCommand(id, lParam);
+}
+
+void CKestrinIMDlg::OnPaint() {
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cx = ::GetSystemMetrics(SM_CXICON);
+    const int cy = ::GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    ::DrawIcon(dc.GetSafeHdc(), (rect.Width() - cx + 1) / 2, (rect.Height() - cy + 1) / 2, m_hIcon);
+}
+
+HCURSOR CKestrinIMDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CKestrinIMDlg::OnClose() {
+    // The blinking thread shares the icon: it ends before the icon goes.
+    m_trayFlasher.Stop();
+    RemoveTrayIcon();
+    CDialog::OnClose();
+}
+
+LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    m_pMainDlg->SetForegroundWindow();
+    const UINT mouse = static_cast<UINT>(lParam);
+    switch (mouse) {
+    case WM_LBUTTONDOWN:
+        if (m_loggedIn) {
+            m_pMainDlg->ShowWindow(m_pMainDlg->IsIconic() ? SW_SHOWNORMAL : SW_MINIMIZE);
+        } else {
+            KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
+            m_pLoginBKDlg->ShowWindow(page != nullptr && page->IsIconic() ? SW_MINIMIZE : SW_SHOWNORMAL);
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (m_loggedIn) {
+            m_pMainDlg->ShowWindow(SW_SHOW);
+        } else {
+            m_pMainDlg->ShowWindow(SW_HIDE);
+            m_pLoginBKDlg->ShowWindow(SW_SHOW);
+        }
+        if (IsFlashing() && m_pMainDlg->m_pIncomingCall != nullptr) {
+            m_pMainDlg->m_pIncomingCall->ShowIncoming();
+        }
+        break;
+    case WM_RBUTTONDOWN:
+        if (m_loggedIn) {
+            m_pMainDlg->ShowTrayMenu();
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
+    KNDialog::PublishProbeState(writer);
+    writer.Add("loggedIn", m_loggedIn);
+    writer.Add("loginPending", m_loginPending);
+    writer.Add("loginSuccesses", m_loginSuccesses);
+    writer.Add("flashing", IsFlashing());
+    writer.Add("autoLogin", m_autoLogin);
+    writer.Add("autoLoginStored", m_autoLoginStored);
+    writer.Add("threadsStarted", m_threadsStarted);
+    writer.Add("callSeconds", m_callSeconds);
+    writer.Add("postCallCountdown", m_postCallCountdown);
+    writer.Add("balanceCountdown", m_balanceCountdown);
+    writer.Add("account", m_account);
+    writer.Add("coreReady", g_core != nullptr);
+    writer.BeginObject("tray");
+    writer.Add("added", m_trayAdded);
+    writer.Add("icon", m_trayIcon == TrayIcon::Online ? "online" : m_trayIcon == TrayIcon::Offline ? "offline" : "none");
+    writer.Add("tip", m_trayRecord.szTip);
+    writer.Add("blinking", m_trayFlasher.IsRunning() && IsFlashing());
+    writer.EndObject();
+}

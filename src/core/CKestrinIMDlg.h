@@ -1,0 +1,186 @@
+// The hidden host window: the root of the program. It makes and owns the
+// notice boxes, the login window, the login-progress window and the main
+// window, owns the tray icon, drives the SIP core and turns its reports into
+// login results, call states and notices, and runs the login and call timers.
+#pragma once
+
+#include "Dravo.UI/TrayIconPosition.h"
+#include "Kestrin.UI.Dialogs/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "core/TrayFlasher.h"
+
+#include <linphonecore.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+class KNLoginBKDialog;
+class KNLoginWaitDialog;
+class KNMainDialog;
+class KNMessageBox;
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
+
+// The one SIP core of the process, made at the first login or registration
+// request and never destroyed; null again once the host is gone.
+extern LinphoneCore* g_core;
+// The callback table handed to the core.
+extern LinphoneCoreVTable g_sipCallbacks;
+
+class CKestrinIMDlg : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::Dialogs::ILoginHost {
+public:
+    enum { IDD = 102 };
+    enum Timer : UINT_PTR {
+        kCallTimer = 101,        // call duration, every second
+        kPostCallTimer = 102,    // countdown back to the idle dial pad
+        kBalanceTimer = 104,     // balance-reply watchdog
+        kRingingTimer = 106,     // network check while the far end rings
+        kIterateTimer = 107,     // drives the SIP core
+        kLoginTimer = 1000,      // login time-out
+    };
+    static constexpr UINT kTrayMessage = WM_USER + 1;
+    static constexpr UINT kAboutCommand = 0x10;
+    static constexpr UINT kLoginTimeoutMs = 30000;
+    static constexpr UINT kIterateMs = 50;
+
+    explicit CKestrinIMDlg(CWnd* parent = nullptr);
+    ~CKestrinIMDlg() override;
+
+    BOOL OnInitDialog() override;
+    void PublishProbeState(CProbeWriter& writer) override;
+
+    // ILoginHost
+    void Login(CString account, CString password) override;
+    void ConnectForRegistration(CString phone, CString password) override;
+    void Logout() override;
+    bool IsLoggedIn() const override { return m_loggedIn; }
+    void SetSettingsAutoLogin(bool on) override;
+    Kestrin::UI::Dialogs::KNLoginBKDialog* GetLoginWindow() override { return m_pLoginBKDlg.get(); }
+
+    void ShowMainWindow();
+    // rect: the main window's client rectangle in screen coordinates. False
+    // when a call refuses the change.
+    bool ConfirmSwitchUser(CRect rect);
+    void ShowTrayBalloon(const char* title, const char* text);
+    void SetupTrayIcon();
+    // A notice in the host's first box, shown.
+    void ShowNotice(const CString& first, const CString& second = CString());
+    void SetFlashing(bool on) { m_trayFlasher.SetFlashing(on); }
+    bool IsFlashing() const { return m_trayFlasher.IsFlashing(); }
+
+    static CString GetOsVersionText();
+    static CString GetMacAddressText();
+    static CString FormatOsVersionText(DWORD major, DWORD minor, DWORD build);
+    static CString FormatMacAddressText(const BYTE* address, UINT length);
+    // The text between the first "sip:" and the next '@'; empty without them.
+    static CString CallerNumberOf(const char* address);
+    static CString MissedCallText(int count);
+
+    // The callback table's functions: the host comes back as the core's user
+    // data. The core calls them only from linphone_core_iterate, which the
+    // host runs on its own thread from timer 107.
+    static void OnNoOp(LinphoneCore* core, const char* text);
+    static void OnIncomingCall(LinphoneCore* core, const char* address);
+    static void OnStatusText(LinphoneCore* core, const char* text);
+    static void OnBalanceText(LinphoneCore* core, const char* text);
+    static void OnSignInResult(LinphoneCore* core, const char* text);
+    static void OnInputError(LinphoneCore* core, const char* text);
+    static void OnLevelText(LinphoneCore* core, const char* text);
+
+    // What the callbacks do, on the host.
+    void HandleIncomingCall(const char* address);
+    void HandleStatusText(const CString& text);
+    void HandleBalanceText(const CString& text);
+    void HandleSignInResult(const CString& text);
+    void HandleInputError();
+    void HandleLevelText(const CString& text);
+
+    Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow() const { return m_pLoginWaitDlg.get(); }
+    Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow() const { return m_pMainDlg.get(); }
+    Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() const { return m_pNoticeBox.get(); }
+    Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() const { return m_pLogoutBox.get(); }
+    Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() const { return m_pThirdBox.get(); }
+    const NOTIFYICONDATAA& GetTrayRecord() const { return m_trayRecord; }
+    int GetCallSeconds() const { return m_callSeconds; }
+    int GetPostCallCountdown() const { return m_postCallCountdown; }
+    int GetBalanceCountdown() const { return m_balanceCountdown; }
+    bool IsAutoLogin() const { return m_autoLogin; }
+    bool IsLoginPending() const { return m_loginPending; }
+    int GetLoginSuccesses() const { return m_loginSuccesses; }
+
+protected:
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct IconDeleter {
+        void operator()(HICON icon) const {
+            if (icon != nullptr) ::DestroyIcon(icon);
+        }
+    };
+    using OwnedIcon = std::unique_ptr<std::remove_pointer<HICON>::type, IconDeleter>;
+    enum class TrayIcon { Offline, Online, None };
+
+    // Makes the core at the first need and starts driving it; false when the
+    // library gives none.
+    bool EnsureCore(const CString& userAgent);
+    CString MakeUserAgent() const;
+    // A new registering configuration for the identity, not yet added.
+    LinphoneProxyConfig* NewProxyConfig(const CString& identity, const CString& password) const;
+    // A login that cannot start: the login page back with the reason.
+    void RefuseLogin();
+    void OnLoginSucceeded();
+    void OnCallEnded(const CString& text, bool rating);
+    void OnCallFailed(const CString& text, bool stateFirst);
+    void OnMissedCalls(int count);
+    void OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons);
+    void UpdateCallRecord();
+    void SetTrayIcon(TrayIcon icon);
+    void RemoveTrayIcon();
+    void StopWorkers();
+
+    // Owned windows; deleted in the destructor in the order the program
+    // always used.
+    std::unique_ptr<Kestrin::UI::Dialogs::KNLoginWaitDialog> m_pLoginWaitDlg;
+    std::unique_ptr<Kestrin::UI::Dialogs::KNLoginBKDialog> m_pLoginBKDlg;
+    std::unique_ptr<Kestrin::UI::Dialogs::KNMainDialog> m_pMainDlg;
+    std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pNoticeBox;
+    std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pLogoutBox;
+    std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pThirdBox;
+    NOTIFYICONDATAA m_trayRecord{};
+    bool m_trayAdded = false;
+    TrayIcon m_trayIcon = TrayIcon::Offline;
+    CTrayIconPosition m_trayPosition;
+    OwnedIcon m_onlineIcon;
+    OwnedIcon m_offlineIcon;
+    CString m_account;
+    CString m_password;
+    UINT_PTR m_loginTimer = 0;
+    bool m_loggedIn = false;
+    bool m_autoLogin = false;
+    bool m_autoLoginStored = false;
+    bool m_threadsStarted = false;
+    // A login waits for its outcome: only then does "successful." count.
+    bool m_loginPending = false;
+    int m_loginSuccesses = 0;
+    int m_callSeconds = 0;
+    int m_postCallCountdown = 7;
+    int m_balanceCountdown = 5;
+    HICON m_hIcon = nullptr;  // the program's icon, shared: never destroyed
+    TrayFlasher m_trayFlasher;
+    // The account text the core points at; it lives until the next login.
+    std::string m_coreAccount;
+};

@@ -1,0 +1,610 @@
+// The host's side of the SIP service: logging in and out, the registration
+// request, the callbacks that turn the library's texts into login results,
+// call states and notices, and the login and call timers.
+#include "core/CKestrinIMDlg.h"
+
+#include "Dravo.Drawing/AppDirectory.h"
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/FormatDuration.h"
+#include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
+#include "Kestrin.UI.Dialogs/IRechargeFields.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "core/AppGlobals.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+
+#include <afx/CTime.h>
+#include <afx/IConnectivity.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace Kestrin::UI::Dialogs;
+
+LinphoneCore* g_core = nullptr;
+LinphoneCoreVTable g_sipCallbacks = {};
+
+namespace {
+
+const char kVersion[] = "3.2.0";
+const char kMarket[] = "301";
+const char kConfigFile[] = "config.ini";
+const char kLoginFailed[] = "        登录失败！";
+const char kNoNetwork[] = "网络不可用";
+
+bool EndsWith(const CString& text, const char* ending) {
+    const int length = static_cast<int>(std::strlen(ending));
+    return text.Right(length) == ending;
+}
+
+// The text between `key` and the next CR LF after it; false when either is
+// missing.
+bool ValueAfter(const CString& text, const char* key, CString& value) {
+    const int start = text.Find(key);
+    if (start < 0) {
+        return false;
+    }
+    const int from = start + static_cast<int>(std::strlen(key));
+    const int end = text.Find("\r\n", from);
+    if (end < 0) {
+        return false;
+    }
+    value = text.Mid(from, end - from);
+    return true;
+}
+
+bool Connected() {
+    DWORD flags = 0;
+    return AfxInternetGetConnectedState(&flags, 0) != FALSE;
+}
+
+CKestrinIMDlg* HostOf(LinphoneCore* core) {
+    return core != nullptr ? static_cast<CKestrinIMDlg*>(linphone_core_get_user_data(core)) : nullptr;
+}
+
+}  // namespace
+
+// ---- the library's callbacks ---------------------------------------------
+
+void CKestrinIMDlg::OnNoOp(LinphoneCore*, const char*) {}
+
+void CKestrinIMDlg::OnIncomingCall(LinphoneCore* core, const char* address) {
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleIncomingCall(address);
+    }
+}
+
+void CKestrinIMDlg::OnStatusText(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleStatusText(text);
+    }
+}
+
+void CKestrinIMDlg::OnBalanceText(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleBalanceText(text);
+    }
+}
+
+void CKestrinIMDlg::OnSignInResult(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleSignInResult(text);
+    }
+}
+
+void CKestrinIMDlg::OnInputError(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleInputError();
+    }
+}
+
+void CKestrinIMDlg::OnLevelText(LinphoneCore* core, const char* text) {
+    ::OutputDebugStringA(text != nullptr ? text : "");
+    if (CKestrinIMDlg* host = HostOf(core)) {
+        host->HandleLevelText(text);
+    }
+}
+
+// ---- logging in and out ----------------------------------------------------
+
+CString CKestrinIMDlg::MakeUserAgent() const {
+    char buffer[256] = {};
+    std::snprintf(buffer, sizeof buffer, "(%s.%s) for Windows OS:%s Mac:%s", kVersion, kMarket,
+                  GetOsVersionText().GetString(), GetMacAddressText().GetString());
+    return buffer;
+}
+
+bool CKestrinIMDlg::EnsureCore(const CString& userAgent) {
+    if (g_core != nullptr) {
+        return true;
+    }
+    g_core = linphone_core_new(&g_sipCallbacks, "sipvn.ini", "", this, userAgent);
+    if (g_core == nullptr) {
+        return false;
+    }
+    linphone_core_set_playback_gain_db(g_core, 1.0f);
+    // The callbacks come only from iterate: run on this thread, they act on
+    // the windows in the library's order with no lock.
+    SetTimer(kIterateTimer, kIterateMs, nullptr);
+    return true;
+}
+
+LinphoneProxyConfig* CKestrinIMDlg::NewProxyConfig(const CString& identity, const CString& password) const {
+    LinphoneProxyConfig* config = linphone_proxy_config_new();
+    if (LinphoneAddress* address = linphone_address_new(identity)) {
+        LinphoneAuthInfo* auth =
+            linphone_auth_info_new(linphone_address_get_username(address), nullptr, password, nullptr, nullptr);
+        linphone_core_add_auth_info(g_core, auth);
+        linphone_auth_info_destroy(auth);
+        linphone_address_destroy(address);
+    }
+    linphone_proxy_config_set_identity(config, identity);
+    linphone_proxy_config_set_server_addr(config, ServiceSettings::Get().sipServer);
+    linphone_proxy_config_enable_register(config, TRUE);
+    linphone_proxy_config_set_dial_escape_plus(config, TRUE);
+    return config;
+}
+
+void CKestrinIMDlg::RefuseLogin() {
+    m_loginPending = false;
+    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    m_pLoginBKDlg->ShowLoginOrRegister(true);
+    ShowNotice(kLoginFailed, "无法连接服务器，请检查设置！");
+}
+
+void CKestrinIMDlg::Login(CString account, CString password) {
+    m_pLoginWaitDlg->MoveAnimation(250, 194, 38, 14);
+    m_pLoginWaitDlg->SetAccountText(account);
+    m_pLoginWaitDlg->ShowTip("登录中,请稍后", 20);
+    m_pLoginWaitDlg->ShowWindow(SW_SHOW);
+    m_pLoginWaitDlg->SetForegroundWindow();
+
+    const CString userAgent = MakeUserAgent();
+    m_account = account;
+    m_password = password;
+
+    // Without a server, a core or a usable account nothing would ever end
+    // the wait: say so and give the login page back.
+    const CString& server = ServiceSettings::Get().sipServer;
+    if (account.IsEmpty() || password.IsEmpty() || server.IsEmpty() || !IsDigitsOnly(account) ||
+        !EnsureCore(userAgent)) {
+        RefuseLogin();
+        return;
+    }
+    CString identity;
+    identity.Format("sip:%s@%s", account.GetString(), server.GetString());
+
+    g_core->reg_request = 0;
+    LinphoneProxyConfig* current = nullptr;
+    linphone_core_get_default_proxy(g_core, &current);
+    if (current != nullptr && linphone_proxy_config_is_registered(current)) {
+        WriteConfigValueScrambled("user_info", "user", account, kConfigFile);
+        WriteConfigValueProtected("user_info", "pwd", password, kConfigFile);
+        return;
+    }
+    if (current != nullptr) {
+        linphone_core_clear_proxy_config(g_core);
+    }
+    LinphoneProxyConfig* config = NewProxyConfig(identity, password);
+    linphone_core_add_proxy_config(g_core, config);
+    linphone_core_set_default_proxy(g_core, config);
+    m_loginPending = true;
+
+    linphone_core_get_balance(g_core);
+    linphone_core_vip_received(g_core);
+
+    m_pMainDlg->m_account = m_account;
+    m_pMainDlg->RefreshGroupTree();
+    m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
+}
+
+void CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
+    const CString userAgent = MakeUserAgent();
+    const CString& server = ServiceSettings::Get().sipServer;
+    if (phone.IsEmpty() || password.IsEmpty() || server.IsEmpty() || !EnsureCore(userAgent)) {
+        return;
+    }
+    CString identity;
+    identity.Format("sip:%s@%s", phone.GetString(), server.GetString());
+    g_core->reg_request = 1;
+    LinphoneProxyConfig* current = nullptr;
+    linphone_core_get_default_proxy(g_core, &current);
+    if (current != nullptr && linphone_proxy_config_is_registered(current)) {
+        return;
+    }
+    linphone_core_add_proxy_config(g_core, NewProxyConfig(identity, password));
+}
+
+void CKestrinIMDlg::Logout() {
+    KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
+    m_loginTimer = 0;
+    m_loginPending = false;
+    m_loggedIn = false;
+    KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
+    if (page != nullptr) {
+        page->m_loggedIn = false;
+    }
+    m_pMainDlg->m_historyLoaded = false;
+    if (m_pMainDlg->m_pRechargeFields != nullptr) {
+        m_pMainDlg->m_pRechargeFields->ClearFields();
+    }
+    if (m_pMainDlg->m_pCallPanel != nullptr) {
+        m_pMainDlg->m_pCallPanel->ClearNumberBox();
+    }
+    m_pMainDlg->m_account.Empty();
+    m_pMainDlg->m_downloadedContacts.clear();
+    // One system-message poll at a time: the next login starts its own.
+    if (m_pMainDlg->m_pThreads != nullptr) {
+        m_pMainDlg->m_pThreads->StopSysMsgPoll();
+    }
+    SetTrayIcon(TrayIcon::Offline);
+    if (page != nullptr) {
+        page->SetDlgItemText(KNLoginDialog::IDC_PASSWORD, "");
+    }
+    if (g_core != nullptr) {
+        linphone_core_clear_proxy_config(g_core);
+    }
+    WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
+    m_pMainDlg->ShowWindow(SW_HIDE);
+    m_pLoginBKDlg->ShowLoginOrRegister(true);
+}
+
+void CKestrinIMDlg::OnLoginSucceeded() {
+    m_loginPending = false;
+    ++m_loginSuccesses;
+    if (!m_autoLoginStored) {
+        KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
+        const bool on = page != nullptr && page->m_autoLogin;
+        WriteConfigValueScrambled("state_config", "AutoLogin", on ? "1" : "0", kConfigFile);
+        m_autoLogin = on;
+    }
+    WriteConfigValueScrambled("user_info", "user", m_account, kConfigFile);
+    // Always rewritten protected, so an older scrambled value goes away.
+    WriteConfigValueProtected("user_info", "pwd", m_password, kConfigFile);
+    WriteConfigValueScrambled("state_config", "LoginSuccessful", "1", kConfigFile);
+
+    m_coreAccount = m_account.GetString();
+    if (g_core != nullptr) {
+        g_core->account = m_coreAccount.c_str();
+    }
+    m_pMainDlg->SetHeaderName(m_account);
+    m_pMainDlg->Invalidate();
+    if (m_pMainDlg->m_pRechargeFields != nullptr) {
+        m_pMainDlg->m_pRechargeFields->SetAccountField(m_account);
+    }
+    if (m_pMainDlg->m_pCallPanel != nullptr) {
+        m_pMainDlg->m_pCallPanel->SetOwnNumber(m_account);
+    }
+    m_loggedIn = true;
+    m_pMainDlg->m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + g_user + ".db");
+    m_pMainDlg->m_configDatabase->Open(GetAppDirectory() + "local\\config.db");
+
+    IMainWindowThreads* threads = m_pMainDlg->m_pThreads;
+    if (threads != nullptr) {
+        threads->StartSysMsgPoll();
+    }
+    ShowMainWindow();
+    if (!m_threadsStarted && threads != nullptr) {
+        threads->StartAdvertThreads();
+    }
+    m_threadsStarted = true;
+    if (threads != nullptr) {
+        threads->StartContactSync();
+    }
+}
+
+// ---- status texts ------------------------------------------------------------
+
+CString CKestrinIMDlg::MissedCallText(int count) {
+    CString text;
+    text.Format(count > 1 ? "You have missed %d calls." : "You have missed %d call.", count);
+    return text;
+}
+
+void CKestrinIMDlg::HandleStatusText(const CString& text) {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (EndsWith(text, "Decline")) {
+        ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
+    }
+    if (EndsWith(text, "successful.")) {
+        // Once per login: a repeated report, or one after a cancel or a
+        // time-out, opens nothing.
+        if (m_loginPending) {
+            OnLoginSucceeded();
+        }
+    }
+    if (EndsWith(text, "Connected.")) {
+        if (panel != nullptr) {
+            panel->ShowCallState("通话中...");
+            panel->SetNumberLock(true);
+        }
+        m_pMainDlg->m_inCall = true;
+        SetFlashing(false);
+        m_pMainDlg->m_callConnected = true;
+        SetTimer(kCallTimer, 1000, nullptr);
+        if (panel != nullptr) {
+            panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
+        }
+    }
+    if (EndsWith(text, "terminated.") && !IsFlashing()) {
+        OnCallEnded("通话结束！", true);
+    }
+    if (EndsWith(text, "ended")) {
+        OnCallEnded("通话结束！", false);
+    }
+    if (EndsWith(text, "media.") || EndsWith(text, "ringing.")) {
+        if (panel != nullptr) {
+            panel->ShowCallState("振铃中...");
+        }
+        SetTimer(kRingingTimer, 1000, nullptr);
+    }
+    if (EndsWith(text, "busy.") || EndsWith(text, "failed.") || EndsWith(text, "Not found")) {
+        OnCallFailed("拨号失败，请重试！", false);
+    }
+    if (EndsWith(text, "Call declined.")) {
+        OnCallFailed("拒绝接听！", true);
+        KillTimer(kRingingTimer);
+    }
+    const int missed = g_core != nullptr ? g_core->missed_calls : 0;
+    if (missed > 0 && text == MissedCallText(missed)) {
+        OnMissedCalls(missed);
+    }
+}
+
+void CKestrinIMDlg::UpdateCallRecord() {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (panel != nullptr) {
+        m_pMainDlg->m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
+    }
+}
+
+void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    UpdateCallRecord();
+    if (panel != nullptr) {
+        panel->SetDurationText("00:00:00");
+        panel->ShowCallState(text);
+        panel->ResetCallerLine();
+        panel->ResetCallButtons();
+        panel->SetNumberLock(true);
+    }
+    KillTimer(kCallTimer);
+    if (panel != nullptr) {
+        panel->KeepCallSeconds(m_callSeconds);
+    }
+    m_callSeconds = 0;
+    m_pMainDlg->m_inCall = false;
+    m_pMainDlg->m_historyLoaded = false;
+    SetTimer(kPostCallTimer, 1000, nullptr);
+    if (rating && panel != nullptr) {
+        panel->ShowRatingPanel();
+    }
+}
+
+void CKestrinIMDlg::OnCallFailed(const CString& text, bool stateFirst) {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    UpdateCallRecord();
+    if (panel != nullptr) {
+        if (stateFirst) {
+            panel->ShowCallState(text);
+            panel->SetDurationText("00:00:00");
+        } else {
+            panel->SetDurationText("00:00:00");
+            panel->ShowCallState(text);
+        }
+        panel->ResetCallerLine();
+        panel->ResetCallButtons();
+        panel->SetNumberLock(true);
+    }
+    m_pMainDlg->m_inCall = false;
+    SetTimer(kPostCallTimer, 1000, nullptr);
+    SetFlashing(false);
+    m_pMainDlg->m_historyLoaded = false;
+}
+
+void CKestrinIMDlg::OnMissedCalls(int count) {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (panel != nullptr) {
+        CString text;
+        text.Format("您有%d个未接电话", count);
+        panel->ShowCallState(text);
+    }
+    m_pMainDlg->m_inCall = false;
+    if (m_pMainDlg->m_pIncomingCall != nullptr) {
+        m_pMainDlg->m_pIncomingCall->HideIncoming();
+    }
+    if (m_pMainDlg->m_pTabCtrl != nullptr) {
+        m_pMainDlg->m_pTabCtrl->SelectItem(1);
+    }
+    SetFlashing(false);
+    SetTimer(kPostCallTimer, 1000, nullptr);
+    m_pMainDlg->m_historyLoaded = false;
+    m_pMainDlg->m_callConnected = false;
+}
+
+// ---- the other callbacks ---------------------------------------------------
+
+CString CKestrinIMDlg::CallerNumberOf(const char* address) {
+    if (address == nullptr) {
+        return CString();
+    }
+    const char* start = std::strstr(address, "sip:");
+    if (start == nullptr) {
+        return CString();
+    }
+    start += 4;
+    const char* at = std::strchr(start, '@');
+    if (at == nullptr) {
+        return CString();
+    }
+    return CString(start, static_cast<int>(at - start));
+}
+
+void CKestrinIMDlg::HandleIncomingCall(const char* address) {
+    const CString number = CallerNumberOf(address);
+    KillTimer(kPostCallTimer);
+    m_postCallCountdown = 7;
+    if (IIncomingCallView* view = m_pMainDlg->m_pIncomingCall) {
+        view->SetCaller(number);
+        view->ShowIncoming();
+    }
+    SetFlashing(true);
+    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+        panel->HideRatingPanel();
+    }
+}
+
+void CKestrinIMDlg::HandleInputError() {
+    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    m_pLoginBKDlg->ShowWindow(SW_SHOW);
+    const char tip[] = "您的输入有误，请重新输入！";
+    KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
+    if (page != nullptr && page->IsWindowVisible()) {
+        page->ShowTip(tip, 5);
+    } else if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+        reg->ShowTip(tip, 5);
+    }
+    KillTimer(kLoginTimer);
+}
+
+void CKestrinIMDlg::HandleBalanceText(const CString& text) {
+    KillTimer(kBalanceTimer);
+    CString balance;
+    if (!ValueAfter(text, "remainmoney:", balance)) {
+        return;
+    }
+    m_pMainDlg->ShowBalance(balance);
+    KillTimer(kBalanceTimer);
+    CString level;
+    if (ValueAfter(text, "userlevel:", level)) {
+        m_pMainDlg->SetUserLevel(std::atoi(level));
+    }
+}
+
+void CKestrinIMDlg::HandleLevelText(const CString& text) {
+    CString level;
+    if (ValueAfter(text, ":", level)) {
+        m_pMainDlg->SetUserLevel(std::atoi(level));
+    }
+}
+
+void CKestrinIMDlg::HandleSignInResult(const CString& text) {
+    // Three lines "name:value\r\n": reward, balance, result.
+    CString values[3];
+    int from = 0;
+    for (CString& value : values) {
+        const int colon = text.Find(':', from);
+        const int end = colon < 0 ? -1 : text.Find("\r\n", colon);
+        if (end < 0) {
+            break;
+        }
+        value = text.Mid(colon + 1, end - colon - 1);
+        from = end + 2;
+    }
+    values[2].TrimRight();
+    if (values[2] == "0") {
+        ShowNotice("签到成功，获赠" + values[0] + "点Vonari点！", "您的余额为" + values[1] + "点");
+        m_pMainDlg->ShowBalance(values[1]);
+    } else {
+        ShowNotice("您今天已经签到，请明天再来！");
+    }
+}
+
+// ---- timers -------------------------------------------------------------------
+
+void CKestrinIMDlg::OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons) {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ShowNotice(kNoNetwork);
+    KillTimer(kCallTimer);
+    if (panel != nullptr) {
+        panel->ShowCallState(kNoNetwork);
+    }
+    m_pMainDlg->m_inCall = false;
+    if (resetButtons && panel != nullptr) {
+        panel->ResetCallButtons();
+        panel->Repaint();
+    }
+    if (killPostCall) {
+        KillTimer(kPostCallTimer);
+    }
+    if (killRinging) {
+        KillTimer(kRingingTimer);
+    }
+}
+
+void CKestrinIMDlg::OnTimer(UINT_PTR id) {
+    ICallPanel* panel = m_pMainDlg != nullptr ? m_pMainDlg->m_pCallPanel : nullptr;
+    if (id == kIterateTimer) {
+        if (g_core != nullptr) {
+            linphone_core_iterate(g_core);
+        }
+        return;
+    }
+    if (id == kCallTimer) {
+        if (!Connected()) {
+            // The hang-up button is hidden now: the call must not go on
+            // (and be charged) out of the user's reach.
+            OnNetworkLost(false, false, true);
+            if (g_core != nullptr) {
+                linphone_core_terminate_call(g_core, nullptr);
+            }
+        } else {
+            ++m_callSeconds;
+            if (panel != nullptr) {
+                panel->SetDurationText(FormatDuration(m_callSeconds));
+                panel->Repaint();
+            }
+        }
+    } else if (id == kPostCallTimer) {
+        if (!Connected()) {
+            OnNetworkLost(false, true, false);
+        } else if (m_postCallCountdown > 0) {
+            --m_postCallCountdown;
+        } else {
+            if (panel != nullptr) {
+                panel->ReturnToIdle();
+            }
+            KillTimer(kPostCallTimer);
+            m_postCallCountdown = 7;
+            m_pMainDlg->m_callConnected = false;
+            if (panel != nullptr) {
+                panel->SetNumberLock(false);
+            }
+        }
+    } else if (id == kBalanceTimer) {
+        if (m_balanceCountdown > 0) {
+            --m_balanceCountdown;
+        } else {
+            ShowNotice("     查询余额失败！！");
+            KillTimer(kBalanceTimer);
+            m_balanceCountdown = 5;
+        }
+    }
+    if (id == kLoginTimer) {
+        if (!m_loggedIn) {
+            ShowNotice(" 登录超时,请重新登录！");
+            m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+            Logout();
+        }
+    }
+    if (id == kRingingTimer) {
+        if (!Connected()) {
+            OnNetworkLost(true, false, true);
+            if (g_core != nullptr) {
+                linphone_core_terminate_call(g_core, nullptr);
+            }
+        }
+    }
+    Default();
+}

@@ -1,0 +1,43 @@
+#include "core/TrayFlasher.h"
+
+void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
+    if (m_thread.joinable()) {
+        return;
+    }
+    m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (m_stop == nullptr) {
+        return;
+    }
+    m_thread = std::thread(&TrayFlasher::Run, this, record, onlineIcon);
+}
+
+void TrayFlasher::Stop() {
+    if (m_thread.joinable()) {
+        ::SetEvent(m_stop);
+        m_thread.join();
+    }
+    if (m_stop != nullptr) {
+        ::CloseHandle(m_stop);
+        m_stop = nullptr;
+    }
+}
+
+void TrayFlasher::Run(NOTIFYICONDATAA record, HICON onlineIcon) {
+    record.uFlags = NIF_ICON;
+    for (;;) {
+        if (m_flashing.load()) {
+            record.hIcon = nullptr;
+            ::Shell_NotifyIconA(NIM_MODIFY, &record);
+            const bool stopping = ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0;
+            record.hIcon = onlineIcon;
+            ::Shell_NotifyIconA(NIM_MODIFY, &record);
+            ++m_blinks;
+            if (stopping || ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0) {
+                return;
+            }
+        }
+        if (::WaitForSingleObject(m_stop, 100) == WAIT_OBJECT_0) {
+            return;
+        }
+    }
+}

@@ -1,0 +1,212 @@
+// The main window's close button, the tray menu's commands and the
+// close-notice box they open, with the real host: config.ini, the window
+// and the host's WM_CLOSE read back.
+#include "HostedMainWindow.h"
+
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/ConfigFile.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNMainDialog;
+
+std::string Stored(const char* key) {
+    char buffer[kConfigValueBufferSize] = {};
+    return ReadConfigValueScrambled("state_config", key, buffer, "config.ini").GetString();
+}
+
+bool HasKey(const char* key) {
+    char buffer[256] = {};
+    ::GetPrivateProfileStringA("state_config", key, "<none>", buffer, sizeof buffer, ConfigIniPath().c_str());
+    return std::string(buffer) != "<none>";
+}
+
+HWND CloseBox() { return FindShownWindowWithChild(1078); }
+
+std::function<void(HWND)> ClickIn(int id) {
+    return [id](HWND box) { ClickControl(::GetDlgItem(box, id)); };
+}
+
+// The close button of the main window, pressed and released.
+void PressClose(HWND main) { ClickAt(main, 272, 9); }
+
+struct CloseCase {
+    const char* name;
+    const char* exitChoice;  // stored "Direct_Exit", null: none
+    const char* askChoice;   // stored "Save_Config", null: none
+    bool askAgain;           // command 32812 before the press
+    std::vector<int> clicks;  // in the box, when one opens
+    bool boxOpens;
+    // After the press:
+    const char* storedExit;  // null: still missing
+    const char* storedAsk;
+    bool shown;
+    int hostCloses;
+};
+
+class CloseFlow : public HostedMainWindowTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseFlow, EndsAsTheStartAndTheAnswerSay) {
+    const CloseCase& c = GetParam();
+    if (c.exitChoice != nullptr) WriteConfigValueScrambled("state_config", "Direct_Exit", c.exitChoice, "config.ini");
+    if (c.askChoice != nullptr) WriteConfigValueScrambled("state_config", "Save_Config", c.askChoice, "config.ini");
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    PumpPending();
+    if (c.askAgain) Main()->SendMessage(WM_COMMAND, 32812);
+
+    bool opened = false;
+    std::vector<std::function<void(HWND)>> steps{[&opened](HWND) { opened = true; }};
+    for (int id : c.clicks) steps.push_back(ClickIn(id));
+    ScriptedSteps script(&CloseBox, steps);
+    PressClose(MainHwnd());
+    PumpUntil([&] { return !c.boxOpens || script.Done(); });
+
+    EXPECT_EQ(c.boxOpens, opened);
+    EXPECT_EQ(nullptr, CloseBox());
+    if (c.storedExit == nullptr) {
+        EXPECT_EQ(c.exitChoice != nullptr, HasKey("Direct_Exit"));
+    } else {
+        EXPECT_EQ(c.storedExit, Stored("Direct_Exit"));
+    }
+    if (c.storedAsk == nullptr) {
+        EXPECT_EQ(c.askChoice != nullptr, HasKey("Save_Config"));
+    } else {
+        EXPECT_EQ(c.storedAsk, Stored("Save_Config"));
+    }
+    EXPECT_EQ(c.shown, Main()->IsWindowVisible() != FALSE);
+    EXPECT_EQ(c.hostCloses, HostCloses());
+    if (c.hostCloses > 0) {
+        EXPECT_EQ("0", Stored("LoginSuccessful"));
+        EXPECT_EQ("0", Stored("appRun"));
+    } else {
+        EXPECT_FALSE(HasKey("appRun"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloseFlow,
+    testing::Values(
+        CloseCase{"FreshTrayRemembered", nullptr, nullptr, false, {1078, 1068, IDOK}, true, "1", "0", false, 0},
+        CloseCase{"FreshQuitNotRemembered", nullptr, nullptr, false, {IDOK}, true, nullptr, nullptr, true, 1},
+        CloseCase{"FreshQuitRemembered", nullptr, nullptr, false, {1068, IDOK}, true, "0", "0", true, 1},
+        CloseCase{"FreshRememberThenCancel", nullptr, nullptr, false, {1068, 1078, IDCANCEL}, true, nullptr, nullptr,
+                  true, 0},
+        CloseCase{"RememberedTray", "1", "0", false, {}, false, "1", "0", false, 0},
+        CloseCase{"RememberedQuit", "0", "0", false, {}, false, "0", "0", true, 1},
+        CloseCase{"RememberedNothing", nullptr, "0", false, {}, false, nullptr, "0", true, 0},
+        CloseCase{"AskAgainTrayNotRemembered", "0", "0", true, {1078, IDOK}, true, "0", "1", false, 0},
+        CloseCase{"AskAgainTrayRemembered", "0", "0", true, {1078, 1068, IDOK}, true, "1", "0", false, 0},
+        CloseCase{"BadChoicesAsk", "2", "abc", false, {1078, IDOK}, true, "2", "abc", false, 0}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostedMainWindowTest, ARememberedTrayChoiceHidesAgainWithoutAsking) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    {
+        ScriptedSteps script(&CloseBox, {ClickIn(1078), ClickIn(1068), ClickIn(IDOK)});
+        PressClose(MainHwnd());
+        ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    }
+    PumpUntil([&] { return !Main()->IsWindowVisible(); });
+    Main()->ShowWindow(SW_SHOW);
+    bool asked = false;
+    ScriptedSteps watch(&CloseBox, {[&asked](HWND box) {
+                                       asked = true;
+                                       ClickControl(::GetDlgItem(box, IDCANCEL));
+                                   }});
+    PressClose(MainHwnd());
+    PumpPending();
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(Main()->IsWindowVisible());
+}
+
+TEST_F(HostedMainWindowTest, CancelLeavesTheNextPressAskingAgain) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    for (int round = 0; round < 2; ++round) {
+        ScriptedSteps script(&CloseBox, {ClickIn(IDCANCEL)});
+        PressClose(MainHwnd());
+        EXPECT_TRUE(PumpUntil([&] { return script.Done(); })) << "round " << round;
+        EXPECT_TRUE(Main()->IsWindowVisible());
+    }
+    EXPECT_FALSE(HasKey("Save_Config"));
+}
+
+TEST_F(HostedMainWindowTest, ASecondPressWhileTheBoxIsOpenOpensNoSecondBox) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    int boxes = 0;
+    ScriptedSteps script(&CloseBox, {[this](HWND) {
+                                         // The user presses close again on the main window.
+                                         ::PostMessageA(MainHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(272, 9));
+                                         ::PostMessageA(MainHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(272, 9));
+                                     },
+                                     [&boxes](HWND) {
+                                         ::EnumThreadWindows(
+                                             ::GetCurrentThreadId(),
+                                             [](HWND h, LPARAM p) -> BOOL {
+                                                 if (::IsWindowVisible(h) && ::GetDlgItem(h, 1078) != nullptr) {
+                                                     ++*reinterpret_cast<int*>(p);
+                                                 }
+                                                 return TRUE;
+                                             },
+                                             reinterpret_cast<LPARAM>(&boxes));
+                                     },
+                                     ClickIn(IDCANCEL)});
+    PressClose(MainHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    EXPECT_EQ(1, boxes);
+    EXPECT_EQ(0, HostCloses());
+}
+
+TEST_F(HostedMainWindowTest, ACallOrAConferenceRefusesTheClose) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    bool asked = false;
+    ScriptedSteps watch(&CloseBox, {[&asked](HWND box) {
+                                       asked = true;
+                                       ClickControl(::GetDlgItem(box, IDCANCEL));
+                                   }});
+    Main()->m_inCall = true;
+    PressClose(MainHwnd());
+    EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
+    EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
+    host_->GetNoticeBox()->ShowWindow(SW_HIDE);
+
+    Main()->m_inCall = false;
+    Main()->m_pCallFriendGroupDialog->running = true;
+    PressClose(MainHwnd());
+    EXPECT_TRUE(Main()->m_pCallFriendGroupDialog->IsStatusShown());
+    EXPECT_EQ("正在群呼通话，无法关闭！", std::string(Main()->m_pCallFriendGroupDialog->GetStatusText()));
+    EXPECT_FALSE(host_->GetNoticeBox()->IsWindowVisible());
+    Main()->m_pCallFriendGroupDialog->running = false;
+
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    EXPECT_EQ(0, HostCloses());
+    EXPECT_FALSE(HasKey("Direct_Exit"));
+}
+
+TEST_F(HostedMainWindowTest, TrayShowAndExit) {
+    MakeHost();
+    Main()->SendMessage(WM_COMMAND, 32791);
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    // In a call the tray's exit refuses too.
+    Main()->m_inCall = true;
+    Main()->SendMessage(WM_COMMAND, 32790);
+    EXPECT_EQ(0, HostCloses());
+    EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
+    // A conference that is no call does not hold the tray's exit, which
+    // writes nothing.
+    Main()->m_inCall = false;
+    Main()->m_pCallFriendGroupDialog->running = true;
+    Main()->SendMessage(WM_COMMAND, 32790);
+    Main()->m_pCallFriendGroupDialog->running = false;
+    EXPECT_EQ(1, HostCloses());
+    EXPECT_FALSE(HasKey("LoginSuccessful"));
+    EXPECT_FALSE(HasKey("appRun"));
+}
+
+}  // namespace
