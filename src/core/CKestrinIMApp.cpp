@@ -30,7 +30,11 @@ bool CKestrinIMApp::BringForward(const char* title) {
     placement.length = sizeof placement;
     ::GetWindowPlacement(window, &placement);
     placement.showCmd = SW_SHOWNORMAL;
-    ::SetWindowPlacement(window, &placement);
+    // Wine refuses the placement of another process's window; showing it
+    // normally restores it all the same.
+    if (!::SetWindowPlacement(window, &placement)) {
+        ::ShowWindow(window, SW_SHOWNORMAL);
+    }
     ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
     ::SetForegroundWindow(window);
     ::SetFocus(window);

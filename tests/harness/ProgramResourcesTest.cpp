@@ -68,6 +68,10 @@ TEST_F(ProgramResources, TheMessageBoxTemplateHoldsAHiddenTreeAndView) {
     EXPECT_EQ("RichEdit20A", ClassOf(view));
     EXPECT_FALSE(IsWindowVisible(tree));
     EXPECT_FALSE(IsWindowVisible(view));
+    // Hidden by their own style, not only by the hidden box: a shown message
+    // box must not be covered by them.
+    EXPECT_FALSE(GetWindowLongA(tree, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongA(view, GWL_STYLE) & WS_VISIBLE);
     const LONG viewStyle = GetWindowLongA(view, GWL_STYLE);
     EXPECT_TRUE(viewStyle & ES_MULTILINE);
     // Its vertical scroll bar shows once the text outgrows the view.

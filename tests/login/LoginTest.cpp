@@ -1,0 +1,324 @@
+// Logging in through the login page as a user does, against the SIP stand-in.
+#include "LoginTestSupport.h"
+
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/AppGlobals.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+
+#include <winsock2.h>
+
+using namespace Kestrin::UI::Dialogs;
+
+namespace {
+
+const char kDemo[] = "13800138000";
+const char kDemoPassword[] = "123456";
+const char kOther[] = "13900139000";
+const char kOtherPassword[] = "654321";
+
+bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Fault(const char* number, const char* what) {
+    return std::string("{\"number\":\"") + number + "\"," + what + "}";
+}
+
+// A UDP port on 127.0.0.1 that nothing listens on.
+int ClosedUdpPort() {
+    WSADATA wsa;
+    ::WSAStartup(MAKEWORD(2, 2), &wsa);
+    SOCKET s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int size = sizeof addr;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size);
+    ::closesocket(s);
+    return ntohs(addr.sin_port);
+}
+
+class LoginTest : public HostTest {
+protected:
+    bool NoticeShows(const char* first, const char* second = "") const {
+        return NoticeBox()->IsWindowVisible() && NoticeBox()->GetLine(0) == first && NoticeBox()->GetLine(1) == second;
+    }
+    bool TipShows(const char* text) const {
+        const auto& tip = LoginPage()->GetTipPanel();
+        return tip.m_state == Dravo::UI::DRControl::Normal && tip.m_text == text;
+    }
+};
+
+TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    LogInAs(kDemo, kDemoPassword);
+
+    // While the service has not answered, the progress window stands alone.
+    EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+    EXPECT_EQ(kDemo, WaitWindow()->GetAccountPanel().m_text);
+    EXPECT_EQ("登录中,请稍后", WaitWindow()->GetTipPanel().m_text);
+    EXPECT_EQ(kDemo, g_user);
+    EXPECT_EQ(kDemoPassword, g_password);
+    ASSERT_TRUE(WaitForSipLog("register_held"));
+    EXPECT_TRUE(host_->IsLoginPending());
+    EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+
+    const Json::Value main = Snapshot(MainWindow());
+    EXPECT_EQ("Vonari", main["text"].asString());
+    EXPECT_EQ(kDemo, main["state"]["account"].asString());
+    EXPECT_EQ(kDemo, main["state"]["headerName"].asString());
+    const Json::Value host = Snapshot(host_.get());
+    EXPECT_EQ("online", host["state"]["tray"]["icon"].asString());
+    EXPECT_TRUE(host["state"]["loggedIn"].asBool());
+    EXPECT_EQ(1, host["state"]["loginSuccesses"].asInt());
+    EXPECT_TRUE(LoginPage()->m_loggedIn);
+
+    EXPECT_EQ("1", ConfigValue("state_config", "LoginSuccessful"));
+    EXPECT_EQ(kDemo, ConfigValue("user_info", "user"));
+    EXPECT_EQ(0u, RawConfigValue("user_info", "pwd").rfind("dpapi:", 0));
+    EXPECT_EQ(kDemoPassword, ReadConfigValueProtected("user_info", "pwd", "config.ini"));
+    EXPECT_EQ("0", ConfigValue("state_config", "AutoLogin"));
+    EXPECT_TRUE(FileExists(ProgramFolder() + "local\\contact\\" + kDemo + ".db"));
+    EXPECT_TRUE(FileExists(ProgramFolder() + "local\\config.db"));
+
+    // The service's balance answer reaches the header.
+    EXPECT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+
+    CString agent;
+    agent.Format("(3.2.0.301) for Windows OS:%s Mac:%s", CKestrinIMDlg::GetOsVersionText().GetString(),
+                 CKestrinIMDlg::GetMacAddressText().GetString());
+    const std::vector<Json::Value> registers = SipLog("register");
+    ASSERT_FALSE(registers.empty());
+    EXPECT_EQ(kDemo, registers[0]["number"].asString());
+    EXPECT_EQ(agent.GetString(), registers[0]["user_agent"].asString());
+}
+
+TEST_F(LoginTest, AWrongPasswordShowsTheFailureAndTheTimeOutBringsTheLoginPageBack) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    LogInAs(kDemo, "000000");
+    ASSERT_TRUE(WaitFor([&] { return NoticeShows("        登录失败！", "用户账号或密码错误，请重试！"); }));
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    // The progress window waits for the time-out.
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+
+    Tick(CKestrinIMDlg::kLoginTimer);
+    EXPECT_TRUE(NoticeShows(" 登录超时,请重新登录！"));
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+    EXPECT_FALSE(host_->IsLoginPending());
+    EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
+    EXPECT_EQ("", TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD)));
+}
+
+TEST_F(LoginTest, WithNoServerTheLoginTimesOut) {
+    const ServiceSettings saved = ServiceSettings::Get();
+    ServiceSettings noServer = saved;
+    noServer.sipServer.Format("127.0.0.1:%d", ClosedUdpPort());
+    ServiceSettings::Set(noServer);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    LogInAs(kDemo, kDemoPassword);
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+
+    Tick(CKestrinIMDlg::kLoginTimer);
+    EXPECT_TRUE(NoticeShows(" 登录超时,请重新登录！"));
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_EQ("offline", Snapshot(host_.get())["state"]["tray"]["icon"].asString());
+    StopHost();
+    ServiceSettings::Set(saved);
+}
+
+TEST_F(LoginTest, AnEmptyServerSettingRefusesAtOnceInsteadOfWaitingForever) {
+    const ServiceSettings saved = ServiceSettings::Get();
+    ServiceSettings noServer = saved;
+    noServer.sipServer.Empty();
+    ServiceSettings::Set(noServer);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    LogInAs(kDemo, kDemoPassword);
+    EXPECT_TRUE(NoticeShows("        登录失败！", "无法连接服务器，请检查设置！"));
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+    EXPECT_EQ(nullptr, g_core);
+    StopHost();
+    ServiceSettings::Set(saved);
+}
+
+TEST_F(LoginTest, RefusedInputsShowTheTipAndStartNothing) {
+    const struct {
+        const char* account;
+        const char* password;
+        bool pasteAccount;
+        bool tickAutoLogin;
+    } rows[] = {
+        {"", kDemoPassword, false, false},
+        {kDemo, "", false, true},
+        {"", "", false, false},
+        {kDemo, "36912", false, true},      // the service's own password
+        {"1380013800a", kDemoPassword, true, false},  // pasted past the digits-only edit
+        {"138 0013 8000", kDemoPassword, true, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.account) + " / " + row.password);
+        CWnd* account = LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+        CWnd* password = LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD);
+        account->SetWindowText("");
+        password->SetWindowText("");
+        // The previous row's tip ends first.
+        LoginPage()->PostMessage(WM_TIMER, KNLoginDialog::kTipTimer);
+        PumpPending();
+        ASSERT_FALSE(TipShows("您的输入有误，请重新输入！"));
+        if (row.pasteAccount) {
+            PasteInto(account, row.account);
+        } else {
+            TypeInto(account, row.account);
+        }
+        TypeInto(password, row.password);
+        ASSERT_EQ(row.account, TextOf(account));
+        if (LoginPage()->IsAutoLoginTicked() != row.tickAutoLogin) {
+            ClickAt(LoginPage(), LoginPage()->m_autoLoginBox.m_rect.CenterPoint());
+        }
+        ClickAt(LoginPage(), LoginPage()->m_buttons[KNLoginDialog::LoginButton].m_rect.CenterPoint());
+
+        EXPECT_TRUE(TipShows("您的输入有误，请重新输入！"));
+        EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+        EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+        EXPECT_FALSE(host_->IsLoginPending());
+        EXPECT_EQ(nullptr, g_core);
+        // The choice is stored whatever the checks decide.
+        EXPECT_EQ(row.tickAutoLogin ? "1" : "0", ConfigValue("state_config", "AutoLogin"));
+        EXPECT_EQ(row.tickAutoLogin, LoginPage()->m_autoLogin);
+    }
+    EXPECT_TRUE(SipLog("received").empty());
+}
+
+TEST_F(LoginTest, EnterLogsInAndEscapeDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    CWnd* account = LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+    CWnd* password = LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD);
+    TypeInto(account, kDemo);
+    TypeInto(password, kDemoPassword);
+    PressKey(password, VK_ESCAPE);
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    PressKey(password, VK_RETURN);
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+    EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    EXPECT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+}
+
+TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    LogInAs(kDemo, kDemoPassword);
+    ASSERT_TRUE(WaitForSipLog("register_held"));
+
+    KNLoginWaitDialog* wait = WaitWindow();
+    ClickAt(wait, wait->m_buttons[KNLoginWaitDialog::CancelButton].m_rect.CenterPoint());
+    EXPECT_FALSE(wait->IsWindowVisible());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(host_->IsLoginPending());
+    EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
+
+    // Another account's login waits in turn; its balance answer, asked after
+    // the first account's late answer went out, comes back behind it.
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kOther, "\"never\":true")));
+    LogInAs(kOther, kOtherPassword);
+    ASSERT_TRUE(WaitForSipLog("register_held", 2));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "3.00"; }));
+    MainWindow()->m_balanceText.Empty();
+
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    ASSERT_TRUE(WaitForSipLog("register_released"));
+    ASSERT_EQ(0, linphone_core_get_balance(g_core));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "3.00"; }));
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    EXPECT_EQ(0, host_->GetLoginSuccesses());
+    EXPECT_TRUE(host_->IsLoginPending());
+
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kOther, "\"clear\":true")));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(kOther, MainWindow()->m_headerName);
+    EXPECT_EQ(1, host_->GetLoginSuccesses());
+    EXPECT_EQ(kOther, ConfigValue("user_info", "user"));
+}
+
+TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    LogInAndWait(kDemo, kDemoPassword);
+    CRect client;
+    MainWindow()->GetClientRect(&client);
+    MainWindow()->ClientToScreen(&client);
+    ASSERT_TRUE(host_->ConfirmSwitchUser(client));
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    EXPECT_EQ("您确定要退出，更换其他用户登录吗？", box->GetLine(0));
+    ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
+
+    EXPECT_FALSE(box->IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(host_->IsLoggedIn());
+    EXPECT_FALSE(LoginPage()->m_loggedIn);
+    EXPECT_TRUE(MainWindow()->m_account.IsEmpty());
+    EXPECT_EQ("offline", Snapshot(host_.get())["state"]["tray"]["icon"].asString());
+    EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
+    EXPECT_EQ(kDemo, ConfigValue("user_info", "user"));
+    EXPECT_EQ("", TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD)));
+    EXPECT_EQ(kDemo, TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT)));
+    // The registration ends on the service.
+    EXPECT_TRUE(WaitForSipLog("unregister"));
+
+    // A call refuses the change.
+    MainWindow()->m_inCall = true;
+    EXPECT_FALSE(host_->ConfirmSwitchUser(client));
+    EXPECT_TRUE(NoticeBox()->IsWindowVisible());
+    EXPECT_EQ("通话中无法更改用户！", NoticeBox()->GetLine(0));
+}
+
+TEST_F(LoginTest, ASavedAutoLoginLogsInAtStartWithoutTyping) {
+    WriteConfig("state_config", "AutoLogin", "1");
+    WriteConfig("user_info", "user", kDemo);
+    WriteConfigValueProtected("user_info", "pwd", kDemoPassword, "config.ini");
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    // Hidden again before the loop ran: the progress window stands alone.
+    EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(host_->IsAutoLogin());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(kDemo, TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT)));
+    EXPECT_EQ("1", ConfigValue("state_config", "AutoLogin"));
+}
+
+TEST_F(LoginTest, AutoLoginWithoutASavedPasswordWaitsOnTheLoginPage) {
+    WriteConfig("state_config", "AutoLogin", "1");
+    WriteConfig("user_info", "user", kDemo);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_EQ(nullptr, g_core);
+    EXPECT_EQ(kDemo, TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT)));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include "LoginTestSupport.h"
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "core/AppGlobals.h"
+#include "core/ConfigFile.h"
+#include "core/ServiceSettings.h"
+#include "skin/SkinManager.h"
+
+#include <afx/CProbe.h>
+
+#include "../support/TempDir.h"
+#include "../support/TestPaths.h"
+
+#include <linphonecore.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace Kestrin::UI::Dialogs;
+
+namespace {
+
+class LoginApp : public CWinApp {
+public:
+    LoginApp() : CWinApp("login_tests") {}
+};
+LoginApp g_app;
+
+StandIns* g_services = nullptr;
+std::string g_programFolder;
+
+bool CopyFolder(const std::string& from, const std::string& to) {
+    ::CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA found{};
+    HANDLE find = ::FindFirstFileA((from + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            ok = CopyFolder(from + name + "\\", to + name + "\\") && ok;
+        } else {
+            ok = ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE) && ok;
+        }
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return ok;
+}
+
+void RemoveFolder(const std::string& folder) {
+    WIN32_FIND_DATAA found{};
+    HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveFolder(folder + name + "\\");
+            } else {
+                ::DeleteFileA((folder + name).c_str());
+            }
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+Json::Value Parse(const std::string& text) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    Json::parseFromStream(builder, in, &value, &errors);
+    return value;
+}
+
+class LoginEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
+        // What the application object switches on before the host exists.
+        AfxEnableControlContainer();
+        ASSERT_TRUE(AfxInitRichEdit());
+        gdiplus_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+        folder_ = std::make_unique<TempDir>("login");
+        g_programFolder = folder_->path();
+        ASSERT_TRUE(CopyFolder(test_paths::BuildDir() + "dist\\Skins\\", g_programFolder + "Skins\\"));
+        // The stand-ins listen on 127.0.0.1 only.
+        std::ofstream(g_programFolder + "sipvn.ini") << "[sip]\r\nlocal_address=127.0.0.1\r\n";
+        ::GetCurrentDirectoryA(MAX_PATH, previous_);
+        ASSERT_TRUE(::SetCurrentDirectoryA(g_programFolder.c_str()));
+        ::DeleteFileA(GetConfigFilePath("config.ini"));
+        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+
+        services_ = std::make_unique<StandIns>(StandIns::InBuildDir("tests\\login\\standins"));
+        ASSERT_TRUE(services_->Ready()) << "the stand-ins' ready file is missing";
+        g_services = services_.get();
+        // The shipped settings (the database key among them), pointed at
+        // this program's stand-ins.
+        ServiceSettings settings = ServiceSettings::Load((test_paths::BuildDir() + "dist\\service.ini").c_str());
+        settings.sipServer = services_->SipServer().c_str();
+        settings.servicePassword = services_->Info()["service_ini"]["ServicePassword"].asString().c_str();
+        settings.termsHost = services_->WebBase().c_str();
+        settings.webBase = services_->WebBase().c_str();
+        settings.accountHost = "localhost";
+        settings.accountPort = services_->AccountPort();
+        settings.accountCaFile = services_->CaFile().c_str();
+        ServiceSettings::Set(settings);
+    }
+    void TearDown() override {
+        AfxWinTerm();
+        ::SetCurrentDirectoryA(previous_);
+        folder_.reset();
+        gdiplus_.reset();
+    }
+
+private:
+    std::unique_ptr<Dravo::Drawing::GdiplusSession> gdiplus_;
+    std::unique_ptr<TempDir> folder_;
+    std::unique_ptr<StandIns> services_;
+    char previous_[MAX_PATH] = {};
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LoginEnvironment);
+
+}  // namespace
+
+const StandIns& Services() { return *g_services; }
+const std::string& ProgramFolder() { return g_programFolder; }
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }
+
+void ClickAt(CWnd* wnd, CPoint point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    wnd->PostMessage(WM_MOUSEMOVE, 0, at);
+    PumpPending();
+    wnd->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PumpPending();
+    wnd->PostMessage(WM_LBUTTONUP, 0, at);
+    PumpPending();
+}
+
+void TypeInto(CWnd* edit, const std::string& text) {
+    edit->SetFocus();
+    for (char c : text) {
+        edit->PostMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+    PumpPending();
+}
+
+void PasteInto(CWnd* edit, const std::string& text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(memory), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_TEXT, memory);
+    ::CloseClipboard();
+    edit->SetFocus();
+    edit->SendMessage(WM_PASTE);
+    PumpPending();
+}
+
+void PressKey(CWnd* wnd, UINT vk) {
+    const UINT scan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+    wnd->PostMessage(WM_KEYDOWN, vk, 1 | (scan << 16));
+    wnd->PostMessage(WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+    PumpPending();
+}
+
+std::string TextOf(CWnd* wnd) {
+    CString text;
+    wnd->GetWindowText(text);
+    return text.GetString();
+}
+
+Json::Value Snapshot(CWnd* wnd) { return Parse(CProbe::Snapshot(wnd->GetSafeHwnd())); }
+
+Json::Value ControlOf(const Json::Value& snapshot, const char* kind, int index) {
+    for (const Json::Value& control : snapshot["state"]["controls"]) {
+        if (control["kind"].asString() == kind && control["index"].asInt() == index) return control;
+    }
+    return Json::Value();
+}
+
+CString ConfigValue(const char* section, const char* key) {
+    char buffer[kConfigValueBufferSize] = {};
+    return ReadConfigValueScrambled(section, key, buffer, "config.ini");
+}
+
+std::string RawConfigValue(const char* section, const char* key) {
+    char buffer[4096] = {};
+    ::GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, GetConfigFilePath("config.ini"));
+    return buffer;
+}
+
+void WriteConfig(const char* section, const char* key, const char* value) {
+    WriteConfigValueScrambled(section, key, value, "config.ini");
+}
+
+std::vector<Json::Value> SipLog(const char* kind) {
+    std::vector<Json::Value> out;
+    const Json::Value log = Services().GetJson(std::string("/sip/log?kind=") + kind);
+    for (const Json::Value& r : log["records"]) {
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool WaitForSipLog(const char* kind, size_t count, DWORD timeoutMs) {
+    // The records come from another process: keep pumping while asking.
+    return PumpUntil([&] { return SipLog(kind).size() >= count; }, timeoutMs);
+}
+
+bool SipControl(const std::string& path, const std::string& json) { return Services().Post(path, json) == 200; }
+
+void HostTest::SetUp() {
+    ::DeleteFileA(GetConfigFilePath("config.ini"));
+    RemoveFolder(ProgramFolder() + "local\\");
+    g_user.Empty();
+    g_password.Empty();
+    ASSERT_TRUE(SipControl("/sip/reset", "{}"));
+    ASSERT_TRUE(Services().ResetState());
+}
+
+void HostTest::TearDown() { StopHost(); }
+
+void HostTest::StartHost() {
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    PumpPending();
+}
+
+void HostTest::StopHost() {
+    if (host_ == nullptr) return;
+    LinphoneCore* core = g_core;
+    if (host_->GetSafeHwnd() != nullptr) {
+        host_->SendMessage(WM_CLOSE);
+    }
+    host_.reset();
+    AfxGetApp()->m_pMainWnd = nullptr;
+    if (core != nullptr) {
+        linphone_core_destroy(core);
+    }
+    PumpPending();
+}
+
+KNLoginBKDialog* HostTest::LoginWindow() const { return host_->GetLoginWindow(); }
+KNLoginDialog* HostTest::LoginPage() const { return LoginWindow()->GetLoginPage(); }
+KNRegDialog* HostTest::RegisterPage() const { return LoginWindow()->GetRegisterPage(); }
+KNLoginWaitDialog* HostTest::WaitWindow() const { return host_->GetLoginWaitWindow(); }
+KNMainDialog* HostTest::MainWindow() const { return host_->GetMainWindow(); }
+KNMessageBox* HostTest::NoticeBox() const { return host_->GetNoticeBox(); }
+
+void HostTest::LogInAs(const std::string& account, const std::string& password) {
+    KNLoginDialog* page = LoginPage();
+    CWnd* accountEdit = page->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+    CWnd* passwordEdit = page->GetDlgItem(KNLoginDialog::IDC_PASSWORD);
+    accountEdit->SetWindowText("");
+    passwordEdit->SetWindowText("");
+    TypeInto(accountEdit, account);
+    TypeInto(passwordEdit, password);
+    ClickAt(page, page->m_buttons[KNLoginDialog::LoginButton].m_rect.CenterPoint());
+}
+
+void HostTest::LogInAndWait(const std::string& account, const std::string& password) {
+    LogInAs(account, password);
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }))
+        << "no main window for " << account;
+}
+
+bool HostTest::HostHasTimer(UINT_PTR id) const { return host_->GetLiveTimers().count(id) != 0; }
+
+void HostTest::Tick(UINT_PTR id, int times) {
+    for (int i = 0; i < times; ++i) {
+        host_->PostMessage(WM_TIMER, id, 0);
+        PumpPending();
+    }
+}

@@ -1,0 +1,241 @@
+// The registration page: asking the service for a password by SMS and
+// finishing with it, as a user does it from the login page's links.
+#include "LoginTestSupport.h"
+
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "core/AppGlobals.h"
+
+#include <afx/IShellLauncher.h>
+
+using namespace Kestrin::UI::Dialogs;
+
+namespace {
+
+class RecordingShell : public IShellLauncher {
+public:
+    HINSTANCE Execute(HWND, const char* operation, const char* file, const char*, const char*, int show) override {
+        launched.push_back(std::string(operation ? operation : "") + " " + (file ? file : "") + " " +
+                           std::to_string(show));
+        return reinterpret_cast<HINSTANCE>(42);
+    }
+    std::vector<std::string> launched;
+};
+
+class RegisterPageTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartHost());
+    }
+    // A click on one of the login page's links ("注册账号" 0, "找回密码" 1).
+    void OpenRegisterPage(int link, const std::string& typedAccount = "") {
+        KNLoginDialog* page = LoginPage();
+        if (!typedAccount.empty()) {
+            CWnd* account = page->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+            account->SetWindowText("");
+            TypeInto(account, typedAccount);
+        }
+        const CPoint at = page->m_links[link].m_rect.CenterPoint();
+        page->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        PumpPending();
+        ClickAt(page, at);
+        ASSERT_TRUE(RegisterPage()->IsWindowVisible());
+        ASSERT_FALSE(LoginPage()->IsWindowVisible());
+    }
+    CWnd* Phone() const { return RegisterPage()->GetDlgItem(KNRegDialog::IDC_PHONE); }
+    CWnd* Password() const { return RegisterPage()->GetDlgItem(KNRegDialog::IDC_PASSWORD); }
+    void ClickButton(int slot) {
+        ClickAt(RegisterPage(), RegisterPage()->m_buttons[slot].m_rect.CenterPoint());
+    }
+    void Request(const std::string& phone) {
+        Phone()->SetWindowText("");
+        TypeInto(Phone(), phone);
+        ClickButton(2);
+    }
+    std::string Tip() const {
+        const auto& tip = RegisterPage()->GetPanel(3);
+        return tip.m_state == Dravo::UI::DRControl::Normal ? tip.m_text.GetString() : "";
+    }
+    bool CountdownLineShown() const { return RegisterPage()->GetPanel(0).m_state == Dravo::UI::DRControl::Normal; }
+    bool GreyedButtonShown() const { return !RegisterPage()->m_buttons[3].m_rect.IsRectEmpty(); }
+    bool RequestButtonShown() const { return !RegisterPage()->m_buttons[2].m_rect.IsRectEmpty(); }
+};
+
+TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
+    const std::string phone = "13512345678";
+    OpenRegisterPage(0, "13800138000");
+    EXPECT_EQ("13800138000", TextOf(Phone()));
+    EXPECT_EQ(0, RegisterPage()->GetMode());
+    EXPECT_TRUE(RequestButtonShown());
+    EXPECT_FALSE(GreyedButtonShown());
+
+    Request(phone);
+    ASSERT_TRUE(WaitForSipLog("sms"));
+    const Json::Value sms = SipLog("sms")[0];
+    EXPECT_EQ(phone, sms["to"].asString());
+    EXPECT_TRUE(sms["new_account"].asBool());
+    // The request names the service's own password and binds nothing.
+    const std::vector<Json::Value> received = SipLog("received");
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(phone, received[0]["from"].asString());
+    EXPECT_TRUE(SipLog("register").empty());
+
+    EXPECT_FALSE(RequestButtonShown());
+    EXPECT_TRUE(GreyedButtonShown());
+    EXPECT_TRUE(CountdownLineShown());
+    EXPECT_EQ("验证码已发送，请注意查收......", std::string(RegisterPage()->GetPanel(0).m_text));
+    EXPECT_EQ("请输入密码后点击完成", std::string(RegisterPage()->GetPanel(2).m_text));
+    EXPECT_EQ("按钮，以便使用Vonari", std::string(RegisterPage()->GetPanel(1).m_text));
+    EXPECT_EQ(1, RegisterPage()->GetRequestCount());
+    EXPECT_TRUE(RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer));
+
+    TypeInto(Password(), sms["password"].asString());
+    ASSERT_TRUE(SipControl("/sip/register_fault", "{\"number\":\"" + phone + "\",\"never\":true}"));
+    ClickButton(4);  // "完成"
+    EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
+    EXPECT_EQ(phone, WaitWindow()->GetAccountPanel().m_text.GetString());
+    EXPECT_EQ(phone, g_user.GetString());
+    EXPECT_EQ(sms["password"].asString(), g_password.GetString());
+    ASSERT_TRUE(SipControl("/sip/register_fault", "{\"number\":\"" + phone + "\",\"clear\":true}"));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(phone, MainWindow()->m_headerName.GetString());
+    const std::string database = ProgramFolder() + "local\\contact\\" + phone + ".db";
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(database.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
+              ::GetFileAttributesA((ProgramFolder() + "local\\contact\\13800138000.db").c_str()));
+}
+
+TEST_F(RegisterPageTest, TheServiceRefusingTheNumberShowsTheTipOnThisPage) {
+    OpenRegisterPage(1);
+    EXPECT_EQ(1, RegisterPage()->GetMode());
+    Request("12345");
+    ASSERT_TRUE(WaitFor([&] { return Tip() == "您的输入有误，请重新输入！"; }));
+    EXPECT_TRUE(RegisterPage()->IsWindowVisible());
+    EXPECT_FALSE(LoginPage()->IsWindowVisible());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_FALSE(CountdownLineShown());
+    EXPECT_EQ(1u, SipLog("password_request_refused").size());
+}
+
+TEST_F(RegisterPageTest, TheRequestIsCheckedBeforeItGoesOut) {
+    const struct {
+        const char* phone;
+        bool paste;
+        bool termsTicked;
+        const char* tip;      // empty: the request goes out
+        const char* phoneAfter;
+    } rows[] = {
+        {"", false, true, "请输入手机号码或密码!", ""},
+        {"12345678901234", false, true, "", "12345678901234"},
+        {"123456789012345", false, true, "您的输入有误，请重新输入!", ""},
+        {"1351234567x", true, true, "您的输入有误，请重新输入!", ""},
+        {"13512345678", false, false, "请仔细阅读并同意用户使用条款！", "13512345678"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.phone);
+        StopHost();
+        ASSERT_TRUE(SipControl("/sip/reset", "{}"));
+        ASSERT_NO_FATAL_FAILURE(StartHost());
+        OpenRegisterPage(0);
+        if (!row.termsTicked) {
+            CWnd* terms = RegisterPage()->GetDlgItem(KNRegDialog::IDC_TERMS);
+            CRect box;
+            terms->GetClientRect(&box);
+            ClickAt(terms, box.CenterPoint());
+            ASSERT_EQ(static_cast<UINT>(BST_UNCHECKED), RegisterPage()->IsDlgButtonChecked(KNRegDialog::IDC_TERMS));
+        }
+        Phone()->SetWindowText("");
+        if (row.paste) {
+            PasteInto(Phone(), row.phone);
+        } else {
+            TypeInto(Phone(), row.phone);
+        }
+        ClickButton(2);
+        const bool sent = *row.tip == '\0';
+        EXPECT_EQ(row.phoneAfter, TextOf(Phone()));
+        EXPECT_EQ(sent, GreyedButtonShown());
+        EXPECT_EQ(sent ? 1 : 0, RegisterPage()->GetRequestCount());
+        if (sent) {
+            // Too long for a mobile number: the service refuses it, and says so
+            // on this page.
+            ASSERT_TRUE(WaitForSipLog("password_request_refused"));
+            EXPECT_EQ(row.phone, SipLog("password_request_refused")[0]["phone"].asString());
+            EXPECT_TRUE(WaitFor([&] { return Tip() == "您的输入有误，请重新输入！"; }));
+        } else {
+            EXPECT_EQ(row.tip, Tip());
+            EXPECT_TRUE(SipLog("received").empty());
+        }
+    }
+}
+
+TEST_F(RegisterPageTest, ATipCoversTheCountdownLineUntilItEnds) {
+    OpenRegisterPage(0);
+    Request("13512345679");
+    ASSERT_TRUE(CountdownLineShown());
+    for (int i = 0; i < 2; ++i) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+    PumpPending();
+    EXPECT_EQ(58, RegisterPage()->GetCountdown());
+    EXPECT_EQ("请在58秒后点击重新获取验证码。", std::string(RegisterPage()->GetPanel(0).m_text));
+
+    ClickButton(4);  // "完成" without a password
+    EXPECT_EQ("请输入手机号码或密码完成注册！", Tip());
+    EXPECT_FALSE(CountdownLineShown());
+    EXPECT_TRUE(RegisterPage()->IsWindowVisible());
+
+    RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kTipTimer);
+    PumpPending();
+    EXPECT_EQ("", Tip());
+    EXPECT_TRUE(CountdownLineShown());
+    EXPECT_EQ("请在58秒后点击重新获取验证码。", std::string(RegisterPage()->GetPanel(0).m_text));
+
+    // Back on the login page and in again: the countdown went on meanwhile.
+    ClickButton(5);
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_FALSE(RegisterPage()->IsWindowVisible());
+    RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+    PumpPending();
+    OpenRegisterPage(1);
+    EXPECT_EQ(57, RegisterPage()->GetCountdown());
+    EXPECT_TRUE(GreyedButtonShown());
+    EXPECT_EQ("请输入密码后点击完成", std::string(RegisterPage()->GetPanel(2).m_text));
+
+    // The countdown's end brings the request button back.
+    while (RegisterPage()->GetCountdown() != 60) {
+        RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+        PumpPending();
+    }
+    EXPECT_TRUE(RequestButtonShown());
+    EXPECT_FALSE(GreyedButtonShown());
+    EXPECT_FALSE(CountdownLineShown());
+    EXPECT_FALSE(RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer));
+}
+
+TEST_F(RegisterPageTest, TheTermsLinkOpensTheTermsPageAndFinishingNeedsTheTerms) {
+    RecordingShell shell;
+    CScopedSeam<IShellLauncher> seam(&shell);
+    OpenRegisterPage(0, "13800138000");
+    const CPoint link = RegisterPage()->m_termsLink.m_rect.CenterPoint();
+    RegisterPage()->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(link.x, link.y));
+    ClickAt(RegisterPage(), link);
+    ASSERT_EQ(1u, shell.launched.size());
+    EXPECT_EQ("open " + Services().WebBase() + "index.php?m=content&c=index&a=lists&catid=32 " +
+                  std::to_string(SW_SHOWNORMAL),
+              shell.launched[0]);
+
+    CWnd* terms = RegisterPage()->GetDlgItem(KNRegDialog::IDC_TERMS);
+    CRect box;
+    terms->GetClientRect(&box);
+    ClickAt(terms, box.CenterPoint());
+    TypeInto(Password(), "123456");
+    ClickButton(4);
+    EXPECT_EQ("请仔细阅读并同意用户使用条款！", Tip());
+    EXPECT_TRUE(RegisterPage()->IsWindowVisible());
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+}
+
+}  // namespace
