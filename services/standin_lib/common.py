@@ -134,6 +134,15 @@ class FaultTable:
         self._lock = threading.Lock()
         self._faults = []
         self._next_id = 1
+        # Set when faults are cleared: replies held back by a delay go out
+        # then, so a test's slow reply never outlives the test.
+        self._released = threading.Event()
+
+    def wait_delay(self, seconds):
+        """Sleeps for a delay fault, or until the faults are cleared."""
+        with self._lock:
+            released = self._released
+        released.wait(seconds)
 
     def add(self, fault):
         fault = self.validate(fault)
@@ -197,6 +206,8 @@ class FaultTable:
         with self._lock:
             before = len(self._faults)
             self._faults = [f for f in self._faults if party is not None and f["party"] != party]
+            self._released.set()
+            self._released = threading.Event()
             return before - len(self._faults)
 
     def list(self):

@@ -389,7 +389,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         # The line is on disk before the client sees the reply.
         party.log.write(record)
         if fault and fault.get("delay"):
-            time.sleep(fault["delay"])
+            party.faults.wait_delay(fault["delay"])
         self._send(reply, head_only=req.method == "HEAD")
 
     def _send(self, reply, head_only=False):

@@ -312,6 +312,23 @@ class AccountServiceTest(unittest.TestCase):
         sign = [r for r in helpers.read_log(self.log, "request") if r["path"] == SIGN]
         self.assertEqual(sign[-1]["path_in_progress"], 0)
 
+    def test_clearing_the_faults_releases_a_delayed_reply(self):
+        import threading
+        control(self.s, "POST", "/faults", {"party": "account", "mode": "delay", "path": SIGN,
+                                            "delay": 600, "times": 1})
+        replies = []
+        waiter = threading.Thread(target=lambda: replies.append(post(self.port, SIGN, {"user_number": DEMO},
+                                                                     timeout=60)))
+        waiter.start()
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not any(
+                r["path"] == SIGN for r in helpers.read_log(self.log, "request")):
+            time.sleep(0.02)
+        control(self.s, "POST", "/faults/clear", {})
+        waiter.join(60)
+        self.assertFalse(waiter.is_alive())
+        self.assertEqual(replies[0][2]["result"], "success")
+
     def test_tls_needs_the_test_ca_and_serves_localhost_and_127_0_0_1(self):
         plain = ssl.create_default_context()
         con = http.client.HTTPSConnection("localhost", self.port, context=plain, timeout=5)

@@ -38,6 +38,13 @@ void CContact::FillContacts() {
 
 void CContact::ShowSyncButton(bool show) { m_syncButtonShown = show; }
 
+void CContact::RefillContactsAfterSync() {
+    FillContacts();
+    m_syncButtonShown = true;
+}
+
+void CContact::ShowUnreadCount(int count) { m_unreadCount = count; }
+
 void CContact::DialFromTree(const CString& number) {
     if (mainWindow != nullptr) {
         mainWindow->ShowNumberOnDialPad(number);
@@ -63,6 +70,7 @@ void CContact::PublishProbeState(CProbeWriter& writer) {
     writer.Add("contacts", m_contactCount);
     writer.Add("fills", m_fills);
     writer.Add("syncButtonShown", m_syncButtonShown);
+    writer.Add("unreadCount", m_unreadCount);
 }
 
 }  // namespace Dialogs

@@ -33,6 +33,11 @@ public:
     // The synchronise button (button 3), offered while the contact table is empty.
     void ShowSyncButton(bool show);
     bool IsSyncButtonShown() const { return m_syncButtonShown; }
+    // The same fill when a synchronisation ended; the sync button comes back.
+    void RefillContactsAfterSync();
+    // The secretary entry's count of unread system messages.
+    void ShowUnreadCount(int count);
+    int UnreadCount() const { return m_unreadCount; }
     int ContactCount() const { return m_contactCount; }
     int FillCount() const { return m_fills; }
 
@@ -49,6 +54,7 @@ protected:
 
 private:
     bool m_syncButtonShown = false;
+    int m_unreadCount = 0;
     int m_contactCount = 0;
     int m_fills = 0;
 };

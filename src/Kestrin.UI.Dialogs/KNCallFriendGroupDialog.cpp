@@ -79,6 +79,20 @@ void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
     SetTimer(StatusTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
 }
 
+void KNCallFriendGroupDialog::OnConferenceEnded() {
+    running = false;
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int status) {
+    if (number != nullptr) m_memberStates[number] = status;
+}
+
+int KNCallFriendGroupDialog::MemberStatus(const CString& number) const {
+    auto it = m_memberStates.find(number);
+    return it != m_memberStates.end() ? it->second : -1;
+}
+
 void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
     m_groupName = groupName;
     if (GetSafeHwnd() != nullptr) {

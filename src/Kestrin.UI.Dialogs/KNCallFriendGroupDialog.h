@@ -10,8 +10,10 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "core/IKNConferenceWindow.h"
 
 #include <atomic>
+#include <map>
 
 namespace Kestrin {
 namespace UI {
@@ -19,7 +21,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
     enum { IDD = 204 };
     enum { StatusTimer = 1 };
@@ -32,7 +34,12 @@ public:
     void PublishProbeState(CProbeWriter& writer) override;
 
     // The text in the status line for that many seconds; from any thread.
-    void ShowStatus(CString text, int seconds);
+    void ShowStatus(CString text, int seconds) override;
+    // The window back to no conference.
+    void OnConferenceEnded() override;
+    // A member's state as the service reported it, kept for the member list.
+    void SetMemberStatus(const char* number, int status) override;
+    int MemberStatus(const CString& number) const;
     const CString& GetStatusText() const { return m_statusLine.m_text; }
     bool IsStatusShown() const { return m_statusLine.m_state == Dravo::UI::DRControl::Normal; }
     // The group of that name becomes the window's group.
@@ -60,6 +67,7 @@ private:
     Controls::KNPanelCollection m_panels;
     Dravo::Drawing::DRFont m_captionFont;
     CString m_groupName;
+    std::map<CString, int> m_memberStates;
 };
 
 }  // namespace Dialogs

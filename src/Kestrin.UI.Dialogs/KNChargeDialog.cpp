@@ -13,6 +13,7 @@ namespace Dialogs {
 BEGIN_MESSAGE_MAP(KNChargeDialog, CDialog)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 KNChargeDialog::KNChargeDialog(CWnd* parent) : CDialog(IDD, parent) {}
@@ -34,6 +35,24 @@ void KNChargeDialog::ShowFirstState() {
     }
 }
 
+void KNChargeDialog::ShowSignResult(const CString& text, int seconds) {
+    m_signResult = text;
+    if (GetSafeHwnd() != nullptr) {
+        Invalidate(FALSE);
+        SetTimer(SignResultTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
+    }
+}
+
+void KNChargeDialog::OnTimer(UINT_PTR id) {
+    if (id == SignResultTimer) {
+        KillTimer(SignResultTimer);
+        m_signResult.Empty();
+        Invalidate(FALSE);
+        return;
+    }
+    CDialog::OnTimer(id);
+}
+
 BOOL KNChargeDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
 
 void KNChargeDialog::OnPaint() {
@@ -48,6 +67,7 @@ void KNChargeDialog::OnPaint() {
 void KNChargeDialog::PublishProbeState(CProbeWriter& writer) {
     CDialog::PublishProbeState(writer);
     writer.Add("firstStates", m_firstStates);
+    writer.Add("signResult", m_signResult);
 }
 
 }  // namespace Dialogs

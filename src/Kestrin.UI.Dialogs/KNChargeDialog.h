@@ -17,6 +17,7 @@ class KNMainDialog;
 class KNChargeDialog : public CDialog, public IKNButtonCollectionEvent {
 public:
     enum { IDD = 164 };
+    enum { SignResultTimer = 1 };
 
     explicit KNChargeDialog(CWnd* parent = nullptr);
     ~KNChargeDialog() override;
@@ -27,6 +28,9 @@ public:
     // Back to the sign-in panel, as the page opens: chosen again by its tab.
     void ShowFirstState();
     int FirstStateCount() const { return m_firstStates; }
+    // The sign-in's answer in the sign-in panel for that many seconds.
+    void ShowSignResult(const CString& text, int seconds);
+    const CString& GetSignResult() const { return m_signResult; }
 
     KNMainDialog* mainWindow = nullptr;
     GdiplusImagePtr m_background;
@@ -35,10 +39,12 @@ public:
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
     int m_firstStates = 0;
+    CString m_signResult;
 };
 
 }  // namespace Dialogs

@@ -15,6 +15,7 @@
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
 #include "core/VolumeControl.h"
 #include "skin/DialogRegistry.h"
@@ -104,6 +105,8 @@ KNMainDialog::KNMainDialog(CWnd* parent)
     m_askChoice = NormalisedChoice(ReadConfigValueScrambled("state_config", "Save_Config", buffer, "config.ini"), "1");
     m_redTip = ReadConfigValue("theme", "path", buffer, "config.ini").IsEmpty();
     m_makeVolumeControl = [] { return std::make_unique<VolumeControl>(); };
+    m_accountWorkers = std::make_unique<KNAccountWorkers>(this, m_accountClient);
+    m_pThreads = this;
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -160,6 +163,8 @@ BOOL KNMainDialog::OnInitDialog() {
     GlobalInitAccountTransport();
     m_macText = MacAddressText();
     m_osText = OsVersionText();
+    m_accountClient.SetDeviceTexts(m_macText, m_osText);
+    m_accountWorkers->SetClient(m_accountClient);
     return TRUE;
 }
 
@@ -384,11 +389,57 @@ bool KNMainDialog::StartGroupReload() {
         m_groupReloadThread.join();
     }
     m_groupReloadRunning = true;
-    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_account);
+    m_groupReloadThread =
+        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account);
     return true;
 }
 
+void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
+
+// The workers stop together: a logout ends the poll, and what else runs for
+// the account that goes.
+void KNMainDialog::StopSysMsgPoll() { m_accountWorkers->Stop(); }
+
+void KNMainDialog::StartContactSync() { m_accountWorkers->StartContactSync(); }
+
+void KNMainDialog::StopAll() { StopThreads(); }
+
+AccountSession KNMainDialog::GetAccountSession() {
+    AccountSession session;
+    session.accountNumber = m_account;
+    session.password = m_password;
+    session.contactDatabasePath = m_contactDatabase->path();
+    session.contactDatabaseCreated = m_contactDatabase->created();
+    session.locationDatabasePath = m_appDirectory + "mobile\\mobile.sqlite";
+    return session;
+}
+
+void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
+    for (SysMsg& message : messages) m_sysMsgs.push_back(new SysMsg(message.message, message.time));
+    m_unreadCount += static_cast<int>(messages.size());
+    if (m_pContact != nullptr) m_pContact->ShowUnreadCount(m_unreadCount);
+}
+
+void KNMainDialog::OnContactsDownloaded(ContactList contacts) {
+    for (auto& contact : contacts) m_downloadedContacts.push_back(std::move(contact));
+}
+
+void KNMainDialog::OnContactSyncFinished() {
+    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
+}
+
+void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, int balance) {
+    m_signInRunning = false;
+    if (balanceRead) {
+        CString money;
+        money.Format("%d", balance);
+        ShowBalance(money);
+    }
+    if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
+}
+
 void KNMainDialog::StopThreads() {
+    if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
     for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
         if (t->joinable()) t->join();

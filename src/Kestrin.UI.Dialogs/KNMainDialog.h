@@ -35,7 +35,11 @@
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
+#include "core/IKNAccountRequestOwner.h"
+#include "core/KNAccountClient.h"
+#include "core/KNAccountWorkers.h"
 #include "data/FriendGrop.h"
+#include "data/FriendGropList.h"
 #include "data/SysMsg.h"
 #include "data/userPhone.h"
 
@@ -82,7 +86,9 @@ class KNMainDialog : public KNDialog,
                      public IKNButtonCollectionEvent,
                      public Controls::IKNPanelBarEvent,
                      public IKNTextLinkCollectionEvent,
-                     public IWebBaseProvider {
+                     public IWebBaseProvider,
+                     public IKNAccountRequestOwner,
+                     public IMainWindowThreads {
 public:
     enum { IDD = 129 };
     // What OnButtonClick hears.
@@ -138,9 +144,21 @@ public:
     CString WebBaseAddress() override { return m_webBase; }
     void PublishProbeState(CProbeWriter& writer) override;
 
-    // Both advertisement threads, once: the host asks at the first
+    // The worker threads the host starts after a login and stops at logout
+    // and exit. Both advertisement threads start once, at the first
     // successful login of the process.
-    void StartAdvertThreads();
+    void StartSysMsgPoll() override;
+    void StopSysMsgPoll() override;
+    void StartContactSync() override;
+    void StartAdvertThreads() override;
+    void StopAll() override;
+
+    // What the account workers ask and deliver, on the user-interface thread.
+    AccountSession GetAccountSession() override;
+    void OnSystemMessages(std::vector<SysMsg> messages) override;
+    void OnContactsDownloaded(ContactList contacts) override;
+    void OnContactSyncFinished() override;
+    void OnSignInResult(const CString& text, bool balanceRead, int balance) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.
@@ -219,11 +237,6 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
-    // The account service's group requests for an account; blocking, any
-    // thread, stopped early by the abort event. The query answers whether the
-    // service answered with a group list (which may be empty).
-    static bool QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups);
-    static void AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent);
     void DeleteGroupOnService(const CString& groupId);
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
@@ -246,7 +259,12 @@ public:
     CString m_webBase;
     std::unique_ptr<ContactDatabase> m_contactDatabase;
     std::unique_ptr<ConfigDatabase> m_configDatabase;
-    std::vector<FriendGrop*> m_groups;  // owned, with their members
+    // The password of the login, for the contact download's proof.
+    CString m_password;
+    // The account's call groups, swapped whole by each reload.
+    FriendGropList m_groups;
+    KNAccountClient m_accountClient;
+    std::unique_ptr<KNAccountWorkers> m_accountWorkers;
     std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
     std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
@@ -294,6 +312,7 @@ public:
     std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
     std::unique_ptr<KNSysMsgDialog> m_pSysMsgDialog;
     std::unique_ptr<VolumeControl> m_pVolumeControl;
+    std::unique_ptr<KNConfClient> m_pConfClient;
     std::unique_ptr<C_ColorToolTip> m_pColorToolTip;
     std::unique_ptr<Controls::KNTabCtrl> m_pTabCtrl;
     // Makes the volume controller; tests give one over a fake device.
@@ -385,18 +404,24 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct GroupReloadResult;
+    // A reload's outcome: the groups, and whether the account had none and
+    // the two default groups were made on the service.
+    struct GroupReload {
+        FriendGropList groups;
+        bool defaults = false;
+    };
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main);
-    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString account);
+    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
+                                      KNAccountClient client, CString account);
     // The query and, for an account with none, the two default groups on the
-    // service; used by the login's reload and by the page's.
-    static GroupReloadResult ReloadGroups(const CString& account, void* abortEvent);
-    void SwapGroups(std::vector<FriendGrop*> groups, bool defaults);
+    // service; used by the login's reload and by the page's. Blocking, any
+    // thread, ended early by the abort event.
+    static GroupReload ReloadGroups(const KNAccountClient& client, const CString& account, HANDLE abortEvent);
     void ClearGroups();
     void StopThreads();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults);
+    void OnGroupReloadDone(const CString& account, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);

@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNAccountRequests.h"
 #include "core/NumberLocation.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
@@ -47,30 +48,6 @@ CString NameBeforeCount(const CString& text) {
 
 // ---- call groups
 
-struct KNMainDialog::GroupReloadResult {
-    // The service answered; with no group the two defaults were made there.
-    bool answered = false;
-    bool defaults = false;
-    std::vector<FriendGrop*> groups;
-
-    GroupReloadResult() = default;
-    GroupReloadResult(GroupReloadResult&& other) noexcept
-        : answered(other.answered), defaults(other.defaults), groups(std::move(other.groups)) {
-        other.groups.clear();
-    }
-    GroupReloadResult(const GroupReloadResult&) = delete;
-    GroupReloadResult& operator=(const GroupReloadResult&) = delete;
-    ~GroupReloadResult() { DeleteGroups(groups); }
-
-    static void DeleteGroups(std::vector<FriendGrop*>& list) {
-        for (FriendGrop* group : list) {
-            for (userPhone* member : group->members) delete member;
-            delete group;
-        }
-        list.clear();
-    }
-};
-
 CString KNMainDialog::ShortGroupName(const CString& name) {
     if (name.GetLength() <= 20) {
         return name;
@@ -98,13 +75,7 @@ std::vector<CString> KNMainDialog::GroupRows() const {
     return rows;
 }
 
-void KNMainDialog::ClearGroups() { GroupReloadResult::DeleteGroups(m_groups); }
-
-void KNMainDialog::SwapGroups(std::vector<FriendGrop*> groups, bool defaults) {
-    std::vector<FriendGrop*> old = std::move(m_groups);
-    m_groups = std::move(groups);
-    GroupReloadResult::DeleteGroups(old);
-}
+void KNMainDialog::ClearGroups() { m_groups.Clear(); }
 
 void KNMainDialog::RefreshGroupTree() {
     RemoveGroupTreeUsers();
@@ -123,63 +94,62 @@ void KNMainDialog::RemoveGroupTreeUsers() {
 
 void KNMainDialog::FillGroupTree() {
     // One reload: a new list, swapped in whole, never a list half rebuilt.
-    GroupReloadResult result = ReloadGroups(m_account, m_stopper->AbortEvent());
-    SwapGroups(std::move(result.groups), result.defaults);
-    result.groups.clear();
+    GroupReload reload = ReloadGroups(m_accountClient, m_account, m_stopper->AbortEvent());
+    m_groups = std::move(reload.groups);
     if (m_groupTree.GetSafeHwnd() == nullptr) {
         return;
     }
     if (!m_groups.empty()) {
         for (const FriendGrop* group : m_groups) m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(*group)));
-    } else if (result.defaults) {
+    } else if (reload.defaults) {
         m_groupTree.AddUser(kGroupKey, GroupRowUser("我的家人(1)"));
         m_groupTree.AddUser(kGroupKey, GroupRowUser("我的朋友(1)"));
     }
 }
 
-KNMainDialog::GroupReloadResult KNMainDialog::ReloadGroups(const CString& account, void* abortEvent) {
-    GroupReloadResult result;
-    result.answered = QueryGroupsOnService(account, abortEvent, &result.groups);
+KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& client, const CString& account,
+                                                     HANDLE abortEvent) {
+    GroupReload reload;
+    KNAccountRequests requests(client, account);
+    requests.SetAbortEvent(abortEvent);
+    GroupQuery query = requests.QueryGroups();
+    reload.groups = std::move(query.groups);
     // Only a service that answered with no group has none: a failed query
     // makes nothing on the service.
-    if (result.answered && result.groups.empty()) {
+    if ((query.answered || query.answeredWithoutList) && reload.groups.empty()) {
         FriendGrop family;
         family.group_name = "我的家人";
         family.group_type = "private";
         family.group_id = account + "1";
-        AddGroupOnService(account, family, abortEvent);
+        requests.AddGroup(family);
         FriendGrop friends;
         friends.group_name = "我的朋友";
         friends.group_type = "private";
         friends.group_id = account + "2";
-        AddGroupOnService(account, friends, abortEvent);
-        result.defaults = true;
+        requests.AddGroup(friends);
+        reload.defaults = true;
     }
-    return result;
+    return reload;
 }
 
-void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString account) {
-    std::shared_ptr<GroupReloadResult> result =
-        std::make_shared<GroupReloadResult>(ReloadGroups(account, stop->AbortEvent()));
+void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
+                                         KNAccountClient client, CString account) {
+    auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop->AbortEvent()));
     if (stop->IsStopped()) {
         return;
     }
-    main->PostToWindow([account, result](KNMainDialog* self) {
-        self->OnGroupReloadDone(account, std::move(result->groups), result->defaults);
-        result->groups.clear();
-    });
+    main->PostToWindow([account, reload](KNMainDialog* self) { self->OnGroupReloadDone(account, std::move(*reload)); });
 }
 
-void KNMainDialog::OnGroupReloadDone(const CString& account, std::vector<FriendGrop*> groups, bool defaults) {
+void KNMainDialog::OnGroupReloadDone(const CString& account, GroupReload reload) {
     m_groupReloadRunning = false;
     if (account != m_account) {
         // Another account logged in meanwhile: its list is not this one.
-        GroupReloadResult::DeleteGroups(groups);
         return;
     }
-    SwapGroups(std::move(groups), defaults);
+    m_groups = std::move(reload.groups);
     std::vector<CString> rows = GroupRows();
-    if (rows.empty() && defaults) {
+    if (rows.empty() && reload.defaults) {
         rows = {"我的家人(1)", "我的朋友(1)"};
     }
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->FillGroupRows(rows);
@@ -450,7 +420,8 @@ void KNMainDialog::OnDeleteGroupCommand() {
     Kestrin::Data::KNUser* user = SelectedUser(m_groupTree);
     if (user == nullptr) return;
     const CString name = NameBeforeCount(user->displayName);
-    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+    auto& groups = m_groups.items();
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
         FriendGrop* group = *it;
         if (group->group_name != name) continue;
         if (group->group_id == m_account + "1" || group->group_id == m_account + "2") {
@@ -459,9 +430,8 @@ void KNMainDialog::OnDeleteGroupCommand() {
         }
         DeleteGroupOnService(group->group_id);
         m_groupTree.DeleteItem(m_groupTree.GetSelectedItem());
-        std::vector<FriendGrop*> gone{group};
-        m_groups.erase(it);
-        GroupReloadResult::DeleteGroups(gone);
+        groups.erase(it);
+        DeleteGroupRecord(group);
         return;
     }
 }

@@ -4,7 +4,10 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "core/CKestrinIMDlg.h"
+#include "core/KNAccountRequests.h"
+#include "core/KNConfClient.h"
 
 #include <curl/curl.h>
 
@@ -51,19 +54,21 @@ void KNMainDialog::ShowWebAdvertWindow() {}
 
 void KNMainDialog::DeleteWebAdvertWindow() {}
 
-void KNMainDialog::CreateConferenceClient() {}
-
-void KNMainDialog::DeleteConferenceClient() {}
-
-bool KNMainDialog::QueryGroupsOnService(const CString& account, void* abortEvent, std::vector<FriendGrop*>* groups) {
-    return false;
+void KNMainDialog::CreateConferenceClient() {
+    m_pConfClient = std::make_unique<KNConfClient>(m_pCallFriendGroupDialog.get());
 }
 
-void KNMainDialog::AddGroupOnService(const CString& account, const FriendGrop& group, void* abortEvent) {}
+void KNMainDialog::DeleteConferenceClient() {
+    if (m_pConfClient == nullptr) return;
+    m_pConfClient->CloseThreadHandle();
+    m_pConfClient.reset();
+}
 
-void KNMainDialog::DeleteGroupOnService(const CString& groupId) {}
+void KNMainDialog::DeleteGroupOnService(const CString& groupId) {
+    KNAccountRequests(m_accountClient, m_account).DeleteGroup(groupId);
+}
 
-bool KNMainDialog::StartSignInWorker() { return false; }
+bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
     if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);

@@ -205,6 +205,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     linphone_core_vip_received(g_core);
 
     m_pMainDlg->m_account = m_account;
+    m_pMainDlg->m_password = m_password;
     m_pMainDlg->RefreshGroupTree();
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }

@@ -87,7 +87,11 @@ GroupQuery KNAccountRequests::QueryGroups() const {
     GroupQuery query;
     const AccountReply read(outcome, reply);
     const Json::Value* list = AccountReply::Array(read.Root(), "group_list");
-    if (list == nullptr) return query;
+    if (list == nullptr) {
+        query.answeredWithoutList = read.IsObject() && !read.Root().isMember("group_list") &&
+                                    AccountReply::Text(read.Root(), "result") != "failed";
+        return query;
+    }
     for (const Json::Value& item : *list) {
         if (!item.isObject() ||
             !HasAnyText(item, {"group_name", "group_type", "group_id", "update_time"})) {

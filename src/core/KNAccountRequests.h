@@ -24,6 +24,9 @@ struct GroupQuery {
     // one none of whose groups could be read). Only an answered empty list
     // means the account has no groups.
     bool answered = false;
+    // The reply was an object without "group_list" and without "result"
+    // "failed": the service says it knows no group of the account either.
+    bool answeredWithoutList = false;
     Kestrin::UI::Dialogs::FriendGropList groups;
 };
 

@@ -6,6 +6,7 @@
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 
+#include <afx/CProbe.h>
 #include <afx/CWinApp.h>
 
 #include <commctrl.h>
@@ -74,12 +75,17 @@ void HostedMainWindowTest::SetUp() {
 
 void HostedMainWindowTest::TearDown() {
     if (host_ != nullptr) {
+        // The host forgets its SIP core but leaves it running; a test ends it,
+        // so that the next test's login makes the process's only core.
+        LinphoneCore* core = g_core;
         if (host_->GetSafeHwnd() != nullptr) {
             ::RemoveWindowSubclass(host_->GetSafeHwnd(), &HostedMainWindowTest::CountCloses, 1);
             host_->DestroyWindow();
         }
         AfxGetApp()->m_pMainWnd = nullptr;
         host_.reset();
+        g_core = nullptr;
+        if (core != nullptr) linphone_core_destroy(core);
     }
     PumpPending();
     networkSeam_.reset();
@@ -101,7 +107,9 @@ bool HostedMainWindowTest::LogIn(const char* account, const char* password) {
     g_user = account;
     g_password = password;
     host_->Login(account, password);
-    return PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000);
+    const bool in = PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000);
+    if (!in) printf("DBG host %s\n", CProbe::Snapshot(host_->GetSafeHwnd()).substr(0, 1500).c_str());
+    return in;
 }
 
 LRESULT CALLBACK HostedMainWindowTest::CountCloses(HWND h, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -35,6 +35,9 @@ public:
         const std::string dist = test_paths::BuildDir() + "dist\\";
         ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
+        // The stand-ins listen on 127.0.0.1 only: the SIP library sends from
+        // there too, as the run command has it.
+        ASSERT_TRUE(::WritePrivateProfileStringA("sip", "local_address", "127.0.0.1", (dist + "sipvn.ini").c_str()));
         // The program folder's settings: the database key, the web base.
         ServiceSettings::Set(ServiceSettings::Load((dist + "service.ini").c_str()));
     }

@@ -1,0 +1,173 @@
+// What the main window's buttons and settings menu do, with the real host:
+// pages through the shell, the about box, the change of account, the balance
+// query against the SIP stand-in, and the notices without a network.
+#include "HostedMainWindow.h"
+
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "core/ServiceSettings.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNMainDialog;
+
+RECT ScreenClientOf(HWND h) {
+    RECT r{};
+    ::GetClientRect(h, &r);
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT ScreenRectOf(HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return r;
+}
+
+TEST_F(HostedMainWindowTest, MenuPagesOpenInTheBrowserOnTheWebBase) {
+    MakeHost();
+    const std::string base = ServiceSettings::Get().webBase.GetString();
+    const struct {
+        UINT command;
+        std::string page;
+    } cases[] = {
+        {32794, base + "vonari/qitagongn-174.html"},
+        {32805, base + "feilv/"},
+        {32806, ServiceSettings::Get().shopPage.GetString()},
+        {32807, base + "vonari/qitagongn-174.html"},
+    };
+    for (const auto& c : cases) {
+        shell_.opened.clear();
+        Main()->SendMessage(WM_COMMAND, c.command);
+        ASSERT_EQ(1u, shell_.opened.size()) << c.command;
+        EXPECT_EQ(c.page, shell_.opened[0]) << c.command;
+        EXPECT_EQ(SW_SHOWNORMAL, shell_.shows[0]);
+    }
+    // The earn-credit link of the header carries the account.
+    Main()->m_account = "13800138000";
+    shell_.opened.clear();
+    Main()->OnTextLinkClick(1);
+    ASSERT_EQ(1u, shell_.opened.size());
+    EXPECT_EQ(base + "pcclient/redirection.php?type=test&userid=13800138000", shell_.opened[0]);
+}
+
+TEST_F(HostedMainWindowTest, AboutBoxSettingsWindowAndSkinChooserOpenBesideTheWindow) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    PumpPending();
+    const RECT client = ScreenClientOf(MainHwnd());
+
+    Main()->SendMessage(WM_COMMAND, 32808);
+    Kestrin::UI::Dialogs::KNMessageBox* about = host_->GetThirdBox();
+    ASSERT_TRUE(about->IsWindowVisible());
+    EXPECT_EQ("Vonari 3.2.0", std::string(about->GetLine(0)));
+    EXPECT_EQ(std::string(ServiceSettings::Get().aboutLine2), std::string(about->GetLine(1)));
+    RECT box = ScreenRectOf(about->GetSafeHwnd());
+    EXPECT_EQ(client.left + 15, box.left);
+    EXPECT_EQ(client.bottom - 356, box.top);
+    EXPECT_EQ(260, box.right - box.left);
+    EXPECT_EQ(110, box.bottom - box.top);
+
+    Main()->SendMessage(WM_COMMAND, 32840);
+    HWND settings = Main()->m_pConfigurationDialog->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindowVisible(settings));
+    box = ScreenRectOf(settings);
+    EXPECT_EQ(client.left - 85, box.left);
+    EXPECT_EQ(client.bottom - 456, box.top);
+    EXPECT_EQ(467, box.right - box.left);
+    EXPECT_EQ(290, box.bottom - box.top);
+
+    // The skins button, clicked.
+    ClickAt(MainHwnd(), 222, 9);
+    HWND chooser = reinterpret_cast<CWnd*>(Main()->m_pChangeSkinDialog.get())->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindowVisible(chooser));
+    box = ScreenRectOf(chooser);
+    EXPECT_EQ(client.left - 170, box.left);
+    EXPECT_EQ(client.bottom - 456, box.top);
+    EXPECT_EQ(700, box.right - box.left);
+    EXPECT_EQ(350, box.bottom - box.top);
+}
+
+TEST_F(HostedMainWindowTest, ChangeOfAccountAsksTheHostAndIsRefusedInACall) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    Main()->SendMessage(WM_COMMAND, 32795);
+    Kestrin::UI::Dialogs::KNMessageBox* ask = host_->GetLogoutBox();
+    EXPECT_TRUE(ask->IsWindowVisible());
+    EXPECT_FALSE(std::string(ask->GetLine(0)).empty());
+    ask->ShowWindow(SW_HIDE);
+
+    Main()->m_inCall = true;
+    Main()->SendMessage(WM_COMMAND, 32795);
+    EXPECT_FALSE(ask->IsWindowVisible());
+    EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
+}
+
+TEST_F(HostedMainWindowTest, WithoutANetworkSignInAndBalanceOnlySaySo) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    const std::string balance = ProbeMain()["state"]["balance"].asString();
+    network_.connected = false;
+    const size_t signIns = Services().RequestsFor("account", "/Application/sign.do").size();
+
+    // The balance button.
+    ClickAt(MainHwnd(), 76, 61);
+    EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
+    EXPECT_EQ("网络不可用", std::string(host_->GetNoticeBox()->GetLine(0)));
+    EXPECT_FALSE(Main()->m_busyAnimation.IsWindowVisible());
+    const Json::Value balancePanel = ControlOf(ProbeMain(), "panel", 0);
+    host_->GetNoticeBox()->ShowWindow(SW_HIDE);
+
+    // The sign-in, as the credit page asks for it.
+    Main()->OnButtonClick(KNMainDialog::SignInButton);
+    EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
+    EXPECT_FALSE(Main()->m_signInRunning);
+    EXPECT_EQ(balance, ProbeMain()["state"]["balance"].asString());
+    EXPECT_EQ(signIns, Services().RequestsFor("account", "/Application/sign.do").size());
+}
+
+TEST_F(HostedMainWindowTest, TheBalanceButtonShowsTheAnimationThenBalanceAndLevel) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    // The login's own query answered first.
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    Main()->m_balanceText.Empty();
+    Main()->m_userLevel = 11;
+
+    // Pressed and released with nothing between, so the answer cannot come
+    // before the look is read.
+    Main()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(76, 61));
+    Main()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(76, 61));
+    // At once: the animation plays where the balance was, the watchdog runs.
+    EXPECT_TRUE(Main()->m_busyAnimation.IsWindowVisible());
+    EXPECT_TRUE(Main()->m_busyAnimation.IsPlaying());
+    bool watchdog = false;
+    const Json::Value host = Snapshot(host_->GetSafeHwnd());
+    for (const Json::Value& t : host["timers"]) watchdog |= t["id"].asInt() == 104;
+    EXPECT_TRUE(watchdog);
+    // Then the service's answer.
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    const Json::Value state = ProbeMain()["state"];
+    EXPECT_EQ("12.50", state["balance"].asString());
+    const Json::Value account = Services().GetJson("/state/account?number=13800138000");
+    EXPECT_EQ(account["level"].asInt(), state["userLevel"].asInt());
+    EXPECT_FALSE(Main()->m_busyAnimation.IsWindowVisible());
+    EXPECT_FALSE(Main()->m_busyAnimation.IsPlaying());
+}
+
+TEST_F(HostedMainWindowTest, TheSignInOfTheCreditPageReachesTheServiceOnce) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
+    Main()->OnButtonClick(KNMainDialog::SignInButton);
+    // A second press while it runs does nothing.
+    Main()->OnButtonClick(KNMainDialog::SignInButton);
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 20000));
+    EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
+    EXPECT_NE(-1, Main()->m_pChargeDialog->GetSignResult().Find("签到"));
+    EXPECT_FALSE(ProbeMain()["state"]["balance"].asString().empty());
+}
+
+}  // namespace
