@@ -70,7 +70,8 @@ bool PostLogin(HWND login, const char* account, const char* password) {
             ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
         }
     }
-    for (const Json::Value& c : Probe(page)["state"]["controls"]) {
+    const Json::Value snapshot = Probe(page);
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
         if (c["kind"].asString() == "button" && c["caption"].asString() == "登录") {
             const Json::Value& r = c["rect"];
             const LPARAM at = MAKELPARAM((r[0].asInt() + r[2].asInt()) / 2, (r[1].asInt() + r[3].asInt()) / 2);

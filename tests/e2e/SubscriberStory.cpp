@@ -121,10 +121,35 @@ bool SubscriberStory::ClickCaptioned(HWND window, const char* kind, const std::s
             control = ControlCaptioned(Probe(window), kind, caption);
             return control.isObject();
         })) {
-        ADD_FAILURE() << "no " << kind << " captioned " << caption;
+        ADD_FAILURE() << "no " << kind << " captioned " << Utf8(caption);
         return false;
     }
     return hand_.Click(OnScreen(window, control["rect"]));
+}
+
+bool SubscriberStory::ClickIndexed(HWND window, const char* kind, int index) {
+    Json::Value control;
+    if (!WaitUntil([&] {
+            const Json::Value snapshot = Probe(window);
+            for (const Json::Value& c : snapshot["state"]["controls"]) {
+                if (c["kind"].asString() == kind && c["index"].asInt() == index) control = c;
+            }
+            return control.isObject();
+        })) {
+        std::string present;
+        const Json::Value snapshot = Probe(window);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            present += " " + c["kind"].asString() + "#" + std::to_string(c["index"].asInt());
+        }
+        ADD_FAILURE() << "no " << kind << " number " << index << "; there are" << present;
+        return false;
+    }
+    return hand_.Click(OnScreen(window, control["rect"]));
+}
+
+int SubscriberStory::ControlState(HWND window, const char* kind, const std::string& caption) {
+    const Json::Value control = ControlCaptioned(Probe(window), kind, caption);
+    return control.isObject() ? control["state"].asInt() : -1;
 }
 
 bool SubscriberStory::TypeInto(HWND edit, const std::string& text) {

@@ -43,8 +43,12 @@ protected:
     // A visible top-level window of the run that shows a panel with the text.
     static HWND WindowShowing(const ProgramRun& run, const std::string& text);
 
-    // The hand clicks the drawn control of `window` with that caption.
+    // The hand clicks the drawn control of `window` with that caption, or
+    // that index (for pictures with no caption).
     bool ClickCaptioned(HWND window, const char* kind, const std::string& caption);
+    bool ClickIndexed(HWND window, const char* kind, int index);
+    // A drawn control's state (a check box's, a button's), -1 when absent.
+    static int ControlState(HWND window, const char* kind, const std::string& caption);
     // The hand clicks into the edit field, empties it and types the text.
     bool TypeInto(HWND edit, const std::string& text);
     // The login page of the login window, typed into and "登录" clicked by hand.
