@@ -51,6 +51,15 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
     return true;
 }
 
+// The probe speaks UTF-8, the program GBK.
+std::string Utf8(const char* gbk) {
+    wchar_t wide[256] = {};
+    char out[512] = {};
+    ::MultiByteToWideChar(936, 0, gbk, -1, wide, 256);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
 HWND ChildHolding(HWND parent, int controlId) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (::GetDlgItem(child, controlId) != nullptr) return child;
@@ -70,22 +79,27 @@ bool PostLogin(HWND login, const char* account, const char* password) {
             ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
         }
     }
-    const Json::Value snapshot = Probe(page);
-    for (const Json::Value& c : snapshot["state"]["controls"]) {
-        if (c["kind"].asString() == "button" && c["caption"].asString() == "登录") {
-            const Json::Value& r = c["rect"];
-            const LPARAM at = MAKELPARAM((r[0].asInt() + r[2].asInt()) / 2, (r[1].asInt() + r[3].asInt()) / 2);
-            ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
-            ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::PostMessageA(page, WM_LBUTTONUP, 0, at);
-            return true;
+    // The drawn button is on the probe once the page has painted.
+    Json::Value button;
+    WaitUntil([&] {
+        const Json::Value snapshot = Probe(page);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            if (c["kind"].asString() == "button" && c["caption"].asString() == Utf8("登录")) button = c;
         }
-    }
-    return false;
+        return button.isObject();
+    });
+    if (!button.isObject()) return false;
+    const Json::Value& r = button["rect"];
+    const LPARAM at = MAKELPARAM((r[0].asInt() + r[2].asInt()) / 2, (r[1].asInt() + r[3].asInt()) / 2);
+    ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(page, WM_LBUTTONUP, 0, at);
+    return true;
 }
 
 struct Holding {
     double privateMb = 0;
+    double workingSetMb = 0;
     DWORD gdi = 0;
     DWORD user = 0;
 };
@@ -95,7 +109,11 @@ Holding HeldBy(HANDLE process) {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
-        h.privateMb = static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+        // Wine fills the working set and the page-file use of another process,
+        // not always its private bytes.
+        const SIZE_T privateBytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+        h.privateMb = static_cast<double>(privateBytes) / (1024.0 * 1024.0);
+        h.workingSetMb = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
     }
     h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
     h.user = ::GetGuiResources(process, GR_USEROBJECTS);
@@ -171,9 +189,10 @@ int main(int argc, char** argv) {
         if (run.Close() != 0) std::fprintf(stderr, "program_bench: run %d did not end with 0\n", i);
     }
 
-    std::vector<double> privateMb, gdi, user;
+    std::vector<double> privateMb, workingSet, gdi, user;
     for (const Holding& h : idle) {
         privateMb.push_back(h.privateMb);
+        workingSet.push_back(h.workingSetMb);
         gdi.push_back(h.gdi);
         user.push_back(h.user);
     }
@@ -184,6 +203,8 @@ int main(int argc, char** argv) {
                 Best(toMain), runs);
     std::printf("| private bytes at idle after login | %.1f MB | %.1f MB | %d |\n", Median(privateMb),
                 Best(privateMb), runs);
+    std::printf("| working set at idle after login | %.1f MB | %.1f MB | %d |\n", Median(workingSet),
+                Best(workingSet), runs);
     std::printf("| GDI objects at idle after login | %.0f | %.0f | %d |\n", Median(gdi), Best(gdi), runs);
     std::printf("| USER objects at idle after login | %.0f | %.0f | %d |\n", Median(user), Best(user), runs);
     return 0;

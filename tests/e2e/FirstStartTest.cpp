@@ -28,7 +28,7 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     auto run = Start();
     HWND login = run->WaitForWindow("登录", true);
     ASSERT_NE(nullptr, login) << "no login window at the first start";
-    ShootIfAsked("login-window");
+    ShootIfAsked("login-window", login);
 
     // A mistyped password: the service refuses it and the user is told.
     ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, "000000"));
@@ -63,7 +63,7 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     const std::string copy = start_->file("contacts-copy.db");
     EXPECT_TRUE(WaitUntil([&] { return StoredContacts(contacts, copy) == 8; })) << "contacts not synced";
     EXPECT_FALSE(services_->RequestsFor("account", "/Application/contact/download.do").empty());
-    ShootIfAsked("main-window");
+    ShootIfAsked("main-window", main);
 
     // Every tab answers the hand.
     for (const char* tab : {"通讯录", "群呼", "历史", "赚话费", "拨号"}) {

@@ -183,11 +183,22 @@ void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, c
     ASSERT_TRUE(ClickCaptioned(page, "button", "登录"));
 }
 
-void SubscriberStory::ShootIfAsked(const char* name) {
+void SubscriberStory::ShootIfAsked(const char* name, HWND window) {
     char folder[MAX_PATH] = {};
     const DWORD n = ::GetEnvironmentVariableA("VONARI_E2E_SHOTS", folder, sizeof folder);
     if (n == 0 || n >= sizeof folder) return;
     std::string path = folder;
     if (path.back() != '\\') path += '\\';
-    EXPECT_TRUE(hand_.Shoot(path + name + ".png"));
+    // On a bare display Wine keeps its tray icons in a little window at the
+    // top left: the pictured window moves clear of it.
+    RECT area{};
+    ::GetWindowRect(window, &area);
+    if (area.left < 200 && area.top < 60) {
+        ::SetWindowPos(window, nullptr, 200, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(WaitUntil([&] {
+            ::GetWindowRect(window, &area);
+            return area.left == 200 && area.top == 60;
+        }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return hand_.Shoot(path + name + ".png", area); }, 30000)) << "no picture of " << name;
 }

@@ -54,8 +54,8 @@ protected:
     // The login page of the login window, typed into and "登录" clicked by hand.
     void LogInByHand(ProgramRun& run, const std::string& account, const std::string& password);
 
-    // A whole-screen picture into VONARI_E2E_SHOTS when that names a folder.
-    void ShootIfAsked(const char* name);
+    // A picture of the window into VONARI_E2E_SHOTS when that names a folder.
+    void ShootIfAsked(const char* name, HWND window);
 
     std::string ProgramFile(const char* name) const { return folder_->File(name); }
 

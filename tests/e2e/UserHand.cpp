@@ -103,8 +103,12 @@ bool UserHand::Key(const std::string& keys) { return Run("xdotool key --delay 30
 
 bool UserHand::ClearField() { return Key("End shift+Home BackSpace"); }
 
-bool UserHand::Shoot(const std::string& windowsPath) {
+bool UserHand::Shoot(const std::string& windowsPath, const RECT& area) {
     const std::string target = UnixPathOf(windowsPath);
     if (target.empty()) return false;
-    return Run("import -window root " + Quoted(target));
+    const std::string crop = Number(area.right - area.left) + "x" + Number(area.bottom - area.top) + "+" +
+                             Number(area.left) + "+" + Number(area.top);
+    // A window not painted yet shows black: that picture is no picture.
+    return Run("import -window root -crop " + crop + " +repage " + Quoted(target) + " && test \"$(convert " +
+               Quoted(target) + " -format '%[fx:mean>0.2]' info:)\" = 1");
 }

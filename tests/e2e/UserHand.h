@@ -23,8 +23,9 @@ public:
     bool Key(const std::string& keys);
     // Empties the focused edit field: to its end, then back over everything.
     bool ClearField();
-    // The whole screen as a PNG at a Windows path (ImageMagick's import).
-    bool Shoot(const std::string& windowsPath);
+    // That part of the screen as a PNG at a Windows path (ImageMagick's
+    // import); false while it is still mostly black.
+    bool Shoot(const std::string& windowsPath, const RECT& area);
 
 private:
     // Runs the shell line with /bin/sh and waits for it to report its end.
