@@ -238,11 +238,16 @@ class ConferenceService:
                 conns = set(self.connections)
             else:
                 conns = {c["conn"] for c in self.conferences.values() if c["own"] == own}
+        closed = 0
         for conn in conns:
             with conn.lock:  # a message being sent goes out whole first
+                # One closed a moment ago may not have left the list yet.
+                if conn.closed_by is not None:
+                    continue
                 conn.closed_by = "control"
                 conn.close()
-        return len(conns)
+                closed += 1
+        return closed
 
     # -- server ---------------------------------------------------------
 

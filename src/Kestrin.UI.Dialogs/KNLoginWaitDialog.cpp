@@ -8,6 +8,7 @@
 
 #include <afx/CBitmap.h>
 #include <afx/CDC.h>
+#include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
 
 #include <string>
@@ -100,6 +101,17 @@ void KNLoginWaitDialog::MoveAnimation(int x, int y, int width, int height) {
 }
 
 void KNLoginWaitDialog::ShowTip(CString text, int seconds) {
+    HWND self = GetSafeHwnd();
+    if (self == nullptr) {
+        return;
+    }
+    // Timers and paints belong to the window's own thread.
+    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
+        AfxRunOnUiThread([this, self, text, seconds] {
+            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
+        })) {
+        return;
+    }
     m_tipPanel.m_text = text;
     m_tipPanel.Show();
     InvalidateRect(&m_tipPanel.m_rect);

@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CKestrinIMApp.h"
+#include "resource.h"
 
 #include <afx/CMenu.h>
 #include <afx/CProbeWriter.h>
@@ -151,17 +152,17 @@ TEST_F(TrayTest, ClicksWhileLoggedInToggleAndShowTheMainWindowAndItsMenu) {
 TEST_F(TrayTest, TheTrayMenusCommands) {
     host_->ShowMainWindow();
     MainWindow()->ShowWindow(SW_HIDE);
-    MainWindow()->SendMessage(WM_COMMAND, KNMainDialog::ID_TRAY_SHOW);
+    MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_SHOW);
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
 
     MainWindow()->m_inCall = true;
-    MainWindow()->SendMessage(WM_COMMAND, KNMainDialog::ID_TRAY_EXIT);
+    MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法关闭！", NoticeBox()->GetLine(0));
     EXPECT_TRUE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());
 
     MainWindow()->m_inCall = false;
-    MainWindow()->SendMessage(WM_COMMAND, KNMainDialog::ID_TRAY_EXIT);
+    MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     // The host closed: its tray icon is gone.
     EXPECT_FALSE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());
 }

@@ -6,11 +6,15 @@
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 
 #include <winsock2.h>
+
+#include <functional>
+#include <thread>
 
 using namespace Kestrin::UI::Dialogs;
 
@@ -206,6 +210,40 @@ TEST_F(LoginTest, RefusedInputsShowTheTipAndStartNothing) {
         EXPECT_EQ(row.tickAutoLogin, LoginPage()->m_autoLogin);
     }
     EXPECT_TRUE(SipLog("received").empty());
+}
+
+TEST_F(LoginTest, ATipFromAnotherThreadIsShownByTheWindowsOwnThread) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    struct Row {
+        const char* window;
+        std::function<void()> showTip;
+        std::function<CString()> tipText;
+        std::function<bool()> tipTimerLive;
+    };
+    const Row rows[] = {
+        {"login page", [&] { LoginPage()->ShowTip("甲", 5); },
+         [&] { return LoginPage()->GetTipPanel().m_text; },
+         [&] { return LoginPage()->GetLiveTimers().count(KNLoginDialog::kTipTimer) != 0; }},
+        {"progress window", [&] { WaitWindow()->ShowTip("乙", 5); },
+         [&] { return WaitWindow()->GetTipPanel().m_text; },
+         [&] { return WaitWindow()->GetLiveTimers().count(KNLoginWaitDialog::kTipTimer) != 0; }},
+        {"registration page", [&] { RegisterPage()->ShowTip("丙", 5); },
+         [&] { return RegisterPage()->GetPanel(3).m_text; },
+         [&] { return RegisterPage()->GetLiveTimers().count(KNRegDialog::kTipTimer) != 0; }},
+    };
+    const char* const texts[] = {"甲", "乙", "丙"};
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        std::thread worker(row.showTip);
+        worker.join();
+        // Handed over, not done on the worker.
+        EXPECT_NE(texts[i], std::string(row.tipText()));
+        EXPECT_FALSE(row.tipTimerLive());
+        ASSERT_TRUE(WaitFor([&] { return std::string(row.tipText()) == texts[i]; }));
+        EXPECT_TRUE(row.tipTimerLive());
+        ++i;
+    }
 }
 
 TEST_F(LoginTest, EnterLogsInAndEscapeDoesNothing) {

@@ -19,6 +19,7 @@
 
 #include <linphonecore.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,12 @@ namespace {
 class LoginApp : public CWinApp {
 public:
     LoginApp() : CWinApp("login_tests") {}
+    // A plain message box would wait for a person: the tests read it instead.
+    int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId) override {
+        messages.push_back(prompt != nullptr ? prompt : "");
+        return IDOK;
+    }
+    std::vector<std::string> messages;
 };
 LoginApp g_app;
 
@@ -99,7 +106,10 @@ public:
         ::DeleteFileA(GetConfigFilePath("config.ini"));
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
 
-        services_ = std::make_unique<StandIns>(StandIns::InBuildDir("tests\\login\\standins"));
+        // The test fixture's stand-ins, or those the screenshot script started.
+        const char* runDir = std::getenv("VONARI_LOGIN_STANDINS");
+        services_ = std::make_unique<StandIns>(
+            StandIns::InBuildDir(runDir != nullptr && *runDir ? runDir : "tests\\login\\standins"));
         ASSERT_TRUE(services_->Ready()) << "the stand-ins' ready file is missing";
         g_services = services_.get();
         // The shipped settings (the database key among them), pointed at
@@ -133,6 +143,12 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LoginEn
 }  // namespace
 
 const StandIns& Services() { return *g_services; }
+
+std::vector<std::string> TakeMessageBoxes() {
+    std::vector<std::string> taken;
+    taken.swap(g_app.messages);
+    return taken;
+}
 const std::string& ProgramFolder() { return g_programFolder; }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }

@@ -36,6 +36,10 @@ const StandIns& Services();
 // backslash.
 const std::string& ProgramFolder();
 
+// The texts of the plain message boxes shown since the last call (the test
+// program answers them with OK at once).
+std::vector<std::string> TakeMessageBoxes();
+
 // Waits (pumping) for a condition; generous, since CI machines are loaded.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 

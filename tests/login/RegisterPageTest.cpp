@@ -6,10 +6,17 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
+#include "skin/SkinManager.h"
 
+#include <afx/IClock.h>
 #include <afx/IShellLauncher.h>
+
+#include <cstdlib>
+
+#include "Dravo.Drawing/GdiplusSession.h"
 
 using namespace Kestrin::UI::Dialogs;
 
@@ -24,6 +31,81 @@ public:
     }
     std::vector<std::string> launched;
 };
+
+
+// What the registration page asks of the host, recorded instead of sent.
+class RecordingLoginHost : public ILoginHost {
+public:
+    explicit RecordingLoginHost(KNLoginBKDialog* window) : window_(window) {}
+    void Logout() override {}
+    void Login(CString, CString) override {}
+    void ConnectForRegistration(CString phone, CString) override { requests.push_back(phone.GetString()); }
+    bool IsLoggedIn() const override { return false; }
+    void SetSettingsAutoLogin(bool) override {}
+    KNLoginBKDialog* GetLoginWindow() override { return window_; }
+    std::vector<std::string> requests;
+
+private:
+    KNLoginBKDialog* window_;
+};
+
+// A calendar that stands still until a test moves it.
+class StillClock : public IClock {
+public:
+    explicit StillClock(__time64_t now) : now(now) {}
+    DWORD TickCount() override { return ::GetTickCount(); }
+    __time64_t Now() override { return now; }
+    __time64_t now;
+};
+
+// The page as it paints itself (WM_PRINT), as 32-bit pixels, top row first.
+std::vector<COLORREF> PaintedPixels(CWnd* page, CSize* size) {
+    CRect client;
+    page->GetClientRect(&client);
+    *size = client.Size();
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size->cx, size->cy);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    page->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size->cx;
+    info.bmiHeader.biHeight = -size->cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<COLORREF> pixels(static_cast<size_t>(size->cx) * size->cy);
+    ::GetDIBits(memory, bitmap, 0, size->cy, pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// How far a painted area lies from a picture file drawn over the same size:
+// the sum of the colour differences over the rectangle.
+long long DistanceTo(const std::vector<COLORREF>& painted, CSize size, const CString& picturePath, CRect area) {
+    GdiplusImagePtr picture = Dravo::Drawing::NewGdiplusImage(picturePath);
+    if (!Dravo::Drawing::IsImageLoaded(picture.get())) return -1;
+    Gdiplus::Bitmap scaled(size.cx, size.cy, PixelFormat32bppRGB);
+    {
+        Gdiplus::Graphics graphics(&scaled);
+        graphics.DrawImage(picture.get(), 0, 0, size.cx, size.cy);
+    }
+    long long distance = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            Gdiplus::Color c;
+            scaled.GetPixel(x, y, &c);
+            const COLORREF p = painted[static_cast<size_t>(y) * size.cx + x];  // 0x00RRGGBB from the DIB
+            distance += std::abs(static_cast<int>((p >> 16) & 0xFF) - c.GetR()) +
+                        std::abs(static_cast<int>((p >> 8) & 0xFF) - c.GetG()) + std::abs(static_cast<int>(p & 0xFF) - c.GetB());
+        }
+    }
+    return distance;
+}
 
 class RegisterPageTest : public HostTest {
 protected:
@@ -108,6 +190,90 @@ TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(database.c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
               ::GetFileAttributesA((ProgramFolder() + "local\\contact\\13800138000.db").c_str()));
+}
+
+TEST_F(RegisterPageTest, EachLinkOpensThePageInItsModeWithItsOwnPicture) {
+    const Kestrin::UI::SkinInfo* skin = Kestrin::UI::SkinManager::Instance()->GetSkinInfo();
+    // The title strip, where only the pictures tell the modes apart.
+    const CRect title(40, 10, 200, 50);
+    const struct {
+        int link;
+        int mode;
+    } rows[] = {{0, 0}, {1, 1}, {0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.link);
+        OpenRegisterPage(row.link, "13800138000");
+        EXPECT_EQ(row.mode, RegisterPage()->GetMode());
+        EXPECT_EQ(row.mode, Snapshot(RegisterPage())["state"]["mode"].asInt());
+        // The account typed on the login page comes along; the password is emptied.
+        EXPECT_EQ("13800138000", TextOf(Phone()));
+        EXPECT_EQ("", TextOf(Password()));
+        CSize size;
+        const std::vector<COLORREF> painted = PaintedPixels(RegisterPage(), &size);
+        const long long toRegister = DistanceTo(painted, size, skin->RegWndBackgroundImage, title);
+        const long long toRecover = DistanceTo(painted, size, skin->GetPassWndBackgroundImage, title);
+        ASSERT_GE(toRegister, 0);
+        ASSERT_GE(toRecover, 0);
+        if (row.mode == 0) {
+            EXPECT_LT(toRegister * 10, toRecover);
+        } else {
+            EXPECT_LT(toRecover * 10, toRegister);
+        }
+        TypeInto(Password(), "123");
+        ClickButton(5);  // back
+        ASSERT_TRUE(LoginPage()->IsWindowVisible());
+    }
+
+    // Another mode number keeps the picture it has.
+    OpenRegisterPage(1);
+    RegisterPage()->SetMode(7);
+    CSize size;
+    const std::vector<COLORREF> painted = PaintedPixels(RegisterPage(), &size);
+    EXPECT_LT(DistanceTo(painted, size, skin->GetPassWndBackgroundImage, title) * 10,
+              DistanceTo(painted, size, skin->RegWndBackgroundImage, title));
+}
+
+TEST_F(RegisterPageTest, ThreeHundredRequestsADayAreTheMost) {
+    StillClock clock(1796292000);  // 2026-12-03 10:00 UTC
+    CScopedSeam<IClock> clockSeam(&clock);
+    RecordingLoginHost fake(LoginWindow());
+    struct HostSwap {
+        KNLoginBKDialog* window;
+        ILoginHost* real;
+        ~HostSwap() { window->m_pHost = real; }
+    } swap{LoginWindow(), LoginWindow()->m_pHost};
+    LoginWindow()->m_pHost = &fake;
+    OpenRegisterPage(0);
+    TypeInto(Phone(), "13512345678");
+    TakeMessageBoxes();
+    for (int i = 0; i < KNRegDialog::kDailyRequestLimit; ++i) {
+        ClickButton(2);
+        ASSERT_TRUE(GreyedButtonShown()) << "request " << i + 1;
+        // The countdown runs out before the next request can go.
+        for (int tick = 0; tick < 60; ++tick) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+        PumpPending();
+        while (RegisterPage()->GetCountdown() != 60) {
+            RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
+            PumpPending();
+        }
+        ASSERT_TRUE(RequestButtonShown());
+    }
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit), fake.requests.size());
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+
+    ClickButton(2);
+    EXPECT_EQ(std::vector<std::string>{"获取验证码比较频繁，请明天再来!"}, TakeMessageBoxes());
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit), fake.requests.size());
+    EXPECT_TRUE(RequestButtonShown());
+    EXPECT_FALSE(CountdownLineShown());
+
+    // The next day counts afresh.
+    clock.now += 24 * 3600;
+    ClickButton(2);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+    EXPECT_EQ(static_cast<size_t>(KNRegDialog::kDailyRequestLimit) + 1, fake.requests.size());
+    EXPECT_EQ(1, RegisterPage()->GetRequestCount());
+    EXPECT_TRUE(GreyedButtonShown());
 }
 
 TEST_F(RegisterPageTest, TheServiceRefusingTheNumberShowsTheTipOnThisPage) {

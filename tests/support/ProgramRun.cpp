@@ -160,14 +160,14 @@ HWND ProgramRun::FindWindowTitled(const char* title, bool visibleOnly) const {
     return search.found;
 }
 
-HWND ProgramRun::WaitForWindow(const char* title, bool visible, DWORD timeoutMs) const {
+HWND ProgramRun::WaitForWindow(const char* title, bool visible, DWORD timeoutMs, DWORD pollMs) const {
     const DWORD start = ::GetTickCount();
     for (;;) {
         HWND found = FindWindowTitled(title, visible);
         if (found != nullptr && !ProbeSnapshot(found, 2000).empty()) return found;
         if (::GetTickCount() - start > timeoutMs || WaitForExit(0) != -1) return nullptr;
         // Nothing to wait on across processes: look again shortly.
-        ::MsgWaitForMultipleObjects(1, &process_.hProcess, FALSE, 50, QS_ALLINPUT);
+        ::MsgWaitForMultipleObjects(1, &process_.hProcess, FALSE, pollMs, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
     }

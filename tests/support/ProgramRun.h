@@ -47,8 +47,9 @@ public:
 
     // A top-level window of this run with the title (GBK), or null.
     HWND FindWindowTitled(const char* title, bool visibleOnly = false) const;
-    // Waits for a window that answers the probe; null after the time-out.
-    HWND WaitForWindow(const char* title, bool visible, DWORD timeoutMs = 30000) const;
+    // Waits for a window that answers the probe, looking again every pollMs;
+    // null after the time-out.
+    HWND WaitForWindow(const char* title, bool visible, DWORD timeoutMs = 30000, DWORD pollMs = 50) const;
     // Waits for the process to end; its exit code, or -1 on time-out.
     long WaitForExit(DWORD timeoutMs = 30000) const;
     // Asks the host to close (WM_CLOSE) and waits for the end.

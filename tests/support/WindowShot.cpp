@@ -1,0 +1,48 @@
+#include "WindowShot.h"
+
+#include "Dravo.Drawing/GdiHandles.h"
+#include "Dravo.Drawing/GdiplusSession.h"
+
+#include <vector>
+
+namespace {
+
+bool PngEncoder(CLSID* png) {
+    UINT count = 0, size = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
+    std::vector<char> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
+            *png = codecs[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SaveScreenAreaShot(const RECT& r, const std::string& path) {
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    Dravo::Drawing::WindowDC screen(nullptr);
+    Dravo::Drawing::MemoryDC memory(screen);
+    Dravo::Drawing::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, w, h));
+    {
+        Dravo::Drawing::ScopedSelect select(memory, bitmap);
+        ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    }
+    Gdiplus::Bitmap image(bitmap, nullptr);
+    CLSID png{};
+    if (!PngEncoder(&png)) return false;
+    const std::wstring wide(path.begin(), path.end());
+    return image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveWindowShot(HWND hWnd, const std::string& path) {
+    RECT r{};
+    return ::GetWindowRect(hWnd, &r) && SaveScreenAreaShot(r, path);
+}
