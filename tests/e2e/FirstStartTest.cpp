@@ -1,0 +1,85 @@
+// A newcomer's first start: the login window, a mistyped password, the demo
+// account, and the main window filled from the service.
+#include "SubscriberStory.h"
+
+#include "core/ContactDatabase.h"
+
+namespace {
+
+bool HasGroup(const Json::Value& main, const std::string& name) {
+    for (const Json::Value& g : main["state"]["groups"]) {
+        if (g["name"].asString() == Utf8(name)) return true;
+    }
+    return false;
+}
+
+// The program's contact file read from a copy, so the running program's
+// handle and locks are left alone.
+size_t StoredContacts(const std::string& file, const std::string& copy) {
+    if (!::CopyFileA(file.c_str(), copy.c_str(), FALSE)) return 0;
+    ContactDatabase db;
+    db.Open(copy.c_str());
+    return db.GetContacts().size();
+}
+
+class FirstStart : public SubscriberStory {};
+
+TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWindow) {
+    auto run = Start();
+    HWND login = run->WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login) << "no login window at the first start";
+    ShootIfAsked("login-window", login);
+
+    // A mistyped password: the service refuses it and the user is told.
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, "000000"));
+    HWND notice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, "用户账号或密码错误，请重试！")) != nullptr; }))
+        << "no notice of the wrong password";
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari", true));
+    ASSERT_TRUE(ClickCaptioned(notice, "button", "确定"));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }));
+
+    // The user gives up the wait and is back at the login page.
+    HWND wait = run->FindWindowTitled("Vonari登录", true);
+    ASSERT_NE(nullptr, wait);
+    ASSERT_TRUE(ClickCaptioned(wait, "button", "取消登录"));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(wait) && ::IsWindowVisible(login); }));
+
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, kDemoPassword));
+    HWND main = run->WaitForWindow("Vonari", true, 60000);
+    ASSERT_NE(nullptr, main) << "the demo account did not reach the main window";
+    EXPECT_EQ(kDemo, Probe(main)["state"]["account"].asString());
+
+    // The SIP server's balance and level, the account service's groups.
+    Json::Value state;
+    EXPECT_TRUE(WaitUntil([&] {
+        state = Probe(main)["state"];
+        return state["balance"].asString() == "12.50" && state["userLevel"].asInt() == 2 &&
+               HasGroup(Probe(main), "家人") && HasGroup(Probe(main), "同事");
+    })) << "balance " << state["balance"] << " level " << state["userLevel"] << " groups " << state["groups"];
+
+    // The contacts reach the account's own file.
+    const std::string contacts = ProgramFile("local\\contact\\13800138000.db");
+    const std::string copy = start_->file("contacts-copy.db");
+    EXPECT_TRUE(WaitUntil([&] { return StoredContacts(contacts, copy) == 8; })) << "contacts not synced";
+    EXPECT_FALSE(services_->RequestsFor("account", "/Application/contact/download.do").empty());
+    ShootIfAsked("main-window", main);
+
+    // Every tab answers the hand.
+    for (const char* tab : {"通讯录", "群呼", "历史", "赚话费", "拨号"}) {
+        ASSERT_TRUE(ClickCaptioned(main, "tab", tab));
+        Json::Value shown;
+        EXPECT_TRUE(WaitUntil([&] {
+            shown = Probe(main);
+            for (const Json::Value& c : shown["state"]["controls"]) {
+                if (c["kind"].asString() == "tab" && c["caption"].asString() == Utf8(tab)) {
+                    return shown["state"]["selectedTab"].asInt() == c["index"].asInt();
+                }
+            }
+            return false;
+        })) << tab << " not selected by a click";
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace

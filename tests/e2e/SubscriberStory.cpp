@@ -1,0 +1,204 @@
+#include "SubscriberStory.h"
+
+#include <sstream>
+
+const char kDemo[] = "13800138000";
+const char kDemoPassword[] = "123456";
+
+namespace {
+
+// The child of the login window that holds the account field.
+HWND ChildHolding(HWND parent, int controlId) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgItem(child, controlId) != nullptr) return child;
+    }
+    return nullptr;
+}
+
+bool HasPanel(const Json::Value& snapshot, const std::string& text) {
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
+        if (c["caption"].asString() == text) return true;
+    }
+    for (const Json::Value& child : snapshot["children"]) {
+        if (HasPanel(child, text)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Utf8(const std::string& gbk) {
+    if (gbk.empty()) return gbk;
+    const int wide = ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(wide), L'\0');
+    ::MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), &w[0], wide);
+    const int narrow = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(narrow), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wide, &out[0], narrow, nullptr, nullptr);
+    return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+void SubscriberStory::SetUp() {
+    services_ = std::make_unique<StandIns>(StandIns::InBuildDir("tests\\e2e\\services"));
+    ASSERT_TRUE(services_->Ready());
+    ASSERT_EQ(200, services_->Post("/sip/reset", "{}"));
+    ASSERT_TRUE(services_->ClearFaults());
+    ASSERT_TRUE(services_->ResetState());
+    folder_ = std::make_unique<ProgramFolderCopy>(services_->ServiceIniLines());
+    ASSERT_TRUE(folder_->Ok());
+    start_ = std::make_unique<TempDir>("start");
+}
+
+std::unique_ptr<ProgramRun> SubscriberStory::Start() {
+    auto run = std::make_unique<ProgramRun>(folder_->Exe(), start_->path());
+    EXPECT_TRUE(run->Started());
+    return run;
+}
+
+Json::Value SubscriberStory::Probe(HWND window) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(ProbeSnapshot(window));
+    Json::parseFromStream(builder, in, &value, &errors);
+    return value;
+}
+
+Json::Value SubscriberStory::ControlCaptioned(const Json::Value& snapshot, const char* kind,
+                                              const std::string& caption) {
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
+        if (c["kind"].asString() == kind && c["caption"].asString() == Utf8(caption)) return c;
+    }
+    return Json::Value();
+}
+
+POINT SubscriberStory::OnScreen(HWND window, const Json::Value& rect) {
+    POINT at{(rect[0].asInt() + rect[2].asInt()) / 2, (rect[1].asInt() + rect[3].asInt()) / 2};
+    ::ClientToScreen(window, &at);
+    return at;
+}
+
+POINT SubscriberStory::CentreOnScreen(HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HWND SubscriberStory::WindowShowing(const ProgramRun& run, const std::string& text) {
+    struct Search {
+        DWORD pid;
+        const std::string* text;
+        HWND found;
+    } search{run.ProcessId(), &text, nullptr};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
+            if (!HasPanel(Probe(h), Utf8(*s->text))) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool SubscriberStory::ClickCaptioned(HWND window, const char* kind, const std::string& caption) {
+    Json::Value control;
+    if (!WaitUntil([&] {
+            control = ControlCaptioned(Probe(window), kind, caption);
+            return control.isObject();
+        })) {
+        ADD_FAILURE() << "no " << kind << " captioned " << Utf8(caption);
+        return false;
+    }
+    return hand_.Click(OnScreen(window, control["rect"]));
+}
+
+bool SubscriberStory::ClickIndexed(HWND window, const char* kind, int index) {
+    Json::Value control;
+    if (!WaitUntil([&] {
+            const Json::Value snapshot = Probe(window);
+            for (const Json::Value& c : snapshot["state"]["controls"]) {
+                if (c["kind"].asString() == kind && c["index"].asInt() == index) control = c;
+            }
+            return control.isObject();
+        })) {
+        std::string present;
+        const Json::Value snapshot = Probe(window);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            present += " " + c["kind"].asString() + "#" + std::to_string(c["index"].asInt());
+        }
+        ADD_FAILURE() << "no " << kind << " number " << index << "; there are" << present;
+        return false;
+    }
+    return hand_.Click(OnScreen(window, control["rect"]));
+}
+
+int SubscriberStory::ControlState(HWND window, const char* kind, const std::string& caption) {
+    const Json::Value control = ControlCaptioned(Probe(window), kind, caption);
+    return control.isObject() ? control["state"].asInt() : -1;
+}
+
+bool SubscriberStory::TypeInto(HWND edit, const std::string& text) {
+    return hand_.Click(CentreOnScreen(edit)) && hand_.ClearField() && hand_.Type(text);
+}
+
+void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, const std::string& password) {
+    HWND login = run.WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login) << "no login window";
+    HWND page = ChildHolding(login, 1003);
+    ASSERT_NE(nullptr, page);
+    HWND accountField = ::GetDlgItem(page, 1003);
+    HWND passwordField = ::GetDlgItem(page, 1004);
+    ASSERT_TRUE(TypeInto(accountField, account));
+    ASSERT_TRUE(TypeInto(passwordField, password));
+    // What the hand typed is what the fields hold.
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value snapshot = Probe(page);
+        bool accountOk = false, passwordOk = false;
+        std::function<void(const Json::Value&)> find = [&](const Json::Value& w) {
+            if (w["id"].asInt() == 1003 && w["text"].asString() == account) accountOk = true;
+            // A password field shows the probe only its length.
+            if (w["id"].asInt() == 1004 && w["length"].asInt() == static_cast<int>(password.size())) {
+                passwordOk = true;
+            }
+            for (const Json::Value& c : w["children"]) find(c);
+        };
+        find(snapshot);
+        return accountOk && passwordOk;
+    })) << "the typed account and password did not reach the fields";
+    ASSERT_TRUE(ClickCaptioned(page, "button", "登录"));
+}
+
+void SubscriberStory::ShootIfAsked(const char* name, HWND window) {
+    char folder[MAX_PATH] = {};
+    const DWORD n = ::GetEnvironmentVariableA("VONARI_E2E_SHOTS", folder, sizeof folder);
+    if (n == 0 || n >= sizeof folder) return;
+    std::string path = folder;
+    if (path.back() != '\\') path += '\\';
+    // On a bare display Wine keeps its tray icons in a little window at the
+    // top left: the pictured window moves clear of it.
+    RECT area{};
+    ::GetWindowRect(window, &area);
+    if (area.left < 200 && area.top < 60) {
+        ::SetWindowPos(window, nullptr, 200, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(WaitUntil([&] {
+            ::GetWindowRect(window, &area);
+            return area.left == 200 && area.top == 60;
+        }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return hand_.Shoot(path + name + ".png", area); }, 30000)) << "no picture of " << name;
+}

@@ -1,0 +1,66 @@
+// One subscriber's story against vonari.exe itself: the stand-ins of this
+// suite, a fresh copy of the program folder, the program started from
+// another folder with the probe switched on, a hand on the X display and the
+// probe's eyes.
+#pragma once
+
+#include "../support/ProgramRun.h"
+#include "../support/StandIns.h"
+#include "../support/TempDir.h"
+#include "UserHand.h"
+
+#include <json/json.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+extern const char kDemo[];
+extern const char kDemoPassword[];
+
+// The probe speaks UTF-8; the program's and the tests' own texts are GBK.
+std::string Utf8(const std::string& gbk);
+
+// Waits for the condition, pumping this thread's messages; false after the
+// bound (generous: the machine may be loaded).
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
+
+class SubscriberStory : public testing::Test {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<ProgramRun> Start();
+
+    // The probe's snapshot of a window; null when it did not answer.
+    static Json::Value Probe(HWND window);
+    // A drawn control of a snapshot (kind "button", "tab", "panel", ...)
+    // whose caption is the text; null when there is none.
+    static Json::Value ControlCaptioned(const Json::Value& snapshot, const char* kind, const std::string& caption);
+    // The centre of a probe rectangle of `window` (its client coordinates) on the screen.
+    static POINT OnScreen(HWND window, const Json::Value& rect);
+    static POINT CentreOnScreen(HWND child);
+    // A visible top-level window of the run that shows a panel with the text.
+    static HWND WindowShowing(const ProgramRun& run, const std::string& text);
+
+    // The hand clicks the drawn control of `window` with that caption, or
+    // that index (for pictures with no caption).
+    bool ClickCaptioned(HWND window, const char* kind, const std::string& caption);
+    bool ClickIndexed(HWND window, const char* kind, int index);
+    // A drawn control's state (a check box's, a button's), -1 when absent.
+    static int ControlState(HWND window, const char* kind, const std::string& caption);
+    // The hand clicks into the edit field, empties it and types the text.
+    bool TypeInto(HWND edit, const std::string& text);
+    // The login page of the login window, typed into and "登录" clicked by hand.
+    void LogInByHand(ProgramRun& run, const std::string& account, const std::string& password);
+
+    // A picture of the window into VONARI_E2E_SHOTS when that names a folder.
+    void ShootIfAsked(const char* name, HWND window);
+
+    std::string ProgramFile(const char* name) const { return folder_->File(name); }
+
+    std::unique_ptr<StandIns> services_;
+    std::unique_ptr<ProgramFolderCopy> folder_;
+    std::unique_ptr<TempDir> start_;
+    UserHand hand_;
+};

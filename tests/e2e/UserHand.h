@@ -1,0 +1,41 @@
+// A user's hand on the session's X display: the pointer and the keyboard
+// through xdotool, so that hit-testing, activation, focus and capture happen
+// as they do for a person, not through posted messages.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class UserHand {
+public:
+    UserHand();
+    UserHand(const UserHand&) = delete;
+    UserHand& operator=(const UserHand&) = delete;
+
+    // Each answers whether xdotool ran and ended with status 0; it has
+    // finished when they return.
+    bool Click(POINT screen);
+    bool DoubleClick(POINT screen);
+    // Printable ASCII, as keystrokes.
+    bool Type(const std::string& text);
+    // X key names, e.g. "Return", "ctrl+a".
+    bool Key(const std::string& keys);
+    // Empties the focused edit field: to its end, then back over everything.
+    bool ClearField();
+    // That part of the screen as a PNG at a Windows path (ImageMagick's
+    // import); false while it is still mostly black.
+    bool Shoot(const std::string& windowsPath, const RECT& area);
+
+private:
+    // Runs the shell line with /bin/sh and waits for it to report its end.
+    bool Run(const std::string& line);
+
+    std::string folder_;      // Windows path of the hand's scratch folder
+    std::string unixFolder_;  // the same folder as the shell sees it
+    unsigned serial_ = 0;
+};
+
+// A Windows path of the Z: drive as a Unix path ("Z:\a\b" -> "/a/b");
+// empty for a path Wine does not map that way.
+std::string UnixPathOf(const std::string& windowsPath);
