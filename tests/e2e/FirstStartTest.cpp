@@ -62,7 +62,9 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     const std::string contacts = ProgramFile("local\\contact\\13800138000.db");
     const std::string copy = start_->file("contacts-copy.db");
     EXPECT_TRUE(WaitUntil([&] { return StoredContacts(contacts, copy) == 8; })) << "contacts not synced";
-    EXPECT_FALSE(services_->RequestsFor("account", "/Application/contact/download.do").empty());
+    // The stand-in may log its request after the reply is on its way.
+    EXPECT_TRUE(WaitUntil([&] { return !services_->RequestsFor("account", "/Application/contact/download.do").empty(); }))
+        << "no contact download in the account service's log";
     ShootIfAsked("main-window", main);
 
     // Every tab answers the hand.
