@@ -32,7 +32,7 @@ void KNMainDialog::CreateButtons() {
     LoadGdiplusImage(skin->MainWndSoundBtnDefaultImage, m_speakerIcon);
     LoadGdiplusImage(skin->MainWndMicBtnDefaultImage, m_microphoneIcon);
 
-    struct Spec {
+    struct ButtonLook {
         int index;
         int width;
         int height;
@@ -40,7 +40,7 @@ void KNMainDialog::CreateButtons() {
         const CString& over;
         const CString& down;
     };
-    const Spec specs[ButtonCount] = {
+    const ButtonLook looks[ButtonCount] = {
         {MinimizeButton, 25, 18, skin->WndTopBtnMiniDefaultImage, skin->WndTopBtnMiniOverImage,
          skin->WndTopBtnMiniDownImage},
         {CloseButton, 25, 18, skin->WndTopBtnExitDefaultImage, skin->WndTopBtnExitOverImage,
@@ -62,7 +62,7 @@ void KNMainDialog::CreateButtons() {
     };
     m_buttonCollection.Clear();
     for (int i = 0; i < ButtonCount; ++i) {
-        const Spec& s = specs[i];
+        const ButtonLook& s = looks[i];
         m_buttons[i].Create(s.index, "", CRect(0, 0, s.width, s.height), s.normal, s.over, s.down);
         m_buttonCollection.Add(&m_buttons[i]);
     }

@@ -90,6 +90,10 @@ ProgramFolderCopy::ProgramFolderCopy(const std::string& serviceIniLines) {
     if (root_.empty()) return;
     path_ = root_ + "Vonari\\";
     ok_ = CopyFolder(test_paths::BuildDir() + "dist\\", path_);
+    // In-process tests run in the build's program folder and leave accounts'
+    // databases and choices there; a copy is the folder as shipped.
+    RemoveFolder(path_ + "local\\");
+    ::DeleteFileA((path_ + "config.ini").c_str());
     const std::string ini = path_ + "service.ini";
     std::istringstream lines(serviceIniLines);
     std::string line;
