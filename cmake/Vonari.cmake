@@ -37,10 +37,10 @@ function(vonari_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  # A failed test fails the run whatever the exit status says: a run that
-  # crashed after its failures has been seen to end as passed under Wine.
+  # A failed test or a crash fails the run whatever the exit status says:
+  # Wine has been seen to end a crashed test program with status 0.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];wine: Unhandled"
     ENVIRONMENT "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
   if(T_GUI)
     vonari_desktop_test(${name})

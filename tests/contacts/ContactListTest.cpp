@@ -116,8 +116,8 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     const std::vector<TreeEntry> entries = Entries(ContactTree());
     ASSERT_EQ(3u, entries.size());
     EXPECT_EQ("2", entries[0].status);
-    EXPECT_EQ("老同学", entries[1].name);
-    EXPECT_EQ("新朋友", entries[2].name);
+    EXPECT_EQ(Utf8("老同学"), entries[1].name);
+    EXPECT_EQ(Utf8("新朋友"), entries[2].name);
     EXPECT_EQ(1, entries[2].kind);
 }
 

@@ -122,7 +122,7 @@ TEST_F(HistoryPageTest, RecordsShowNewestFirstWithTheirCaptions) {
     LogInWithRecords(kRecords);
     const std::vector<TreeEntry> rows = Entries(HistoryTree());
     ASSERT_EQ(4u, rows.size());
-    EXPECT_EQ("王小二", rows[0].name);
+    EXPECT_EQ(Utf8("王小二"), rows[0].name);
     EXPECT_EQ("        今天 11:00", rows[0].caption1);
     EXPECT_EQ("", rows[0].caption4);
     EXPECT_EQ("13800138000", rows[1].number);

@@ -83,13 +83,13 @@ TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     EXPECT_EQ(3u, Stored(kRich).size());
     const std::vector<TreeEntry> entries = Entries(ContactTree());
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ("Vonari小秘书", entries[0].name);
+    EXPECT_EQ(Utf8("Vonari小秘书"), entries[0].name);
     EXPECT_EQ("3", entries[0].status);
     // The poll selected the entry, so its badge shows.
     const Json::Value tree = Snapshot(ContactTree());
     bool selected = false;
     for (const Json::Value& r : tree["state"]["records"]) {
-        if (r["name"].asString() == "Vonari小秘书") selected = r["selected"].asBool();
+        if (r["name"].asString() == Utf8("Vonari小秘书")) selected = r["selected"].asBool();
     }
     EXPECT_TRUE(selected);
     // A refill of the list keeps the badge while the messages are unread.
