@@ -202,7 +202,14 @@ void CallingTest::ClickKey(int index) {
     const Json::Value button = PadState()["buttons"][index];
     ASSERT_TRUE(button["shown"].asBool()) << "key " << index << " is not shown";
     const RECT r = RectOf(button);
-    ClickAt(PadHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Press and release queued together: a click shorter than the delete
+    // key's 150 ms repeat, however slowly the machine pumps (a timer tick
+    // comes only once the queue holds no posted message).
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(PadHwnd(), WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(PadHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(PadHwnd(), WM_LBUTTONUP, 0, at);
+    PumpPending();
 }
 
 void CallingTest::PressKey(UINT virtualKey) {
