@@ -93,7 +93,7 @@ void KNGroupCallDialog::LoadSkinImages() {
     m_iconPaths[1] = directory + "\\icon_delete.ico";
     m_iconPaths[2] = directory + "\\icon_edit.ico";
     if (m_menu.GetSafeHmenu() == nullptr) m_menu.LoadMenu(IDR_GROUP_MENU);
-    m_menu.SetStyle(directory + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+    m_menu.SetPageStyle(directory);
     for (UINT i = 0; i < 3; ++i) m_menu.SetItemIcon(i, m_iconPaths[i]);
 }
 
