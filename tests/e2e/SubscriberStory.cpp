@@ -1,5 +1,7 @@
 #include "SubscriberStory.h"
 
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -201,26 +203,41 @@ bool SubscriberStory::PickMenuItem(const ProgramRun& run, int items, int fromBot
 }
 
 bool SubscriberStory::ClickOn(HWND target, POINT at, bool twice) {
-    HWND mine = ::GetAncestor(target, GA_ROOT);
-    HWND over = ::GetAncestor(::WindowFromPoint(at), GA_ROOT);
-    DWORD program = 0, overs = 0;
-    ::GetWindowThreadProcessId(mine, &program);
-    ::GetWindowThreadProcessId(over, &overs);
-    if (over != nullptr && over != mine && overs == program) {
-        // The advertisement window shows itself a while after the login,
-        // over whatever is in the middle of the screen; its close button is
-        // the last button on its title strip.
-        const Json::Value snapshot = Probe(over);
-        int last = -1;
-        for (const Json::Value& c : snapshot["state"]["controls"]) {
-            if (c["kind"].asString() == "button") last = std::max(last, c["index"].asInt());
-        }
-        if (FoundIn(snapshot, [](const Json::Value& w) { return w["class"].asString() == "AfxAxHost"; }) != nullptr &&
-            last >= 0) {
-            if (!ClickIndexed(over, "button", last) || !WaitUntil([&] { return !::IsWindowVisible(over); })) {
-                ADD_FAILURE() << "the window over the point would not close";
-                return false;
+    // The advertisement window shows itself a while after the login, in
+    // front and over the middle of the screen. Wine stacks it above even the
+    // program's topmost windows on the display while the window manager's
+    // order says otherwise, so where it lies over the point the hand closes
+    // it first, as a user would.
+    struct Search {
+        DWORD pid;
+        HWND mine;
+        POINT at;
+        HWND found;
+    } search{0, ::GetAncestor(target, GA_ROOT), at, nullptr};
+    ::GetWindowThreadProcessId(target, &search.pid);
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            char title[32] = {};
+            ::GetWindowTextA(h, title, sizeof title);
+            RECT r{};
+            ::GetWindowRect(h, &r);
+            if (pid != s->pid || h == s->mine || !::IsWindowVisible(h) || std::string(title) != "Vonari资讯" ||
+                !::PtInRect(&r, s->at)) {
+                return TRUE;
             }
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) {
+        HWND advert = search.found;
+        if (!ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton) ||
+            !WaitUntil([&] { return !::IsWindowVisible(advert); })) {
+            ADD_FAILURE() << "the advertisement window over the point would not close";
+            return false;
         }
     }
     return twice ? hand_.DoubleClick(at) : hand_.Click(at);

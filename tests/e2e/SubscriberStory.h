@@ -56,8 +56,8 @@ protected:
     static bool MoveTo(HWND window, int x, int y);
 
     // The hand clicks a point meant for `target` (a window of the run, or one
-    // of its children); a window of the program that popped up over the
-    // point by itself is closed first, as a user would.
+    // of its children); the advertisement window, when it popped up over the
+    // point by itself, is closed first, as a user would.
     bool ClickOn(HWND target, POINT at, bool twice = false);
 
     // The hand clicks the drawn control of `window` with that caption, or
