@@ -221,17 +221,22 @@ void KNGroupCallDialog::ShowConferencePanel() {
     CWnd* conference = mainWindow->m_pCallFriendGroupDialog.get();
     conference->SetWindowPos(nullptr, page.left + 280, page.bottom - 470, 320, 500, SWP_NOZORDER);
     conference->ShowWindow(SW_SHOW);
+    conference->SetForegroundWindow();
 }
 
 void KNGroupCallDialog::OpenSelectedGroup() {
     KNUser* row = SelectedRow();
     if (row == nullptr) return;
     LoadConferenceGroup(NameBeforeCount(row->displayName));
+    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
     if (IsConferenceWindowVisible()) {
         InvalidateConferenceWindow();
-    } else if (mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr) {
+    } else {
         mainWindow->m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
     }
+    // The window asked for comes to the front, also when it was open behind
+    // the main window; under Wine a shown window may otherwise stay below.
+    mainWindow->m_pCallFriendGroupDialog->SetForegroundWindow();
 }
 
 // ---- commands ------------------------------------------------------------------
