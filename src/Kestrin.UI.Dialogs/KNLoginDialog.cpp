@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
@@ -10,7 +11,6 @@
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
 #include <afx/CUiQueue.h>
@@ -298,12 +298,7 @@ void KNLoginDialog::PublishProbeState(CProbeWriter& writer) {
 void KNLoginDialog::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_panelCollection.DrawAll(&memory);
@@ -311,8 +306,6 @@ void KNLoginDialog::Paint(CDC* target) {
     m_buttonCollection.DrawAll(&memory);
     m_checkBoxCollection.DrawAll(&memory);
     DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNLoginDialog::OnPaint() {

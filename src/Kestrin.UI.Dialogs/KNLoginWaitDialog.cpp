@@ -1,12 +1,12 @@
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
@@ -187,20 +187,13 @@ void KNLoginWaitDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(&paint, client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_panelCollection.DrawAll(&memory);
     m_buttonCollection.DrawAll(&memory);
     DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
     m_animation.Draw(memory.GetSafeHdc());
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNLoginWaitDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
@@ -8,7 +9,6 @@
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
 #include <afx/CUiQueue.h>
@@ -359,19 +359,12 @@ void KNRegDialog::PublishProbeState(CProbeWriter& writer) {
 void KNRegDialog::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_buttonCollection.DrawAll(&memory);
     m_panelCollection.DrawAll(&memory);
     m_linkCollection.DrawAll(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNRegDialog::OnPaint() {

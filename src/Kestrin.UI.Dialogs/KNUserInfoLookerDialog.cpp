@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "skin/SkinManager.h"
 
@@ -136,12 +137,7 @@ void KNUserInfoLookerDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
     const int w = client.Width();
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
 
     m_frame.Paint(&memory, client);
     if (m_icon.m_hIcon != nullptr) {
@@ -156,8 +152,6 @@ void KNUserInfoLookerDialog::PaintTo(CDC* target) {
     DrawBitmap(&m_tab, &memory, CRect(11, 32, 11 + 82, 32 + 23));
     DrawTextAt(&memory, "个人资料", 28, 38, RGB(0, 0, 0));
 
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNUserInfoLookerDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNWarnDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
 #include "skin/SkinManager.h"
@@ -177,15 +178,8 @@ LRESULT KNWarnDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
 void KNWarnDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     DrawContent(&memory, client);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNWarnDialog::DrawContent(CDC* dc, const CRect& client) {
