@@ -13,7 +13,6 @@
 
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
-#include <afx/CUiQueue.h>
 
 namespace Kestrin {
 namespace UI {
@@ -195,16 +194,12 @@ void KNLoginDialog::DoLogin() {
 }
 
 void KNLoginDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
     // The SIP side may report from another thread: the timer and the repaint
     // belong on the page's own thread.
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
     CRect client;
@@ -221,19 +216,11 @@ void KNLoginDialog::ShowTip(CString text, int seconds) {
         }
     }
     m_tipPanel.MoveTo((client.Width() - measured.Width()) / 2, client.Height() / 2 + 120);
-    m_tipPanel.m_text = text;
-    m_tipPanel.Show();
-    InvalidateRect(&m_tipPanel.m_rect);
-    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 void KNLoginDialog::OnTimer(UINT_PTR id) {
-    if (id == kTipTimer) {
-        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
-        InvalidateRect(&m_tipPanel.m_rect);
-        KillTimer(kTipTimer);
-        m_tipTimer = 0;
-    }
+    m_tip.OnTimer(id);
     Default();
 }
 

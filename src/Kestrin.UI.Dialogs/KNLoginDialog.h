@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 #include <afx/CEdit.h>
@@ -65,8 +66,8 @@ public:
     GdiplusImagePtr m_headImage;
     CFont m_tipFont;
     Controls::KNTextPanel m_tipPanel;
+    Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
     Controls::KNPanelCollection m_panelCollection;
-    UINT_PTR m_tipTimer = 0;
     bool m_loggedIn = false;   // mirrors the host's logged-in state
     bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
     ILoginHost** m_ppHost = nullptr;  // the login window's host field

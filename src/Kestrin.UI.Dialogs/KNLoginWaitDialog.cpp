@@ -8,7 +8,6 @@
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
-#include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
 
 #include <string>
@@ -101,21 +100,14 @@ void KNLoginWaitDialog::MoveAnimation(int x, int y, int width, int height) {
 }
 
 void KNLoginWaitDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
     // Timers and paints belong to the window's own thread.
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
-    m_tipPanel.m_text = text;
-    m_tipPanel.Show();
-    InvalidateRect(&m_tipPanel.m_rect);
-    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 void KNLoginWaitDialog::SetAccountText(const CString& account) {
@@ -162,12 +154,7 @@ void KNLoginWaitDialog::OnButtonClick(int index) {
 }
 
 void KNLoginWaitDialog::OnTimer(UINT_PTR id) {
-    if (id == kTipTimer) {
-        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
-        InvalidateRect(&m_tipPanel.m_rect);
-        KillTimer(kTipTimer);
-        m_tipTimer = 0;
-    } else if (id == kAnimationTimer && m_animation.GetFrameCount() > 0) {
+    if (!m_tip.OnTimer(id) && id == kAnimationTimer && m_animation.GetFrameCount() > 0) {
         KillTimer(kAnimationTimer);
         m_animationTimer = SetTimer(kAnimationTimer, m_animation.GetFrameDelay(), nullptr);
         m_animation.NextFrame();

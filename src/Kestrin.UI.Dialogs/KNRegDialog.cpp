@@ -11,7 +11,6 @@
 
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
-#include <afx/CUiQueue.h>
 #include <afx/IClock.h>
 #include <afx/IShellLauncher.h>
 
@@ -152,21 +151,15 @@ void KNRegDialog::SetMode(int mode) {
 }
 
 void KNRegDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
-    m_panels[TipLine].m_text = text;
-    m_panels[TipLine].Show();
+    // The tip stands where the countdown line does, which gives way to it.
     m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
-    InvalidateRect(&m_panels[TipLine].m_rect);
-    SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 bool KNRegDialog::TermsTicked() const { return IsDlgButtonChecked(IDC_TERMS) == BST_CHECKED; }
@@ -308,9 +301,7 @@ void KNRegDialog::OnTimer(UINT_PTR id) {
             m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
             Invalidate();
         }
-    } else if (id == kTipTimer) {
-        KillTimer(kTipTimer);
-        m_panels[TipLine].m_state = Dravo::UI::DRControl::Hidden;
+    } else if (m_tip.OnTimer(id)) {
         m_panels[CountdownLine].Show();
         Invalidate();
     }

@@ -12,6 +12,7 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 #include <afx/CFont.h>
@@ -103,6 +104,7 @@ private:
     void RollRequestDay();
 
     CFont m_editFont;
+    Controls::TimedTip m_tip{this, &m_panels[TipLine], kTipTimer};
     int m_requestDay = 0;  // yyyymmdd of the requests counted
 };
 
