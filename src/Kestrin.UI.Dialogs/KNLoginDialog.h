@@ -3,8 +3,6 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
@@ -14,7 +12,7 @@
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/LoginPage.h"
 
 #include <afx/CEdit.h>
 #include <afx/CFont.h>
@@ -26,7 +24,7 @@ namespace Dialogs {
 class ILoginHost;
 class KNRegDialog;
 
-class KNLoginDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+class KNLoginDialog : public LoginPage {
 public:
     enum { IDD = 105 };
     enum { IDC_ACCOUNT = 1003, IDC_PASSWORD = 1004 };
@@ -62,7 +60,6 @@ public:
     Controls::KNTextLink m_links[2];
     Controls::KNTextLinkCollection m_linkCollection;
     CEdit m_accountEdit;
-    GdiplusImagePtr m_background;
     GdiplusImagePtr m_headImage;
     CFont m_tipFont;
     Controls::KNTextPanel m_tipPanel;
@@ -74,9 +71,6 @@ public:
     KNRegDialog* m_pRegDlg = nullptr;
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -86,7 +80,7 @@ protected:
 
 private:
     ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
-    void Paint(CDC* target);
+    void DrawPage(CDC* dc) override;
 
     CFont m_editFont;
     bool m_controlsReady = false;

@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -51,10 +52,7 @@ BOOL KNLoginWaitDialog::OnInitDialog() {
     MoveWindow(0, 0, 499, 299);
 
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin);
     m_buttons[CancelButton].Create(CancelButton, "取消登录", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
                                    skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
     for (auto& button : m_buttons) {
@@ -88,8 +86,7 @@ void KNLoginWaitDialog::LayoutControls() {
     const int H = client.Height();
     const int cx = W / 2;
     const int cy = H / 2;
-    m_buttons[HideButton].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
-    m_buttons[CloseButton].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    PlaceTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], W);
     m_buttons[CancelButton].SetRect(CRect(CPoint(cx - 70, cy + 80), CSize(102, 32)));
     m_accountPanel.MoveTo(cx - 70, cy + 15);
     m_tipPanel.MoveTo(cx - 70, cy + 45);
