@@ -5,15 +5,14 @@
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
+#include "Kestrin.UI.Dialogs/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
-#include <afx/CUiQueue.h>
 
 namespace Kestrin {
 namespace UI {
@@ -29,11 +28,7 @@ bool g_firstSizePending = true;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNLoginDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_PRINT, &KNLoginDialog::OnPrint)
-    ON_MESSAGE(WM_PRINTCLIENT, &KNLoginDialog::OnPrint)
+BEGIN_MESSAGE_MAP(KNLoginDialog, LoginPage)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_MOUSEMOVE()
@@ -41,7 +36,7 @@ BEGIN_MESSAGE_MAP(KNLoginDialog, CDialog)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-KNLoginDialog::KNLoginDialog(CWnd* parent) : KNDialog(IDD, parent) {
+KNLoginDialog::KNLoginDialog(CWnd* parent) : LoginPage(IDD, parent) {
     m_tipFont.CreateFont(15, 0, 0, 0, 400, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "宋体");
 }
@@ -53,10 +48,7 @@ BOOL KNLoginDialog::OnInitDialog() {
     MoveWindow(0, 0, 499, 299);
 
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[MinimiseButton].Create(MinimiseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[MinimiseButton], m_buttons[CloseButton], skin);
     m_buttons[LoginButton].Create(LoginButton, "登录", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
                                   skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
     for (auto& button : m_buttons) {
@@ -124,8 +116,7 @@ void KNLoginDialog::LayoutControls() {
     const int H = client.Height();
     const int cx = W / 2;
     const int cy = H / 2;
-    m_buttons[MinimiseButton].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
-    m_buttons[CloseButton].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    PlaceTitleButtons(m_buttons[MinimiseButton], m_buttons[CloseButton], W);
     m_accountEdit.MoveWindow(cx - 70, cy + 15, 150, 20);
     if (CWnd* password = GetDlgItem(IDC_PASSWORD)) {
         password->MoveWindow(cx - 70, cy + 45, 150, 20);
@@ -195,16 +186,12 @@ void KNLoginDialog::DoLogin() {
 }
 
 void KNLoginDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
     // The SIP side may report from another thread: the timer and the repaint
     // belong on the page's own thread.
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
     CRect client;
@@ -221,19 +208,11 @@ void KNLoginDialog::ShowTip(CString text, int seconds) {
         }
     }
     m_tipPanel.MoveTo((client.Width() - measured.Width()) / 2, client.Height() / 2 + 120);
-    m_tipPanel.m_text = text;
-    m_tipPanel.Show();
-    InvalidateRect(&m_tipPanel.m_rect);
-    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 void KNLoginDialog::OnTimer(UINT_PTR id) {
-    if (id == kTipTimer) {
-        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
-        InvalidateRect(&m_tipPanel.m_rect);
-        KillTimer(kTipTimer);
-        m_tipTimer = 0;
-    }
+    m_tip.OnTimer(id);
     Default();
 }
 
@@ -260,22 +239,8 @@ void KNLoginDialog::SlideInRegisterPage() {
 }
 
 void KNLoginDialog::OnButtonClick(int index) {
-    switch (index) {
-    case MinimiseButton:
-        if (CWnd* parent = GetParent()) {
-            parent->ShowWindow(SW_HIDE);
-        }
-        break;
-    case CloseButton:
-        if (CWnd* host = AfxGetMainWnd()) {
-            host->SendMessage(WM_CLOSE);
-        }
-        break;
-    case LoginButton:
+    if (!OnTitleButtonClick(index) && index == LoginButton) {
         DoLogin();
-        break;
-    default:
-        break;
     }
 }
 
@@ -290,43 +255,17 @@ void KNLoginDialog::OnTextLinkClick(int index) {
 }
 
 void KNLoginDialog::PublishProbeState(CProbeWriter& writer) {
-    KNDialog::PublishProbeState(writer);
+    LoginPage::PublishProbeState(writer);
     writer.Add("loggedIn", m_loggedIn);
     writer.Add("autoLogin", m_autoLogin);
 }
 
-void KNLoginDialog::Paint(CDC* target) {
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    memory.SetBkMode(TRANSPARENT);
-    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
-    m_panelCollection.DrawAll(&memory);
-    m_linkCollection.DrawAll(&memory);
-    m_buttonCollection.DrawAll(&memory);
-    m_checkBoxCollection.DrawAll(&memory);
-    DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
-void KNLoginDialog::OnPaint() {
-    CPaintDC paint(this);
-    Paint(&paint);
-}
-
-BOOL KNLoginDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
-
-LRESULT KNLoginDialog::OnPrint(WPARAM wParam, LPARAM lParam) {
-    if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
-        Paint(dc);
-    }
-    return Default();
+void KNLoginDialog::DrawPage(CDC* dc) {
+    m_panelCollection.DrawAll(dc);
+    m_linkCollection.DrawAll(dc);
+    m_buttonCollection.DrawAll(dc);
+    m_checkBoxCollection.DrawAll(dc);
+    DrawImageAt(dc, m_headImage.get(), 110, 160, 60, 60);
 }
 
 void KNLoginDialog::OnMouseMove(UINT flags, CPoint point) {

@@ -3,8 +3,6 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
@@ -13,7 +11,8 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Controls/TimedTip.h"
+#include "Kestrin.UI.Dialogs/LoginPage.h"
 
 #include <afx/CEdit.h>
 #include <afx/CFont.h>
@@ -25,7 +24,7 @@ namespace Dialogs {
 class ILoginHost;
 class KNRegDialog;
 
-class KNLoginDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+class KNLoginDialog : public LoginPage {
 public:
     enum { IDD = 105 };
     enum { IDC_ACCOUNT = 1003, IDC_PASSWORD = 1004 };
@@ -61,21 +60,17 @@ public:
     Controls::KNTextLink m_links[2];
     Controls::KNTextLinkCollection m_linkCollection;
     CEdit m_accountEdit;
-    GdiplusImagePtr m_background;
     GdiplusImagePtr m_headImage;
     CFont m_tipFont;
     Controls::KNTextPanel m_tipPanel;
+    Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
     Controls::KNPanelCollection m_panelCollection;
-    UINT_PTR m_tipTimer = 0;
     bool m_loggedIn = false;   // mirrors the host's logged-in state
     bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
     ILoginHost** m_ppHost = nullptr;  // the login window's host field
     KNRegDialog* m_pRegDlg = nullptr;
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -85,7 +80,7 @@ protected:
 
 private:
     ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
-    void Paint(CDC* target);
+    void DrawPage(CDC* dc) override;
 
     CFont m_editFont;
     bool m_controlsReady = false;

@@ -1,14 +1,14 @@
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/TitleButtons.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
-#include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
 
 #include <string>
@@ -52,10 +52,7 @@ BOOL KNLoginWaitDialog::OnInitDialog() {
     MoveWindow(0, 0, 499, 299);
 
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin);
     m_buttons[CancelButton].Create(CancelButton, "取消登录", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
                                    skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
     for (auto& button : m_buttons) {
@@ -89,8 +86,7 @@ void KNLoginWaitDialog::LayoutControls() {
     const int H = client.Height();
     const int cx = W / 2;
     const int cy = H / 2;
-    m_buttons[HideButton].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
-    m_buttons[CloseButton].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    PlaceTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], W);
     m_buttons[CancelButton].SetRect(CRect(CPoint(cx - 70, cy + 80), CSize(102, 32)));
     m_accountPanel.MoveTo(cx - 70, cy + 15);
     m_tipPanel.MoveTo(cx - 70, cy + 45);
@@ -101,21 +97,14 @@ void KNLoginWaitDialog::MoveAnimation(int x, int y, int width, int height) {
 }
 
 void KNLoginWaitDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
     // Timers and paints belong to the window's own thread.
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
-    m_tipPanel.m_text = text;
-    m_tipPanel.Show();
-    InvalidateRect(&m_tipPanel.m_rect);
-    m_tipTimer = SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 void KNLoginWaitDialog::SetAccountText(const CString& account) {
@@ -162,12 +151,7 @@ void KNLoginWaitDialog::OnButtonClick(int index) {
 }
 
 void KNLoginWaitDialog::OnTimer(UINT_PTR id) {
-    if (id == kTipTimer) {
-        m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
-        InvalidateRect(&m_tipPanel.m_rect);
-        KillTimer(kTipTimer);
-        m_tipTimer = 0;
-    } else if (id == kAnimationTimer && m_animation.GetFrameCount() > 0) {
+    if (!m_tip.OnTimer(id) && id == kAnimationTimer && m_animation.GetFrameCount() > 0) {
         KillTimer(kAnimationTimer);
         m_animationTimer = SetTimer(kAnimationTimer, m_animation.GetFrameDelay(), nullptr);
         m_animation.NextFrame();
@@ -187,20 +171,13 @@ void KNLoginWaitDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(&paint, client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_panelCollection.DrawAll(&memory);
     m_buttonCollection.DrawAll(&memory);
     DrawImageAt(&memory, m_headImage.get(), 110, 160, 60, 60);
     m_animation.Draw(memory.GetSafeHdc());
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNLoginWaitDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

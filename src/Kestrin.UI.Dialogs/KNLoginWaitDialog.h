@@ -10,6 +10,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
+#include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 namespace Kestrin {
@@ -51,9 +52,9 @@ public:
     GifAnimation m_animation;
     UINT_PTR m_animationTimer = 0;
     Controls::KNTextPanel m_tipPanel;
+    Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
     Controls::KNTextPanel m_accountPanel;
     Controls::KNPanelCollection m_panelCollection;
-    UINT_PTR m_tipTimer = 0;
     ILoginHost* m_pHost = nullptr;  // stored by the host right after Create
 
 protected:

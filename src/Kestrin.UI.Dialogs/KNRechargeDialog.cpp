@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
@@ -7,7 +8,6 @@
 #include "core/AppGlobals.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/IConnectivity.h>
@@ -158,16 +158,9 @@ void KNRechargeDialog::ClearFields() {
 void KNRechargeDialog::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_buttonCollection.DrawAll(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNRechargeDialog::OnPaint() {

@@ -1,17 +1,15 @@
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 
-#include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
+#include "Kestrin.UI.Dialogs/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
-#include <afx/CUiQueue.h>
 #include <afx/IClock.h>
 #include <afx/IShellLauncher.h>
 
@@ -27,18 +25,14 @@ const char kBadPhoneTip[] = "您的输入有误，请重新输入!";
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNRegDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_MESSAGE(WM_PRINT, &KNRegDialog::OnPrint)
-    ON_MESSAGE(WM_PRINTCLIENT, &KNRegDialog::OnPrint)
+BEGIN_MESSAGE_MAP(KNRegDialog, LoginPage)
     ON_WM_TIMER()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-KNRegDialog::KNRegDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+KNRegDialog::KNRegDialog(CWnd* parent) : LoginPage(IDD, parent) {}
 
 KNRegDialog::~KNRegDialog() = default;
 
@@ -47,10 +41,7 @@ BOOL KNRegDialog::OnInitDialog() {
     SetWindowSize(500, 300);
 
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[SlotMinimise].Create(MinimiseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                   skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[SlotClose].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[SlotMinimise], m_buttons[SlotClose], skin);
     m_buttons[SlotRequest].Create(RequestButton, "", CRect(0, 0, 98, 27), skin->WndBtnGetPassDefaultImage,
                                   skin->WndBtnGetPassOverImage, skin->WndBtnGetPassDownImage);
     m_buttons[SlotGreyed].Create(GreyedButton, "", CRect(0, 0, 98, 27), skin->WndBtnGetPassNouse,
@@ -111,8 +102,7 @@ void KNRegDialog::LayoutControls() {
     const int H = client.Height();
     const int cx = W / 2;
     const int cy = H / 2;
-    m_buttons[SlotMinimise].SetRect(CRect(CPoint(W - 50, 0), CSize(25, 18)));
-    m_buttons[SlotClose].SetRect(CRect(CPoint(W - 25, 0), CSize(25, 18)));
+    PlaceTitleButtons(m_buttons[SlotMinimise], m_buttons[SlotClose], W);
     m_buttons[SlotRequest].SetRect(CRect(CPoint(cx - 15, cy - 28), CSize(98, 27)));
     m_buttons[SlotGreyed].SetRect(CRect(CPoint(cx - 15, cy - 28), CSize(98, 27)));
     m_buttons[SlotGreyed].Hide();
@@ -152,21 +142,15 @@ void KNRegDialog::SetMode(int mode) {
 }
 
 void KNRegDialog::ShowTip(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) {
+    if (GetSafeHwnd() == nullptr) {
         return;
     }
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId() &&
-        AfxRunOnUiThread([this, self, text, seconds] {
-            if (CWnd::FromHandlePermanent(self) == this) ShowTip(text, seconds);
-        })) {
+    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
         return;
     }
-    m_panels[TipLine].m_text = text;
-    m_panels[TipLine].Show();
+    // The tip stands where the countdown line does, which gives way to it.
     m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
-    InvalidateRect(&m_panels[TipLine].m_rect);
-    SetTimer(kTipTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+    m_tip.Show(text, seconds);
 }
 
 bool KNRegDialog::TermsTicked() const { return IsDlgButtonChecked(IDC_TERMS) == BST_CHECKED; }
@@ -308,9 +292,7 @@ void KNRegDialog::OnTimer(UINT_PTR id) {
             m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
             Invalidate();
         }
-    } else if (id == kTipTimer) {
-        KillTimer(kTipTimer);
-        m_panels[TipLine].m_state = Dravo::UI::DRControl::Hidden;
+    } else if (m_tip.OnTimer(id)) {
         m_panels[CountdownLine].Show();
         Invalidate();
     }
@@ -318,17 +300,10 @@ void KNRegDialog::OnTimer(UINT_PTR id) {
 }
 
 void KNRegDialog::OnButtonClick(int index) {
+    if (OnTitleButtonClick(index)) {
+        return;
+    }
     switch (index) {
-    case MinimiseButton:
-        if (CWnd* parent = GetParent()) {
-            parent->ShowWindow(SW_HIDE);
-        }
-        break;
-    case CloseButton:
-        if (CWnd* host = AfxGetMainWnd()) {
-            host->SendMessage(WM_CLOSE);
-        }
-        break;
     case RequestButton:
         RequestCode();
         break;
@@ -350,42 +325,16 @@ void KNRegDialog::OnTextLinkClick(int index) {
 }
 
 void KNRegDialog::PublishProbeState(CProbeWriter& writer) {
-    KNDialog::PublishProbeState(writer);
+    LoginPage::PublishProbeState(writer);
     writer.Add("mode", m_mode);
     writer.Add("countdown", m_countdown);
     writer.Add("requestCount", m_requestCount);
 }
 
-void KNRegDialog::Paint(CDC* target) {
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    memory.SetBkMode(TRANSPARENT);
-    DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
-    m_buttonCollection.DrawAll(&memory);
-    m_panelCollection.DrawAll(&memory);
-    m_linkCollection.DrawAll(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
-void KNRegDialog::OnPaint() {
-    CPaintDC paint(this);
-    Paint(&paint);
-}
-
-BOOL KNRegDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
-
-LRESULT KNRegDialog::OnPrint(WPARAM wParam, LPARAM lParam) {
-    if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
-        Paint(dc);
-    }
-    return Default();
+void KNRegDialog::DrawPage(CDC* dc) {
+    m_buttonCollection.DrawAll(dc);
+    m_panelCollection.DrawAll(dc);
+    m_linkCollection.DrawAll(dc);
 }
 
 void KNRegDialog::OnMouseMove(UINT flags, CPoint point) {

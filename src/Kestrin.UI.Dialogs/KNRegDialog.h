@@ -3,16 +3,14 @@
 // password in mode 1), then logs in with the number and that password.
 #pragma once
 
-#include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Controls/TimedTip.h"
+#include "Kestrin.UI.Dialogs/LoginPage.h"
 
 #include <afx/CFont.h>
 
@@ -23,7 +21,7 @@ namespace Dialogs {
 class ILoginHost;
 class KNLoginDialog;
 
-class KNRegDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+class KNRegDialog : public LoginPage {
 public:
     enum { IDD = 165 };
     enum { IDC_PHONE = 1004, IDC_PASSWORD = 1005, IDC_TERMS = 1068 };
@@ -66,7 +64,6 @@ public:
     int GetRequestCount() const { return m_requestCount; }
     const Controls::KNTextPanel& GetPanel(int index) const { return m_panels[index]; }
 
-    GdiplusImagePtr m_background;
     Controls::KNTextPanel m_panels[4];  // countdown, second hint, first hint, tip
     Controls::KNPanelCollection m_panelCollection;
     Controls::KNButton m_buttons[6];
@@ -82,9 +79,6 @@ public:
     int m_mode = 0;
 
 protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
@@ -96,13 +90,14 @@ private:
     enum ButtonSlot { SlotMinimise, SlotClose, SlotRequest, SlotGreyed, SlotFinish, SlotBack };
 
     ILoginHost* Host() const;
-    void Paint(CDC* target);
+    void DrawPage(CDC* dc) override;
     bool TermsTicked() const;
     void SetHints(const char* first, const char* second);
     // The requests counted so far today; a new day starts from 0.
     void RollRequestDay();
 
     CFont m_editFont;
+    Controls::TimedTip m_tip{this, &m_panels[TipLine], kTipTimer};
     int m_requestDay = 0;  // yyyymmdd of the requests counted
 };
 

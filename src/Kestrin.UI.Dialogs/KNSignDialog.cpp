@@ -1,12 +1,12 @@
 #include "Kestrin.UI.Dialogs/KNSignDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CUiQueue.h>
@@ -224,19 +224,12 @@ void KNSignDialog::OnTimer(UINT_PTR id) {
 void KNSignDialog::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_animation.Draw(memory.GetSafeHdc());
     m_buttonCollection.DrawAll(&memory);
     m_lines[0].Draw(&memory);
     m_lines[1].Draw(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNSignDialog::OnPaint() {

@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNUILFromViewDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
 #include "skin/SkinManager.h"
@@ -118,12 +119,7 @@ LRESULT KNUILFromViewDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
 void KNUILFromViewDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, kFormColor);
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, kFormColor);
     const int p = m_scrollPos;
     // The separator is stretched over the form's width rather than copied
     // past its own 477 pixels.
@@ -134,8 +130,6 @@ void KNUILFromViewDialog::PaintTo(CDC* target) {
     const CPoint origin = memory.SetViewportOrg(0, -p);
     m_labelCollection.DrawAll(&memory);
     memory.SetViewportOrg(origin);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNUILFromViewDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

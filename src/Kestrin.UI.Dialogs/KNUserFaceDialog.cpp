@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
 #include "skin/SkinManager.h"
@@ -126,11 +127,7 @@ LRESULT KNUserFaceDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
 void KNUserFaceDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
+    Dravo::Drawing::ClientPaintBuffer memory(target, client);
 
     DrawRectangle(&memory, RGB(0, 0, 0), kBackground, CRect(0, 0, Width, Height));
     memory.FillSolidRect(5, 28, 436, 233, kGridArea);
@@ -150,8 +147,6 @@ void KNUserFaceDialog::PaintTo(CDC* target) {
     if (hoveredCell != CPoint(0, 0)) {
         DrawFrameRect(&memory, CRect(hoveredCell, CSize(CellSize, CellSize)), kHighlight);
     }
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNUserFaceDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

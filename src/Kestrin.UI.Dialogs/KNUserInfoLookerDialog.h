@@ -4,12 +4,7 @@
 // opens it keeps no pointer.
 #pragma once
 
-#include "Dravo.Drawing/DRIcon.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Controls/KNButton.h"
-#include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/FramedDialog.h"
 #include "Kestrin.UI.Dialogs/KNUILFromViewDialog.h"
 
 #include <afx/CBitmap.h>
@@ -20,7 +15,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNUserInfoLookerDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNUserInfoLookerDialog : public FramedDialog {
 public:
     enum { IDD = 106 };
     enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, UpdateButton = 2, CloseTextButton = 3 };
@@ -37,9 +32,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnButtonClick(int index) override;
-    // Closing destroys the window.
-    void OnCancel() override;
-    void PostNcDestroy() override;
     void PublishProbeState(CProbeWriter& writer) override;
 
     KNUILFromViewDialog* GetForm() const { return form.get(); }
@@ -50,25 +42,13 @@ protected:
     void CreateButtons();
     void LoadSkinImages();
     void LayoutControls();
+    void DrawContent(CDC* dc, const CRect& client) override;
 
-    afx_msg void OnPaint();
-    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
-    // The whole client area, drawn off screen and copied to the target.
-    void PaintTo(CDC* target);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
-    KNFrameBitmaps m_frame;
     CBitmap m_tab;
-    Controls::KNButton m_buttons[4];
-    Controls::KNButtonCollection m_buttonCollection;
-    Dravo::Drawing::DRIcon m_icon;
-    bool m_deleteWhenDestroyed = false;
 };
 
 }  // namespace Dialogs

@@ -13,14 +13,8 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-BEGIN_MESSAGE_MAP(KNWarnDialog, CDialog)
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_PRINTCLIENT, &KNWarnDialog::OnPrintClient)
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(KNWarnDialog, FramedDialog)
     ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
-    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -36,7 +30,7 @@ const COLORREF kContentBorder = RGB(207, 209, 208);
 
 const char* const KNWarnDialog::kDefaultText = "Vonari用户论坛：bbs.vonari.example";
 
-KNWarnDialog::KNWarnDialog() : KNDialog(IDD, nullptr) {
+KNWarnDialog::KNWarnDialog() : FramedDialog(IDD, nullptr) {
     ++g_instances;
     m_text.m_text = kDefaultText;
 }
@@ -45,15 +39,7 @@ KNWarnDialog::~KNWarnDialog() { --g_instances; }
 
 int KNWarnDialog::Instances() { return g_instances.load(); }
 
-KNWarnDialog* KNWarnDialog::Make() {
-    auto* notice = new KNWarnDialog();
-    if (!notice->Create(IDD, CWnd::GetDesktopWindow())) {
-        delete notice;
-        return nullptr;
-    }
-    notice->m_deleteWhenDestroyed = true;
-    return notice;
-}
+KNWarnDialog* KNWarnDialog::Make() { return CreateSelfDeleting(new KNWarnDialog()); }
 
 KNWarnDialog* KNWarnDialog::ShowFriendRequestRefused(const CString& name) {
     KNWarnDialog* notice = Make();
@@ -79,20 +65,8 @@ BOOL KNWarnDialog::OnInitDialog() {
 }
 
 void KNWarnDialog::CreateButtons() {
-    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(281, 2, 307, 19), "Button_Min_Normal.bmp",
-                                     "Button_Min_Hover.bmp", "Button_Min_Down.bmp");
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(308, 2, 334, 19), "Button_Close_Normal.bmp",
-                                  "Button_Close_Hover.bmp", "Button_Close_Down.bmp");
-    m_buttons[OkButton].Create(OkButton, "确定", CRect(178, 119, 254, 143), "Button_Normal.bmp",
-                               "Button_Hover.bmp", "Button_Down.bmp");
-    m_buttons[CancelButton].Create(CancelButton, "取消", CRect(256, 119, 332, 143), "Button_Normal.bmp",
-                                   "Button_Hover.bmp", "Button_Down.bmp");
-    m_buttonCollection.Clear();
-    for (auto& button : m_buttons) {
-        m_buttonCollection.Add(&button);
-    }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    FramedDialog::CreateButtons(CRect(281, 2, 307, 19), CRect(308, 2, 334, 19), "确定", CRect(178, 119, 254, 143),
+                                "取消", CRect(256, 119, 332, 143));
 }
 
 void KNWarnDialog::CreateTextPanel() {
@@ -105,12 +79,8 @@ void KNWarnDialog::CreateTextPanel() {
 }
 
 void KNWarnDialog::LoadSkinImages() {
-    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    const CString folder = skin->GetSkinDirectory();
-    m_frame.Load(folder, "Wnd_Top", 30);
-    m_buttonCollection.ApplySkin(skin);
-    m_panelCollection.ApplySkin(skin);
-    m_icon.LoadFromFile(folder + "wndIcon.ico", 0, 0);
+    LoadFrame();
+    m_panelCollection.ApplySkin(SkinManager::Instance()->GetSkinInfo());
 }
 
 void KNWarnDialog::SetText(const CString& text) {
@@ -154,63 +124,17 @@ void KNWarnDialog::OnButtonClick(int index) {
     }
 }
 
-void KNWarnDialog::OnCancel() { DestroyWindow(); }
-
-void KNWarnDialog::PostNcDestroy() {
-    KNDialog::PostNcDestroy();
-    if (m_deleteWhenDestroyed) {
-        delete this;
-    }
-}
-
-void KNWarnDialog::OnPaint() {
-    CPaintDC paint(this);
-    PaintTo(&paint);
-    SetRoundRegion();
-}
-
-LRESULT KNWarnDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
-    PaintTo(CDC::FromHandle(reinterpret_cast<HDC>(dc)));
-    return 0;
-}
-
-void KNWarnDialog::PaintTo(CDC* target) {
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawContent(&memory, client);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 void KNWarnDialog::DrawContent(CDC* dc, const CRect& client) {
-    m_frame.Paint(dc, client);
     dc->FillSolidRect(9, 32, 322, 81, kContentBorder);
     dc->FillSolidRect(10, 33, 320, 79, RGB(255, 255, 255));
     m_buttonCollection.DrawAll(dc);
-    DrawTitle(dc);
+    DrawTitle(dc, 5);
     if (HasPicture()) {
         Gdiplus::Graphics graphics(dc->GetSafeHdc());
         graphics.DrawImage(m_picture.get(), kPicture.left, kPicture.top, kPicture.Width(), kPicture.Height());
     }
     m_panelCollection.DrawAll(dc);
 }
-
-void KNWarnDialog::DrawTitle(CDC* dc) {
-    if (m_icon.m_hIcon != nullptr) {
-        DrawIconAt(m_icon.m_hIcon, dc, 10, 3, 24, 24);
-    }
-    CString title;
-    GetWindowText(title);
-    DrawTextAt(dc, title, 40, 5, RGB(255, 255, 255));
-}
-
-BOOL KNWarnDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
 
 bool KNWarnDialog::HitPicture(const CPoint& point) {
     if (!kPicture.PtInRect(point)) {
@@ -231,28 +155,8 @@ void KNWarnDialog::OnLButtonDown(UINT flags, CPoint point) {
     }
 }
 
-void KNWarnDialog::OnLButtonUp(UINT flags, CPoint point) {
-    // Every button but minimise closes the notice, and the object with it.
-    const HWND self = GetSafeHwnd();
-    m_buttonCollection.OnLButtonUp(point);
-    if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) {
-        KNDialog::OnLButtonUp(flags, point);
-    }
-}
-
-void KNWarnDialog::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnMouseMove(point)) {
-        KNDialog::OnMouseMove(flags, point);
-    }
-}
-
-void KNWarnDialog::OnDestroy() {
-    CDialog::OnDestroy();
-    m_frame.Release();
-}
-
 void KNWarnDialog::PublishProbeState(CProbeWriter& writer) {
-    KNDialog::PublishProbeState(writer);
+    FramedDialog::PublishProbeState(writer);
     writer.Add("message", m_text.m_text);
     writer.Add("picture", HasPicture());
     writer.Add("pictureOpensProfile", pictureOpensProfile);

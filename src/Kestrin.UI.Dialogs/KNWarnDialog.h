@@ -4,21 +4,16 @@
 // it, and it frees itself when its window is gone.
 #pragma once
 
-#include "Dravo.Drawing/DRIcon.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Controls/KNButton.h"
-#include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/FramedDialog.h"
 
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNWarnDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNWarnDialog : public FramedDialog {
 public:
     enum { IDD = 136 };
     enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, OkButton = 2, CancelButton = 3 };
@@ -47,8 +42,6 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnButtonClick(int index) override;
-    void OnCancel() override;
-    void PostNcDestroy() override;
     void PublishProbeState(CProbeWriter& writer) override;
 
     CString GetText() const { return m_text.m_text; }
@@ -60,31 +53,17 @@ protected:
     void CreateButtons();
     void CreateTextPanel();
     void LoadSkinImages();
-    void DrawContent(CDC* dc, const CRect& client);
-    void DrawTitle(CDC* dc);
+    void DrawContent(CDC* dc, const CRect& client) override;
     // True when the press fell on the picture (and was used up there).
     bool HitPicture(const CPoint& point);
 
-    afx_msg void OnPaint();
-    afx_msg LRESULT OnPrintClient(WPARAM dc, LPARAM flags);
-    // The whole client area, drawn off screen and copied to the target.
-    void PaintTo(CDC* target);
-    afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
-    Controls::KNButton m_buttons[4];
-    Controls::KNButtonCollection m_buttonCollection;
-    KNFrameBitmaps m_frame;
     Controls::KNTextPanel m_text;
     Controls::KNPanelCollection m_panelCollection;
-    Dravo::Drawing::DRIcon m_icon;
     GdiplusImagePtr m_picture;
-    bool m_deleteWhenDestroyed = false;
 };
 
 }  // namespace Dialogs

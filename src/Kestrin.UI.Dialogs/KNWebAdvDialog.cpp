@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -163,19 +164,12 @@ LRESULT KNWebAdvDialog::OnPrintClient(WPARAM dc, LPARAM flags) {
 void KNWebAdvDialog::PaintTo(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     if (Dravo::Drawing::IsImageLoaded(m_background.get())) {
         Gdiplus::Graphics graphics(memory.GetSafeHdc());
         graphics.DrawImage(m_background.get(), 0, 0, Width, Height);
     }
     m_buttonCollection.DrawAll(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNWebAdvDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }

@@ -30,20 +30,6 @@ protected:
     }
 };
 
-// Runs `steps` one after another inside the modal loop: each runs when the
-// messages the one before it posted have been handled.
-void RunSteps(std::vector<std::function<void()>> steps) {
-    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto index = std::make_shared<size_t>(0);
-    auto next = std::make_shared<std::function<void()>>();
-    *next = [shared, index, next] {
-        if (*index >= shared->size()) return;
-        (*shared)[(*index)++]();
-        AfxRunOnUiThread(*next);
-    };
-    AfxRunOnUiThread(*next);
-}
-
 HWND Item(CWnd& dialog, int id) { return ::GetDlgItem(dialog.m_hWnd, id); }
 }  // namespace
 

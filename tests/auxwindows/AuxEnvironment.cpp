@@ -7,7 +7,8 @@
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "skin/SkinManager.h"
 
-#include "../support/TempDir.h"
+#include "../support/Folders.h"
+#include "../support/SkinFolderCopy.h"
 #include "../support/TestPaths.h"
 
 #include <afx/CProbe.h>
@@ -27,25 +28,8 @@ public:
 };
 AuxApp g_app;
 
-std::unique_ptr<TempDir> g_programFolder;
+std::unique_ptr<SkinFolderCopy> g_programFolder;
 HMODULE g_program = nullptr;
-
-void CopyTree(const std::string& from, const std::string& to) {
-    ::CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((from + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CopyTree(from + name + "\\", to + name + "\\");
-        } else {
-            ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
-        }
-    } while (::FindNextFileA(h, &fd));
-    ::FindClose(h);
-}
 
 class AuxEnvironment : public ::testing::Environment {
 public:
@@ -54,32 +38,20 @@ public:
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
         AfxEnableControlContainer();
         ASSERT_TRUE(AfxInitRichEdit());
-        char exe[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-        std::string config = exe;
-        config = config.substr(0, config.rfind('\\') + 1) + "config.ini";
-        ::DeleteFileA(config.c_str());
 
         const std::string built = BuiltProgramFolder();
         g_program = ::LoadLibraryExA((built + "vonari.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(nullptr, g_program) << built;
         AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(g_program));
 
-        g_programFolder = std::make_unique<TempDir>("vonari-aux");
-        const std::string skins = g_programFolder->path() + "Skins\\";
-        ::CreateDirectoryA(skins.c_str(), nullptr);
-        CopyTree(built + "Skins\\Default\\", skins + "Default\\");
-        CopyTree(built + "Face\\", g_programFolder->path() + "Face\\");
-        ASSERT_TRUE(PathExists(skins + "Default\\skin.ini"));
-        ASSERT_TRUE(PathExists(g_programFolder->path() + "Face\\105.bmp"));
-        ASSERT_TRUE(::SetCurrentDirectoryA(g_programFolder->path().c_str()));
+        g_programFolder = std::make_unique<SkinFolderCopy>("vonari-aux");
+        ASSERT_TRUE(g_programFolder->Ok());
+        CopyFolder(built + "Face\\", g_programFolder->Path() + "Face\\");
+        ASSERT_TRUE(PathExists(g_programFolder->Path() + "Face\\105.bmp"));
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
     void TearDown() override {
         AfxWinTerm();
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        ::SetCurrentDirectoryA(temp);
         g_programFolder.reset();
         session_.reset();
     }
@@ -92,4 +64,4 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AuxEnvi
 
 }  // namespace
 
-const std::string& ProgramFolder() { return g_programFolder->path(); }
+const std::string& ProgramFolder() { return g_programFolder->Path(); }

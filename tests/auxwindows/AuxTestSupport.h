@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "../support/MessagePump.h"
+#include "../support/TestFiles.h"
 
 #include <functional>
 #include <string>
@@ -63,7 +64,3 @@ void RunInsideNextLoop(std::function<void()> inside);
 // The middle of a cell of the emoticon picker, client coordinates.
 POINT FaceCellCentre(int row, int column);
 
-// A bitmap file of one colour.
-std::string SolidBitmapFile(int width, int height, COLORREF colour);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-bool PathExists(const std::string& path);

@@ -13,20 +13,6 @@ using Kestrin::UI::Dialogs::KNUserFaceDialog;
 
 namespace {
 
-// Runs the steps one after another inside the dialog's modal loop: each
-// step's posted messages are handled before the next step runs.
-void RunSteps(std::vector<std::function<void()>> steps) {
-    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto index = std::make_shared<size_t>(0);
-    auto next = std::make_shared<std::function<void()>>();
-    *next = [shared, index, next] {
-        if (*index >= shared->size()) return;
-        (*shared)[(*index)++]();
-        RunInsideNextLoop(*next);
-    };
-    RunInsideNextLoop(*next);
-}
-
 void Post(HWND h, UINT message, POINT p, WPARAM keys = 0) {
     ::PostMessageA(h, message, keys, MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
 }

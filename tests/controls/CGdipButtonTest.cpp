@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Controls/CGdipButton.h"
 
 #include "../support/TempDir.h"
+#include "../support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,10 @@ bool WriteHalfPng(const std::string& path, Gdiplus::Color colour) {
     Gdiplus::Bitmap bmp(20, 20, PixelFormat32bppARGB);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) bmp.SetPixel(x, y, x < 10 ? colour : Gdiplus::Color(0, 0, 0, 0));
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<char> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            const std::wstring wide(path.begin(), path.end());
-            return bmp.Save(wide.c_str(), &codecs[i].Clsid, nullptr) == Gdiplus::Ok;
-        }
-    }
-    return false;
+    CLSID png{};
+    if (!PngEncoder(&png)) return false;
+    const std::wstring wide(path.begin(), path.end());
+    return bmp.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
 bool Near(COLORREF c, int r, int g, int b) {

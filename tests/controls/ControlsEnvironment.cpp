@@ -6,7 +6,7 @@
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "skin/SkinManager.h"
 
-#include "../support/TempDir.h"
+#include "../support/SkinFolderCopy.h"
 #include "../support/TestPaths.h"
 
 #include <afx/CProbe.h>
@@ -25,24 +25,7 @@ public:
 };
 ControlsApp g_app;
 
-std::unique_ptr<TempDir> g_programFolder;
-
-void CopyTree(const std::string& from, const std::string& to) {
-    ::CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((from + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            CopyTree(from + name + "\\", to + name + "\\");
-        } else {
-            ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
-        }
-    } while (::FindNextFileA(h, &fd));
-    ::FindClose(h);
-}
+std::unique_ptr<SkinFolderCopy> g_programFolder;
 
 class ControlsEnvironment : public ::testing::Environment {
 public:
@@ -51,26 +34,13 @@ public:
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
         ASSERT_TRUE(AfxInitRichEdit2());
         // A theme remembered by an earlier run would change what the skin
-        // tests see: the settings beside the test start empty.
-        char exe[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-        std::string config = exe;
-        config = config.substr(0, config.rfind('\\') + 1) + "config.ini";
-        ::DeleteFileA(config.c_str());
-
-        g_programFolder = std::make_unique<TempDir>("vonari-controls");
-        const std::string skins = g_programFolder->path() + "Skins\\";
-        ::CreateDirectoryA(skins.c_str(), nullptr);
-        CopyTree(test_paths::BuildDir() + "dist\\Skins\\Default\\", skins + "Default\\");
-        ASSERT_TRUE(PathExists(skins + "Default\\skin.ini"));
-        ASSERT_TRUE(::SetCurrentDirectoryA(g_programFolder->path().c_str()));
+        // tests see: the copy starts without the settings beside the test.
+        g_programFolder = std::make_unique<SkinFolderCopy>("vonari-controls");
+        ASSERT_TRUE(g_programFolder->Ok());
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
     void TearDown() override {
         AfxWinTerm();
-        char temp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, temp);
-        ::SetCurrentDirectoryA(temp);
         g_programFolder.reset();
         session_.reset();
     }
@@ -83,7 +53,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Control
 
 }  // namespace
 
-const std::string& ProgramFolder() { return g_programFolder->path(); }
+const std::string& ProgramFolder() { return g_programFolder->Path(); }
 
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys) {
     ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
@@ -133,23 +103,6 @@ WindowPicture::~WindowPicture() {
 
 COLORREF WindowPicture::PixelAt(int x, int y) const { return ::GetPixel(dc_, x, y); }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool PathExists(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string Utf8(const std::string& gbk) { return CProbeWriter::ToUtf8(gbk.c_str()); }
 
 TestHost::TestHost(int width, int height) {
@@ -167,32 +120,6 @@ LRESULT TestHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         received.push_back(Received{message, wParam, lParam});
     }
     return CWnd::WindowProc(message, wParam, lParam);
-}
-
-std::string SolidBitmapFile(int width, int height, COLORREF colour) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::string pixels(static_cast<size_t>(stride) * height, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            char* p = &pixels[static_cast<size_t>(y) * stride + x * 3];
-            p[0] = static_cast<char>(GetBValue(colour));
-            p[1] = static_cast<char>(GetGValue(colour));
-            p[2] = static_cast<char>(GetRValue(colour));
-        }
-    }
-    BITMAPINFOHEADER bih{};
-    bih.biSize = sizeof bih;
-    bih.biWidth = width;
-    bih.biHeight = height;
-    bih.biPlanes = 1;
-    bih.biBitCount = 24;
-    BITMAPFILEHEADER bfh{};
-    bfh.bfType = 0x4D42;
-    bfh.bfOffBits = sizeof bfh + sizeof bih;
-    bfh.bfSize = static_cast<DWORD>(bfh.bfOffBits + pixels.size());
-    std::string file(reinterpret_cast<const char*>(&bfh), sizeof bfh);
-    file.append(reinterpret_cast<const char*>(&bih), sizeof bih);
-    return file + pixels;
 }
 
 std::string SolidIconFile(int size, COLORREF colour) {

@@ -5,6 +5,7 @@
 #include <afx/afxwin.h>
 
 #include "../support/MessagePump.h"
+#include "../support/TestFiles.h"
 
 #include <functional>
 #include <string>
@@ -36,10 +37,6 @@ private:
 // The program folder the tests run in: a copy of the built default skin
 // under a temporary folder, made the current folder at start.
 const std::string& ProgramFolder();
-// Writes a file whole; false when it could not.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-std::string ReadWholeFile(const std::string& path);
-bool PathExists(const std::string& path);
 // A GBK text from UTF-8 source text (literals already are GBK).
 std::string Utf8(const std::string& gbk);
 
@@ -61,7 +58,5 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// The bytes of a 24-bit bitmap file of one colour.
-std::string SolidBitmapFile(int width, int height, COLORREF colour);
 // The bytes of an icon file (32-bit, opaque) of one colour.
 std::string SolidIconFile(int size, COLORREF colour);

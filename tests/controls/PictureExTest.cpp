@@ -175,24 +175,8 @@ TEST_F(PictureExTest, DataShorterThanItsHeaderOrWithoutFramesIsRefused) {
 }
 
 TEST_F(PictureExTest, ABitmapLoadsAsASinglePictureAtItsOwnSize) {
-    // A 5 x 3 blue bitmap file, made here.
-    BITMAPINFOHEADER bih{};
-    bih.biSize = sizeof bih;
-    bih.biWidth = 5;
-    bih.biHeight = 3;
-    bih.biPlanes = 1;
-    bih.biBitCount = 24;
-    const int stride = 16;  // 5 * 3 bytes, padded to 4
-    std::string pixels(stride * 3, '\0');
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) pixels[y * stride + x * 3] = static_cast<char>(255);
-    BITMAPFILEHEADER bfh{};
-    bfh.bfType = 0x4D42;
-    bfh.bfOffBits = sizeof bfh + sizeof bih;
-    bfh.bfSize = static_cast<DWORD>(bfh.bfOffBits + pixels.size());
-    std::string file(reinterpret_cast<const char*>(&bfh), sizeof bfh);
-    file.append(reinterpret_cast<const char*>(&bih), sizeof bih);
-    file += pixels;
+    // A 5 x 3 blue bitmap file.
+    const std::string file = SolidBitmapFile(5, 3, RGB(0, 0, 255));
     ASSERT_TRUE(LoadBytes(file));
     EXPECT_FALSE(picture.IsAnimatedGif());
     EXPECT_EQ(picture.GetPictureSize(), CSize(5, 3));

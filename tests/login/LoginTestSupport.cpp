@@ -14,6 +14,7 @@
 
 #include <afx/CProbe.h>
 
+#include "../support/Folders.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
 
@@ -41,43 +42,6 @@ LoginApp g_app;
 
 StandIns* g_services = nullptr;
 std::string g_programFolder;
-
-bool CopyFolder(const std::string& from, const std::string& to) {
-    ::CreateDirectoryA(to.c_str(), nullptr);
-    WIN32_FIND_DATAA found{};
-    HANDLE find = ::FindFirstFileA((from + "*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = CopyFolder(from + name + "\\", to + name + "\\") && ok;
-        } else {
-            ok = ::CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE) && ok;
-        }
-    } while (::FindNextFileA(find, &found));
-    ::FindClose(find);
-    return ok;
-}
-
-void RemoveFolder(const std::string& folder) {
-    WIN32_FIND_DATAA found{};
-    HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveFolder(folder + name + "\\");
-            } else {
-                ::DeleteFileA((folder + name).c_str());
-            }
-        } while (::FindNextFileA(find, &found));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-}
 
 Json::Value Parse(const std::string& text) {
     Json::Value value;

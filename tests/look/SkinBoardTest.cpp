@@ -6,6 +6,8 @@
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 
+#include "../support/WindowShot.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,20 +82,7 @@ bool SaveBoard(int w, int h, const std::vector<Piece>& pieces, const char* name)
     }
     ::SelectObject(dc, old);
     bool ok = false;
-    {
-        Gdiplus::Bitmap out(bmp, nullptr);
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<char> buffer(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-        Gdiplus::GetImageEncoders(count, size, codecs);
-        CLSID png{};
-        for (UINT i = 0; i < count; ++i)
-            if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
-        const std::string path = ShotPath(name);
-        const std::wstring wide(path.begin(), path.end());
-        ok = out.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
-    }
+    ok = SaveBitmapPng(bmp, ShotPath(name));
     ::DeleteObject(bmp);
     ::DeleteDC(dc);
     ::ReleaseDC(nullptr, screen);

@@ -2,6 +2,8 @@
 
 #include <afx/afxwin.h>
 
+#include <memory>
+
 namespace {
 
 void Dispatch(MSG& msg) {
@@ -44,4 +46,21 @@ void PumpPending() {
             Dispatch(msg);
         }
     }
+}
+
+void PumpUntilPainted(HWND hWnd) {
+    PumpUntil([hWnd] { return ::IsWindowVisible(hWnd) && !::GetUpdateRect(hWnd, nullptr, FALSE); }, 30000);
+    PumpPending();
+}
+
+void RunSteps(std::vector<std::function<void()>> steps) {
+    auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto index = std::make_shared<size_t>(0);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [shared, index, next] {
+        if (*index >= shared->size()) return;
+        (*shared)[(*index)++]();
+        AfxRunOnUiThread(*next);
+    };
+    AfxRunOnUiThread(*next);
 }

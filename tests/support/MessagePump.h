@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 // Pumps until done holds or the time runs out; answers done(). Idle work runs
 // while the queue is empty, as in a real loop.
@@ -12,3 +13,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Pumps until the queue is empty, a few rounds over, since a message handled
 // may post or paint more.
 void PumpPending();
+// Pumps until the window is shown and every paint it asked for is done.
+void PumpUntilPainted(HWND hWnd);
+// Runs the steps one after another from the user-interface queue, so inside
+// the modal loop that starts next: each runs once the messages the one before
+// it posted have been handled.
+void RunSteps(std::vector<std::function<void()>> steps);

@@ -3,9 +3,8 @@
 #include "Dravo.Drawing/GdiHandles.h"
 #include "Dravo.Drawing/GdiplusSession.h"
 
+#include <cstdio>
 #include <vector>
-
-namespace {
 
 bool PngEncoder(CLSID* png) {
     UINT count = 0, size = 0;
@@ -22,8 +21,6 @@ bool PngEncoder(CLSID* png) {
     return false;
 }
 
-}  // namespace
-
 bool SaveScreenAreaShot(const RECT& r, const std::string& path) {
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
@@ -35,6 +32,10 @@ bool SaveScreenAreaShot(const RECT& r, const std::string& path) {
         Dravo::Drawing::ScopedSelect select(memory, bitmap);
         ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     }
+    return SaveBitmapPng(bitmap, path);
+}
+
+bool SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
     Gdiplus::Bitmap image(bitmap, nullptr);
     CLSID png{};
     if (!PngEncoder(&png)) return false;
@@ -45,4 +46,10 @@ bool SaveScreenAreaShot(const RECT& r, const std::string& path) {
 bool SaveWindowShot(HWND hWnd, const std::string& path) {
     RECT r{};
     return ::GetWindowRect(hWnd, &r) && SaveScreenAreaShot(r, path);
+}
+
+bool SaveAndReportWindowShot(HWND hWnd, const std::string& path) {
+    const bool saved = SaveWindowShot(hWnd, path);
+    std::printf("%s %s\n", saved ? "saved" : "NOT SAVED", path.c_str());
+    return saved;
 }

@@ -45,18 +45,10 @@ std::string ShotFile(const char* name) {
 }
 
 // The window as it is on the screen, saved as PNG.
-bool Shot(HWND hWnd, const char* name) {
-    const std::string path = ShotFile(name);
-    const bool saved = SaveWindowShot(hWnd, path);
-    std::printf("%s %s\n", saved ? "saved" : "NOT SAVED", path.c_str());
-    return saved;
-}
+bool Shot(HWND hWnd, const char* name) { return SaveAndReportWindowShot(hWnd, ShotFile(name)); }
 
 // Shown and painted: every paint the window asked for has been done.
-void Settle(HWND h) {
-    PumpUntil([h] { return ::IsWindowVisible(h) && !::GetUpdateRect(h, nullptr, FALSE); }, 30000);
-    PumpPending();
-}
+void Settle(HWND h) { PumpUntilPainted(h); }
 
 bool ChatWindow() {
     ChatHost host;

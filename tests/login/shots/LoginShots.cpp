@@ -35,18 +35,12 @@ std::string ShotFolder() {
 }
 
 // Shown and painted: every paint the window asked for has been done.
-void Settle(CWnd* wnd) {
-    const HWND h = wnd->GetSafeHwnd();
-    WaitFor([h] { return ::IsWindowVisible(h) && !::GetUpdateRect(h, nullptr, FALSE); });
-    PumpPending();
-}
+void Settle(CWnd* wnd) { PumpUntilPainted(wnd->GetSafeHwnd()); }
 
 void Shot(CWnd* wnd, const char* name) {
     Settle(wnd);
     const std::string path = ShotFolder() + name;
-    const bool saved = SaveWindowShot(wnd->GetSafeHwnd(), path);
-    std::printf("%s %s\n", saved ? "saved" : "NOT SAVED", path.c_str());
-    EXPECT_TRUE(saved) << path;
+    EXPECT_TRUE(SaveAndReportWindowShot(wnd->GetSafeHwnd(), path)) << path;
 }
 
 // A notice over the window it belongs to, in one picture.

@@ -19,6 +19,7 @@
 #include "skin/SkinManager.h"
 
 #include "../../support/TestPaths.h"
+#include "../../support/WindowShot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,40 +39,10 @@ std::string g_folder;
 std::string ShotFile(const char* name) { return g_folder.empty() ? ShotPath(name) : g_folder + name; }
 
 // The window as it is on the screen, saved as PNG.
-bool SaveWindowShot(HWND hWnd, const char* name) {
-    RECT r{};
-    ::GetWindowRect(hWnd, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    Dravo::Drawing::WindowDC screen(nullptr);
-    Dravo::Drawing::MemoryDC memory(screen);
-    Dravo::Drawing::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, w, h));
-    {
-        Dravo::Drawing::ScopedSelect select(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    }
-    Gdiplus::Bitmap image(bitmap, nullptr);
-    CLSID png{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<char> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
-    }
-    const std::string path = ShotFile(name);
-    const std::wstring wide(path.begin(), path.end());
-    const bool saved = image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
-    std::printf("%s %s\n", saved ? "saved" : "NOT SAVED", path.c_str());
-    return saved;
-}
+bool Shot(HWND hWnd, const char* name) { return SaveAndReportWindowShot(hWnd, ShotFile(name)); }
 
 // Shown and painted: every paint the window asked for has been done.
-void Settle(HWND h) {
-    PumpUntil([h] { return ::IsWindowVisible(h) && !::GetUpdateRect(h, nullptr, FALSE); }, 30000);
-    PumpPending();
-}
+void Settle(HWND h) { PumpUntilPainted(h); }
 
 bool SampleWindow() {
     SampleSkinWindow w;
@@ -85,7 +56,7 @@ bool SampleWindow() {
     MoveTo(h, sample::kOk.x, sample::kOk.y);
     w.SetDlgItemText(9110, "输入框");
     Settle(h);
-    return SaveWindowShot(h, "sample-window.png");
+    return Shot(h, "sample-window.png");
 }
 
 bool MessageBoxes() {
@@ -108,8 +79,8 @@ bool MessageBoxes() {
     MoveTo(two.GetSafeHwnd(), 55 + 30, 72 + 10);
     Settle(one.GetSafeHwnd());
     Settle(two.GetSafeHwnd());
-    const bool first = SaveWindowShot(one.GetSafeHwnd(), "message-box.png");
-    const bool second = SaveWindowShot(two.GetSafeHwnd(), "message-box-two-buttons.png");
+    const bool first = Shot(one.GetSafeHwnd(), "message-box.png");
+    const bool second = Shot(two.GetSafeHwnd(), "message-box-two-buttons.png");
     return first && second;
 }
 
@@ -157,13 +128,13 @@ bool SkinChooser() {
     chooser.ShowWindow(SW_SHOWNOACTIVATE);
     const HWND h = chooser.GetSafeHwnd();
     Settle(h);
-    const bool idle = SaveWindowShot(h, "skin-chooser.png");
+    const bool idle = Shot(h, "skin-chooser.png");
     // The refresh tile: the last one.
     const int last = static_cast<int>(chooser.Tiles().size()) - 1;
     const CPoint tile = KNChangeSkinDialog::TileOrigin(last % KNChangeSkinDialog::kTilesPerPage);
     ClickAt(h, tile.x + 110, tile.y + 60);
     Settle(h);
-    const bool busy = chooser.IsBusy() && SaveWindowShot(h, "skin-chooser-busy.png");
+    const bool busy = chooser.IsBusy() && Shot(h, "skin-chooser-busy.png");
     chooser.ShowWindow(SW_HIDE);  // calls the download off
     return idle && busy;
 }

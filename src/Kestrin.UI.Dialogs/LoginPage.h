@@ -1,0 +1,39 @@
+// The base of the two pages of the login window, login and registration: the
+// page's picture under its own drawing, painted off screen, and the clicks on
+// the title strip's minimise and close buttons.
+#pragma once
+
+#include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
+#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
+#include "Kestrin.UI.Dialogs/KNDialog.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class LoginPage : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
+public:
+    LoginPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
+
+    GdiplusImagePtr m_background;
+
+protected:
+    // Minimise (index 0) hides the login window, close (index 1) ends the
+    // program; false for the page's other buttons.
+    bool OnTitleButtonClick(int index);
+    // The page's own drawing over its picture.
+    virtual void DrawPage(CDC* dc) = 0;
+
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Paint(CDC* target);
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
