@@ -121,14 +121,21 @@ TEST_F(ContactCall, APinyinSearchCallsTheContactAndTheRatedCallLandsInTheHistory
     // The history page shows the call with its length and the number's home.
     ASSERT_TRUE(ClickCaptioned(main, "tab", "历史"));
     HWND history = nullptr;
+    HWND list = nullptr;
     std::vector<Json::Value> rows;
     ASSERT_TRUE(WaitUntil([&] {
         history = ChildWhere(main, [](const Json::Value& s) { return s.isMember("treeShown"); });
         if (history == nullptr) return false;
-        HWND list = ChildWhere(history, [](const Json::Value& s) { return s["records"].isArray(); });
+        list = ChildWhere(history, [](const Json::Value& s) { return s["records"].isArray(); });
         rows = list != nullptr ? Entries(list) : std::vector<Json::Value>();
         return rows.size() == 1;
     })) << "the history page lists " << rows.size() << " calls";
+    // The row shows its length once picked.
+    ASSERT_TRUE(hand_.Click(InTree(list, 40, 10)));
+    ASSERT_TRUE(WaitUntil([&] {
+        rows = Entries(list);
+        return rows.size() == 1 && rows[0]["selected"].asBool();
+    })) << "the click did not pick the call";
     EXPECT_EQ(kFriend, rows[0]["number"].asString());
     EXPECT_EQ(Utf8("张伟"), rows[0]["name"].asString());
     const std::string length = rows[0]["caption4"].asString();
