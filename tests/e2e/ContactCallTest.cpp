@@ -77,9 +77,7 @@ TEST_F(ContactCall, APinyinSearchCallsTheContactAndTheRatedCallLandsInTheHistory
     const Json::Value afterIcon = Probe(main)["state"];
     EXPECT_EQ(KNMainDialog::DialTab, afterIcon["selectedTab"].asInt()) << "the dial pad is not in front";
     EXPECT_EQ(kFriend, Probe(pad)["state"]["numberText"].asString());
-    // While the dial pad cannot place a call for the list, the number waits
-    // in its box for the call key.
-    if (!afterIcon["inCall"].asBool()) ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::ChargedCallKey));
+    EXPECT_TRUE(afterIcon["inCall"].asBool()) << "the call icon placed no call";
 
     ASSERT_TRUE(WaitSipLog("invite", 1));
     EXPECT_EQ(std::string("93") + kFriend, SipLog("invite")[0]["dialled"].asString());
