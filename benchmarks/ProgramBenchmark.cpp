@@ -5,128 +5,15 @@
 #include "../tests/support/ProgramRun.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
+#include "ProgramDriving.h"
 #include "core/ContactDatabase.h"
-
-#include <psapi.h>
-
-#include <json/json.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <sstream>
 #include <vector>
 
-namespace {
-
-Json::Value Probe(HWND window) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(ProbeSnapshot(window));
-    Json::parseFromStream(builder, in, &value, &errors);
-    return value;
-}
-
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    }
-    return true;
-}
-
-// The probe speaks UTF-8, the program GBK.
-std::string Utf8(const char* gbk) {
-    wchar_t wide[256] = {};
-    char out[512] = {};
-    ::MultiByteToWideChar(936, 0, gbk, -1, wide, 256);
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, sizeof out, nullptr, nullptr);
-    return out;
-}
-
-HWND ChildHolding(HWND parent, int controlId) {
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (::GetDlgItem(child, controlId) != nullptr) return child;
-    }
-    return nullptr;
-}
-
-// Types into the login page and posts the click on "登录"; the time taken
-// starts at the click.
-bool PostLogin(HWND login, const char* account, const char* password) {
-    HWND page = ChildHolding(login, 1003);
-    if (page == nullptr) return false;
-    for (int id : {1003, 1004}) {
-        HWND edit = ::GetDlgItem(page, id);
-        ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        for (const char* c = id == 1003 ? account : password; *c != '\0'; ++c) {
-            ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
-        }
-    }
-    // The drawn button is on the probe once the page has painted.
-    Json::Value button;
-    WaitUntil([&] {
-        const Json::Value snapshot = Probe(page);
-        for (const Json::Value& c : snapshot["state"]["controls"]) {
-            if (c["kind"].asString() == "button" && c["caption"].asString() == Utf8("登录")) button = c;
-        }
-        return button.isObject();
-    });
-    if (!button.isObject()) return false;
-    const Json::Value& r = button["rect"];
-    const LPARAM at = MAKELPARAM((r[0].asInt() + r[2].asInt()) / 2, (r[1].asInt() + r[3].asInt()) / 2);
-    ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(page, WM_LBUTTONUP, 0, at);
-    return true;
-}
-
-struct Holding {
-    double privateMb = 0;
-    double workingSetMb = 0;
-    DWORD gdi = 0;
-    DWORD user = 0;
-};
-
-Holding HeldBy(HANDLE process) {
-    Holding h;
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
-        // Wine fills the working set and the page-file use of another process,
-        // not always its private bytes.
-        const SIZE_T privateBytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-        h.privateMb = static_cast<double>(privateBytes) / (1024.0 * 1024.0);
-        h.workingSetMb = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
-    }
-    h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
-    h.user = ::GetGuiResources(process, GR_USEROBJECTS);
-    return h;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-}  // namespace
+using namespace bench;
 
 int main(int argc, char** argv) {
     const char* readyEnv = std::getenv("VONARI_STANDINS_READY");

@@ -26,6 +26,9 @@ public:
     // That part of the screen as a PNG at a Windows path (ImageMagick's
     // import); false while it is still mostly black.
     bool Shoot(const std::string& windowsPath, const RECT& area);
+    // A shell line on the Linux side of the session (a stand-in stopped or
+    // started again); true when it ended with status 0.
+    bool Shell(const std::string& line) { return Run(line); }
 
 private:
     // Runs the shell line with /bin/sh and waits for it to report its end.

@@ -1,0 +1,160 @@
+#include "ProgramDriving.h"
+
+#include "../tests/support/ProgramRun.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace bench {
+
+namespace {
+
+HWND ChildHolding(HWND parent, int controlId) {
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgItem(child, controlId) != nullptr) return child;
+    }
+    return nullptr;
+}
+
+HWND FindIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test) {
+    if (snapshot["state"].isObject() && test(snapshot["state"])) {
+        const std::string text = snapshot["hwnd"].asString();
+        return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text.c_str(), nullptr, 16)));
+    }
+    for (const Json::Value& child : snapshot["children"]) {
+        if (HWND found = FindIn(child, test)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Json::Value Probe(HWND window) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(ProbeSnapshot(window));
+    Json::parseFromStream(builder, in, &value, &errors);
+    return value;
+}
+
+double NowMs() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+std::string Utf8(const char* gbk) {
+    wchar_t wide[256] = {};
+    char out[512] = {};
+    ::MultiByteToWideChar(936, 0, gbk, -1, wide, 256);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
+Json::Value DrawnControl(HWND window, const char* kind, const std::string& caption, int index) {
+    const Json::Value snapshot = Probe(window);
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
+        if (c["kind"].asString() != kind) continue;
+        if (index >= 0 ? c["index"].asInt() == index : c["caption"].asString() == caption) return c;
+    }
+    return Json::Value();
+}
+
+void PostClick(HWND window, const Json::Value& r) {
+    const LPARAM at = MAKELPARAM((r[0].asInt() + r[2].asInt()) / 2, (r[1].asInt() + r[3].asInt()) / 2);
+    ::PostMessageA(window, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+HWND ChildWhere(HWND window, const std::function<bool(const Json::Value&)>& test) {
+    return FindIn(Probe(window), test);
+}
+
+HWND WindowWhere(DWORD pid, const std::function<bool(const Json::Value&)>& test) {
+    struct Search {
+        DWORD pid;
+        const std::function<bool(const Json::Value&)>* test;
+        HWND found;
+    } search{pid, &test, nullptr};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            if (owner != s->pid || !::IsWindowVisible(h)) return TRUE;
+            const Json::Value state = Probe(h)["state"];
+            if (!state.isObject() || !(*s->test)(state)) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool PostLogin(HWND login, const char* account, const char* password) {
+    HWND page = ChildHolding(login, 1003);
+    if (page == nullptr) return false;
+    for (int id : {1003, 1004}) {
+        HWND edit = ::GetDlgItem(page, id);
+        ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        for (const char* c = id == 1003 ? account : password; *c != '\0'; ++c) {
+            ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        }
+    }
+    // The drawn button is on the probe once the page has painted.
+    Json::Value button;
+    WaitUntil([&] {
+        button = DrawnControl(page, "button", Utf8("登录"));
+        return button.isObject();
+    });
+    if (!button.isObject()) return false;
+    PostClick(page, button["rect"]);
+    return true;
+}
+
+Holding HeldBy(HANDLE process) {
+    Holding h;
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
+        // Wine fills the working set and the page-file use of another process,
+        // not always its private bytes.
+        const SIZE_T privateBytes = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+        h.privateMb = static_cast<double>(privateBytes) / (1024.0 * 1024.0);
+        h.workingSetMb = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    }
+    ::GetProcessHandleCount(process, &h.handles);
+    h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
+    h.user = ::GetGuiResources(process, GR_USEROBJECTS);
+    return h;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+}  // namespace bench

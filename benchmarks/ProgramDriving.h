@@ -1,0 +1,46 @@
+// vonari.exe driven from outside for the whole-program benchmarks: probe
+// reads, waits, a posted login and what the process holds.
+#pragma once
+
+#include <windows.h>
+
+#include <json/json.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+Json::Value Probe(HWND window);
+double NowMs();
+// Pumps this thread's messages while it waits; false after the bound.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
+// The probe speaks UTF-8, the program GBK.
+std::string Utf8(const char* gbk);
+// A drawn control of the window's probe ("button", "tab", ...) by caption or
+// by index; null when it is not drawn (yet).
+Json::Value DrawnControl(HWND window, const char* kind, const std::string& caption, int index = -1);
+// A click posted at the centre of a probe rectangle, in the window's client
+// coordinates.
+void PostClick(HWND window, const Json::Value& rect);
+// The first window under `window` whose probe state passes the test.
+HWND ChildWhere(HWND window, const std::function<bool(const Json::Value&)>& test);
+// A visible top-level window of the process whose probe state passes the test.
+HWND WindowWhere(DWORD pid, const std::function<bool(const Json::Value&)>& test);
+// Types into the login window's page and posts the click on "登录".
+bool PostLogin(HWND login, const char* account, const char* password);
+
+struct Holding {
+    double privateMb = 0;
+    double workingSetMb = 0;
+    DWORD handles = 0;
+    DWORD gdi = 0;
+    DWORD user = 0;
+};
+Holding HeldBy(HANDLE process);
+
+double Median(std::vector<double> v);
+double Best(const std::vector<double>& v);
+
+}  // namespace bench
