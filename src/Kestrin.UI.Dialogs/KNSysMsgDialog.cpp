@@ -207,6 +207,10 @@ void KNSysMsgDialog::AddWelcomeMessage() {
         if (!address.IsEmpty()) m_view.AppendLink(address, address);
         m_view.AppendFormattedText("\r\n", kTextColor);
     };
+    // The addresses follow their labels with no blank between: the view's
+    // own address detection would not see links there and would take the
+    // link format off them again.
+    m_view.SendMessage(EM_AUTOURLDETECT, FALSE, 0);
     line("感谢使用Vonari");
     line("下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话");
     line("微信公众账号：" + service.weChatAccount);
@@ -214,6 +218,7 @@ void KNSysMsgDialog::AddWelcomeMessage() {
     linkLine("官网论坛：", service.forumAddress);
     linkLine("新浪微博：", service.sinaWeiboAddress);
     linkLine("腾讯微博：", service.tencentWeiboAddress);
+    m_view.SendMessage(EM_AUTOURLDETECT, TRUE, 0);
 }
 
 void KNSysMsgDialog::ClearView() { m_view.ClearText(); }
