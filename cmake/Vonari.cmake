@@ -27,7 +27,7 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -st
 
 # A test executable run under Wine through CTest.
 function(vonari_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   vonari_target_defaults(${name})
   # afx for the shared main, which switches the test probe on.
@@ -39,12 +39,33 @@ function(vonari_add_test name)
   endif()
   # A failed test or a crash fails the run whatever the exit status says:
   # Wine has been seen to end a crashed test program with status 0.
+  set(environment "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
+  if(T_PROGRAM)
+    set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}-program)
+    vonari_test_program_folder(${program})
+    add_dependencies(${name} dist)
+    list(APPEND environment "VONARI_PROGRAM_DIR=${program}")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];wine: Unhandled"
-    ENVIRONMENT "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
+    ENVIRONMENT "${environment}")
   if(T_GUI)
     vonari_desktop_test(${name})
   endif()
+endfunction()
+
+# A program folder of one test program's own (VONARI_PROGRAM_DIR): the shipped
+# skins, faces and location database linked from the build's, its service
+# settings, and SIP on loopback where the stand-ins listen. The databases and
+# settings a suite writes stay there, so no suite sees another's, whatever
+# order they run in.
+function(vonari_test_program_folder dir)
+  file(MAKE_DIRECTORY ${dir})
+  foreach(part Skins Face mobile)
+    file(CREATE_LINK ${CMAKE_BINARY_DIR}/dist/${part} ${dir}/${part} SYMBOLIC)
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/dist/service.ini ${dir}/service.ini COPYONLY)
+  file(WRITE ${dir}/sipvn.ini "[sip]\r\nlocal_address=127.0.0.1\r\n")
 endfunction()
 
 # Tests that show windows share one display, its focus and its pointer: when

@@ -30,8 +30,8 @@ public:
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
         // The program finds its skins, databases and location data under its
         // current folder.
-        const std::string dist = test_paths::BuildDir() + "dist\\";
-        ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
+        const std::string program = test_paths::ProgramDir();
+        ASSERT_TRUE(SetCurrentDirectoryA(program.c_str())) << program;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
     void TearDown() override {

@@ -28,8 +28,8 @@ public:
         ASSERT_TRUE(AfxInitRichEdit2());
         CProbe::SetEnabled(true);
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
-        const std::string dist = test_paths::BuildDir() + "dist\\";
-        ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
+        const std::string program = test_paths::ProgramDir();
+        ASSERT_TRUE(SetCurrentDirectoryA(program.c_str())) << program;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
     void TearDown() override {

@@ -32,15 +32,13 @@ public:
         ASSERT_TRUE(AfxInitRichEdit2());
         CProbe::SetEnabled(true);
         session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
-        // The program finds its skins under its current folder.
-        const std::string dist = test_paths::BuildDir() + "dist\\";
-        ASSERT_TRUE(SetCurrentDirectoryA(dist.c_str())) << dist;
+        // The program finds its skins under its current folder: the suite's
+        // own, whose "sipvn.ini" keeps SIP on loopback where the stand-ins are.
+        const std::string program = test_paths::ProgramDir();
+        ASSERT_TRUE(SetCurrentDirectoryA(program.c_str())) << program;
         ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
-        // The stand-ins listen on 127.0.0.1 only: the SIP library sends from
-        // there too, as the run command has it.
-        ASSERT_TRUE(::WritePrivateProfileStringA("sip", "local_address", "127.0.0.1", (dist + "sipvn.ini").c_str()));
         // The program folder's settings: the database key, the web base.
-        ServiceSettings::Set(ServiceSettings::Load((dist + "service.ini").c_str()));
+        ServiceSettings::Set(ServiceSettings::Load((program + "service.ini").c_str()));
     }
     void TearDown() override {
         AfxWinTerm();

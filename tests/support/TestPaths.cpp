@@ -29,6 +29,11 @@ std::string FromEnv(const char* name) {
 std::string BuildDir() { return FromEnv("VONARI_BUILD_DIR"); }
 std::string SourceDir() { return FromEnv("VONARI_SOURCE_DIR"); }
 
+std::string ProgramDir() {
+    const std::string own = FromEnv("VONARI_PROGRAM_DIR");
+    return own.empty() ? BuildDir() + "dist\\" : own;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;

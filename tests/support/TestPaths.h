@@ -11,6 +11,9 @@ std::string FromHost(const std::string& hostPath);
 std::string BuildDir();
 // The source tree (VONARI_SOURCE_DIR), with a final backslash.
 std::string SourceDir();
+// The test program's own program folder (VONARI_PROGRAM_DIR), with a final
+// backslash; the build's program folder when the test has none.
+std::string ProgramDir();
 // Reads a small text file whole; empty when missing.
 std::string ReadFile(const std::string& path);
 
