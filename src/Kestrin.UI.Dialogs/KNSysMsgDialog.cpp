@@ -17,6 +17,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kestrin {
 namespace UI {
@@ -191,12 +192,33 @@ void KNSysMsgDialog::AppendMessage(CString time, CString message) {
         const int end = html + 4;
         m_view.AppendFormattedText("  " + message.Left(http) + "\r\n", kTextColor);
         const CString address = message.Mid(http, end - http);
-        m_view.AppendLink(address, address);
+        AppendLinkInTextSize(address);
         m_view.AppendFormattedText(message.Mid(end) + "\r\n", kTextColor);
     } else {
         m_view.AppendFormattedText("  " + message + "\r\n", kTextColor);
     }
     Invalidate();
+}
+
+void KNSysMsgDialog::AppendLinkInTextSize(const CString& address) {
+    long start = 0, end = 0;
+    m_view.SetSel(-1, -1);
+    m_view.GetSel(start, end);
+    m_view.AppendLink(address, address);
+    m_view.SetSel(-1, -1);
+    m_view.GetSel(end, end);
+    if (start <= 0) return;
+    // A link at the start of a line takes the view's smaller default face,
+    // not the size of the message text: it gets the text's.
+    CHARFORMAT2A text;
+    std::memset(&text, 0, sizeof text);
+    text.cbSize = sizeof text;
+    m_view.SetSel(start - 1, start);
+    m_view.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
+    text.dwMask &= CFM_SIZE | CFM_FACE | CFM_CHARSET;
+    m_view.SetSel(start, end);
+    m_view.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
+    m_view.SetSel(-1, -1);
 }
 
 void KNSysMsgDialog::AddWelcomeMessage() {
