@@ -32,6 +32,10 @@ void KNMenu::SetStyle(const CString& separatorFile, COLORREF text, COLORREF sele
     ConvertToOwnerDraw(this, true);
 }
 
+void KNMenu::SetPageStyle(const CString& skinDirectory) {
+    SetStyle(skinDirectory + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+}
+
 CMenuItemInfo* KNMenu::RecordOf(ULONG_PTR data) const {
     for (const auto& r : m_records) {
         if (reinterpret_cast<ULONG_PTR>(r.get()) == data) {

@@ -25,6 +25,9 @@ public:
     // texts and icons.
     void SetStyle(const CString& separatorFile, COLORREF text, COLORREF selectedText, COLORREF disabledText,
                   COLORREF highlight, COLORREF background, COLORREF iconColumn);
+    // The pages' one menu look: the skin folder's "Menu_Separator.bmp", black
+    // text, white when selected, grey when disabled, on the skin's blues.
+    void SetPageStyle(const CString& skinDirectory);
     void ConvertToOwnerDraw(CMenu* menu, bool topLevel);
     // n counts the items of the sub-menus, depth first; beyond them nothing.
     void SetItemIcon(UINT n, const CString& iconFile);

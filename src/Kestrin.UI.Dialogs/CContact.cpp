@@ -124,9 +124,8 @@ void CContact::LoadSkinImages() {
     for (int i = 0; i < 5; ++i) m_menuIcons[i] = folder + icons[i];
     m_categoryMenu.LoadMenu(191);
     m_entryMenu.LoadMenu(148);
-    for (Controls::KNMenu* menu : {&m_categoryMenu, &m_entryMenu}) {
-        menu->SetStyle(folder + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
-    }
+    m_categoryMenu.SetPageStyle(folder);
+    m_entryMenu.SetPageStyle(folder);
     for (int i = 0; i < 5; ++i) m_entryMenu.SetItemIcon(i, m_menuIcons[i]);
 }
 

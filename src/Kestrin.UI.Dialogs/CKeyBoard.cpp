@@ -6,12 +6,14 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
 #include "skin/SkinManager.h"
 
+#include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/IShellLauncher.h>
 
@@ -52,6 +54,16 @@ const char* DigitOf(int index) {
         if (key.index == index) return key.text;
     }
     return nullptr;
+}
+
+// Where a panel's text lands as it draws it: wrapped in its rectangle's
+// width, in its font.
+CRect InkedRect(CDC& dc, const Controls::KNTextPanel& panel) {
+    HDC h = dc.GetSafeHdc();
+    Dravo::Drawing::ScopedSelect font(h, panel.m_pFont != nullptr ? panel.m_pFont->GetSafeHandle() : nullptr);
+    CRect box(panel.m_rect.left, panel.m_rect.top, panel.m_rect.right, panel.m_rect.top);
+    DrawTextA(h, panel.m_text, panel.m_text.GetLength(), &box, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+    return box;
 }
 
 }  // namespace
@@ -511,12 +523,14 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
                             {"durationLine", &durationLine},   {"hintMobile", &hintMobile},
                             {"hintFixed", &hintFixed},         {"hintInternational", &hintInternational},
                             {"ratingPrompt", &ratingPrompt},   {"statusLine", &statusLine}};
+    CClientDC dc(this);
     writer.BeginObject("panels");
     for (const Named& named : panels) {
         writer.BeginObject(named.name);
         writer.Add("text", named.panel->m_text);
         writer.Add("shown", named.panel->m_state == Controls::KNTextPanel::Normal);
         writer.AddRect("rect", named.panel->m_rect);
+        writer.AddRect("inked", InkedRect(dc, *named.panel));
         const CFont* font = named.panel->m_pFont;
         writer.Add("font", font == &m_fontF1   ? "F1"
                            : font == &m_fontF2 ? "F2"
@@ -541,6 +555,7 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
         writer.EndObject();
     }
     writer.EndArray();
+    writer.AddRect("numberFrame", m_numberBox.FrameRect());
     writer.Add("numberText", GetNumberText());
     writer.Add("editedText", m_numberBox.editedText);
     writer.Add("autoCompleteOn", m_numberBox.autoCompleteOn);

@@ -21,6 +21,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/CallQualityReport.h"
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IDialPadCalls.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
 
@@ -38,7 +39,8 @@ class KNMainDialog;
 class CKeyBoard : public KNDialog,
                   public IKNButtonCollectionEvent,
                   public IKNTextLinkCollectionEvent,
-                  public ICallPanel {
+                  public ICallPanel,
+                  public IDialPadCalls {
 public:
     enum { IDD = 153 };
     enum ControlId {
@@ -82,8 +84,9 @@ public:
     CString GetNumberText() const;
 
     // ---- placing and ending calls (CKeyBoardCalls.cpp)
-    void FreeCall();
-    void ChargedCall();
+    // IDialPadCalls: the keys' calls, also placed from the contact list.
+    void FreeCall() override;
+    void ChargedCall() override;
     void Dial(const CString& routedNumber, const CString& number);
     void HangUp();
 
@@ -185,6 +188,8 @@ private:
     void KillHostTimer(UINT_PTR id) const;
     int HostCallSeconds() const;
     void ShowCallKeys(bool callKeys);
+    // The rating prompt and its buttons hidden, nothing else changed.
+    void HideRating();
     // The invitation, on its own thread: the number Dial checked and recorded.
     static void InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString routedNumber);
     void InvalidatePanel(const Controls::KNTextPanel& panel);

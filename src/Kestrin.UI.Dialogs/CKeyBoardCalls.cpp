@@ -98,8 +98,7 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     ShowCallKeys(false);
     nameLine.m_pFont = &m_fontF4;
     locationLine.m_pFont = &m_fontF1;
-    ratingPrompt.m_state = Controls::KNTextPanel::Hidden;
-    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
+    HideRating();
     ShowCallState("拨号中...");
     if (mainWindow != nullptr) {
         mainWindow->m_inCall = true;

@@ -17,13 +17,19 @@ namespace Dialogs {
 
 namespace {
 
-int TextWidth(CDC& dc, CFont& font, const CString& text) {
+// A line is centred by the width of the font it is drawn in.
+int TextWidth(CDC& dc, const Controls::KNTextPanel& panel) {
     HDC h = dc.GetSafeHdc();
-    Dravo::Drawing::ScopedSelect select(h, font.GetSafeHandle());
+    const CString& text = panel.m_text;
+    if (panel.m_pFont == nullptr) return 0;
+    Dravo::Drawing::ScopedSelect select(h, panel.m_pFont->GetSafeHandle());
     SIZE size{};
     GetTextExtentPoint32A(h, text, text.GetLength(), &size);
     return size.cx;
 }
+
+// Between the duration's label and its text.
+constexpr int kLabelGap = 6;
 
 }  // namespace
 
@@ -53,12 +59,9 @@ void CKeyBoard::ShowCallState(const CString& text) {
         GetClientRect(&client);
         const int width = client.Width();
         CClientDC dc(this);
-        const int nameWidth = TextWidth(dc, m_fontF3, nameLine.m_text);
-        const int stateWidth = TextWidth(dc, m_fontF1, stateLine.m_text);
-        const int durationWidth = TextWidth(dc, m_fontF1, durationLine.m_text);
-        nameLine.MoveTo(width / 2 - nameWidth / 2, 30);
-        stateLine.MoveTo(width / 2 - stateWidth / 2, 55);
-        durationLine.MoveTo(width / 2 - durationWidth / 2 - 3, 70);
+        nameLine.MoveTo(width / 2 - TextWidth(dc, nameLine) / 2, 30);
+        stateLine.MoveTo(width / 2 - TextWidth(dc, stateLine) / 2, 55);
+        durationLine.MoveTo(width / 2 - TextWidth(dc, durationLine) / 2 - 3, 70);
     }
     // While the rating is offered a later end text (the library reports the
     // end of a call the user hung up) must not cover its prompt and buttons.
@@ -96,8 +99,7 @@ void CKeyBoard::ShowRatingPanel() {
 }
 
 void CKeyBoard::HideRatingPanel() {
-    ratingPrompt.m_state = Controls::KNTextPanel::Hidden;
-    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
+    HideRating();
     hintMobile.Show();
     hintFixed.Show();
     hintInternational.Show();
@@ -139,7 +141,9 @@ void CKeyBoard::ReturnToIdle() {
 void CKeyBoard::ShowAnsweredCall(const CString& caller, const CString& name, const CString& area,
                                  const CString& callTime) {
     nameLine.m_text = name;
+    nameLine.m_pFont = &m_fontF4;
     locationLine.m_text = area;
+    HideRating();
     ShowCallKeys(false);
     ShowCallState("通话中...");
     incomingAccepted = 1;
@@ -151,14 +155,41 @@ void CKeyBoard::ShowDeclinedCall(const CString& name, const CString& location, c
     for (Controls::KNTextPanel* hidden : {&hintMobile, &hintFixed, &hintInternational}) {
         hidden->m_state = Controls::KNTextPanel::Hidden;
     }
-    for (Controls::KNTextPanel* shown : {&durationLabel, &durationLine, &nameLine, &stateLine}) shown->Show();
+    // The look of a call: no rates link, no rating of an earlier call, and
+    // no state or length left from one.
+    ratesLink.m_linkState = Controls::KNTextLink::LinkHidden;
+    HideRating();
     ShowCallKeys(true);
     nameLine.m_text = name;
+    nameLine.m_pFont = &m_fontF4;
+    stateLine.m_text = "拒绝接听！";
+    durationLine.m_text = "00:00:00";
     locationLine.m_text = "号码归属地：" + location;
+    locationLine.m_pFont = &m_fontF1;
     locationLine.MoveTo(75, 90);
-    locationLine.Show();
+    if (GetSafeHwnd() != nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        const int width = client.Width();
+        CClientDC dc(this);
+        nameLine.MoveTo(width / 2 - TextWidth(dc, nameLine) / 2, 30);
+        stateLine.MoveTo(width / 2 - TextWidth(dc, stateLine) / 2, 55);
+        // "通话时间 00:00:00" as one line under the state.
+        const int labelWidth = TextWidth(dc, durationLabel);
+        const int left = width / 2 - (labelWidth + kLabelGap + TextWidth(dc, durationLine)) / 2;
+        durationLabel.MoveTo(left, 70);
+        durationLine.MoveTo(left + labelWidth + kLabelGap, 70);
+    }
+    for (Controls::KNTextPanel* shown : {&durationLabel, &durationLine, &nameLine, &stateLine, &locationLine}) {
+        shown->Show();
+    }
     if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
     callTimeKey = callTime;
+}
+
+void CKeyBoard::HideRating() {
+    ratingPrompt.m_state = Controls::KNTextPanel::Hidden;
+    for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Hide();
 }
 
 }  // namespace Dialogs

@@ -1,6 +1,5 @@
 // The dial pad's two call routes, which the contact list places calls
-// through after putting the number into the pad's number box. The dial pad
-// implements it; until it does, the lists only show the number there.
+// through after putting the number into the pad's number box.
 #pragma once
 
 namespace Kestrin {

@@ -93,7 +93,7 @@ void KNGroupCallDialog::LoadSkinImages() {
     m_iconPaths[1] = directory + "\\icon_delete.ico";
     m_iconPaths[2] = directory + "\\icon_edit.ico";
     if (m_menu.GetSafeHmenu() == nullptr) m_menu.LoadMenu(IDR_GROUP_MENU);
-    m_menu.SetStyle(directory + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+    m_menu.SetPageStyle(directory);
     for (UINT i = 0; i < 3; ++i) m_menu.SetItemIcon(i, m_iconPaths[i]);
 }
 
@@ -221,17 +221,22 @@ void KNGroupCallDialog::ShowConferencePanel() {
     CWnd* conference = mainWindow->m_pCallFriendGroupDialog.get();
     conference->SetWindowPos(nullptr, page.left + 280, page.bottom - 470, 320, 500, SWP_NOZORDER);
     conference->ShowWindow(SW_SHOW);
+    conference->SetForegroundWindow();
 }
 
 void KNGroupCallDialog::OpenSelectedGroup() {
     KNUser* row = SelectedRow();
     if (row == nullptr) return;
     LoadConferenceGroup(NameBeforeCount(row->displayName));
+    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
     if (IsConferenceWindowVisible()) {
         InvalidateConferenceWindow();
-    } else if (mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr) {
+    } else {
         mainWindow->m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
     }
+    // The window asked for comes to the front, also when it was open behind
+    // the main window; under Wine a shown window may otherwise stay below.
+    mainWindow->m_pCallFriendGroupDialog->SetForegroundWindow();
 }
 
 // ---- commands ------------------------------------------------------------------

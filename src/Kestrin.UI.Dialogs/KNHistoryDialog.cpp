@@ -106,7 +106,7 @@ void KNHistoryDialog::LoadSkinImages() {
     m_callIcon = folder + "\\icon_call.ico";
     m_addIcon = folder + "\\icon_add.ico";
     m_menu.LoadMenu(161);
-    m_menu.SetStyle(folder + "\\Menu_Separator.bmp", 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
+    m_menu.SetPageStyle(folder);
     m_menu.SetItemIcon(0, m_callIcon);
     m_menu.SetItemIcon(1, m_addIcon);
 }

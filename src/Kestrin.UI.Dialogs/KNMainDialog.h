@@ -257,8 +257,10 @@ public:
     // The contact editor's group saves, for the logged-in account, on the
     // calling thread; they block up to the account client's time-outs. An
     // add gives a group without an identifier a new one for the request only.
-    bool AddGroup(FriendGrop* group);
-    bool UpdateGroup(FriendGrop* group);
+    // False when the service refused or did not answer; a refusal's own text
+    // lands in *refusalText.
+    bool AddGroup(FriendGrop* group, CString* refusalText = nullptr);
+    bool UpdateGroup(FriendGrop* group, CString* refusalText = nullptr);
     // False when the service refused or did not answer; a refusal's own text
     // lands in *refusalText.
     bool DeleteGroupOnService(const CString& groupId, CString* refusalText = nullptr);

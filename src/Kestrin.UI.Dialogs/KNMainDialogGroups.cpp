@@ -457,6 +457,7 @@ void KNMainDialog::OnTreeDblClk(UINT id, NMHDR* header, LRESULT* result) {
         } else {
             m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
         }
+        m_pCallFriendGroupDialog->SetForegroundWindow();
     }
 }
 

@@ -93,14 +93,20 @@ bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusal
     return requests.DeleteGroup(groupId, refusalText);
 }
 
-bool KNMainDialog::AddGroup(FriendGrop* group) {
+bool KNMainDialog::AddGroup(FriendGrop* group, CString* refusalText) {
+    if (refusalText != nullptr) refusalText->Empty();
     if (group == nullptr || m_account.IsEmpty()) return false;
-    return KNAccountRequests(m_accountClient, m_account).AddGroup(*group);
+    KNAccountRequests requests(m_accountClient, m_account);
+    requests.SetAbortEvent(m_stopper->AbortEvent());
+    return requests.AddGroup(*group, refusalText);
 }
 
-bool KNMainDialog::UpdateGroup(FriendGrop* group) {
+bool KNMainDialog::UpdateGroup(FriendGrop* group, CString* refusalText) {
+    if (refusalText != nullptr) refusalText->Empty();
     if (group == nullptr || m_account.IsEmpty()) return false;
-    return KNAccountRequests(m_accountClient, m_account).UpdateGroup(*group);
+    KNAccountRequests requests(m_accountClient, m_account);
+    requests.SetAbortEvent(m_stopper->AbortEvent());
+    return requests.UpdateGroup(*group, refusalText);
 }
 
 bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }

@@ -20,6 +20,7 @@
 #include <afx/CProbeWriter.h>
 
 #include <memory>
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -402,9 +403,18 @@ void KNSearcherDialog::SaveGroup() {
     HideAndEmpty();
     if (mainWindow == nullptr) return;
 
+    CString refusal;
     if (!renameMode) {
         if (!mainWindow->IsGroupNameUnused(name)) {
             Notice("群组已存在");
+            return;
+        }
+        FriendGrop group;
+        group.group_name = name;
+        group.group_type = "private";
+        if (!mainWindow->AddGroup(&group, &refusal)) {
+            // The service holds no such group: nothing shows it.
+            NoticeGroupFailure(refusal);
             return;
         }
         if (mainWindow->m_groupTree.GetSafeHwnd() != nullptr) {
@@ -412,32 +422,37 @@ void KNSearcherDialog::SaveGroup() {
                 "0", Kestrin::Data::KNUser("", name + "(1)", "./Skins/Default/group.png", "", "", "", nullptr, 0, "",
                                            "", "", "", 0, "", "", nullptr));
         }
-        FriendGrop group;
-        group.group_name = name;
-        group.group_type = "private";
-        mainWindow->AddGroup(&group);
     } else {
         if (name == oldGroupName) return;
         // By identifier: two groups may carry one name, and a long name is
         // shown shortened.
-        std::unique_ptr<FriendGrop> renamed;
+        FriendGrop renamed;
+        std::vector<std::unique_ptr<userPhone>> members;
+        bool found = false;
         for (const FriendGrop* group : mainWindow->m_groups) {
             if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
             if (IsDefaultGroup(*group, mainWindow->m_account)) break;
-            renamed = std::make_unique<FriendGrop>();
-            renamed->group_id = group->group_id;
-            renamed->group_type = group->group_type;
-            renamed->group_name = name;
-            for (const userPhone* member : group->members) renamed->members.push_back(new userPhone(*member));
+            renamed.group_id = group->group_id;
+            renamed.group_type = group->group_type;
+            renamed.group_name = name;
+            // The update carries the members: the service keeps what it gets.
+            for (const userPhone* member : group->members) {
+                members.push_back(std::make_unique<userPhone>(*member));
+                renamed.members.push_back(members.back().get());
+            }
+            found = true;
             break;
         }
-        if (renamed != nullptr) {
-            mainWindow->UpdateGroup(renamed.get());
-            for (userPhone* member : renamed->members) delete member;
-            renamed->members.clear();
+        if (found && !mainWindow->UpdateGroup(&renamed, &refusal)) {
+            NoticeGroupFailure(refusal);
+            return;
         }
     }
     if (mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+}
+
+void KNSearcherDialog::NoticeGroupFailure(const CString& refusal) const {
+    Notice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
 }
 
 void KNSearcherDialog::PublishProbeState(CProbeWriter& writer) {

@@ -113,6 +113,8 @@ private:
     // given the number, the editor emptied and hidden.
     void FinishContactSave(const CString& number);
     void Notice(const CString& text) const;
+    // A group request the service refused (its text) or never answered.
+    void NoticeGroupFailure(const CString& refusal) const;
     void HideAndEmpty();
 };
 

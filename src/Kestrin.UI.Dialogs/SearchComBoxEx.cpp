@@ -103,11 +103,15 @@ void SearchComBoxEx::DrawBackground(CDC* dc) {
     // The box paints itself: the page clips its children. Only the frame
     // around it is the page's to draw.
     if (dc == nullptr || GetSafeHwnd() == nullptr) return;
+    DrawImageStretched(dc, m_frame.get(), FrameRect());
+}
+
+CRect SearchComBoxEx::FrameRect() const {
     CRect client;
-    GetClientRect(&client);
+    if (GetSafeHwnd() != nullptr) GetClientRect(&client);
     const int left = client.left + 45;
     const int top = client.top + 105;
-    DrawImageStretched(dc, m_frame.get(), CRect(left, top, left + 185, top + 35));
+    return CRect(left, top, left + 185, top + 35);
 }
 
 }  // namespace Dialogs

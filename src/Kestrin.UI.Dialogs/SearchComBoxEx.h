@@ -27,6 +27,8 @@ public:
     void SetBoldFont(int pointSize);
     // The frame picture around the box, into the page's drawing.
     void DrawBackground(CDC* dc);
+    // The frame drawn around the box, in the page's coordinates.
+    CRect FrameRect() const;
 
     // The text the key being pressed leaves, from the text and the selection
     // [start, end) before it; the second member tells whether the key may

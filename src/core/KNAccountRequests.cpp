@@ -41,11 +41,13 @@ std::string ContextBody(const Json::Value& context, const char* operation) {
     return WriteBody(body);
 }
 
-// A change the service did not refuse; a refusal's text for the user.
+// A change the service answered and did not refuse; a refusal's text for
+// the user. A reply that cannot be read confirms nothing.
 bool Accepted(const AccountRequestOutcome& outcome, const std::string& reply, CString* refusalText = nullptr) {
     if (refusalText != nullptr) refusalText->Empty();
     const AccountReply read(outcome, reply);
-    const bool refused = read.IsObject() && AccountReply::Text(read.Root(), "result") == "failed";
+    if (!read.IsObject()) return false;
+    const bool refused = AccountReply::Text(read.Root(), "result") == "failed";
     if (refused && refusalText != nullptr) *refusalText = AccountReply::Text(read.Root(), "text");
     return outcome.Succeeded() && !refused;
 }
@@ -119,10 +121,10 @@ GroupQuery KNAccountRequests::QueryGroups() const {
     return query;
 }
 
-bool KNAccountRequests::AddGroup(const FriendGrop& group) const {
+bool KNAccountRequests::AddGroup(const FriendGrop& group, CString* refusalText) const {
     // Made on every add, used only for a group without an identifier.
     const CString newId = NewGroupId();
-    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id, nullptr);
+    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id, refusalText);
 }
 
 bool KNAccountRequests::UpdateGroup(const FriendGrop& group, CString* refusalText) const {

@@ -56,7 +56,7 @@ public:
     // False when the transfer failed, the status was not 2xx or the service
     // answered "result" "failed". An add gives a group without an identifier
     // a new one for the request only; the group is not changed.
-    bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group) const;
+    bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group, CString* refusalText = nullptr) const;
     // A refusal's "text", when the service sent one, lands in *refusalText
     // (emptied first); a failed transfer leaves it empty.
     bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group, CString* refusalText = nullptr) const;

@@ -148,6 +148,11 @@ TEST_F(AccountGroups, ChangesRoundTripInChineseAndAnswerWhetherTheServiceTookThe
     EXPECT_FALSE(requests.AddGroup(group));
     ASSERT_TRUE(AddFault(KNAccountRequests::kGroupPath, "\"mode\":\"close\""));
     EXPECT_FALSE(requests.DeleteGroup("g-0002"));
+    // So is a reply that says nothing readable.
+    ASSERT_TRUE(AddFault(KNAccountRequests::kGroupPath, "\"mode\":\"not_json\""));
+    EXPECT_FALSE(requests.AddGroup(group));
+    ASSERT_TRUE(AddFault(KNAccountRequests::kGroupPath, "\"mode\":\"empty\""));
+    EXPECT_FALSE(requests.UpdateGroup(group));
 }
 
 TEST_F(AccountGroups, TheTimeOfAChangeIsTheLocalTimeZeroPadded) {

@@ -153,13 +153,63 @@ std::string CallingTest::PanelFont(const char* name) { return PadState()["panels
 
 bool CallingTest::ButtonShown(int index) { return PadState()["buttons"][index]["shown"].asBool(); }
 
+namespace {
+
+RECT RectIn(const Json::Value& value, const char* member) {
+    Json::Value holder;
+    holder["rect"] = value[member];
+    return RectOf(holder);
+}
+
+}  // namespace
+
+RECT CallingTest::Inked(const char* name) { return RectIn(PadState()["panels"][name], "inked"); }
+
+std::string CallingTest::OverlappingTexts() {
+    const Json::Value state = PadState();
+    struct Item {
+        std::string name;
+        RECT rect;
+    };
+    std::vector<Item> texts;
+    for (const std::string& name : state["panels"].getMemberNames()) {
+        const Json::Value& panel = state["panels"][name];
+        if (panel["shown"].asBool() && !panel["text"].asString().empty()) texts.push_back({name, RectIn(panel, "inked")});
+    }
+    std::vector<Item> others{{"numberFrame", RectIn(state, "numberFrame")}};
+    if (state["ratesLink"]["shown"].asBool()) others.push_back({"ratesLink", RectOf(state["ratesLink"])});
+    for (int key : {Kestrin::UI::Dialogs::CKeyBoard::DeleteKey, Kestrin::UI::Dialogs::CKeyBoard::AddContactKey,
+                    Kestrin::UI::Dialogs::CKeyBoard::RatingGood, Kestrin::UI::Dialogs::CKeyBoard::RatingFair,
+                    Kestrin::UI::Dialogs::CKeyBoard::RatingBad}) {
+        const Json::Value& button = state["buttons"][key];
+        if (button["shown"].asBool()) others.push_back({"key " + std::to_string(key), RectOf(button)});
+    }
+    std::string found;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::vector<Item> against(texts.begin() + i + 1, texts.end());
+        against.insert(against.end(), others.begin(), others.end());
+        for (const Item& other : against) {
+            RECT both{};
+            if (::IntersectRect(&both, &texts[i].rect, &other.rect)) found += texts[i].name + " over " + other.name + "\n";
+        }
+    }
+    return found;
+}
+
 std::string CallingTest::NumberText() { return PadState()["numberText"].asString(); }
 
 void CallingTest::ClickKey(int index) {
     const Json::Value button = PadState()["buttons"][index];
     ASSERT_TRUE(button["shown"].asBool()) << "key " << index << " is not shown";
     const RECT r = RectOf(button);
-    ClickAt(PadHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Press and release queued together: a click shorter than the delete
+    // key's 150 ms repeat, however slowly the machine pumps (a timer tick
+    // comes only once the queue holds no posted message).
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(PadHwnd(), WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(PadHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(PadHwnd(), WM_LBUTTONUP, 0, at);
+    PumpPending();
 }
 
 void CallingTest::PressKey(UINT virtualKey) {

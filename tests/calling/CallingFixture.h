@@ -92,6 +92,12 @@ protected:
     RECT PanelRect(const char* name);
     std::string PanelFont(const char* name);
     bool ButtonShown(int index);
+    // Where a panel's text lands, as the pad draws it.
+    RECT Inked(const char* name);
+    // The pad's shown texts that lie over one another, over the rates link,
+    // the delete, add or rating keys or the number box's frame, as
+    // "a over b" lines; empty when none does.
+    std::string OverlappingTexts();
     std::string State() { return Panel("stateLine"); }
     std::string NumberText();
 

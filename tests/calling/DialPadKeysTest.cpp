@@ -1,11 +1,15 @@
 // The dial pad's keys and number box: inserting and replacing, the location
 // line while typing and deleting, the repeating delete key, Enter,
-// completion from the list, the rates link and the contact editor's key.
+// completion from the list, the rates link and adding the typed number as
+// a contact.
 #include "CallingFixture.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
+#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
+#include "core/ContactDatabase.h"
 
 #include <commctrl.h>
 
@@ -66,6 +70,7 @@ TEST_F(DialPadKeys, TheLocationShowsFromTheFourthKeyAndGoesBelowSevenWhileDeleti
     EXPECT_TRUE(Shown("hintInternational"));
     EXPECT_TRUE(Shown("ratesLink"));
     EXPECT_FALSE(Shown("locationLine"));
+    EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), "dialpad-idle");
 
     const int keys[] = {CKeyBoard::Key1, CKeyBoard::Key3, CKeyBoard::Key8};
@@ -95,6 +100,7 @@ TEST_F(DialPadKeys, TheLocationShowsFromTheFourthKeyAndGoesBelowSevenWhileDeleti
     ASSERT_EQ("13800138000", NumberText());
     EXPECT_FALSE(Location("13800138000").empty()) << "the shipped database knows the number";
     EXPECT_EQ(Location("13800138000"), Panel("locationLine"));
+    EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), "dialpad-typed");
 
     // Deleting back: shown down to seven characters, gone at six.
@@ -230,15 +236,18 @@ TEST_F(DialPadKeys, TheRatesLinkOpensTheRatesPageOnTheWebBase) {
     EXPECT_EQ(SW_SHOWNORMAL, shell_.shows[0]);
 }
 
-TEST_F(DialPadKeys, TheAddKeyOpensTheContactEditorWithTheTypedNumber) {
-    Type("13612345678");
+TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
+    // The account's contacts come down at login; the new one joins them.
+    ASSERT_TRUE(WaitFor([this] { return Main()->SyncsFinished() > 0; })) << "no contact download";
+    const int listed = Main()->m_pContact->ContactCount();
+    Type("13612345699");
     ClickKey(CKeyBoard::AddContactKey);
     Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->m_pSearcherDialog.get();
     ASSERT_TRUE(editor->IsWindowVisible());
     CString title;
     editor->GetWindowText(title);
     EXPECT_EQ(u8"添加联系人", Utf8(title));
-    EXPECT_EQ("13612345678", Utf8(editor->GetNumberText()));
+    EXPECT_EQ("13612345699", Utf8(editor->GetNumberText()));
     EXPECT_TRUE(editor->addMode);
     EXPECT_FALSE(editor->groupMode);
     EXPECT_FALSE(editor->renameMode);
@@ -251,6 +260,27 @@ TEST_F(DialPadKeys, TheAddKeyOpensTheContactEditorWithTheTypedNumber) {
     EXPECT_EQ(page.bottom - 250, placed.top);
     EXPECT_EQ(300, placed.Width());
     EXPECT_EQ(150, placed.Height());
+
+    // Named and saved, the contact is stored with the number's home and
+    // listed, and the number box offers the number from then on.
+    ::SetWindowTextW(editor->nameEdit.GetSafeHwnd(), L"王小明");
+    const CRect ok = editor->m_buttons[Kestrin::UI::Dialogs::KNSearcherDialog::OkButton].m_rect;
+    ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_FALSE(Host()->GetNoticeBox()->IsWindowVisible()) << Utf8(Host()->GetNoticeBox()->GetLine(0));
+    const auto stored = Main()->m_contactDatabase->FindContactsByPhone("13612345699");
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(u8"王小明", Utf8(stored[0]->name));
+    EXPECT_EQ(Utf8(Main()->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", "13612345699")),
+              Utf8(stored[0]->area));
+    EXPECT_EQ(0, stored[0]->type);
+    EXPECT_EQ(listed + 1, Main()->m_pContact->ContactCount());
+    HWND box = ::GetDlgItem(PadHwnd(), CKeyBoard::IDC_NUMBER_BOX);
+    EXPECT_NE(CB_ERR, ::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("13612345699")));
+    Pad()->SetNumberText("");
+    Type("1361234569");
+    EXPECT_EQ("13612345699", NumberText()) << "completed from the list";
 }
 
 struct EditedCase {

@@ -152,6 +152,26 @@ TEST_P(Declines, ShowTheCallerWithItsHomeAndWriteOneMissedRow) {
     EXPECT_FALSE(Shown("hintMobile"));
     EXPECT_TRUE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_FALSE(ButtonShown(CKeyBoard::HangUpKey));
+    // The look: the caller and the state centred in the call's fonts, the
+    // length beside its label, the home in the small font above the number
+    // box, no rates link, nothing drawn over anything else.
+    EXPECT_EQ(u8"拒绝接听！", State());
+    EXPECT_EQ("F4", PanelFont("nameLine"));
+    EXPECT_EQ("F1", PanelFont("locationLine"));
+    EXPECT_FALSE(Shown("ratesLink"));
+    EXPECT_TRUE(Shown("durationLine"));
+    EXPECT_EQ("00:00:00", Panel("durationLine"));
+    CRect page;
+    Pad()->GetClientRect(&page);
+    for (const char* line : {"nameLine", "stateLine"}) {
+        const RECT ink = Inked(line);
+        EXPECT_NEAR(page.Width() / 2, (ink.left + ink.right) / 2, 2) << line;
+    }
+    const RECT label = Inked("durationLabel");
+    const RECT duration = Inked("durationLine");
+    EXPECT_EQ(label.top, duration.top);
+    EXPECT_LT(label.right, duration.left);
+    EXPECT_EQ("", OverlappingTexts());
     if (GetParam().slot == KNCallInComeDialog::DeclineSlot) SaveShotIfAsked(Main()->GetSafeHwnd(), "dialpad-declined");
     ResumeSip();
 

@@ -127,7 +127,13 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
     const OutgoingCase& c = GetParam();
     if (c.contact) AddContact(u8"张伟", c.number, u8"北京");
     QueueOutcome(c.outcome, c.number, c.answered ? 600000 : 0);
+    // The dialling look, read before the library reports anything.
+    PauseSip();
     DialNumber(c.number, c.callKey);
+    EXPECT_EQ(u8"拨号中...", State());
+    EXPECT_EQ("", OverlappingTexts());
+    SaveShotIfAsked(Main()->GetSafeHwnd(), ("dialpad-" + std::string(c.name) + "-dialling").c_str());
+    ResumeSip();
     EXPECT_TRUE(Main()->m_inCall || !c.answered);
     ASSERT_TRUE(WaitSipLog("invite", 1));
     EXPECT_EQ(std::string(c.prefix) + c.number, SipLog("invite")[0]["dialled"].asString());
@@ -138,6 +144,8 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
     if (c.answered) {
         ASSERT_TRUE(WaitState(u8"振铃中..."));
         EXPECT_TRUE(HostTimerRuns(CKestrinIMDlg::kRingingTimer));
+        EXPECT_EQ("", OverlappingTexts());
+        SaveShotIfAsked(Main()->GetSafeHwnd(), ("dialpad-" + std::string(c.name) + "-ringing").c_str());
         const std::string id = CallWith(c.number);
         AnswerFarEnd(id);
         ASSERT_TRUE(WaitState(u8"通话中..."));
@@ -150,10 +158,13 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
         EXPECT_EQ(Utf8(FormatDuration(Host()->GetCallSeconds())), Panel("durationLine"));
         EXPECT_EQ("00:00:03", Panel("durationLine"));
         EXPECT_TRUE(Shown("durationLine"));
+        EXPECT_EQ("", OverlappingTexts());
         ASSERT_TRUE(WaitSipLog("answered", 1));
         HangUpFarEnd(id);
     }
     ASSERT_TRUE(WaitState(c.endState)) << State();
+    EXPECT_EQ("", OverlappingTexts());
+    SaveShotIfAsked(Main()->GetSafeHwnd(), ("dialpad-" + std::string(c.name) + "-end").c_str());
     EXPECT_FALSE(Main()->m_inCall);
     EXPECT_TRUE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_TRUE(ButtonShown(CKeyBoard::ChargedCallKey));
@@ -292,6 +303,7 @@ TEST_F(OutgoingCalls, HangingUpAConnectedCallOffersTheRatingAndKeepsIt) {
     for (int rating : {CKeyBoard::RatingGood, CKeyBoard::RatingFair, CKeyBoard::RatingBad}) {
         EXPECT_TRUE(state["buttons"][rating]["shown"].asBool()) << rating;
     }
+    EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), "dialpad-rating");
     ASSERT_TRUE(WaitSipLog("call_end", 1));
     EXPECT_EQ("hung_up_by_program", SipLog("call_end")[0]["how"].asString());
@@ -340,6 +352,7 @@ TEST_P(Dtmf, EachKeySendsItsOwnDigitWhereverTheCaretIs) {
     StartLoggedIn();
     AddContact(u8"李娜", "13612345678", u8"上海");
     ConnectCall("13612345678", CKeyBoard::FreeCallKey, 1);
+    EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), "dialpad-talking");
 
     ClickKey(CKeyBoard::Key5);

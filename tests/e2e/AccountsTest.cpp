@@ -40,43 +40,8 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), Utf8(name)) != names.end();
 }
 
-// The popup menu the run has open, if any.
-HWND OpenMenu(const ProgramRun& run) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{run.ProcessId(), nullptr};
-    ::EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            char cls[32] = {};
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (pid != s->pid || !::IsWindowVisible(h) || std::string(cls) != "#32768") return TRUE;
-            s->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 class Accounts : public SubscriberStory {
 protected:
-    // The hand picks an item of the open popup menu: `fromBottom` 0 is the
-    // last item. The menu's items are one height apart (the settings menu
-    // has no separator; the tray menu's exit is last).
-    bool PickMenuItem(const ProgramRun& run, int items, int fromBottom) {
-        HWND menu = nullptr;
-        if (!WaitUntil([&] { return (menu = OpenMenu(run)) != nullptr; })) return false;
-        RECT r{};
-        ::GetWindowRect(menu, &r);
-        const int border = 3;
-        const int itemHeight = (r.bottom - r.top - 2 * border) / items;
-        const POINT at{(r.left + r.right) / 2, r.bottom - border - itemHeight * fromBottom - itemHeight / 2};
-        return hand_.Click(at) && WaitUntil([&] { return OpenMenu(run) == nullptr; });
-    }
-
     HWND LogInToMain(ProgramRun& run, const char* account, const char* password) {
         LogInByHand(run, account, password);
         if (testing::Test::HasFatalFailure()) return nullptr;

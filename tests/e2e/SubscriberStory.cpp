@@ -1,5 +1,8 @@
 #include "SubscriberStory.h"
 
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+
+#include <algorithm>
 #include <sstream>
 
 const char kDemo[] = "13800138000";
@@ -13,6 +16,27 @@ HWND ChildHolding(HWND parent, int controlId) {
         if (::GetDlgItem(child, controlId) != nullptr) return child;
     }
     return nullptr;
+}
+
+// The popup menu the run has open, if any.
+HWND OpenMenu(const ProgramRun& run) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{run.ProcessId(), nullptr};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            char cls[32] = {};
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (pid != s->pid || !::IsWindowVisible(h) || std::string(cls) != "#32768") return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 bool HasPanel(const Json::Value& snapshot, const std::string& text) {
@@ -115,6 +139,110 @@ HWND SubscriberStory::WindowShowing(const ProgramRun& run, const std::string& te
     return search.found;
 }
 
+HWND SubscriberStory::WindowWhere(const ProgramRun& run, const std::function<bool(const Json::Value&)>& test) {
+    struct Search {
+        DWORD pid;
+        const std::function<bool(const Json::Value&)>* test;
+        HWND found;
+    } search{run.ProcessId(), &test, nullptr};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
+            if (!(*s->test)(Probe(h))) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND SubscriberStory::FoundIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test) {
+    if (!snapshot.isObject()) return nullptr;
+    if (test(snapshot)) {
+        return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(snapshot["hwnd"].asString(), nullptr, 16)));
+    }
+    for (const Json::Value& child : snapshot["children"]) {
+        if (HWND found = FoundIn(child, test)) return found;
+    }
+    return nullptr;
+}
+
+bool SubscriberStory::OnScreenWhole(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    // Clear of the tray's little window at the top left as well.
+    const int x = std::max(200L, std::min(r.left, static_cast<LONG>(screenW) - (r.right - r.left)));
+    const int y = std::max(60L, std::min(r.top, static_cast<LONG>(screenH) - (r.bottom - r.top)));
+    return MoveTo(window, x, y);
+}
+
+bool SubscriberStory::MoveTo(HWND window, int x, int y) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    if (x == r.left && y == r.top) return true;
+    ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return WaitUntil([&] {
+        ::GetWindowRect(window, &r);
+        return r.left == x && r.top == y;
+    });
+}
+
+bool SubscriberStory::PickMenuItem(const ProgramRun& run, int items, int fromBottom) {
+    HWND menu = nullptr;
+    if (!WaitUntil([&] { return (menu = OpenMenu(run)) != nullptr; })) return false;
+    RECT r{};
+    ::GetWindowRect(menu, &r);
+    const int border = 3;
+    const int itemHeight = (r.bottom - r.top - 2 * border) / items;
+    const POINT at{(r.left + r.right) / 2, r.bottom - border - itemHeight * fromBottom - itemHeight / 2};
+    return hand_.Click(at) && WaitUntil([&] { return OpenMenu(run) == nullptr; });
+}
+
+bool SubscriberStory::ClickOn(HWND target, POINT at, bool twice) {
+    // The advertisement window shows itself a while after the login, in
+    // front and over the middle of the screen. Wine stacks it above even the
+    // program's topmost windows on the display while the window manager's
+    // order says otherwise, so where it lies over the point the hand closes
+    // it first, as a user would.
+    struct Search {
+        DWORD pid;
+        HWND mine;
+        POINT at;
+        HWND found;
+    } search{0, ::GetAncestor(target, GA_ROOT), at, nullptr};
+    ::GetWindowThreadProcessId(target, &search.pid);
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            char title[32] = {};
+            ::GetWindowTextA(h, title, sizeof title);
+            RECT r{};
+            ::GetWindowRect(h, &r);
+            if (pid != s->pid || h == s->mine || !::IsWindowVisible(h) || std::string(title) != "Vonari资讯" ||
+                !::PtInRect(&r, s->at)) {
+                return TRUE;
+            }
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) {
+        HWND advert = search.found;
+        if (!ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton) ||
+            !WaitUntil([&] { return !::IsWindowVisible(advert); })) {
+            ADD_FAILURE() << "the advertisement window over the point would not close";
+            return false;
+        }
+    }
+    return twice ? hand_.DoubleClick(at) : hand_.Click(at);
+}
+
 bool SubscriberStory::ClickCaptioned(HWND window, const char* kind, const std::string& caption) {
     Json::Value control;
     if (!WaitUntil([&] {
@@ -124,7 +252,7 @@ bool SubscriberStory::ClickCaptioned(HWND window, const char* kind, const std::s
         ADD_FAILURE() << "no " << kind << " captioned " << Utf8(caption);
         return false;
     }
-    return hand_.Click(OnScreen(window, control["rect"]));
+    return ClickOn(window, OnScreen(window, control["rect"]));
 }
 
 bool SubscriberStory::ClickIndexed(HWND window, const char* kind, int index) {
@@ -144,7 +272,7 @@ bool SubscriberStory::ClickIndexed(HWND window, const char* kind, int index) {
         ADD_FAILURE() << "no " << kind << " number " << index << "; there are" << present;
         return false;
     }
-    return hand_.Click(OnScreen(window, control["rect"]));
+    return ClickOn(window, OnScreen(window, control["rect"]));
 }
 
 int SubscriberStory::ControlState(HWND window, const char* kind, const std::string& caption) {
@@ -153,7 +281,7 @@ int SubscriberStory::ControlState(HWND window, const char* kind, const std::stri
 }
 
 bool SubscriberStory::TypeInto(HWND edit, const std::string& text) {
-    return hand_.Click(CentreOnScreen(edit)) && hand_.ClearField() && hand_.Type(text);
+    return ClickOn(edit, CentreOnScreen(edit)) && hand_.ClearField() && hand_.Type(text);
 }
 
 void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, const std::string& password) {

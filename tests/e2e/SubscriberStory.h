@@ -42,6 +42,23 @@ protected:
     static POINT CentreOnScreen(HWND child);
     // A visible top-level window of the run that shows a panel with the text.
     static HWND WindowShowing(const ProgramRun& run, const std::string& text);
+    // A visible top-level window of the run whose snapshot passes the test.
+    static HWND WindowWhere(const ProgramRun& run, const std::function<bool(const Json::Value&)>& test);
+    // A window inside the snapshot (itself or a child at any depth) that
+    // passes the test; null when none does.
+    static HWND FoundIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test);
+    // The window moved wholly onto the screen, as a user drags a window that
+    // opened partly off it; false when it did not get there.
+    static bool OnScreenWhole(HWND window);
+    // The window dragged to that place of the screen. The stories keep the
+    // main window at the left, clear of the advertisement window that shows
+    // itself in the middle of the screen a while after the login.
+    static bool MoveTo(HWND window, int x, int y);
+
+    // The hand clicks a point meant for `target` (a window of the run, or one
+    // of its children); the advertisement window, when it popped up over the
+    // point by itself, is closed first, as a user would.
+    bool ClickOn(HWND target, POINT at, bool twice = false);
 
     // The hand clicks the drawn control of `window` with that caption, or
     // that index (for pictures with no caption).
@@ -53,6 +70,10 @@ protected:
     bool TypeInto(HWND edit, const std::string& text);
     // The login page of the login window, typed into and "登录" clicked by hand.
     void LogInByHand(ProgramRun& run, const std::string& account, const std::string& password);
+
+    // The hand picks an item of the popup menu the run has open: `fromBottom`
+    // 0 is the last item. The items must be one height apart.
+    bool PickMenuItem(const ProgramRun& run, int items, int fromBottom);
 
     // A picture of the window into VONARI_E2E_SHOTS when that names a folder.
     void ShootIfAsked(const char* name, HWND window);

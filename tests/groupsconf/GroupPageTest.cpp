@@ -6,7 +6,6 @@
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -15,44 +14,11 @@ const char kTesterPassword[] = "222222";
 const char kEmpty[] = "13700137000";
 const char kEmptyPassword[] = "111111";
 
-// The visible popup menu of this thread.
-HWND PopupMenu() {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            char name[16] = {};
-            ::GetClassNameA(h, name, sizeof name);
-            if (std::string(name) == "#32768" && ::IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(p) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class GroupPageTest : public GroupsConfTest {
-protected:
-    // Chooses the context menu's item `position` (0 new, 1 delete, 2 rename)
-    // on the row, by keys, as a user would.
-    void ChooseFromMenu(const std::string& row, int position) {
-        HWND page = Page()->GetSafeHwnd();
-        std::vector<std::function<void(HWND)>> steps{[page, position](HWND) {
-            for (int i = 0; i <= position; ++i) PostKey(page, VK_DOWN);
-            PostKey(page, VK_RETURN);
-        }};
-        ScriptedSteps keys(&PopupMenu, steps);
-        ASSERT_TRUE(RightClickRow(PageTree(), row));
-        EXPECT_TRUE(keys.Done()) << "the menu did not open";
-        PumpPending();
-    }
-};
+using GroupPageTest = GroupsConfTest;
 
 TEST_F(GroupPageTest, RowsShowTheGroupsAsTheServiceHoldsThemEachWithItsIdentifier) {
     LogInAs(kTester, kTesterPassword);

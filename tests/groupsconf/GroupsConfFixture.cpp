@@ -10,6 +10,7 @@
 #include <afx/CWinApp.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 StandIns& Services() {
@@ -51,6 +52,24 @@ void PostClick(HWND hWnd, UINT down, UINT up, int x, int y) {
     ::PostMessageA(hWnd, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at);
     ::PostMessageA(hWnd, up, 0, at);
     PumpPending();
+}
+
+// The visible popup menu of this thread.
+HWND PopupMenu() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            char name[16] = {};
+            ::GetClassNameA(h, name, sizeof name);
+            if (std::string(name) == "#32768" && ::IsWindowVisible(h)) {
+                *reinterpret_cast<HWND*>(p) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool RowRect(HWND tree, const std::string& name, RECT* rect) {
@@ -185,6 +204,18 @@ void GroupsConfTest::ClickButton(HWND window, int index) {
     const RECT r = RectOf(button);
     ASSERT_LT(r.left, r.right) << "button " << index << " is hidden";
     ClickAt(window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void GroupsConfTest::ChooseFromMenu(const std::string& row, int position) {
+    HWND page = Page()->GetSafeHwnd();
+    std::vector<std::function<void(HWND)>> steps{[page, position](HWND) {
+        for (int i = 0; i <= position; ++i) PostKey(page, VK_DOWN);
+        PostKey(page, VK_RETURN);
+    }};
+    ScriptedSteps keys(&PopupMenu, steps);
+    ASSERT_TRUE(RightClickRow(PageTree(), row));
+    EXPECT_TRUE(keys.Done()) << "the menu did not open";
+    PumpPending();
 }
 
 int GroupsConfTest::LastSeq(const std::string& party) const {

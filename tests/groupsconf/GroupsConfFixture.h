@@ -61,6 +61,9 @@ protected:
     static bool RightClickRow(HWND tree, const std::string& name);
     // A click on a windowless button of a window, by the probe's rectangle.
     static void ClickButton(HWND window, int index);
+    // Chooses the page's context menu item `position` (0 new, 1 delete,
+    // 2 rename) on the row, by keys, as a user would.
+    void ChooseFromMenu(const std::string& row, int position);
 
     // The group requests of this test, of one operation ("query", "add", ...).
     std::vector<Json::Value> GroupRequests(const std::string& operation) const;
