@@ -279,7 +279,14 @@ void CContact::StartFill(bool withSecretary) {
     m_tree.SetItemHeight(kRowHeight);
     m_tree.m_style = Controls::KNTreeCtrl::Contacts;
     m_tree.m_singleHeight = true;
-    if (withSecretary) m_tree.AddUser(kGroupKey, SecretaryEntry());
+    if (withSecretary) {
+        m_tree.AddUser(kGroupKey, SecretaryEntry());
+        // The badge shows on the selected entry only: unread messages keep
+        // it in view through every refill, as the poll left it.
+        if (mainWindow != nullptr && mainWindow->m_unreadCount > 0) {
+            if (Controls::_KNTreeItemInfo* secretary = SecretaryRecord()) m_tree.SelectItem(secretary->item);
+        }
+    }
 }
 
 void CContact::AddContactEntries(const ContactList& rows) {
@@ -344,15 +351,20 @@ void CContact::ShowSyncButton(bool show) {
     if (GetSafeHwnd() != nullptr) RepaintSyncArea();
 }
 
-void CContact::ShowUnreadCount(int count) {
-    if (m_tree.GetSafeHwnd() == nullptr) return;
+Controls::_KNTreeItemInfo* CContact::SecretaryRecord() const {
     // Also when the list is scrolled: the entry need not be in view.
     for (const auto& record : m_tree.m_records) {
-        if (record->kind != 0 || !record->user || record->user->displayName != kSecretaryName) continue;
+        if (record->kind == 0 && record->user && record->user->displayName == kSecretaryName) return record.get();
+    }
+    return nullptr;
+}
+
+void CContact::ShowUnreadCount(int count) {
+    if (m_tree.GetSafeHwnd() == nullptr) return;
+    if (Controls::_KNTreeItemInfo* record = SecretaryRecord()) {
         record->user->statusText.Format("%d", count);
         m_tree.SelectItem(record->item);
         m_tree.Invalidate(TRUE);
-        return;
     }
 }
 

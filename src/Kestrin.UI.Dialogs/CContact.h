@@ -165,6 +165,7 @@ protected:
 private:
     // Secretary entry's status: the unread count when there is one, else "-1".
     CString SecretaryStatus() const;
+    Controls::_KNTreeItemInfo* SecretaryRecord() const;
     void RepaintSyncArea();
     int m_contactCount = 0;
     int m_fills = 0;

@@ -17,6 +17,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kestrin {
 namespace UI {
@@ -191,12 +192,33 @@ void KNSysMsgDialog::AppendMessage(CString time, CString message) {
         const int end = html + 4;
         m_view.AppendFormattedText("  " + message.Left(http) + "\r\n", kTextColor);
         const CString address = message.Mid(http, end - http);
-        m_view.AppendLink(address, address);
+        AppendLinkInTextSize(address);
         m_view.AppendFormattedText(message.Mid(end) + "\r\n", kTextColor);
     } else {
         m_view.AppendFormattedText("  " + message + "\r\n", kTextColor);
     }
     Invalidate();
+}
+
+void KNSysMsgDialog::AppendLinkInTextSize(const CString& address) {
+    long start = 0, end = 0;
+    m_view.SetSel(-1, -1);
+    m_view.GetSel(start, end);
+    m_view.AppendLink(address, address);
+    m_view.SetSel(-1, -1);
+    m_view.GetSel(end, end);
+    if (start <= 0) return;
+    // A link at the start of a line takes the view's smaller default face,
+    // not the size of the message text: it gets the text's.
+    CHARFORMAT2A text;
+    std::memset(&text, 0, sizeof text);
+    text.cbSize = sizeof text;
+    m_view.SetSel(start - 1, start);
+    m_view.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
+    text.dwMask &= CFM_SIZE | CFM_FACE | CFM_CHARSET;
+    m_view.SetSel(start, end);
+    m_view.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
+    m_view.SetSel(-1, -1);
 }
 
 void KNSysMsgDialog::AddWelcomeMessage() {
@@ -207,6 +229,10 @@ void KNSysMsgDialog::AddWelcomeMessage() {
         if (!address.IsEmpty()) m_view.AppendLink(address, address);
         m_view.AppendFormattedText("\r\n", kTextColor);
     };
+    // The addresses follow their labels with no blank between: the view's
+    // own address detection would not see links there and would take the
+    // link format off them again.
+    m_view.SendMessage(EM_AUTOURLDETECT, FALSE, 0);
     line("感谢使用Vonari");
     line("下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话");
     line("微信公众账号：" + service.weChatAccount);
@@ -214,6 +240,7 @@ void KNSysMsgDialog::AddWelcomeMessage() {
     linkLine("官网论坛：", service.forumAddress);
     linkLine("新浪微博：", service.sinaWeiboAddress);
     linkLine("腾讯微博：", service.tencentWeiboAddress);
+    m_view.SendMessage(EM_AUTOURLDETECT, TRUE, 0);
 }
 
 void KNSysMsgDialog::ClearView() { m_view.ClearText(); }

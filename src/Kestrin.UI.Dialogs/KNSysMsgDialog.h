@@ -62,6 +62,7 @@ public:
     bool messagesLoaded = false;
 
 protected:
+    void AppendLinkInTextSize(const CString& address);
     void DoDataExchange(CDataExchange* dx) override;
     void CreateButtons();
     void LoadSkinImages();

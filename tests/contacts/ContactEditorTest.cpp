@@ -13,13 +13,22 @@ namespace {
 
 const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
 
-// The rows of the account's contact table: phone -> name and type.
-std::map<std::string, std::pair<std::string, int>> StoredContacts(const char* account) {
+using Stored = std::map<std::string, std::pair<std::string, int>>;
+
+// The rows of the account's contact table: phone -> name (UTF-8) and type.
+Stored StoredContacts(const char* account) {
     ContactDatabase db;
     db.Open(ContactsTest::DatabasePath(account).c_str());
-    std::map<std::string, std::pair<std::string, int>> rows;
+    Stored rows;
     for (const auto& c : db.GetContacts()) rows[c->phone.GetString()] = {Utf8(c->name), c->type};
     return rows;
+}
+
+// Names of a table written here in GBK, in UTF-8 as the store is read.
+Stored Utf8Rows(const Stored& gbk) {
+    Stored out;
+    for (const auto& row : gbk) out[row.first] = {Utf8(CString(row.second.first.c_str())), row.second.second};
+    return out;
 }
 
 // The group requests of one operation the service got, oldest first.
@@ -68,12 +77,12 @@ TEST_F(ContactEditorTest, AddRefusesWhatIsNoContactAndKeepsTheFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.name) + " / " + Utf8(c.number));
         OpenAdd();
-        EXPECT_EQ("添加联系人", Probe()["text"].asString());
+        EXPECT_EQ(Utf8("添加联系人"), Probe()["text"].asString());
         FillEditor(c.name, c.number);
         ClickEditorButton(KNSearcherDialog::OkButton);
         if (*c.notice != '\0') {
             EXPECT_TRUE(NoticeShown());
-            EXPECT_EQ(c.notice, NoticeText());
+            EXPECT_EQ(Utf8(c.notice), NoticeText());
             EXPECT_TRUE(Editor()->IsWindowVisible());
             EXPECT_EQ(Utf8(c.name), Probe()["state"]["nameText"].asString());
             EXPECT_EQ(Utf8(c.number), Probe()["state"]["numberText"].asString());
@@ -86,9 +95,9 @@ TEST_F(ContactEditorTest, AddRefusesWhatIsNoContactAndKeepsTheFields) {
             EXPECT_EQ("", Probe()["state"]["nameText"].asString());
             const auto rows = StoredContacts(kEmpty);
             ASSERT_EQ(1u, rows.count("12345678901234"));
-            EXPECT_EQ("李四", rows.at("12345678901234").first);
+            EXPECT_EQ(Utf8("李四"), rows.at("12345678901234").first);
             EXPECT_EQ(0, rows.at("12345678901234").second);
-            EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
+            EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
         }
     }
 }
@@ -101,7 +110,7 @@ TEST_F(ContactEditorTest, ChangesByTheMenuKeepTheMarkOrRefuseATakenNumber) {
         const wchar_t* name;
         const wchar_t* number;
         const char* notice;
-        std::map<std::string, std::pair<std::string, int>> stored;
+        Stored stored;  // names in GBK, as written here
     };
     const Case cases[] = {
         {"the name alone: the row stays, so does its subscriber mark", 2, L"张三丰", L"13800138000", "",
@@ -116,14 +125,14 @@ TEST_F(ContactEditorTest, ChangesByTheMenuKeepTheMarkOrRefuseATakenNumber) {
         SelectRow(c.row);
         RightClickAndChoose(ContactTree(), 60, c.row * CContact::kRowHeight + 10, 4);
         ASSERT_TRUE(Editor()->IsWindowVisible());
-        EXPECT_EQ("编辑联系人", Probe()["text"].asString());
+        EXPECT_EQ(Utf8("编辑联系人"), Probe()["text"].asString());
         EXPECT_FALSE(Probe()["state"]["addMode"].asBool());
         const std::string shownName = Probe()["state"]["nameText"].asString();
         EXPECT_EQ(Snapshot(Page()->GetSafeHwnd())["state"]["rememberedName"].asString(), shownName);
         FillEditor(c.name, c.number);
         ClickEditorButton(KNSearcherDialog::OkButton);
         if (*c.notice != '\0') {
-            EXPECT_EQ(c.notice, NoticeText());
+            EXPECT_EQ(Utf8(c.notice), NoticeText());
             EXPECT_TRUE(Editor()->IsWindowVisible());
             HideNotice();
             ClickEditorButton(KNSearcherDialog::CloseButton);
@@ -131,7 +140,7 @@ TEST_F(ContactEditorTest, ChangesByTheMenuKeepTheMarkOrRefuseATakenNumber) {
             EXPECT_FALSE(NoticeShown());
             EXPECT_FALSE(Editor()->IsWindowVisible());
         }
-        EXPECT_EQ(c.stored, StoredContacts(kEmpty));
+        EXPECT_EQ(Utf8Rows(c.stored), StoredContacts(kEmpty));
         // The list shows what is stored.
         std::vector<std::string> names = EntryNames(ContactTree());
         EXPECT_EQ(3u, names.size());
@@ -143,11 +152,11 @@ TEST_F(ContactEditorTest, AddingAStoredNumberIsRefusedAndTheContactStays) {
     OpenAdd();
     FillEditor(L"冒名", L"13800138000");
     ClickEditorButton(KNSearcherDialog::OkButton);
-    EXPECT_EQ("该号码已存在！", NoticeText());
+    EXPECT_EQ(Utf8("该号码已存在！"), NoticeText());
     EXPECT_TRUE(Editor()->IsWindowVisible());
     const auto rows = StoredContacts(kEmpty);
     ASSERT_EQ(1u, rows.size());
-    EXPECT_EQ(std::make_pair(std::string("张三"), 1), rows.at("13800138000"));
+    EXPECT_EQ(std::make_pair(Utf8("张三"), 1), rows.at("13800138000"));
 }
 
 TEST_F(ContactEditorTest, TheMenuDeletesWithoutAsking) {
@@ -155,7 +164,7 @@ TEST_F(ContactEditorTest, TheMenuDeletesWithoutAsking) {
     SelectRow(2);
     RightClickAndChoose(ContactTree(), 60, 2 * CContact::kRowHeight + 10, 3);
     EXPECT_FALSE(NoticeShown());
-    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
     EXPECT_EQ(0u, StoredContacts(kEmpty).count("13800138000"));
     // The secretary entry has no menu: nothing to delete there.
     SelectRow(0);
@@ -170,7 +179,7 @@ TEST_F(ContactEditorTest, EnterSavesAndEscapeDoesNothing) {
     PostKey(Editor()->numberEdit.GetSafeHwnd(), VK_ESCAPE);
     PumpPending();
     EXPECT_TRUE(Editor()->IsWindowVisible());
-    EXPECT_EQ("王五", Probe()["state"]["nameText"].asString());
+    EXPECT_EQ(Utf8("王五"), Probe()["state"]["nameText"].asString());
     EXPECT_TRUE(StoredContacts(kEmpty).empty());
     PostKey(Editor()->numberEdit.GetSafeHwnd(), VK_RETURN);
     PumpPending();
@@ -221,7 +230,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         ClickEditorButton(KNSearcherDialog::OkButton);
         EXPECT_EQ(c.keptOpen, Editor()->IsWindowVisible() != FALSE);
         if (*c.notice != '\0') {
-            EXPECT_EQ(c.notice, NoticeText());
+            EXPECT_EQ(Utf8(c.notice), NoticeText());
             HideNotice();
         } else {
             EXPECT_FALSE(NoticeShown());
@@ -294,7 +303,7 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
             EXPECT_EQ(Utf8(c.newName), sent["group_name"].asString());
             ASSERT_EQ(2u, sent["member"].size());
             EXPECT_EQ("13622222222", sent["member"][0]["phone"].asString());
-            EXPECT_EQ("丙", sent["member"][1]["name"].asString());
+            EXPECT_EQ(Utf8("丙"), sent["member"][1]["name"].asString());
         }
         PumpUntil([&] { return !Main()->IsGroupReloadRunning(); });
     }

@@ -48,13 +48,13 @@ protected:
     }
 };
 
-const std::vector<std::string> kAllInPinyinOrder = {"Vonari小秘书", "阿明", "李四", "王小二", "Zhang Li", "张三"};
+const Names kAllInPinyinOrder = {"Vonari小秘书", "阿明", "李四", "王小二", "Zhang Li", "张三"};
 
 }  // namespace
 
 TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategories) {
     LogInWith(Mixed());
-    EXPECT_EQ(kAllInPinyinOrder, EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(kAllInPinyinOrder), EntryNames(ContactTree()));
     const std::vector<TreeEntry> entries = Entries(ContactTree());
     EXPECT_EQ("-1", entries[0].status);  // no unread message: no badge
     EXPECT_EQ("", entries[0].number);
@@ -64,15 +64,15 @@ TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategorie
 
     // Friends only, chosen twice: the second choice changes nothing.
     ChooseCategory(0);
-    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "阿明", "张三"}), EntryNames(ContactTree()));
-    EXPECT_EQ("Vonari好友", PageProbe()["state"]["category"].asString());
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书", "阿明", "张三"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8("Vonari好友"), PageProbe()["state"]["category"].asString());
     const int fills = PageProbe()["state"]["fills"].asInt();
     ChooseCategory(0);
     EXPECT_EQ(fills, PageProbe()["state"]["fills"].asInt());
     // All contacts refills each time.
     ChooseCategory(1);
-    EXPECT_EQ(kAllInPinyinOrder, EntryNames(ContactTree()));
-    EXPECT_EQ("全部好友", PageProbe()["state"]["category"].asString());
+    EXPECT_EQ(Utf8(kAllInPinyinOrder), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8("全部好友"), PageProbe()["state"]["category"].asString());
     ChooseCategory(1);
     EXPECT_EQ(fills + 2, PageProbe()["state"]["fills"].asInt());
 }
@@ -80,9 +80,9 @@ TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategorie
 TEST_F(ContactListTest, AnEmptyDatabaseShowsTheSecretaryAloneAndOffersTheButton) {
     // The service has nothing for this account either.
     LogInWith({});
-    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
     ChooseCategory(0);
-    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
     EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
     // The magnifier beside the search box does nothing.
     const int searches = PageProbe()["state"]["searches"].asInt();
@@ -94,12 +94,15 @@ TEST_F(ContactListTest, AnEmptyDatabaseShowsTheSecretaryAloneAndOffersTheButton)
 TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge) {
     LogInWith({});
     // The service learns of two contacts after the login's own synchronisation.
-    ASSERT_EQ(200, Services().Post("/state/contacts", R"({"number":"13700137000","contacts":[
-        {"name":"新朋友","number":"13512345678","isvnuser":1},{"name":"老同学","number":"13512345679"}]})"));
+    ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
+        {"name":"新朋友","number":"13512345678","isvnuser":1},{"name":"老同学","number":"13512345679"}]})")));
     // An unread message that a refill must not wipe.
     Main()->m_unreadCount = 2;
     const size_t before = Services().RequestsFor("account", kDownloadPath).size();
     const int syncs = Main()->SyncsFinished();
+    // The service holds its reply until the test lets it go: the
+    // synchronisation runs until then.
+    ASSERT_TRUE(Services().Delay("account", kDownloadPath, 600));
     // The button is gone from the first press: a second press finds only the
     // animation.
     ClickButton(CContact::SyncButton);
@@ -108,6 +111,7 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     ClickButton(CContact::SyncButton);
     // However the button is reached again while the animation runs.
     Page()->OnButtonClick(CContact::SyncButton);
+    ASSERT_TRUE(Services().ClearFaults());
     ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
     PumpPending();
     EXPECT_EQ(before + 1, Services().RequestsFor("account", kDownloadPath).size());
@@ -131,7 +135,7 @@ TEST_F(ContactListTest, ServiceFaultsDuringASyncLeaveTheListAndBringTheButtonBac
         R"({"party":"account","path":"/Application/contact/download.do","mode":"cut"})",
     };
     ASSERT_EQ(200, Services().Post("/state/contacts",
-                                   R"({"number":"13700137000","contacts":[{"name":"甲","number":"13512345678"}]})"));
+                                   Utf8(R"({"number":"13700137000","contacts":[{"name":"甲","number":"13512345678"}]})")));
     for (const char* fault : faults) {
         SCOPED_TRACE(fault);
         ASSERT_TRUE(Services().ClearFaults());
@@ -140,7 +144,7 @@ TEST_F(ContactListTest, ServiceFaultsDuringASyncLeaveTheListAndBringTheButtonBac
         ClickButton(CContact::SyncButton);
         ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
         PumpPending();
-        EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+        EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
         EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
         EXPECT_FALSE(PageProbe()["state"]["syncRunning"].asBool());
     }
@@ -164,7 +168,7 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
         const char* typed;          // ASCII typed key by key
         const wchar_t* pasted;      // or Chinese pasted
         bool friendsOnly;
-        std::vector<std::string> shown;
+        Names shown;  // GBK, as written here
     };
     const Case cases[] = {
         {"138", nullptr, false, {"Zhang Li", "张三"}},  // numbers that hold 138
@@ -190,9 +194,11 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
         } else {
             TypeSearch(c.typed);
         }
-        EXPECT_EQ(c.shown, EntryNames(ContactTree()));
+        EXPECT_EQ(Utf8(c.shown), EntryNames(ContactTree()));
         // A list with no match holds no group node either.
-        if (c.shown.empty()) EXPECT_EQ(0, static_cast<int>(Page()->m_tree.GetCount()));
+        if (c.shown.empty()) {
+            EXPECT_EQ(0, static_cast<int>(Page()->m_tree.GetCount()));
+        }
     }
 }
 
@@ -203,7 +209,7 @@ TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeySe
         TypeSearch("1");
         EXPECT_TRUE(EntryNames(ContactTree()).empty());
         PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
-        EXPECT_EQ((std::vector<std::string>{"Vonari小秘书"}), EntryNames(ContactTree()));
+        EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
     }
     Page()->friendsOnly = false;
     SeedContacts(kEmpty, {userPhone("李四", "13912345678", 0)});
@@ -211,7 +217,7 @@ TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeySe
     ::SetFocus(ContactTree());
     ReleaseKeyIn(ContactTree(), VK_DOWN);
     EXPECT_EQ(searches + 1, Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt());
-    EXPECT_EQ((std::vector<std::string>{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
 }
 
 // ---- the selected entry's icons
@@ -228,12 +234,13 @@ TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
         int calls;   // calls asked for by the page afterwards, in all
         const char* route;
         const char* dialled;
+        int tab;     // the main window's tab afterwards
     };
     const Case cases[] = {
-        {"the call icon", 1, right - 20, 1, "charged", "01088886666"},
-        {"the friend-call icon", 2, right - 45, 2, "free", "13912345678"},
-        {"where both meet: the call icon alone", 4, right - 26, 3, "charged", "15000001380"},
-        {"left of both: nothing", 4, right - 80, 3, "charged", "15000001380"},
+        {"the call icon", 1, right - 20, 1, "charged", "01088886666", KNMainDialog::DialTab},
+        {"the friend-call icon", 2, right - 45, 2, "free", "13912345678", KNMainDialog::DialTab},
+        {"where both meet: the call icon alone", 4, right - 26, 3, "charged", "15000001380", KNMainDialog::DialTab},
+        {"left of both: nothing", 4, right - 80, 3, "charged", "15000001380", KNMainDialog::ContactTab},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +250,7 @@ TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
         const Json::Value page = Snapshot(Page()->GetSafeHwnd());
         EXPECT_EQ(c.calls, page["state"]["callRequests"].asInt());
         EXPECT_EQ(c.route, page["state"]["lastCallRoute"].asString());
-        EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
+        EXPECT_EQ(c.tab, Main()->GetSelectedTab());
         EXPECT_EQ(c.dialled, std::string(Main()->m_pKeyBoard->GetNumberText().GetString()));
     }
     // The secretary's open icon loads the stored messages and opens the window.
@@ -307,5 +314,5 @@ TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
     EXPECT_TRUE(EntryNames(ContactTree()).empty());
     ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
     PasteSearch(L"乗");
-    EXPECT_EQ((std::vector<std::string>{"乗客"}), EntryNames(ContactTree()));
+    EXPECT_EQ(Utf8(Names{"乗客"}), EntryNames(ContactTree()));
 }

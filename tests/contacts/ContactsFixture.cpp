@@ -53,6 +53,12 @@ std::string Utf8(const wchar_t* text) {
     return out;
 }
 
+Names Utf8(const Names& gbk) {
+    Names out;
+    for (const std::string& text : gbk) out.push_back(Utf8(CString(text.c_str())));
+    return out;
+}
+
 HINSTANCE RecordingShell::Execute(HWND, const char*, const char* file, const char*, const char*, int) {
     opened.push_back(file != nullptr ? file : "");
     return reinterpret_cast<HINSTANCE>(42);
@@ -105,14 +111,17 @@ void ContactsTest::MakeHost(bool poll) {
     AfxGetApp()->m_pMainWnd = host_.get();
     ASSERT_NE(nullptr, Main());
     ASSERT_NE(nullptr, Main()->m_accountWorkers);
+    PumpPending();
+}
+
+void ContactsTest::SetWorkerTiming(bool pollAtOnce) {
     // The waits of the workers are the service's business, not the test's:
-    // short, and the poll only when the test is about it.
+    // short, and the poll only when the test starts it.
     AccountWorkerTiming timing;
-    timing.sysMsgFirstWaitMs = poll ? 0 : 3600 * 1000;
+    timing.sysMsgFirstWaitMs = pollAtOnce ? 0 : 3600 * 1000;
     timing.downloadWaitMs = 0;
     timing.refillWaitMs = 0;
     Main()->m_accountWorkers->SetTiming(timing);
-    PumpPending();
 }
 
 bool ContactsTest::LogIn(const char* account, const char* password) {
@@ -120,13 +129,20 @@ bool ContactsTest::LogIn(const char* account, const char* password) {
     const int polls = Main()->PollsDelivered();
     g_user = account;
     g_password = password;
+    SetWorkerTiming(false);
     host_->Login(account, password);
-    return PumpUntil(
-        [&] {
-            return host_->IsLoggedIn() && Main()->IsWindowVisible() && Main()->SyncsFinished() > syncs &&
-                   (!poll_ || Main()->PollsDelivered() > polls);
-        },
-        30000);
+    if (!PumpUntil([&] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && Main()->SyncsFinished() > syncs; },
+                   30000)) {
+        return false;
+    }
+    if (!poll_) return true;
+    // The poll's reply and the synchronisation's refill race each other in
+    // the program; here the poll comes second, so that what it writes is
+    // what the test reads (tests that want the other order refill after).
+    Main()->m_accountWorkers->Stop();
+    SetWorkerTiming(true);
+    if (!Main()->m_accountWorkers->StartSysMsgPoll()) return false;
+    return PumpUntil([&] { return Main()->PollsDelivered() > polls; }, 30000);
 }
 
 void ContactsTest::LogOut() {

@@ -89,9 +89,13 @@ protected:
     void MakeHost(bool poll = false);
     // A login through the host, waited for until the main window shows and
     // the login's synchronisation has refilled the list (and, with the poll
-    // on, until its first reply reached the window).
+    // on, until its first reply, asked for after that refill, reached the
+    // window).
     bool LogIn(const char* account, const char* password);
     void LogOut();
+    // Short waits for the account workers; the poll's first one too, or an
+    // hour.
+    void SetWorkerTiming(bool pollAtOnce);
 
     KNMainDialog* Main() const { return host_->GetMainWindow(); }
     CContact* Page() const { return Main()->m_pContact.get(); }
@@ -143,5 +147,9 @@ private:
     bool poll_ = false;
 };
 
+// The probe, the stand-ins and the logs speak UTF-8; the program's own texts
+// and this file's literals are GBK. Tests compare in UTF-8.
+using Names = std::vector<std::string>;
 std::string Utf8(const CString& gbk);
 std::string Utf8(const wchar_t* text);
+Names Utf8(const Names& gbk);

@@ -47,7 +47,7 @@ TEST(RecordCaptions, TimesSayTodayOrYesterdayWithinOneMonthOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.calltime) + " / " + std::to_string(c.count));
-        EXPECT_EQ(c.caption, Caption(KNHistoryDialog::FormatRecordTime(c.calltime, c.count, c.today)));
+        EXPECT_EQ(Utf8(c.caption), Caption(KNHistoryDialog::FormatRecordTime(c.calltime, c.count, c.today)));
     }
 }
 
@@ -75,7 +75,7 @@ TEST(RecordCaptions, DurationsSpellTheirUnitsWithTheirSpacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.duration) + " / " + std::to_string(c.count));
-        EXPECT_EQ(c.caption, Caption(KNHistoryDialog::FormatRecordDuration(c.duration, c.direction, c.count)));
+        EXPECT_EQ(Utf8(c.caption), Caption(KNHistoryDialog::FormatRecordDuration(c.duration, c.direction, c.count)));
     }
 }
 
@@ -123,16 +123,16 @@ TEST_F(HistoryPageTest, RecordsShowNewestFirstWithTheirCaptions) {
     const std::vector<TreeEntry> rows = Entries(HistoryTree());
     ASSERT_EQ(4u, rows.size());
     EXPECT_EQ(Utf8("王小二"), rows[0].name);
-    EXPECT_EQ("        今天 11:00", rows[0].caption1);
+    EXPECT_EQ(Utf8("        今天 11:00"), rows[0].caption1);
     EXPECT_EQ("", rows[0].caption4);
     EXPECT_EQ("13800138000", rows[1].number);
-    EXPECT_EQ("        今天 09:05", rows[1].caption1);
-    EXPECT_EQ("     呼出1分5秒", rows[1].caption4);
-    EXPECT_EQ("上海", rows[2].status);  // the area rides along unseen
-    EXPECT_EQ("        昨天 20:00", rows[2].caption1);
-    EXPECT_EQ("          呼入42秒", rows[2].caption4);
+    EXPECT_EQ(Utf8("        今天 09:05"), rows[1].caption1);
+    EXPECT_EQ(Utf8("     呼出1分5秒"), rows[1].caption4);
+    EXPECT_EQ(Utf8("上海"), rows[2].status);  // the area rides along unseen
+    EXPECT_EQ(Utf8("        昨天 20:00"), rows[2].caption1);
+    EXPECT_EQ(Utf8("          呼入42秒"), rows[2].caption4);
     EXPECT_EQ(" 2024-05-31 08:00:01", rows[3].caption1);
-    EXPECT_EQ("            未接通", rows[3].caption4);
+    EXPECT_EQ(Utf8("            未接通"), rows[3].caption4);
     EXPECT_EQ(4, PageProbe()["state"]["records"].asInt());
     EXPECT_TRUE(PageProbe()["state"]["treeShown"].asBool());
 }
@@ -196,7 +196,7 @@ TEST_F(HistoryPageTest, ARecordCallsBackIntoTheNumberBoxOrBecomesAContact) {
     RightClickAndChoose(HistoryTree(), 40, 3 * KNHistoryDialog::kRowHeight + 10, 1);
     ASSERT_TRUE(Editor()->IsWindowVisible());
     const Json::Value editor = Snapshot(Editor()->GetSafeHwnd());
-    EXPECT_EQ("添加联系人", editor["text"].asString());
+    EXPECT_EQ(Utf8("添加联系人"), editor["text"].asString());
     EXPECT_TRUE(editor["state"]["addMode"].asBool());
     EXPECT_FALSE(editor["state"]["groupMode"].asBool());
     EXPECT_EQ("01088886666", editor["state"]["numberText"].asString());

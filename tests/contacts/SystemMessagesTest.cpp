@@ -25,6 +25,13 @@ protected:
         ASSERT_TRUE(LogIn(account, password));
         ClickTab(KNMainDialog::ContactTab);
     }
+    bool SecretarySelected() {
+        const Json::Value tree = Snapshot(ContactTree());
+        for (const Json::Value& r : tree["state"]["records"]) {
+            if (r["name"].asString() == Utf8("Vonari小秘书")) return r["selected"].asBool();
+        }
+        return false;
+    }
     // The view's text with its line breaks as "\n".
     std::string ViewText() {
         std::string text = Snapshot(Messages()->GetSafeHwnd())["state"]["viewText"].asString();
@@ -86,15 +93,19 @@ TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     EXPECT_EQ(Utf8("Vonari小秘书"), entries[0].name);
     EXPECT_EQ("3", entries[0].status);
     // The poll selected the entry, so its badge shows.
-    const Json::Value tree = Snapshot(ContactTree());
-    bool selected = false;
-    for (const Json::Value& r : tree["state"]["records"]) {
-        if (r["name"].asString() == Utf8("Vonari小秘书")) selected = r["selected"].asBool();
-    }
-    EXPECT_TRUE(selected);
-    // A refill of the list keeps the badge while the messages are unread.
+    EXPECT_TRUE(SecretarySelected());
+    // A refill of the list keeps the badge in view while the messages are
+    // unread: a fill, and the refill of a synchronisation after the poll.
     Page()->FillContacts();
     EXPECT_EQ("3", Entries(ContactTree())[0].status);
+    EXPECT_TRUE(SecretarySelected());
+    const int syncs = Main()->SyncsFinished();
+    const CRect sync = Page()->m_buttons[CContact::SyncButton].m_rect;
+    ClickAt(Page()->GetSafeHwnd(), sync.CenterPoint().x, sync.CenterPoint().y);
+    ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+    PumpPending();
+    EXPECT_EQ("3", Entries(ContactTree())[0].status);
+    EXPECT_TRUE(SecretarySelected());
     EXPECT_EQ(1, static_cast<int>(Services().RequestsFor("account", kSysMsgPath).size()));
 }
 
@@ -106,16 +117,16 @@ TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsThe
     EXPECT_EQ("0", Entries(ContactTree())[0].status);
     EXPECT_TRUE(Main()->m_sysMsgs.empty());
     const std::string text = ViewText();
-    const size_t newest = text.find("2024-06-04 08:30:00\n  您本月已获赠10分钟免费通话。");
-    const size_t middle = text.find("2024-06-03 10:00:00\n  欢迎使用Vonari！");
-    const size_t oldest = text.find("2024-06-01 12:00:00\n  每日签到送话费，详情请见 \n");
+    const size_t newest = text.find(Utf8("2024-06-04 08:30:00\n  您本月已获赠10分钟免费通话。"));
+    const size_t middle = text.find(Utf8("2024-06-03 10:00:00\n  欢迎使用Vonari！"));
+    const size_t oldest = text.find(Utf8("2024-06-01 12:00:00\n  每日签到送话费，详情请见 \n"));
     ASSERT_NE(std::string::npos, newest) << text;
     ASSERT_NE(std::string::npos, middle) << text;
     ASSERT_NE(std::string::npos, oldest) << text;
     EXPECT_LT(newest, middle);
     EXPECT_LT(middle, oldest);
     // The address from "http" to "html" is a link, the rest runs on after it.
-    EXPECT_NE(std::string::npos, text.find("http://localhost:8090/vonari/qitagongn-174.html 欢迎参加。\n"));
+    EXPECT_NE(std::string::npos, text.find(Utf8("http://localhost:8090/vonari/qitagongn-174.html 欢迎参加。\n")));
     EXPECT_TRUE(IsLink("http://localhost:8090/vonari/qitagongn-174.html"));
     EXPECT_FALSE(Snapshot(Messages()->GetSafeHwnd())["state"]["welcomeShown"].asBool());
     // Where the window stands: beside the contact page.
@@ -144,8 +155,8 @@ TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForReal
     ClickOpenIcon();
     ASSERT_TRUE(Messages()->IsWindowVisible());
     const std::string welcome = ViewText();
-    EXPECT_EQ(0u, welcome.find("感谢使用Vonari\n下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话\n"
-                               "微信公众账号：VonariPhone\nVonari官网："))
+    EXPECT_EQ(0u, welcome.find(Utf8("感谢使用Vonari\n下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话\n"
+                                    "微信公众账号：VonariPhone\nVonari官网：")))
         << welcome;
     // The addresses are the service's settings: here, pages of the web
     // site stand-in.
@@ -156,20 +167,20 @@ TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForReal
          {service.siteAddress, service.forumAddress, service.sinaWeiboAddress, service.tencentWeiboAddress}) {
         EXPECT_TRUE(IsLink(address.GetString())) << address.GetString();
     }
-    EXPECT_NE(std::string::npos, welcome.find("腾讯微博：" + site + "weibo/tencent/\n"));
+    EXPECT_NE(std::string::npos, welcome.find(Utf8("腾讯微博：") + site + "weibo/tencent/\n"));
     // The clear button leaves the welcome text alone.
     ClickMessagesButton(KNSysMsgDialog::ClearButton);
     EXPECT_EQ(welcome, ViewText());
 
     // A real message arrives at the next poll.
     ASSERT_TRUE(Services().ClearFaults());
-    ASSERT_EQ(200, Services().Post("/state/messages",
-                                   R"({"number":"13700137000","messages":[{"publish_time":"2024-07-01 09:00:00","msg_body":"新消息"}]})"));
+    ASSERT_EQ(200, Services().Post("/state/messages", Utf8(R"({"number":"13700137000","messages":[
+        {"publish_time":"2024-07-01 09:00:00","msg_body":"新消息"}]})")));
     Main()->m_accountWorkers->Stop();
     ASSERT_TRUE(Main()->m_accountWorkers->StartSysMsgPoll());
     ASSERT_TRUE(PumpUntil([&] { return Main()->m_unreadCount == 2; }, 20000));  // with the broadcast one
     ClickOpenIcon();
-    EXPECT_NE(std::string::npos, ViewText().find("  新消息\n"));
+    EXPECT_NE(std::string::npos, ViewText().find(Utf8("  新消息\n")));
     ClickMessagesButton(KNSysMsgDialog::ClearButton);
     EXPECT_EQ("", ViewText());
     EXPECT_TRUE(Stored(kEmpty).empty());
@@ -181,9 +192,9 @@ TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForReal
 }
 
 TEST_F(SystemMessagesTest, TwoMessagesOfOneSecondAreBothKeptAndShown) {
-    ASSERT_EQ(200, Services().Post("/state/messages", R"({"number":"13700137000","messages":[
+    ASSERT_EQ(200, Services().Post("/state/messages", Utf8(R"({"number":"13700137000","messages":[
         {"publish_time":"2024-07-01 09:00:00","msg_body":"第一条"},
-        {"publish_time":"2024-07-01 09:00:00","msg_body":"第二条"}]})"));
+        {"publish_time":"2024-07-01 09:00:00","msg_body":"第二条"}]})")));
     LogInPolled(kEmpty, kEmptyPassword);
     EXPECT_EQ(3, Main()->m_unreadCount);
     const std::vector<SysMsg> stored = Stored(kEmpty);
@@ -191,12 +202,12 @@ TEST_F(SystemMessagesTest, TwoMessagesOfOneSecondAreBothKeptAndShown) {
     // The stored ones join the pending ones only where time and text differ.
     ClickOpenIcon();
     const std::string text = ViewText();
-    const size_t first = text.find("  第一条");
-    const size_t second = text.find("  第二条");
+    const size_t first = text.find(Utf8("  第一条"));
+    const size_t second = text.find(Utf8("  第二条"));
     ASSERT_NE(std::string::npos, first) << text;
     ASSERT_NE(std::string::npos, second) << text;
-    EXPECT_EQ(text.rfind("  第一条"), first);  // each once
-    EXPECT_EQ(text.rfind("  第二条"), second);
+    EXPECT_EQ(text.rfind(Utf8("  第一条")), first);  // each once
+    EXPECT_EQ(text.rfind(Utf8("  第二条")), second);
 }
 
 TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
@@ -212,35 +223,35 @@ TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
     PumpPending();
     ASSERT_TRUE(Messages()->IsWindowVisible());
     EXPECT_FALSE(Messages()->messagesLoaded);
-    EXPECT_EQ(std::string::npos, ViewText().find("旧消息"));
+    EXPECT_EQ(std::string::npos, ViewText().find(Utf8("旧消息")));
     // The open icon loads them.
     ClickMessagesButton(KNSysMsgDialog::HideButton);
     ClickTab(KNMainDialog::ContactTab);
     ClickOpenIcon();
-    EXPECT_NE(std::string::npos, ViewText().find("  旧消息"));
+    EXPECT_NE(std::string::npos, ViewText().find(Utf8("  旧消息")));
 }
 
 TEST_F(SystemMessagesTest, AnotherAccountSeesNoneOfTheFirstOnesMessages) {
     LogInPolled(kRich, kRichPassword);
     ASSERT_EQ(3, Main()->m_unreadCount);
     ClickOpenIcon();
-    ASSERT_NE(std::string::npos, ViewText().find("欢迎使用Vonari！"));
+    ASSERT_NE(std::string::npos, ViewText().find(Utf8("欢迎使用Vonari！")));
     LogOut();
     EXPECT_FALSE(Messages()->IsWindowVisible());
     EXPECT_EQ(0, Main()->m_unreadCount);
     EXPECT_EQ("", ViewText());
 
     // The second account's own message, and nothing of the first's.
-    ASSERT_EQ(200, Services().Post("/state/messages",
-                                   R"({"number":"13900139000","messages":[{"publish_time":"2024-07-02 10:00:00","msg_body":"你好"}]})"));
+    ASSERT_EQ(200, Services().Post("/state/messages", Utf8(R"({"number":"13900139000","messages":[
+        {"publish_time":"2024-07-02 10:00:00","msg_body":"你好"}]})")));
     ASSERT_TRUE(LogIn(kSingle, kSinglePassword));
     ClickTab(KNMainDialog::ContactTab);
     EXPECT_EQ(2, Main()->m_unreadCount);  // with the broadcast one
     ClickOpenIcon();
     const std::string text = ViewText();
-    EXPECT_NE(std::string::npos, text.find("  你好"));
-    EXPECT_EQ(std::string::npos, text.find("欢迎使用Vonari！"));
-    EXPECT_EQ(std::string::npos, text.find("您本月已获赠"));
+    EXPECT_NE(std::string::npos, text.find(Utf8("  你好")));
+    EXPECT_EQ(std::string::npos, text.find(Utf8("欢迎使用Vonari！")));
+    EXPECT_EQ(std::string::npos, text.find(Utf8("您本月已获赠")));
     EXPECT_TRUE(Stored(kSingle).size() == 2u);
     EXPECT_EQ(3u, Stored(kRich).size());
 }
