@@ -128,7 +128,9 @@ TEST_F(CallFaults, StandInsStoppedDuringACallLeaveTheProgramAndItsDataAndCallsWo
         return rows.size() == 1 && !rows[0].time.IsEmpty() && rows[0].time != "00:00:00";
     })) << "the call's row lost its length";
     // A rating with the service gone is dropped; the window still answers.
-    if (Probe(pad)["state"]["ratingOffered"].asBool()) ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::RatingGood));
+    if (Probe(pad)["state"]["ratingOffered"].asBool()) {
+        ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::RatingGood));
+    }
     ASSERT_TRUE(Probe(main).isObject()) << "the main window does not answer";
 
     // They return: the next call goes through, and nothing stored was lost.
