@@ -122,6 +122,16 @@ void Breakdown(CContact* page, int count) {
                 ms(b, c) / count);
 }
 
+using Query = ContactList (ContactDatabase::*)(CString);
+
+Query QueryOf(int mode) {
+    switch (mode) {
+    case CContact::PhoneSearch: return &ContactDatabase::FindContactsByPhone;
+    case CContact::NameSearch: return &ContactDatabase::FindContactsByName;
+    default: return &ContactDatabase::FindContactsByPinyin;
+    }
+}
+
 void RunFor(KNMainDialog* main, const std::string& folder, int count) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
@@ -157,10 +167,16 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count) {
         {"broad digit 1", "1"},
         {"emptied box", ""},
     };
+    const int runs = count > 20000 ? 5 : 7;
     for (const Search& s : searches) {
-        const Timing t = Measure([&] { ReleaseKey(page, s.text); }, count > 20000 ? 3 : 7);
+        const Timing t = Measure([&] { ReleaseKey(page, s.text); }, runs);
         std::printf("  key release, %-21s median %8.1f ms, best %8.1f ms (%d entries)\n", s.label, t.medianMs,
                     t.bestMs, page->ContactCount());
+        // The database's answer alone: the rest of a key release is the tree.
+        const CString pattern = CContact::SearchPatternOf(s.text);
+        const int mode = CContact::SearchModeOf(s.text);
+        const Timing q = Measure([&] { (db.*QueryOf(mode))(pattern); }, runs);
+        std::printf("    %-34s median %8.1f ms, best %8.1f ms\n", "its query", q.medianMs, q.bestMs);
         Pump();
     }
     ::DeleteFileA(file.c_str());

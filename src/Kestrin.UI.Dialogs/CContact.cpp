@@ -295,13 +295,19 @@ void CContact::AddContactEntries(const ContactList& rows) {
     for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(pictures, *row));
 }
 
+ContactList CContact::ReadContactRows(bool typedOnly) {
+    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) {
+        m_searchCache.Clear();
+        return ContactList();
+    }
+    m_searchCache.Refresh(*mainWindow->m_contactDatabase);
+    return m_searchCache.All(typedOnly);
+}
+
 void CContact::FillContacts() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ContactList rows;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        rows = mainWindow->m_contactDatabase->GetContacts();
-    }
+    const ContactList rows = ReadContactRows(false);
     // The tree lays itself out once, after the last entry, not at each one.
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
@@ -315,10 +321,7 @@ void CContact::FillContacts() {
 void CContact::FillFriends() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ContactList rows;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        rows = mainWindow->m_contactDatabase->GetTypedContacts();
-    }
+    const ContactList rows = ReadContactRows(true);
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
     StartFill(true);

@@ -20,6 +20,7 @@
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "core/ContactDatabase.h"
+#include "core/ContactSearchCache.h"
 
 #include <afx/CEdit.h>
 
@@ -167,6 +168,11 @@ private:
     CString SecretaryStatus() const;
     Controls::_KNTreeItemInfo* SecretaryRecord() const;
     void RepaintSyncArea();
+    // The rows the lists and searches are taken from, read again only when
+    // the database file has changed.
+    ContactSearchCache m_searchCache;
+    // The account's contacts from the cache, all or subscribers only.
+    ContactList ReadContactRows(bool typedOnly);
     int m_contactCount = 0;
     int m_fills = 0;
     int m_searches = 0;

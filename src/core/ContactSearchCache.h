@@ -1,0 +1,51 @@
+// The contacts of one database file held in memory, in pinyin order, for the
+// search while the user types: each key release matches the rows here instead
+// of scanning the table again (see docs/performance.md). A search answers what
+// the database's Find… queries answer for the same pattern: LIKE's "%" and "_",
+// ASCII letters in either case, no escape character, NULL never matching.
+// The rows are read again whenever the file has changed since they were read,
+// whoever changed it. Used on one thread.
+#pragma once
+
+#include "core/ContactDatabase.h"
+
+#include <afx/CString.h>
+
+#include <string>
+#include <vector>
+
+class ContactSearchCache {
+public:
+    enum Column { Phone, Name, Pinyin };
+
+    // Reads the rows again when the file is another one or has changed since
+    // the last read. A file that cannot be read leaves no rows.
+    void Refresh(ContactDatabase& db);
+    // Forgets the rows: the next Refresh reads them.
+    void Clear();
+
+    // The contacts whose column is LIKE pattern (callers add "%"), in pinyin
+    // order; typedOnly keeps subscribers (type 1) only.
+    ContactList Find(Column column, const CString& pattern, bool typedOnly) const;
+    // Every contact, or every subscriber, in pinyin order.
+    ContactList All(bool typedOnly) const;
+
+    size_t size() const { return rows_.size(); }
+
+    // LIKE without an escape character, over UTF-8 text: "%" any run of
+    // characters, "_" one character, ASCII letters equal in either case.
+    static bool Like(const std::string& pattern, const std::string& text);
+
+private:
+    struct Row {
+        userPhone contact;
+        // The columns as the database compares them; absent for NULL.
+        std::string phone, name, namepy;
+        bool hasPhone = false, hasName = false, hasNamepy = false;
+        bool typed = false;
+    };
+    bool Load(const CString& path);
+
+    std::vector<Row> rows_;
+    std::string mark_;  // the file and its state when the rows were read
+};
