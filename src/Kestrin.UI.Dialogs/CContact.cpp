@@ -291,8 +291,10 @@ void CContact::StartFill(bool withSecretary) {
 
 void CContact::AddContactEntries(const ContactList& rows) {
     if (rows.empty()) return;
-    const KNUser pictures = ContactEntry(*rows.front());
-    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(pictures, *row));
+    // The pictures' paths are fixed: loading them at every search would cost
+    // more than a narrowing search itself.
+    if (!m_entryPictures) m_entryPictures = std::make_unique<KNUser>(ContactEntry(*rows.front()));
+    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(*m_entryPictures, *row));
 }
 
 ContactList CContact::ReadContactRows(bool typedOnly) {

@@ -24,6 +24,8 @@
 
 #include <afx/CEdit.h>
 
+#include <memory>
+
 namespace Kestrin {
 namespace Data {
 class KNUser;
@@ -173,6 +175,9 @@ private:
     ContactSearchCache m_searchCache;
     // The account's contacts from the cache, all or subscribers only.
     ContactList ReadContactRows(bool typedOnly);
+    // A contact entry whose pictures every entry copies: their files are read
+    // at the first fill only.
+    std::unique_ptr<Kestrin::Data::KNUser> m_entryPictures;
     int m_contactCount = 0;
     int m_fills = 0;
     int m_searches = 0;

@@ -71,6 +71,16 @@ bool SameChar(unsigned long a, unsigned long b) {
     return a == b;
 }
 
+// ASCII letters lowered, cut at a zero character.
+std::string Folded(std::string text) {
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    }
+    return text;
+}
+
 }  // namespace
 
 bool ContactSearchCache::Like(const std::string& pattern, const std::string& text) {
@@ -106,7 +116,11 @@ bool ContactSearchCache::Like(const std::string& pattern, const std::string& tex
 }
 
 void ContactSearchCache::Clear() {
-    rows_.clear();
+    contacts_.clear();
+    phones_.clear();
+    names_.clear();
+    namepys_.clear();
+    flags_.clear();
     mark_.clear();
 }
 
@@ -117,7 +131,7 @@ void ContactSearchCache::Refresh(ContactDatabase& db) {
     if (!mark.empty() && mark == mark_) return;
     Clear();
     if (mark.empty() || !Load(path)) {
-        rows_.clear();
+        Clear();
         return;
     }
     mark_ = mark;
@@ -134,45 +148,51 @@ bool ContactSearchCache::Load(const CString& path) {
     if (stmt.ColumnCount() != kReadColumns) return true;
     int step;
     while ((step = stmt.Step()) == SQLITE_ROW) {
-        Row row;
-        row.contact.phone = stmt.ColumnText(0);
-        row.contact.type = stmt.ColumnInt(1);
-        row.contact.name = stmt.ColumnText(2);
-        row.contact.namepy = stmt.ColumnText(3);
-        row.contact.area = stmt.ColumnText(4);
-        row.typed = stmt.ColumnInt(5) != 0;
-        row.hasPhone = stmt.ColumnInt(6) != 0;
-        row.hasName = stmt.ColumnInt(7) != 0;
-        row.hasNamepy = stmt.ColumnInt(8) != 0;
-        row.phone = stmt.ColumnUtf8(0);
-        row.name = stmt.ColumnUtf8(2);
-        row.namepy = stmt.ColumnUtf8(3);
-        rows_.push_back(std::move(row));
+        userPhone contact;
+        contact.phone = stmt.ColumnText(0);
+        contact.type = stmt.ColumnInt(1);
+        contact.name = stmt.ColumnText(2);
+        contact.namepy = stmt.ColumnText(3);
+        contact.area = stmt.ColumnText(4);
+        contacts_.push_back(std::move(contact));
+        unsigned char flags = 0;
+        if (stmt.ColumnInt(5) != 0) flags |= Typed;
+        if (stmt.ColumnInt(6) != 0) flags |= HasPhone;
+        if (stmt.ColumnInt(7) != 0) flags |= HasName;
+        if (stmt.ColumnInt(8) != 0) flags |= HasNamepy;
+        flags_.push_back(flags);
+        phones_.push_back(Folded(stmt.ColumnUtf8(0)));
+        names_.push_back(Folded(stmt.ColumnUtf8(2)));
+        namepys_.push_back(Folded(stmt.ColumnUtf8(3)));
     }
     return step == SQLITE_DONE;
 }
 
 ContactList ContactSearchCache::Find(Column column, const CString& pattern, bool typedOnly) const {
     ContactList found;
-    const std::string like = AnsiToUtf8(pattern);
-    for (const Row& row : rows_) {
-        if (typedOnly && !row.typed) continue;
-        bool match = false;
-        switch (column) {
-        case Phone: match = row.hasPhone && Like(like, row.phone); break;
-        case Name: match = row.hasName && Like(like, row.name); break;
-        case Pinyin: match = row.hasNamepy && Like(like, row.namepy); break;
+    const std::vector<std::string>& texts = column == Phone ? phones_ : column == Name ? names_ : namepys_;
+    const unsigned char present = column == Phone ? HasPhone : column == Name ? HasName : HasNamepy;
+    const unsigned char need = present | (typedOnly ? Typed : 0);
+    const std::string like = Folded(AnsiToUtf8(pattern));
+    // The page's own shape, "%text%" with no wildcard inside, is a plain
+    // search for the bytes: in UTF-8 they can only match whole characters.
+    const bool substring = like.size() >= 2 && like.front() == '%' && like.back() == '%' &&
+                           like.find_first_of("%_", 1) == like.size() - 1;
+    const std::string inner = substring ? like.substr(1, like.size() - 2) : std::string();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if ((flags_[i] & need) != need) continue;
+        if (substring ? texts[i].find(inner) != std::string::npos : Like(like, texts[i])) {
+            found.push_back(std::make_unique<userPhone>(contacts_[i]));
         }
-        if (match) found.push_back(std::make_unique<userPhone>(row.contact));
     }
     return found;
 }
 
 ContactList ContactSearchCache::All(bool typedOnly) const {
     ContactList all;
-    all.reserve(rows_.size());
-    for (const Row& row : rows_) {
-        if (!typedOnly || row.typed) all.push_back(std::make_unique<userPhone>(row.contact));
+    all.reserve(contacts_.size());
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (!typedOnly || (flags_[i] & Typed)) all.push_back(std::make_unique<userPhone>(contacts_[i]));
     }
     return all;
 }

@@ -30,22 +30,21 @@ public:
     // Every contact, or every subscriber, in pinyin order.
     ContactList All(bool typedOnly) const;
 
-    size_t size() const { return rows_.size(); }
+    size_t size() const { return contacts_.size(); }
 
     // LIKE without an escape character, over UTF-8 text: "%" any run of
     // characters, "_" one character, ASCII letters equal in either case.
     static bool Like(const std::string& pattern, const std::string& text);
 
 private:
-    struct Row {
-        userPhone contact;
-        // The columns as the database compares them; absent for NULL.
-        std::string phone, name, namepy;
-        bool hasPhone = false, hasName = false, hasNamepy = false;
-        bool typed = false;
-    };
+    // What a search compares, for each row: the columns in UTF-8 with ASCII
+    // letters lowered (the only letters LIKE takes in either case), up to a
+    // zero character as SQLite reads them.
+    enum Flag { HasPhone = 1, HasName = 2, HasNamepy = 4, Typed = 8 };
     bool Load(const CString& path);
 
-    std::vector<Row> rows_;
+    std::vector<userPhone> contacts_;
+    std::vector<std::string> phones_, names_, namepys_;
+    std::vector<unsigned char> flags_;
     std::string mark_;  // the file and its state when the rows were read
 };
