@@ -120,6 +120,7 @@ TEST_F(CallFaults, StandInsStoppedDuringACallEndItByItselfKeepTheDataAndCallsWor
     ASSERT_TRUE(own.Stop());
     ASSERT_TRUE(WaitPadState(pad, "通话结束！")) << PadLine(pad, "stateLine");
     const bool ratingOffered = Probe(pad)["state"]["ratingOffered"].asBool();
+    ShootIfAsked("call-ended-by-silence", main);
     EXPECT_FALSE(Probe(main)["state"]["inCall"].asBool());
     EXPECT_EQ(-1, run->WaitForExit(0)) << "the program ended";
     std::vector<userPhoneRecord> rows;
