@@ -24,6 +24,18 @@ lines = [
     r"[HKEY_CURRENT_USER\Software\Wine\WineDbg]",
     '"ShowCrashDialog"=dword:00000000',
     "",
+    # Wine's web browser control has no HTML engine here and hands every page
+    # it cannot show to the desktop's browser through the protocol's "URL
+    # Protocol" entry: each advertisement page the main window loads opened a
+    # browser on the host, and the launch could close a menu the user had
+    # open. Pages the program opens on purpose go through the protocol's open
+    # command, which stays.
+    r"[HKEY_LOCAL_MACHINE\Software\Classes\http]",
+    '"URL Protocol"=-',
+    "",
+    r"[HKEY_LOCAL_MACHINE\Software\Classes\https]",
+    '"URL Protocol"=-',
+    "",
     r"[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]",
 ]
 lines += ['"%s"="%s"' % (name, FONT) for name in SUBSTITUTES]

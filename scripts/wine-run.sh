@@ -25,4 +25,26 @@ if [ ! -f "$VONARI_SESSION_DIR/display" ] || [ ! -f "$WINEPREFIX/system.reg" ]; 
     exit 2
 fi
 limit="${VONARI_TIME_LIMIT:-300}"
-exec timeout -k 10 "$limit" "$WINELOADER" "$exe" "$@"
+
+# Wine starts its own processes on demand (the desktop's explorer.exe, rpcss,
+# ...) from whichever program first needs them, and they inherit that
+# program's output. They outlive it, so a caller that reads the output to its
+# end (CTest, "$(...)") would wait for them, not for the program: a suite that
+# passed in seconds then timed out. The program writes to files of ours
+# instead, passed on as it runs and until it ends.
+outs="$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")" || exit 2
+: >"$outs/out"; : >"$outs/err"
+timeout -k 10 "$limit" "$WINELOADER" "$exe" "$@" <&0 >"$outs/out" 2>"$outs/err" &
+pid=$!
+trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
+tail -q -n +1 -s 0.2 -f --pid="$pid" "$outs/out" &
+out_tail=$!
+tail -q -n +1 -s 0.2 -f --pid="$pid" "$outs/err" >&2 &
+err_tail=$!
+status=0
+wait "$pid" || status=$?
+# A signal ends the first wait early; the program may still be ending.
+while kill -0 "$pid" 2>/dev/null; do wait "$pid" || status=$?; done
+wait "$out_tail" "$err_tail"
+rm -rf "$outs"
+exit "$status"
