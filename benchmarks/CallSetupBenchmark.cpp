@@ -11,6 +11,7 @@
 #include "skin/SkinManager.h"
 
 #include "../tests/support/MessagePump.h"
+#include "../tests/support/StandInSettings.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
 
@@ -47,26 +48,10 @@ double WallSeconds() {
     return (ticks - 116444736000000000ULL) / 1e7;
 }
 
-void Settings(const StandIns& standIns, const std::string& dist) {
-    std::map<std::string, std::string> keys;
-    for (const std::string& text : {test_paths::ReadFile(dist + "service.ini"), standIns.ServiceIniLines()}) {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const size_t eq = line.find('=');
-            if (line.empty() || line[0] == '[' || eq == std::string::npos) continue;
-            keys[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
+void Settings(const StandIns& standIns) {
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
-    const std::string ini = std::string(temp) + "call_setup_bench_service.ini";
-    std::ofstream out(ini, std::ios::binary);
-    out << "[service]\r\n";
-    for (const auto& kv : keys) out << kv.first << "=" << kv.second << "\r\n";
-    out.close();
-    ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
+    UseStandInSettings(standIns, std::string(temp) + "call_setup_bench_service.ini", ProgramFolderKeys::Kept);
 }
 
 struct Summary {
@@ -101,7 +86,6 @@ int main() {
     }
     AfxEnableControlContainer();
     Dravo::Drawing::GdiplusSession gdiplus;
-    const std::string dist = test_paths::BuildDir() + "dist\\";
     const std::string program = test_paths::BuildDir() + "benchmarks\\call_setup_program\\";
     ::SetCurrentDirectoryA(program.c_str());
     {
@@ -110,7 +94,7 @@ int main() {
         ini << "[sip]\r\nlocal_port=0\r\nlocal_address=127.0.0.1\r\n";
     }
     Kestrin::UI::SkinManager::Instance();
-    Settings(standIns, dist);
+    Settings(standIns);
 
     auto host = std::make_unique<CKestrinIMDlg>(nullptr);
     host->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow());

@@ -52,25 +52,6 @@ double NowMs() {
     return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    }
-    return true;
-}
-
-std::string Utf8(const char* gbk) {
-    wchar_t wide[256] = {};
-    char out[512] = {};
-    ::MultiByteToWideChar(936, 0, gbk, -1, wide, 256);
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, sizeof out, nullptr, nullptr);
-    return out;
-}
-
 Json::Value DrawnControl(HWND window, const char* kind, const std::string& caption, int index) {
     const Json::Value snapshot = Probe(window);
     for (const Json::Value& c : snapshot["state"]["controls"]) {

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "../tests/support/GbkText.h"
+#include "../tests/support/PumpWhileWaiting.h"
+
 #include <json/json.h>
 
 #include <functional>
@@ -14,10 +17,11 @@ namespace bench {
 
 Json::Value Probe(HWND window);
 double NowMs();
-// Pumps this thread's messages while it waits; false after the bound.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
-// The probe speaks UTF-8, the program GBK.
-std::string Utf8(const char* gbk);
+// Pumps this thread's messages while it waits; false after the bound. Asks
+// often, so the figures are not rounded up to the step.
+inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
+    return PumpWhileWaiting(done, timeoutMs, 5);
+}
 // A drawn control of the window's probe ("button", "tab", ...) by caption or
 // by index; null when it is not drawn (yet).
 Json::Value DrawnControl(HWND window, const char* kind, const std::string& caption, int index = -1);

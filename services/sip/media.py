@@ -69,6 +69,12 @@ class RtpSession:
         """Silence (PCMU) every 20 ms from now on."""
         self.next_send = time.monotonic()
 
+    def fall_silent(self):
+        """Nothing more goes out (a far end whose network is gone); what comes in
+        is still counted and its digits decoded."""
+        self.echo = False
+        self.next_send = None
+
     def on_readable(self):
         while True:
             try:

@@ -819,6 +819,15 @@ class SipStandin:
                 return 409, {"error": "call %s is %s" % (call.id, call.state)}
             self._hang_up(call)
             return 200, {"hung_up": call.id}
+        if route == ("POST", "/sip/silence"):
+            call = self.calls.get(body.get("id"))
+            if call is None:
+                return 404, {"error": "no such call"}
+            if call.rtp is None or call.state == "ended":
+                return 409, {"error": "call %s has no media going" % call.id}
+            call.rtp.fall_silent()
+            self.log.write({"kind": "silenced", "call": call.id})
+            return 200, {"silenced": call.id}
         if route == ("POST", "/sip/signin"):
             return self._push_signin(body)
         if route == ("POST", "/sip/reset"):

@@ -138,10 +138,14 @@ class FaultTable:
         # then, so a test's slow reply never outlives the test.
         self._released = threading.Event()
 
-    def wait_delay(self, seconds):
-        """Sleeps for a delay fault, or until the faults are cleared."""
+    def release_event(self):
+        """What a clear from now on sets: taken before the fault, so a clear
+        that comes between taking a delay and starting it still releases it."""
         with self._lock:
-            released = self._released
+            return self._released
+
+    def wait_delay(self, seconds, released):
+        """Sleeps for a delay fault, or until the faults are cleared."""
         released.wait(seconds)
 
     def add(self, fault):

@@ -352,6 +352,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 
     def _answer(self, req, header_lines, in_progress):
         party = self.party
+        released = party.faults.release_event() if party.faults else None
         fault = party.faults.take(party.name, req.path, party.accounts_of(req)) \
             if party.faults else None
         reply, info = None, {}
@@ -389,7 +390,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         # The line is on disk before the client sees the reply.
         party.log.write(record)
         if fault and fault.get("delay"):
-            party.faults.wait_delay(fault["delay"])
+            party.faults.wait_delay(fault["delay"], released)
         self._send(reply, head_only=req.method == "HEAD")
 
     def _send(self, reply, head_only=False):

@@ -358,6 +358,21 @@ class AccountServiceTest(unittest.TestCase):
         self.assertFalse(waiter.is_alive())
         self.assertEqual(replies[0][2]["result"], "success")
 
+    def test_a_clear_between_taking_a_delay_and_starting_it_still_releases_it(self):
+        import threading
+        from standin_lib.common import FaultTable
+        faults = FaultTable()
+        faults.add({"party": "account", "mode": "delay", "path": SIGN, "delay": 600})
+        # The order a request handler and a test's clear can meet in.
+        released = faults.release_event()
+        fault = faults.take("account", SIGN)
+        self.assertEqual(fault["delay"], 600)
+        faults.clear()
+        waiter = threading.Thread(target=faults.wait_delay, args=(fault["delay"], released))
+        waiter.start()
+        waiter.join(60)
+        self.assertFalse(waiter.is_alive())
+
     def test_tls_needs_the_test_ca_and_serves_localhost_and_127_0_0_1(self):
         plain = ssl.create_default_context()
         con = http.client.HTTPSConnection("localhost", self.port, context=plain, timeout=5)

@@ -247,6 +247,40 @@ class CallSimulatorTest(StandinCase):
         self.assertEqual(invite.call_id, bye.call_id)
 
 
+    def call_summary(self, call_id):
+        _, body = self.standin.control("GET", "/sip/calls")
+        return next(c for c in body["calls"] if c["id"] == call_id)
+
+    def test_a_silenced_far_end_sends_nothing_more_and_still_answers_a_bye(self):
+        ua, rtp = self.client(), self.media()
+        invite, _ = self.invite(ua, "9213900139000", rtp)
+        resp = self.final(ua, invite)
+        rtp.remote = parse_sdp(resp.body)[:2]
+        ack = ua.new_request("ACK", invite.uri, to=resp.get("To"), call_id=invite.call_id)
+        ack.set("From", invite.get("From"))
+        ua.send(ack)
+        rtp.send_audio(3)
+        self.assertGreaterEqual(len(rtp.received(3)), 3)  # echoed while it lasts
+        self.assertEqual(404, self.standin.control("POST", "/sip/silence", {"id": "nobody"})[0])
+        self.assertEqual(200, self.standin.control("POST", "/sip/silence",
+                                                   {"id": invite.call_id})[0])
+        self.assertEqual(invite.call_id, self.wait_log("silenced")[0]["call"])
+        sent = self.call_summary(invite.call_id)["rtp_sent"]
+        before = self.call_summary(invite.call_id)["rtp_received"]
+        rtp.send_audio(5)
+        rtp.send_digit("7")
+        self.assertEqual("7", self.wait_log("dtmf")[0]["digit"])  # still heard
+        summary = self.call_summary(invite.call_id)
+        self.assertGreaterEqual(summary["rtp_received"], before + 5)
+        self.assertEqual(sent, summary["rtp_sent"])  # but nothing goes back
+        bye = ua.new_request("BYE", "sip:%s" % ua.domain, to=resp.get("To"),
+                             call_id=invite.call_id, cseq=invite.cseq[0] + 1)
+        bye.set("From", invite.get("From"))
+        self.assertEqual(200, ua.transact(bye).status)
+        self.assertEqual(409, self.standin.control("POST", "/sip/silence",
+                                                   {"id": invite.call_id})[0])
+
+
 class RingingTest(StandinCase):
     """How long the far end rings, per call, and early media."""
 

@@ -8,7 +8,6 @@
 #include "data/KNUserTeam.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
@@ -30,17 +29,7 @@ const int kSyncGif = 208;
 
 }  // namespace
 
-void DrawHeaderStrip(CDC* dc, const CRect& client) {
-    DrawRectangle(dc, 0xCACACA, 0xF7F7F7,
-                  CRect(client.left - 5, client.top - 10, client.right + 5, client.top + 25));
-}
-
-BEGIN_MESSAGE_MAP(CContact, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+BEGIN_MESSAGE_MAP(CContact, KNHeaderPage)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MEASUREITEM()
     ON_WM_DRAWITEM()
@@ -56,7 +45,7 @@ BEGIN_MESSAGE_MAP(CContact, CDialog)
     ON_COMMAND(CContact::ID_EDIT, &CContact::OnEditCommand)
 END_MESSAGE_MAP()
 
-CContact::CContact(CWnd* parent) : KNDialog(IDD, parent) {}
+CContact::CContact(CWnd* parent) : KNHeaderPage(IDD, parent) {}
 
 CContact::~CContact() = default;
 
@@ -65,14 +54,6 @@ void CContact::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_TREE, m_tree);
     DDX_Control(dx, IDC_SEARCH, m_searchBox);
     DDX_Control(dx, IDC_BUSY, m_busyAnimation);
-}
-
-BOOL CContact::OnInitDialog() {
-    CDialog::OnInitDialog();
-    CreateControls();
-    LoadSkinImages();
-    LayoutControls();
-    return TRUE;
 }
 
 void CContact::CreateControls() {
@@ -110,9 +91,8 @@ void CContact::CreateControls() {
 void CContact::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     const CString folder = skin->GetSkinDirectory();
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadPageSkin(skin);
     LoadGdiplusImage(folder + "\\search.png", m_searchImage);
-    m_buttonCollection.ApplySkin(skin);
     // The tree has its group before the first fill.
     m_tree.AddTeam(KNUserTeam(kGroupKey, kGroupName));
     m_tree.ApplySkin(skin);
@@ -143,42 +123,15 @@ void CContact::LayoutControls() {
 
 // ---- painting and mouse
 
-void CContact::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawBackground(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 void CContact::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
-    DrawImageStretched(dc, m_background.get(), CRect(0, 0, 275, 370));
+    DrawBackgroundPicture(dc);
     DrawImageStretched(dc, m_searchImage.get(), CRect(0, 25, client.Width() - 33, 55));
-    DrawHeaderStrip(dc, client);
-    m_buttonCollection.DrawAll(dc);
+    DrawHeader(dc);
     m_labels[0].Draw(dc);
     m_labels[1].Draw(dc);
 }
-
-void CContact::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
-}
-
-void CContact::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-void CContact::OnMouseMove(UINT flags, CPoint point) { m_buttonCollection.OnMouseMove(point); }
 
 // The tree acts on double clicks itself.
 void CContact::OnLButtonDblClk(UINT flags, CPoint point) {}

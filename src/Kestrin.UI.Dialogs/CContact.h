@@ -18,7 +18,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
 #include "core/ContactDatabase.h"
 #include "core/ContactSearchCache.h"
 
@@ -35,11 +35,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-// A page's header: the light band over its top 25 pixels with a grey line
-// at its bottom edge (contact, history and call-group pages).
-void DrawHeaderStrip(CDC* dc, const CRect& client);
-
-class CContact : public KNDialog,
+class CContact : public KNHeaderPage,
                  public IKNButtonCollectionEvent,
                  public IKNTextLinkCollectionEvent,
                  public Controls::IKNContactTreeOwner {
@@ -65,7 +61,6 @@ public:
     explicit CContact(CWnd* parent = nullptr);
     ~CContact() override;
 
-    BOOL OnInitDialog() override;
     // Records the pointer and searches at every key release.
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnButtonClick(int index) override;
@@ -114,9 +109,7 @@ public:
     bool friendsOnly = false;
     bool searchTextEmpty = false;
 
-    GdiplusImagePtr m_background;
     GdiplusImagePtr m_searchImage;
-    Controls::KNButtonCollection m_buttonCollection;
     CPictureEx m_busyAnimation;
     Dravo::Drawing::DRFont m_labelFont;
     Dravo::Drawing::DRFont m_searchFont;
@@ -130,10 +123,10 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    void CreateControls();
-    void LoadSkinImages();
-    void LayoutControls();
-    void DrawBackground(CDC* dc);
+    void CreateControls() override;
+    void LoadSkinImages() override;
+    void LayoutControls() override;
+    void DrawBackground(CDC* dc) override;
     // The group node, the tree's look and the secretary entry on top.
     void StartFill(bool withSecretary);
     void AddContactEntries(const ContactList& rows);
@@ -146,10 +139,6 @@ protected:
     // The selected entry, when it is a contact (not the group, not the secretary).
     Controls::_KNTreeItemInfo* SelectedContact() const;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);

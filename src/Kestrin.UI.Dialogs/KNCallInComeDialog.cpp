@@ -1,7 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
-#include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
@@ -31,15 +30,10 @@ bool IsDigits(const CString& text) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNCallInComeDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+BEGIN_MESSAGE_MAP(KNCallInComeDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
-KNCallInComeDialog::KNCallInComeDialog(CWnd* parent) : KNDialog(IDD, parent) {
+KNCallInComeDialog::KNCallInComeDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -219,17 +213,6 @@ void KNCallInComeDialog::OnButtonClick(int index) {
 
 // ---- painting and the mouse
 
-void KNCallInComeDialog::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CKMemDC memory(&paint, &client);
-        DrawBackground(&memory);
-    }
-    SetRoundRegion();
-}
-
 void KNCallInComeDialog::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
@@ -237,19 +220,6 @@ void KNCallInComeDialog::DrawBackground(CDC* dc) {
     DrawCaption(dc, client);
     m_buttonCollection.DrawAll(dc);
     m_panelCollection.DrawAll(dc);
-}
-
-void KNCallInComeDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
-}
-
-void KNCallInComeDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-void KNCallInComeDialog::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
 }
 
 void KNCallInComeDialog::PublishProbeState(CProbeWriter& writer) {

@@ -12,7 +12,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 namespace Kestrin {
 namespace UI {
@@ -20,7 +20,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNCallInComeDialog : public KNDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
+class KNCallInComeDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
 public:
     enum { IDD = 166 };
     enum ControlId { IDC_PRIVATE_STATIC = 1069, IDC_CALL_STATIC = 1070 };
@@ -56,7 +56,6 @@ public:
 
     GdiplusImagePtr m_background;
     Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNButtonCollection m_buttonCollection;
     Dravo::Drawing::DRFont m_font;
     Controls::KNTextPanel callerLine;
     Controls::KNTextPanel callLabel;
@@ -65,12 +64,8 @@ public:
     KNMainDialog* mainWindow = nullptr;
 
 protected:
-    void DrawBackground(CDC* dc);
+    void DrawBackground(CDC* dc) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:

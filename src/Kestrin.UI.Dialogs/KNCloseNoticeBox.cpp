@@ -4,25 +4,20 @@
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 
 using Kestrin::UI::SkinManager;
 using Kestrin::UI::Dialogs::KNDialog;
+using Kestrin::UI::Dialogs::KNRoundFrameDialog;
 
 IMPLEMENT_DYNAMIC(KNCloseNoticeBox, CDialog)
 
-BEGIN_MESSAGE_MAP(KNCloseNoticeBox, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(KNCloseNoticeBox, KNRoundFrameDialog)
     ON_WM_CTLCOLOR()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNCloseNoticeBox::KNCloseNoticeBox(CWnd* parent) : KNDialog(IDD, parent) {
+KNCloseNoticeBox::KNCloseNoticeBox(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
     // A skin change while the box is open repaints it; the base leaves the
     // registry when the box is destroyed.
     DialogRegistry::Instance()->Add(this);
@@ -52,22 +47,6 @@ void KNCloseNoticeBox::OnSkinChanged() {
     }
 }
 
-void KNCloseNoticeBox::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawBackground(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-    SetRoundRegion();
-}
-
 void KNCloseNoticeBox::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
@@ -90,12 +69,6 @@ HBRUSH KNCloseNoticeBox::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
 }
-
-void KNCloseNoticeBox::OnLButtonDown(UINT flags, CPoint point) { KNDialog::OnLButtonDown(flags, point); }
-
-void KNCloseNoticeBox::OnLButtonUp(UINT flags, CPoint point) { KNDialog::OnLButtonUp(flags, point); }
-
-void KNCloseNoticeBox::OnMouseMove(UINT flags, CPoint point) { KNDialog::OnMouseMove(flags, point); }
 
 void KNCloseNoticeBox::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);

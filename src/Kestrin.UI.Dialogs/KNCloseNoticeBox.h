@@ -7,11 +7,11 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 #include <afx/CButton.h>
 
-class KNCloseNoticeBox : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::IKNButtonCollectionEvent {
+class KNCloseNoticeBox : public Kestrin::UI::Dialogs::KNRoundFrameDialog, public Kestrin::UI::IKNButtonCollectionEvent {
     DECLARE_DYNAMIC(KNCloseNoticeBox)
 public:
     enum { IDD = 174 };
@@ -35,17 +35,12 @@ public:
     // Kept for the look of the other skinned boxes; this one uses the
     // template's own push buttons.
     Kestrin::UI::Controls::KNButton m_buttons[3];
-    Kestrin::UI::Controls::KNButtonCollection m_buttonCollection;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    void DrawBackground(CDC* dc);
+    void DrawBackground(CDC* dc) override;
     void DrawTitle(CDC* dc);
 
-    afx_msg void OnPaint();
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

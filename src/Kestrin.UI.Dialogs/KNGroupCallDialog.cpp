@@ -1,8 +1,5 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
-#include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/DrawHeaderStrip.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
@@ -35,12 +32,7 @@ CString NameBeforeCount(const CString& text) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNGroupCallDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+BEGIN_MESSAGE_MAP(KNGroupCallDialog, KNHeaderPage)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MEASUREITEM()
     ON_WM_DRAWITEM()
@@ -52,7 +44,7 @@ BEGIN_MESSAGE_MAP(KNGroupCallDialog, CDialog)
     ON_COMMAND(KNGroupCallDialog::DeleteGroupCommand, &KNGroupCallDialog::OnDeleteGroupCommand)
 END_MESSAGE_MAP()
 
-KNGroupCallDialog::KNGroupCallDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+KNGroupCallDialog::KNGroupCallDialog(CWnd* parent) : KNHeaderPage(IDD, parent) {}
 
 KNGroupCallDialog::~KNGroupCallDialog() = default;
 
@@ -61,26 +53,17 @@ void KNGroupCallDialog::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_GROUP_TREE, m_groupTree);
 }
 
-BOOL KNGroupCallDialog::OnInitDialog() {
-    CDialog::OnInitDialog();
-    CreateControls();
-    LoadSkinImages();
-    LayoutControls();
-    return TRUE;
-}
-
 void KNGroupCallDialog::CreateControls() {
     m_newGroupButton.Create(0, "", CRect(0, 0, 67, 20), "groupcall_add_up.png", "groupcall_add_move.png",
                             "groupcall_add_down.png");
-    m_buttons.Add(&m_newGroupButton);
-    m_buttons.m_pHostWnd = this;
-    m_buttons.m_pEvent = this;
+    m_buttonCollection.Add(&m_newGroupButton);
+    m_buttonCollection.m_pHostWnd = this;
+    m_buttonCollection.m_pEvent = this;
 }
 
 void KNGroupCallDialog::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
-    m_buttons.ApplySkin(skin);
+    LoadPageSkin(skin);
     if (m_groupTree.GetSafeHwnd() != nullptr) {
         m_groupTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "已选"));
         m_groupTree.ApplySkin(skin);
@@ -336,32 +319,10 @@ void KNGroupCallDialog::OnGroupRClick(NMHDR*, LRESULT* result) {
 
 // ---- painting and mouse --------------------------------------------------------
 
-void KNGroupCallDialog::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CKMemDC memory(&paint, &client);
-    DrawBackground(&memory);
-}
-
 void KNGroupCallDialog::DrawBackground(CDC* dc) {
-    CRect client;
-    GetClientRect(&client);
-    DrawImageStretched(dc, m_background.get(), CRect(0, 0, 275, 370));
-    DrawHeaderStrip(dc, client);
-    m_buttons.DrawAll(dc);
+    DrawBackgroundPicture(dc);
+    DrawHeader(dc);
 }
-
-void KNGroupCallDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_buttons.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
-}
-
-void KNGroupCallDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttons.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-void KNGroupCallDialog::OnMouseMove(UINT, CPoint point) { m_buttons.OnMouseMove(point); }
 
 void KNGroupCallDialog::OnLButtonDblClk(UINT, CPoint) {}
 

@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
 #include "data/FriendGrop.h"
 
 #include <vector>
@@ -25,7 +25,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNGroupCallDialog : public KNDialog,
+class KNGroupCallDialog : public KNHeaderPage,
                           public IKNButtonCollectionEvent,
                           public IKNTextLinkCollectionEvent,
                           public Controls::IKNGroupTreeOwner {
@@ -37,7 +37,6 @@ public:
     explicit KNGroupCallDialog(CWnd* parent = nullptr);
     ~KNGroupCallDialog() override;
 
-    BOOL OnInitDialog() override;
     void PublishProbeState(CProbeWriter& writer) override;
 
     // Reloads the groups through the main window; from any thread. One reload
@@ -67,19 +66,14 @@ public:
     Controls::KNTreeCtrl& GroupTree() { return m_groupTree; }
 
     KNMainDialog* mainWindow = nullptr;
-    GdiplusImagePtr m_background;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    void CreateControls();
-    void LoadSkinImages();
-    void LayoutControls();
-    void DrawBackground(CDC* dc);
+    void CreateControls() override;
+    void LoadSkinImages() override;
+    void LayoutControls() override;
+    void DrawBackground(CDC* dc) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
@@ -98,7 +92,6 @@ private:
     void OpenEditor(const char* title, bool rename);
     void OpenSelectedGroup();
 
-    Controls::KNButtonCollection m_buttons;
     Controls::KNMenu m_menu;
     CString m_iconPaths[3];
     Controls::KNTreeCtrl m_groupTree;

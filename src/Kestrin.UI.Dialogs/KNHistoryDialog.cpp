@@ -9,7 +9,6 @@
 #include "data/KNUserTeam.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
@@ -51,12 +50,7 @@ CString Spaces(int n) { return CString(' ', n); }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNHistoryDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+BEGIN_MESSAGE_MAP(KNHistoryDialog, KNHeaderPage)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MEASUREITEM()
     ON_WM_DRAWITEM()
@@ -67,21 +61,13 @@ BEGIN_MESSAGE_MAP(KNHistoryDialog, CDialog)
     ON_COMMAND(KNHistoryDialog::ID_ADD_CONTACT, &KNHistoryDialog::OnAddContact)
 END_MESSAGE_MAP()
 
-KNHistoryDialog::KNHistoryDialog(CWnd* parent) : KNDialog(IDD, parent) {}
+KNHistoryDialog::KNHistoryDialog(CWnd* parent) : KNHeaderPage(IDD, parent) {}
 
 KNHistoryDialog::~KNHistoryDialog() = default;
 
 void KNHistoryDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_TREE, m_tree);
-}
-
-BOOL KNHistoryDialog::OnInitDialog() {
-    CDialog::OnInitDialog();
-    CreateControls();
-    LoadSkinImages();
-    LayoutControls();
-    return TRUE;
 }
 
 void KNHistoryDialog::CreateControls() {
@@ -95,9 +81,8 @@ void KNHistoryDialog::CreateControls() {
 void KNHistoryDialog::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     const CString folder = skin->GetSkinDirectory();
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadPageSkin(skin);
     LoadGdiplusImage(folder + "\\no_record.png", m_noRecordImage);
-    m_buttonCollection.ApplySkin(skin);
     m_tree.AddTeam(KNUserTeam(kGroupKey, "已选"));
     m_tree.ApplySkin(skin);
     m_tree.SetItemHeight(kRowHeight);
@@ -120,42 +105,14 @@ void KNHistoryDialog::LayoutControls() {
 
 // ---- painting and mouse
 
-void KNHistoryDialog::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawBackground(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 void KNHistoryDialog::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
-    DrawImageStretched(dc, m_background.get(), CRect(0, 0, 275, 370));
+    DrawBackgroundPicture(dc);
     // The list, when it shows, covers it.
     DrawImageStretched(dc, m_noRecordImage.get(), CRect(0, 30, client.Width(), 30 + 226));
-    DrawHeaderStrip(dc, client);
-    m_buttonCollection.DrawAll(dc);
+    DrawHeader(dc);
 }
-
-void KNHistoryDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
-}
-
-void KNHistoryDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-// The page never moves.
-void KNHistoryDialog::OnMouseMove(UINT flags, CPoint point) { m_buttonCollection.OnMouseMove(point); }
 
 void KNHistoryDialog::OnLButtonDblClk(UINT flags, CPoint point) {
     // Handed on as it came, in the page's coordinates.

@@ -15,7 +15,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
 
 #include <afx/CTime.h>
 
@@ -25,7 +25,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNHistoryDialog : public KNDialog,
+class KNHistoryDialog : public KNHeaderPage,
                         public IKNButtonCollectionEvent,
                         public IKNTextLinkCollectionEvent,
                         public Controls::IKNHistoryTreeOwner {
@@ -42,7 +42,6 @@ public:
     explicit KNHistoryDialog(CWnd* parent = nullptr);
     ~KNHistoryDialog() override;
 
-    BOOL OnInitDialog() override;
     void OnButtonClick(int index) override;
     void PublishProbeState(CProbeWriter& writer) override;
 
@@ -66,9 +65,7 @@ public:
     void DialFromTree(const CString& number) override;
 
     KNMainDialog* mainWindow = nullptr;
-    GdiplusImagePtr m_background;
     GdiplusImagePtr m_noRecordImage;
-    Controls::KNButtonCollection m_buttonCollection;
     Controls::KNMenu m_menu;
     CString m_callIcon;
     CString m_addIcon;
@@ -77,17 +74,13 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    void CreateControls();
-    void LoadSkinImages();
-    void LayoutControls();
-    void DrawBackground(CDC* dc);
+    void CreateControls() override;
+    void LoadSkinImages() override;
+    void LayoutControls() override;
+    void DrawBackground(CDC* dc) override;
     // The selected item's record when it is a call record.
     Controls::_KNTreeItemInfo* SelectedRecord() const;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);

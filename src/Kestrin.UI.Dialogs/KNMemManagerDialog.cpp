@@ -1,6 +1,5 @@
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 
-#include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
@@ -33,15 +32,13 @@ bool AllDigits(const CString& text) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNMemManagerDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(KNMemManagerDialog, KNRoundFrameDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNMemManagerDialog::KNMemManagerDialog(CWnd* parent) : KNDialog(IDD, parent) {
+KNMemManagerDialog::KNMemManagerDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -267,35 +264,29 @@ void KNMemManagerDialog::OnButtonClick(int index) {
 
 // ---- painting and mouse --------------------------------------------------------
 
-void KNMemManagerDialog::OnPaint() {
-    CPaintDC paint(this);
+void KNMemManagerDialog::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
-    {
-        CKMemDC memory(&paint, &client);
-        DrawImageStretched(&memory, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
-        DrawCaption(&memory, client);
-        m_buttonCollection.DrawAll(&memory);
-        m_panels.DrawAll(&memory);
-        if (m_tabBar != nullptr) m_tabBar->Draw(&memory);
-    }
-    SetRoundRegion();
+    DrawImageStretched(dc, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
+    DrawCaption(dc, client);
+    m_buttonCollection.DrawAll(dc);
+    m_panels.DrawAll(dc);
+    if (m_tabBar != nullptr) m_tabBar->Draw(dc);
 }
 
 void KNMemManagerDialog::OnLButtonDown(UINT flags, CPoint point) {
     if (m_tabBar != nullptr) m_tabBar->OnLButtonDown(point);
-    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
+    KNRoundFrameDialog::OnLButtonDown(flags, point);
 }
 
 void KNMemManagerDialog::OnLButtonUp(UINT flags, CPoint point) {
     if (m_tabBar != nullptr) m_tabBar->OnLButtonUp(point);
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
+    KNRoundFrameDialog::OnLButtonUp(flags, point);
 }
 
 void KNMemManagerDialog::OnMouseMove(UINT flags, CPoint point) {
     if (m_tabBar != nullptr) m_tabBar->OnMouseMove(point);
-    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
+    KNRoundFrameDialog::OnMouseMove(flags, point);
 }
 
 void KNMemManagerDialog::PublishProbeState(CProbeWriter& writer) {

@@ -12,7 +12,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 #include <afx/CEdit.h>
 
@@ -27,7 +27,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNMemManagerDialog : public KNDialog,
+class KNMemManagerDialog : public KNRoundFrameDialog,
                            public IKNButtonCollectionEvent,
                            public Controls::IKNMemberPickerTreeOwner {
 public:
@@ -62,8 +62,8 @@ protected:
     void CreateButtons();
     void ApplySkin();
     void LayoutControls();
+    void DrawBackground(CDC* dc) override;
 
-    afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -76,7 +76,6 @@ private:
     void Cancel();
 
     Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNButtonCollection m_buttonCollection;
     Dravo::Drawing::DRFont m_labelFont;
     Dravo::Drawing::DRFont m_numberFont;
     Controls::KNTextPanel m_label;

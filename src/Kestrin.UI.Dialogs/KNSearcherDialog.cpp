@@ -14,7 +14,6 @@
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
@@ -49,15 +48,11 @@ bool IsDefaultGroup(const FriendGrop& group, const CString& account) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNSearcherDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(KNSearcherDialog, KNRoundFrameDialog)
     ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNSearcherDialog::KNSearcherDialog(CWnd* parent) : KNDialog(IDD, parent) {
+KNSearcherDialog::KNSearcherDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -168,23 +163,7 @@ void KNSearcherDialog::SetNumberText(const CString& number) {
 
 // ---- painting
 
-void KNSearcherDialog::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawContent(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-    SetRoundRegion();
-}
-
-void KNSearcherDialog::DrawContent(CDC* dc) {
+void KNSearcherDialog::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
     DrawImageStretched(dc, m_background.get(), CRect(0, 0, client.Width() - 1, client.Height() - 1));
@@ -255,15 +234,6 @@ void KNSearcherDialog::OnLButtonDown(UINT flags, CPoint point) {
     if (m_buttonCollection.OnLButtonDown(point)) return;
     if (HitTitleButtons(point)) return;
     KNDialog::OnLButtonDown(flags, point);
-}
-
-void KNSearcherDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-void KNSearcherDialog::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
 }
 
 void KNSearcherDialog::OnButtonClick(int index) {

@@ -21,7 +21,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 #include <afx/CEdit.h>
 
@@ -33,7 +33,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNSearcherDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
     enum { IDD = 151 };
     enum Control { IDC_NAME = 1004, IDC_NUMBER = 1005 };
@@ -75,7 +75,6 @@ public:
     GdiplusImagePtr m_background;
     Dravo::Drawing::DRFont m_editFont;
     Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNButtonCollection m_buttonCollection;
     Controls::KNTextPanel m_labels[2];
     Controls::KNPanelCollection m_panelCollection;
     bool addMode = false;
@@ -95,15 +94,12 @@ protected:
     void CreateLabels();
     void LoadSkinImages();
     void LayoutControls();
-    void DrawContent(CDC* dc);
+    void DrawBackground(CDC* dc) override;
     void DrawTitleAndFrames(CDC* dc);
     // The two title-strip areas that act without a button under the pointer.
     bool HitTitleButtons(const CPoint& point);
 
-    afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:

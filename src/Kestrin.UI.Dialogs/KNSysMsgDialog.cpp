@@ -9,7 +9,6 @@
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
@@ -29,15 +28,10 @@ const COLORREF kTextColor = RGB(0, 0, 0);
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(KNSysMsgDialog, CDialog)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_MOUSEMOVE()
+BEGIN_MESSAGE_MAP(KNSysMsgDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
-KNSysMsgDialog::KNSysMsgDialog(KNMainDialog* main) : KNDialog(IDD, nullptr), mainWindow(main) {
+KNSysMsgDialog::KNSysMsgDialog(KNMainDialog* main) : KNRoundFrameDialog(IDD, nullptr), mainWindow(main) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -98,22 +92,6 @@ void KNSysMsgDialog::OnSkinChanged() {
 
 // ---- painting and mouse
 
-void KNSysMsgDialog::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawBackground(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-    SetRoundRegion();
-}
-
 void KNSysMsgDialog::DrawBackground(CDC* dc) {
     CRect client;
     GetClientRect(&client);
@@ -125,19 +103,6 @@ void KNSysMsgDialog::DrawBackground(CDC* dc) {
     DrawTextAt(dc, title, 10, 5, SkinManager::Instance()->GetSkinInfo()->WndTitleTextColorDefault);
     DrawRectangle(dc, 0xCACACA, 0xEEEEEE, CRect(6, H - 40, W - 7, H - 7));
     m_buttonCollection.DrawAll(dc);
-}
-
-void KNSysMsgDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
-}
-
-void KNSysMsgDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
-    KNDialog::OnLButtonUp(flags, point);
-}
-
-void KNSysMsgDialog::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_buttonCollection.OnMouseMove(point)) KNDialog::OnMouseMove(flags, point);
 }
 
 void KNSysMsgDialog::OnButtonClick(int index) {

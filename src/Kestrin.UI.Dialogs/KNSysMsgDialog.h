@@ -9,7 +9,7 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 namespace Kestrin {
 namespace UI {
@@ -17,7 +17,7 @@ namespace Dialogs {
 
 class KNMainDialog;
 
-class KNSysMsgDialog : public KNDialog, public IKNButtonCollectionEvent {
+class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
     enum { IDD = 167 };
     enum Control { IDC_VIEW = 1086 };
@@ -54,7 +54,6 @@ public:
 
     GdiplusImagePtr m_background;
     Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNButtonCollection m_buttonCollection;
     KNMainDialog* mainWindow = nullptr;
     CRichEditEx m_view;
     // The view holds the built-in welcome text alone.
@@ -67,12 +66,8 @@ protected:
     void CreateButtons();
     void LoadSkinImages();
     void LayoutControls();
-    void DrawBackground(CDC* dc);
+    void DrawBackground(CDC* dc) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -3,6 +3,9 @@
 #include "Dravo.Drawing/GdiHandles.h"
 
 #include <afx/CDC.h>
+#include <afx/CProbeWriter.h>
+
+#include <algorithm>
 
 namespace Kestrin {
 namespace UI {
@@ -16,6 +19,8 @@ namespace {
 
 constexpr COLORREF kFill = 0x7CDCFA;
 constexpr COLORREF kText = 0x0000C8;
+constexpr int kTextTop = 8;
+constexpr int kOneLineHeight = 30;
 
 HFONT TipFont(int height) {
     return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -25,6 +30,38 @@ HFONT TipFont(int height) {
 bool EndsTheTip(UINT message) {
     return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
            message == WM_RBUTTONDOWN;
+}
+
+bool InAsciiWord(char c) { return c != ' ' && static_cast<unsigned char>(c) < 0x80; }
+
+// Breaks the text into lines no wider than `width` in the DC's font: at a
+// line break, else before the character that would overflow, keeping runs of
+// ASCII (a number, a word) whole unless one alone is wider than a line.
+std::vector<CString> WrapLines(HDC dc, const CString& text, int width) {
+    std::vector<CString> lines;
+    const char* s = text.GetString();
+    const int n = text.GetLength();
+    int start = 0;
+    while (start < n) {
+        int end = start;
+        int wordStart = start;
+        while (end < n && s[end] != '\r' && s[end] != '\n') {
+            const int step = (::IsDBCSLeadByte(static_cast<BYTE>(s[end])) && end + 1 < n) ? 2 : 1;
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, s + start, end + step - start, &size);
+            if (size.cx > width && end > start) break;
+            if (step != 1 || !InAsciiWord(s[end]) || end == start || !InAsciiWord(s[end - 1])) wordStart = end;
+            end += step;
+        }
+        int cut = end;
+        const bool splitsWord = end < n && end > start && InAsciiWord(s[end]) && InAsciiWord(s[end - 1]);
+        if (splitsWord && wordStart > start) cut = wordStart;
+        lines.push_back(text.Mid(start, cut - start));
+        start = cut;
+        if (start < n && s[start] == '\r') ++start;
+        if (start < n && s[start] == '\n') ++start;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -56,12 +93,32 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
     m_text = text;
     CRect rect;
     anchor->GetClientRect(&rect);
+    const int room = rect.bottom - y;
     rect.right -= 2;
-    rect.bottom = 30;
+    rect.bottom = kOneLineHeight;
     if (!Create(rect, anchor)) {
         return;
     }
-    MoveWindow(x, y, rect.Width(), 30, TRUE);
+    CRect client;
+    GetClientRect(&client);
+    {
+        GdiObject<HFONT> font(TipFont(20));
+        Dravo::Drawing::WindowDC dc(GetSafeHwnd());
+        ScopedSelect select(dc, font);
+        TEXTMETRICA metrics{};
+        ::GetTextMetricsA(dc, &metrics);
+        m_lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 20;
+        m_lines = WrapLines(dc, m_text, client.Width());
+    }
+    // A long answer wraps; the strip grows to show it whole, as far as the
+    // anchor has room.
+    int height = kOneLineHeight;
+    if (m_lines.size() > 1) {
+        const int frame = kOneLineHeight - client.Height();
+        height = frame + kTextTop + static_cast<int>(m_lines.size()) * m_lineHeight;
+    }
+    height = std::max(kOneLineHeight, std::min(height, room));
+    MoveWindow(x, y, rect.Width(), height, TRUE);
     const HWND hwnd = GetSafeHwnd();
     AnimateWindow(hwnd, 400, AW_SLIDE | AW_VER_POSITIVE);
     UpdateWindow();
@@ -118,9 +175,11 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
         // background colour on the strip.
         GdiObject<HFONT> font(TipFont(20));
         ScopedSelect select(dc, font);
-        CRect box = client;
-        box.top += 8;
-        DrawTextA(dc, m_text, m_text.GetLength(), &box, DT_WORDBREAK | DT_NOPREFIX);
+        CRect box(client.left, client.top + kTextTop, client.right, client.top + kTextTop + m_lineHeight);
+        for (const CString& line : m_lines) {
+            DrawTextA(dc, line, line.GetLength(), &box, DT_SINGLELINE | DT_NOPREFIX);
+            box.OffsetRect(0, m_lineHeight);
+        }
         return;
     }
     // The slide takes its picture through WM_PRINT: a smaller font, one line
@@ -141,6 +200,24 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     }
     ScopedSelect select(dc, font);
     DrawTextA(dc, m_text, m_text.GetLength(), &box, DT_WORDBREAK | DT_NOPREFIX);
+}
+
+size_t KNTipShadowDialog::WholeLinesShown() const {
+    CRect client;
+    GetClientRect(&client);
+    const int room = client.Height() - kTextTop;
+    if (room <= 0 || m_lineHeight <= 0) return 0;
+    return std::min(m_lines.size(), static_cast<size_t>(room / m_lineHeight));
+}
+
+void KNTipShadowDialog::PublishProbeState(CProbeWriter& writer) {
+    writer.Add("text", m_text);
+    // The lines a subscriber can read: those the strip holds whole.
+    writer.BeginArray("shownLines");
+    const size_t shown = WholeLinesShown();
+    for (size_t i = 0; i < shown; ++i) writer.Value(m_lines[i].GetString());
+    writer.EndArray();
+    writer.Add("lineCount", static_cast<int>(m_lines.size()));
 }
 
 LRESULT KNTipShadowDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include <afx/CWnd.h>
 
 #include <memory>
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -19,8 +20,9 @@ public:
     // A child of the parent at rect's left and top, rect's right and bottom
     // taken as its width and height.
     virtual BOOL Create(const CRect& rect, CWnd* parent);
-    // Shows the text in a strip 30 pixels high across the anchor's client
-    // area at (x, y) and returns once the user pressed a key or a mouse button
+    // Shows the text in a strip across the anchor's client area at (x, y),
+    // 30 pixels high for one line and a line taller for each line the text
+    // wraps to (no taller than the anchor leaves below y), and returns once the user pressed a key or a mouse button
     // (that press is consumed) and the strip has gone. A quit message ends it
     // too and is passed on; so does the anchor's destruction.
     void ShowTip(CString text, CWnd* anchor, int x, int y);
@@ -28,6 +30,7 @@ public:
     CString m_text;
 
 protected:
+    void PublishProbeState(CProbeWriter& writer) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnNcPaint();
     afx_msg void OnPaint();
@@ -37,6 +40,10 @@ protected:
 
 private:
     void PaintInto(HDC dc, bool forAnimation);
+    // How many of the wrapped lines the strip's client area holds whole.
+    size_t WholeLinesShown() const;
+    std::vector<CString> m_lines;
+    int m_lineHeight = 20;
     // Cleared when the object goes, so a loop running inside it can tell.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

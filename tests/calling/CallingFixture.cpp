@@ -1,5 +1,6 @@
 #include "CallingFixture.h"
 
+#include "../support/StandInSettings.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
 
@@ -19,16 +20,6 @@
 
 namespace {
 
-void ReadLines(const std::string& text, std::map<std::string, std::string>& keys) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t eq = line.find('=');
-        if (line.empty() || line[0] == '[' || line[0] == ';' || eq == std::string::npos) continue;
-        keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-}
 
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
@@ -41,39 +32,9 @@ constexpr DWORD kWaitMs = 30000;
 
 }  // namespace
 
-std::string Utf8(const char* gbk) { return CProbeWriter::ToUtf8(gbk); }
-std::string Utf8(const CString& gbk) { return Utf8(gbk.GetString()); }
-
 StandIns& Services() {
-    static StandIns services = [] {
-        StandIns s = StandIns::InBuildDir("tests\\calling\\services");
-        if (s.Ready()) {
-            std::map<std::string, std::string> keys;
-            ReadLines(test_paths::ReadFile(test_paths::BuildDir() + "dist\\service.ini"), keys);
-            ReadLines(s.ServiceIniLines(), keys);
-            static TempDir folder("calling-settings");
-            const std::string ini = folder.file("service.ini");
-            std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n";
-            for (const auto& kv : keys) out << kv.first << "=" << kv.second << "\r\n";
-            out.close();
-            ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
-        }
-        return s;
-    }();
+    static StandIns services = StandInsWithSettings("tests\\calling\\services", "calling-settings", ProgramFolderKeys::Kept);
     return services;
-}
-
-HINSTANCE RecordingShell::Execute(HWND, const char* operation, const char* file, const char*, const char*, int show) {
-    opened.push_back(file != nullptr ? file : "");
-    operations.push_back(operation != nullptr ? operation : "");
-    shows.push_back(show);
-    return reinterpret_cast<HINSTANCE>(42);
-}
-
-BOOL SwitchedConnectivity::GetConnectedState(DWORD* flags, DWORD) {
-    if (flags != nullptr) *flags = connected ? INTERNET_CONNECTION_LAN : 0;
-    return connected ? TRUE : FALSE;
 }
 
 // ---- life

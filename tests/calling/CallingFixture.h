@@ -5,7 +5,10 @@
 #pragma once
 
 #include "../mainwindow/MainWindowTestSupport.h"
+#include "../support/GbkText.h"
+#include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
+#include "../support/SwitchedConnectivity.h"
 
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
@@ -27,21 +30,6 @@
 std::string ProgramFolder();
 // The stand-ins of the CTest fixture, with the program's settings pointed at them.
 StandIns& Services();
-
-class RecordingShell : public IShellLauncher {
-public:
-    HINSTANCE Execute(HWND owner, const char* operation, const char* file, const char* parameters,
-                      const char* directory, int show) override;
-    std::vector<std::string> opened;
-    std::vector<std::string> operations;
-    std::vector<int> shows;
-};
-
-class SwitchedConnectivity : public IConnectivity {
-public:
-    BOOL GetConnectedState(DWORD* flags, DWORD reserved) override;
-    bool connected = true;
-};
 
 // A calendar that stands still; ticks go on as the system counts them.
 class StoppedClock : public IClock {
@@ -153,6 +141,4 @@ private:
     std::unique_ptr<CScopedSeam<IConnectivity>> networkSeam_;
 };
 
-std::string Utf8(const CString& gbk);
 CString Gbk(const std::string& utf8);
-std::string Utf8(const char* gbk);

@@ -1,5 +1,6 @@
 #include "ContactsFixture.h"
 
+#include "../support/StandInSettings.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
 
@@ -24,26 +25,8 @@ const char kSingle[] = "13900139000";
 const char kSinglePassword[] = "654321";
 
 StandIns& Services() {
-    static StandIns services = [] {
-        StandIns s = StandIns::InBuildDir("tests\\contacts\\services");
-        if (s.Ready()) {
-            static TempDir folder("contacts-settings");
-            const std::string ini = folder.file("service.ini");
-            std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n" << s.ServiceIniLines();
-            out.close();
-            ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
-        }
-        return s;
-    }();
+    static StandIns services = StandInsWithSettings("tests\\contacts\\services", "contacts-settings", ProgramFolderKeys::Dropped);
     return services;
-}
-
-std::string Utf8(const CString& gbk) {
-    const int wide = ::MultiByteToWideChar(936, 0, gbk.GetString(), gbk.GetLength(), nullptr, 0);
-    std::wstring w(wide, L'\0');
-    ::MultiByteToWideChar(936, 0, gbk.GetString(), gbk.GetLength(), &w[0], wide);
-    return Utf8(w.c_str());
 }
 
 std::string Utf8(const wchar_t* text) {
@@ -57,11 +40,6 @@ Names Utf8(const Names& gbk) {
     Names out;
     for (const std::string& text : gbk) out.push_back(Utf8(CString(text.c_str())));
     return out;
-}
-
-HINSTANCE RecordingShell::Execute(HWND, const char*, const char* file, const char*, const char*, int) {
-    opened.push_back(file != nullptr ? file : "");
-    return reinterpret_cast<HINSTANCE>(42);
 }
 
 void FixedClock::Set(int year, int month, int day, int hour, int minute, int second) {

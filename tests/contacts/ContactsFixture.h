@@ -5,6 +5,8 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "../support/GbkText.h"
+#include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
 
 #include "Kestrin.UI.Dialogs/CContact.h"
@@ -44,14 +46,6 @@ extern const char kEmpty[];     // 13700137000: nothing of its own
 extern const char kEmptyPassword[];
 extern const char kSingle[];    // 13900139000: 1 contact
 extern const char kSinglePassword[];
-
-// Records what the program asks the shell to open.
-class RecordingShell : public IShellLauncher {
-public:
-    HINSTANCE Execute(HWND owner, const char* operation, const char* file, const char* parameters,
-                      const char* directory, int show) override;
-    std::vector<std::string> opened;
-};
 
 // A calendar the test sets; ticks go on as the system's.
 class FixedClock : public IClock {
@@ -150,6 +144,5 @@ private:
 // The probe, the stand-ins and the logs speak UTF-8; the program's own texts
 // and this file's literals are GBK. Tests compare in UTF-8.
 using Names = std::vector<std::string>;
-std::string Utf8(const CString& gbk);
 std::string Utf8(const wchar_t* text);
 Names Utf8(const Names& gbk);

@@ -135,6 +135,7 @@ TEST_F(HistoryPageTest, RecordsShowNewestFirstWithTheirCaptions) {
     EXPECT_EQ(Utf8("            未接通"), rows[3].caption4);
     EXPECT_EQ(4, PageProbe()["state"]["records"].asInt());
     EXPECT_TRUE(PageProbe()["state"]["treeShown"].asBool());
+    SaveShotIfAsked(Main()->GetSafeHwnd(), "history-page");
 }
 
 TEST_F(HistoryPageTest, TheListIsReadAgainOnlyAfterTheFlagWasCleared) {
@@ -215,6 +216,7 @@ TEST_F(HistoryPageTest, NoRecordsHideTheListAndARightClickWithoutSelectionShowsN
     LogInWithRecords({});
     EXPECT_FALSE(PageProbe()["state"]["treeShown"].asBool());
     EXPECT_EQ(0, PageProbe()["state"]["records"].asInt());
+    SaveShotIfAsked(Main()->GetSafeHwnd(), "history-page-empty");
     // Nothing selected: the keys meant for a menu reach no command.
     RightClickAndChoose(HistoryTree(), 40, 10, 1);
     EXPECT_FALSE(Editor()->IsWindowVisible());

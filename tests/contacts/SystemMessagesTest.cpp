@@ -138,6 +138,7 @@ TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsThe
     EXPECT_EQ(page.bottom - 336, placed.top);
     EXPECT_EQ(508, placed.Width());
     EXPECT_EQ(433, placed.Height());
+    SaveShotIfAsked(Messages()->GetSafeHwnd(), "system-messages");
     // Opening again without new messages changes nothing.
     ClickMessagesButton(KNSysMsgDialog::HideButton);
     EXPECT_FALSE(Messages()->IsWindowVisible());

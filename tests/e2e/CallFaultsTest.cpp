@@ -87,13 +87,15 @@ TEST_F(CallFaults, WithTheSipServerSilentTheLoginTimesOutAndWorksWhenItAnswers) 
     EXPECT_EQ(0, run->Close());
 }
 
-TEST_F(CallFaults, StandInsStoppedDuringACallLeaveTheProgramAndItsDataAndCallsWorkWhenTheyReturn) {
+TEST_F(CallFaults, StandInsStoppedDuringACallEndItByItselfKeepTheDataAndCallsWorkWhenTheyReturn) {
     OwnStandIns own(hand_);
     ASSERT_TRUE(own.Start()) << "the test's own stand-ins did not start";
     services_ = own.Client();
     ASSERT_TRUE(services_->Ready());
     folder_ = std::make_unique<ProgramFolderCopy>(services_->ServiceIniLines());
     ASSERT_TRUE(folder_->Ok());
+    // A short media time-out, so the silence is noticed soon.
+    ASSERT_TRUE(::WritePrivateProfileStringA("sip", "media_timeout", "3", ProgramFile("sipvn.ini").c_str()));
 
     auto run = Start();
     HWND main = LogInToMain(*run);
@@ -113,13 +115,12 @@ TEST_F(CallFaults, StandInsStoppedDuringACallLeaveTheProgramAndItsDataAndCallsWo
     ASSERT_NO_FATAL_FAILURE(dial("13612345678"));
     ASSERT_TRUE(WaitUntil([&] { return PadLine(pad, "durationLine") >= "00:00:01"; }));
 
-    // Every party goes away mid-call; the user hangs up on the silence.
+    // Every party goes away mid-call: no BYE ever comes, and the silence
+    // ends the call as the far end's hang-up would, with no hand on the pad.
     ASSERT_TRUE(own.Stop());
-    ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::HangUpKey));
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::string state = PadLine(pad, "stateLine");
-        return state == Utf8("通话结束") || state == Utf8("通话结束！");
-    })) << PadLine(pad, "stateLine");
+    ASSERT_TRUE(WaitPadState(pad, "通话结束！")) << PadLine(pad, "stateLine");
+    const bool ratingOffered = Probe(pad)["state"]["ratingOffered"].asBool();
+    ShootIfAsked("call-ended-by-silence", main);
     EXPECT_FALSE(Probe(main)["state"]["inCall"].asBool());
     EXPECT_EQ(-1, run->WaitForExit(0)) << "the program ended";
     std::vector<userPhoneRecord> rows;
@@ -127,7 +128,9 @@ TEST_F(CallFaults, StandInsStoppedDuringACallLeaveTheProgramAndItsDataAndCallsWo
         rows = StoredCalls();
         return rows.size() == 1 && !rows[0].time.IsEmpty() && rows[0].time != "00:00:00";
     })) << "the call's row lost its length";
-    // A rating with the service gone is dropped; the window still answers.
+    // Ended as by the far end, so the rating is asked for; with the service
+    // gone it is dropped, and the window still answers.
+    EXPECT_TRUE(ratingOffered);
     if (Probe(pad)["state"]["ratingOffered"].asBool()) {
         ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::RatingGood));
     }

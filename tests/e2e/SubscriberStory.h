@@ -4,7 +4,9 @@
 // probe's eyes.
 #pragma once
 
+#include "../support/GbkText.h"
 #include "../support/ProgramRun.h"
+#include "../support/PumpWhileWaiting.h"
 #include "../support/StandIns.h"
 #include "../support/TempDir.h"
 #include "UserHand.h"
@@ -19,12 +21,11 @@
 extern const char kDemo[];
 extern const char kDemoPassword[];
 
-// The probe speaks UTF-8; the program's and the tests' own texts are GBK.
-std::string Utf8(const std::string& gbk);
-
 // Waits for the condition, pumping this thread's messages; false after the
 // bound (generous: the machine may be loaded).
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
+inline bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
+    return PumpWhileWaiting(done, timeoutMs, 50);
+}
 
 class SubscriberStory : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "GroupsConfFixture.h"
 
+#include "../support/StandInSettings.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
 
@@ -14,30 +15,8 @@
 #include <fstream>
 
 StandIns& Services() {
-    static StandIns services = [] {
-        StandIns s = StandIns::InBuildDir("tests\\groupsconf\\services");
-        if (s.Ready()) {
-            static TempDir folder("groupsconf-settings");
-            const std::string ini = folder.file("service.ini");
-            std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n" << s.ServiceIniLines();
-            out.close();
-            ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
-        }
-        return s;
-    }();
+    static StandIns services = StandInsWithSettings("tests\\groupsconf\\services", "groupsconf-settings", ProgramFolderKeys::Dropped);
     return services;
-}
-
-std::string Utf8(const char* gbk) {
-    const int wide = ::MultiByteToWideChar(936, 0, gbk, -1, nullptr, 0);
-    std::wstring w(static_cast<size_t>(wide), L'\0');
-    ::MultiByteToWideChar(936, 0, gbk, -1, &w[0], wide);
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &out[0], bytes, nullptr, nullptr);
-    out.resize(static_cast<size_t>(bytes > 0 ? bytes - 1 : 0));
-    return out;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../mainwindow/MainWindowTestSupport.h"
+#include "../support/GbkText.h"
 #include "../support/StandIns.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
@@ -20,9 +21,6 @@
 
 // The stand-ins of the CTest fixture, with the program's settings pointed at them.
 StandIns& Services();
-
-// GBK text of the test's own literals as the probe writes it (UTF-8).
-std::string Utf8(const char* gbk);
 
 // One entry row of a tree, as the probe shows it.
 struct TreeRow {

@@ -1,5 +1,6 @@
 #include "HostedMainWindow.h"
 
+#include "../support/StandInSettings.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
 
@@ -18,50 +19,12 @@
 
 namespace {
 
-// "Key=Value" lines of an ini text into a map, later lines winning.
-void ReadLines(const std::string& text, std::map<std::string, std::string>& keys) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t eq = line.find('=');
-        if (line.empty() || line[0] == '[' || line[0] == ';' || eq == std::string::npos) continue;
-        keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-}
 
 }  // namespace
 
 StandIns& Services() {
-    static StandIns services = [] {
-        StandIns s = StandIns::InBuildDir("tests\\mainwindow\\services");
-        if (s.Ready()) {
-            // The program folder's settings, with the stand-ins' endpoints.
-            std::map<std::string, std::string> keys;
-            ReadLines(test_paths::ReadFile(test_paths::BuildDir() + "dist\\service.ini"), keys);
-            ReadLines(s.ServiceIniLines(), keys);
-            static TempDir folder("mainwindow-settings");
-            const std::string ini = folder.file("service.ini");
-            std::ofstream out(ini, std::ios::binary);
-            out << "[service]\r\n";
-            for (const auto& kv : keys) out << kv.first << "=" << kv.second << "\r\n";
-            out.close();
-            ServiceSettings::Set(ServiceSettings::Load(ini.c_str()));
-        }
-        return s;
-    }();
+    static StandIns services = StandInsWithSettings("tests\\mainwindow\\services", "mainwindow-settings", ProgramFolderKeys::Kept);
     return services;
-}
-
-HINSTANCE RecordingShell::Execute(HWND, const char*, const char* file, const char*, const char*, int show) {
-    opened.push_back(file != nullptr ? file : "");
-    shows.push_back(show);
-    return reinterpret_cast<HINSTANCE>(42);
-}
-
-BOOL SwitchedConnectivity::GetConnectedState(DWORD* flags, DWORD) {
-    if (flags != nullptr) *flags = connected ? INTERNET_CONNECTION_LAN : 0;
-    return connected ? TRUE : FALSE;
 }
 
 void HostedMainWindowTest::SetUp() {

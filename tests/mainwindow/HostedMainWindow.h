@@ -4,7 +4,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
+#include "../support/SwitchedConnectivity.h"
 
 #include "core/CKestrinIMDlg.h"
 
@@ -14,22 +16,6 @@
 // The stand-ins of the CTest fixture, with the program's settings pointed
 // at them.
 StandIns& Services();
-
-// Records what the program asks the shell to open.
-class RecordingShell : public IShellLauncher {
-public:
-    HINSTANCE Execute(HWND owner, const char* operation, const char* file, const char* parameters,
-                      const char* directory, int show) override;
-    std::vector<std::string> opened;
-    std::vector<int> shows;
-};
-
-// Answers the connected-state check as told.
-class SwitchedConnectivity : public IConnectivity {
-public:
-    BOOL GetConnectedState(DWORD* flags, DWORD reserved) override;
-    bool connected = true;
-};
 
 class HostedMainWindowTest : public testing::Test {
 protected:

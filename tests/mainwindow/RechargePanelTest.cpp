@@ -21,18 +21,26 @@ int StoredBalanceFen(const char* account) {
 
 size_t RechargeRequests() { return Services().RequestsFor("account", kPath).size(); }
 
-// The "text" of the stand-in's last recharge reply, in the program's code page.
-std::string LastReplyText() {
+// The "text" of the stand-in's last recharge reply, as it sent it (UTF-8).
+std::string LastReplyTextUtf8() {
     const std::vector<Json::Value> requests = Services().RequestsFor("account", kPath);
     if (requests.empty()) return std::string();
     Json::Value reply;
     Json::Reader().parse(StandIns::Base64Decode(requests.back()["reply"]["body_b64"].asString()), reply);
-    return Utf8ToAnsi(reply["text"].asString().c_str());
+    return reply["text"].asString();
 }
+
+// The same in the program's code page.
+std::string LastReplyText() { return Utf8ToAnsi(LastReplyTextUtf8().c_str()); }
 
 struct StripSeen {
     bool shown = false;
     std::string text;
+    // What the strip holds whole, by the probe (UTF-8), and its place in
+    // the panel's client area.
+    std::string readable;
+    int wrappedLines = 0;
+    CRect rect;
 };
 
 class RechargePanelTest : public HostedMainWindowTest {
@@ -66,6 +74,16 @@ protected:
                               {[&](HWND panel) {
                                   seen.shown = true;
                                   seen.text = Panel()->GetMessageText().GetString();
+                                  const HWND strip = ::FindWindowExA(panel, nullptr, nullptr, "vonari tips");
+                                  if (strip != nullptr) {
+                                      const Json::Value state = Snapshot(strip)["state"];
+                                      for (const Json::Value& line : state["shownLines"]) {
+                                          seen.readable += line.asString();
+                                      }
+                                      seen.wrappedLines = state["lineCount"].asInt();
+                                      ::GetWindowRect(strip, &seen.rect);
+                                      ::MapWindowPoints(nullptr, panel, reinterpret_cast<LPPOINT>(&seen.rect), 2);
+                                  }
                                   if (shot != nullptr) SaveShotIfAsked(MainHwnd(), shot);
                                   PostKey(panel, VK_SPACE);
                               }});
@@ -104,6 +122,36 @@ TEST_F(RechargePanelTest, ACardRaisesTheBalanceWithTheServiceTextAndTheExactBody
         ASSERT_TRUE(refused.shown);
         EXPECT_EQ(LastReplyText(), refused.text) << card;
         EXPECT_NE(paid.text, refused.text) << card;
+    }
+}
+
+TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStrip) {
+    OpenPanel();
+    CRect panel;
+    ::GetClientRect(PanelHwnd(), &panel);
+    // A long success (it wraps), a short refusal and the panel's own text.
+    const struct {
+        const char* card;
+        const char* password;
+        const char* shot;
+        bool fromService;
+        bool wraps;
+    } cases[] = {
+        {"8800000000000002", "87654321", "recharge-strip-long", true, true},
+        {"8800000000000003", "11223344", "recharge-strip-short", true, false},
+        {"8800000000000abc", "11223344", "recharge-strip-bad-input", false, false},
+    };
+    for (const auto& c : cases) {
+        const StripSeen seen = Recharge(kAccount, c.card, c.password, c.shot);
+        ASSERT_TRUE(seen.shown) << c.card;
+        EXPECT_EQ(AnsiToUtf8(seen.text.c_str()), seen.readable) << c.card;
+        if (c.fromService) {
+            EXPECT_EQ(LastReplyTextUtf8(), seen.readable) << c.card;
+        }
+        EXPECT_EQ(c.wraps, seen.wrappedLines > 1) << c.card << ": " << seen.wrappedLines << " lines";
+        EXPECT_TRUE(panel.left <= seen.rect.left && seen.rect.right <= panel.right && panel.top <= seen.rect.top &&
+                    seen.rect.bottom <= panel.bottom)
+            << c.card << ": the strip stays inside the panel";
     }
 }
 

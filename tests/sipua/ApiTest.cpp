@@ -169,7 +169,7 @@ TEST(Sipua, MissingSettingsFileIsWrittenWithDefaults) {
 
     std::string text = test_paths::ReadFile(ini);
     for (const char* line : {"[sip]", "local_port=0", "local_address=", "register_expires=3600",
-                             "dtmf=rfc4733", "[sound]", "capture_device=", "playback_device="}) {
+                             "dtmf=rfc4733", "media_timeout=30", "[sound]", "capture_device=", "playback_device="}) {
         EXPECT_NE(std::string::npos, text.find(line)) << line << " in\n" << text;
     }
 }

@@ -33,7 +33,9 @@ LinphoneCoreVTable MakeTableImpl(std::integer_sequence<int, N...>,
 TestUa::TestUa(const UaOptions& options) : dir_("sipua") {
     std::ofstream ini(dir_.file("sipvn.ini"));
     ini << "[sip]\r\nlocal_port=" << options.port << "\r\nlocal_address=" << options.address
-        << "\r\nregister_expires=3600\r\ndtmf=" << options.dtmf << "\r\n[sound]\r\n"
+        << "\r\nregister_expires=3600\r\ndtmf=" << options.dtmf << "\r\n";
+    if (options.mediaTimeout >= 0) ini << "media_timeout=" << options.mediaTimeout << "\r\n";
+    ini << "[sound]\r\n"
         << "capture_device=\r\nplayback_device=\r\n[debug]\r\nsip_trace="
         << (std::getenv("SIPUA_TRACE") ? 1 : 0) << "\r\n";
     ini.close();

@@ -19,6 +19,7 @@ struct UaOptions {
     std::string dtmf = "rfc4733";
     std::string address = "127.0.0.1";
     int port = 0;
+    int mediaTimeout = -1;  // seconds; -1 leaves the library's default
     std::string userAgent = "(3.2.0.301) for Windows OS:6.1.7601 Mac:1A2BC3D4E";
 };
 

@@ -41,6 +41,7 @@ void WriteDefaults(const std::string& file) {
         {"sip", "local_address", d.localAddress},
         {"sip", "register_expires", std::to_string(d.registerExpires)},
         {"sip", "dtmf", "rfc4733"},
+        {"sip", "media_timeout", std::to_string(d.mediaTimeoutS)},
         {"sound", "capture_device", d.captureDevice},
         {"sound", "playback_device", d.playbackDevice},
         {"debug", "sip_trace", "0"},
@@ -64,6 +65,7 @@ SipSettings SipSettings::Load(const std::string& path) {
     s.dtmf = (_stricmp(dtmf.c_str(), "info") == 0 || _stricmp(dtmf.c_str(), "sip_info") == 0)
                  ? DtmfMethod::SipInfo
                  : DtmfMethod::Rfc4733;
+    s.mediaTimeoutS = ReadInt(file, "sip", "media_timeout", s.mediaTimeoutS, 0, 3600);
     s.captureDevice = Read(file, "sound", "capture_device", s.captureDevice);
     s.playbackDevice = Read(file, "sound", "playback_device", s.playbackDevice);
     s.sipTrace = ReadInt(file, "debug", "sip_trace", 0, 0, 1) == 1;

@@ -13,6 +13,7 @@ struct SipSettings {
     std::string localAddress;     // [sip] local_address: empty, the default interface's
     int registerExpires = 3600;   // [sip] register_expires, seconds
     DtmfMethod dtmf = DtmfMethod::Rfc4733;  // [sip] dtmf: rfc4733 or info
+    int mediaTimeoutS = 30;       // [sip] media_timeout: seconds of a silent far end; 0 off
     std::string captureDevice;    // [sound] capture_device: empty, the default wave device
     std::string playbackDevice;   // [sound] playback_device
     bool sipTrace = false;        // [debug] sip_trace: every SIP message to stdout

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "MediaWatch.h"
 #include "PasswordRequest.h"
 #include "PlaybackGain.h"
 #include "Registration.h"
@@ -80,15 +81,19 @@ struct SipStack::Call {
     std::string remote;
     uint64_t connectedAt = 0;
     bool dtmfPending = false;
+    MediaWatch media{0};
+    bool heard = false;  // an RTCP report since the last look
 };
 
 SipStack::SipStack(EventQueue& events, Post post) : events_(events), post_(std::move(post)) {
     tmr_init(&dtmfRelease_);
+    tmr_init(&mediaCheck_);
     tmr_init(&shutdownTimer_);
 }
 
 SipStack::~SipStack() {
     tmr_cancel(&dtmfRelease_);
+    tmr_cancel(&mediaCheck_);
     tmr_cancel(&shutdownTimer_);
     call_.reset();
     accounts_.clear();
@@ -335,6 +340,9 @@ void SipStack::OnUaEvent(struct ua* ua, enum ua_event ev, struct call* call, con
     case UA_EVENT_CALL_CLOSED:
         self->OnClosed(call, prm);
         break;
+    case UA_EVENT_CALL_RTCP:
+        if (self->call_ && self->call_->call == call) self->call_->heard = true;
+        break;
     case UA_EVENT_CALL_DTMF_START:
         if (self->call_ && self->call_->call == call && prm) self->events_.PushText(14, prm);
         break;
@@ -398,12 +406,38 @@ void SipStack::OnEstablished(struct call* call) {
     call_->end.established = true;
     call_->connectedAt = tmr_jiffies();
     events_.PushText(6, texts::kConnected);
+    // Early media is never watched: only an established call is.
+    call_->media = MediaWatch(static_cast<uint32_t>(settings_.mediaTimeoutS) * 1000);
+    if (call_->media.TimeoutMs() == 0) return;
+    call_->media.Start(tmr_jiffies(), stream_metric_get_rx_n_packets(audio_strm(call_audio(call))));
+    tmr_start(&mediaCheck_, call_->media.IntervalMs(), &SipStack::OnMediaCheck, this);
+}
+
+void SipStack::OnMediaCheck(void* arg) { static_cast<SipStack*>(arg)->CheckMedia(); }
+
+void SipStack::CheckMedia() {
+    if (!call_ || !call_->end.established) return;
+    struct stream* strm = audio_strm(call_audio(call_->call));
+    // A far end that holds the call (sendonly, inactive) need not send.
+    const bool expecting = strm && sdp_media_dir(stream_sdpmedia(strm)) == SDP_SENDRECV;
+    const bool heard = call_->heard;
+    call_->heard = false;
+    if (!call_->media.Silent(tmr_jiffies(), stream_metric_get_rx_n_packets(strm), heard,
+                             expecting)) {
+        tmr_start(&mediaCheck_, call_->media.IntervalMs(), &SipStack::OnMediaCheck, this);
+        return;
+    }
+    // Ended as our hang-up ends it (a BYE, whether or not anyone is left to
+    // hear it), told as the far end's.
+    call_->end.farEndSilent = true;
+    ua_hangup(call_->ua, call_->call, 0, nullptr);
 }
 
 void SipStack::OnClosed(struct call* call, const char* reason) {
     if (!call_ || call_->call != call) return;
     std::unique_ptr<Call> c = std::move(call_);
     tmr_cancel(&dtmfRelease_);
+    tmr_cancel(&mediaCheck_);
     c->end.statusCode = call_scode(call);
     // libre ends a session with ECONNRESET for the peer's BYE and CANCEL only;
     // baresip passes that on as the error's text.

@@ -86,6 +86,7 @@ private:
                           void* arg);
     static bool OnRequest(const struct sip_msg* msg, void* arg);
     static void OnDtmfRelease(void* arg);
+    static void OnMediaCheck(void* arg);
     static void OnShutdownTimeout(void* arg);
 
     void OnMessage(struct ua* ua, const struct sip_msg* msg);
@@ -98,6 +99,7 @@ private:
     void OnProgress(struct call* call);
     void OnEstablished(struct call* call);
     void OnClosed(struct call* call, const char* reason);
+    void CheckMedia();
     void StartPasswordRequest(Account& acc);
     Account* FindAccount(int id);
     Account* FindAccount(const struct ua* ua);
@@ -114,6 +116,7 @@ private:
     struct sip_lsnr* requests_ = nullptr;
     std::unique_ptr<Call> call_;
     struct tmr dtmfRelease_;
+    struct tmr mediaCheck_;
     struct tmr shutdownTimer_;
 };
 

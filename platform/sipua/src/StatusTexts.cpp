@@ -36,6 +36,8 @@ std::string PasswordRequestNoResponse(const std::string& phone) {
 }  // namespace texts
 
 CallOutcome ClassifyCallEnd(const CallEnd& end) {
+    // A far end gone silent is told like one that hung up.
+    if (end.farEndSilent && end.established) return CallOutcome::Terminated;
     if (end.localHangup) return CallOutcome::Ended;
     if (end.established) return end.peerEnded ? CallOutcome::Terminated : CallOutcome::Ended;
     if (end.incoming) {

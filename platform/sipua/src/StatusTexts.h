@@ -38,6 +38,7 @@ struct CallEnd {
     bool established = false;  // the dialog was confirmed (200 and ACK)
     bool localHangup = false;  // the program ended it
     bool peerEnded = false;    // the far end's BYE, or its CANCEL before an answer
+    bool farEndSilent = false; // we ended it: no media came for the time-out
     int statusCode = 0;        // the final response to our INVITE, if any
 };
 
