@@ -1,11 +1,14 @@
 // Prints how long the real contact page takes from a key release in its
 // search box to the filled list, and its first fill, over generated contact
 // books of 10,000 and 100,000 entries.
-//   contact_page_bench [--breakdown N] [COUNT...]
+//   contact_page_bench [--breakdown N] [--narrowing] [COUNT...]
+// --narrowing: only the searches that list a few entries (no fills, no broad
+// searches, which take minutes at 100,000).
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "core/ContactDatabase.h"
+#include "core/ContactSearchCache.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CWinApp.h>
@@ -122,7 +125,25 @@ void Breakdown(CContact* page, int count) {
                 ms(b, c) / count);
 }
 
-void RunFor(KNMainDialog* main, const std::string& folder, int count) {
+using Query = ContactList (ContactDatabase::*)(CString);
+
+ContactSearchCache::Column ColumnOf(int mode) {
+    switch (mode) {
+    case CContact::PhoneSearch: return ContactSearchCache::Phone;
+    case CContact::NameSearch: return ContactSearchCache::Name;
+    default: return ContactSearchCache::Pinyin;
+    }
+}
+
+Query QueryOf(int mode) {
+    switch (mode) {
+    case CContact::PhoneSearch: return &ContactDatabase::FindContactsByPhone;
+    case CContact::NameSearch: return &ContactDatabase::FindContactsByName;
+    default: return &ContactDatabase::FindContactsByPinyin;
+    }
+}
+
+void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
     ContactDatabase& db = *main->m_contactDatabase;
@@ -137,30 +158,50 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count) {
     CContact* page = main->m_pContact.get();
     std::printf("%d contacts\n", count);
 
-    const auto first = Clock::now();
-    page->FillContacts();
-    std::printf("  %-34s %8.1f ms (%d entries)\n", "first FillContacts",
-                std::chrono::duration<double, std::milli>(Clock::now() - first).count(), page->ContactCount());
-    const Timing again = Measure([&] { page->FillContacts(); }, 3);
-    std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs, again.bestMs);
+    if (!narrowingOnly) {
+        const auto first = Clock::now();
+        page->FillContacts();
+        std::printf("  %-34s %8.1f ms (%d entries)\n", "first FillContacts",
+                    std::chrono::duration<double, std::milli>(Clock::now() - first).count(), page->ContactCount());
+        const Timing again = Measure([&] { page->FillContacts(); }, 3);
+        std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs,
+                    again.bestMs);
+    }
 
     struct Search {
         const char* label;
         const char* text;
+        bool narrowing;
     };
     const Search searches[] = {
-        {"full name 欧阳娜娜", "欧阳娜娜"},
-        {"digits 3912345", "3912345"},
-        {"digits 13912345678", "13912345678"},
-        {"pinyin ouyangnana", "ouyangnana"},
-        {"broad pinyin zhang", "zhang"},
-        {"broad digit 1", "1"},
-        {"emptied box", ""},
+        {"full name 欧阳娜娜", "欧阳娜娜", true},
+        {"digits 3912345", "3912345", true},
+        {"digits 13912345678", "13912345678", true},
+        {"pinyin ouyangnana", "ouyangnana", true},
+        {"broad pinyin zhang", "zhang", false},
+        {"broad digit 1", "1", false},
+        {"emptied box", "", false},
     };
+    const int runs = count > 20000 ? 5 : 7;
+    ContactSearchCache cache;
+    const Timing load = Measure([&] { cache.Clear(); cache.Refresh(db); }, runs);
+    std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "reading the rows into memory", load.medianMs,
+                load.bestMs);
+    const Timing check = Measure([&] { cache.Refresh(db); }, runs);
+    std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "checking the file unchanged", check.medianMs,
+                check.bestMs);
     for (const Search& s : searches) {
-        const Timing t = Measure([&] { ReleaseKey(page, s.text); }, count > 20000 ? 3 : 7);
+        if (narrowingOnly && !s.narrowing) continue;
+        const Timing t = Measure([&] { ReleaseKey(page, s.text); }, runs);
         std::printf("  key release, %-21s median %8.1f ms, best %8.1f ms (%d entries)\n", s.label, t.medianMs,
                     t.bestMs, page->ContactCount());
+        // The database's answer alone: the rest of a key release is the tree.
+        const CString pattern = CContact::SearchPatternOf(s.text);
+        const int mode = CContact::SearchModeOf(s.text);
+        const Timing q = Measure([&] { (db.*QueryOf(mode))(pattern); }, runs);
+        std::printf("    %-34s median %8.1f ms, best %8.1f ms\n", "its query", q.medianMs, q.bestMs);
+        const Timing m = Measure([&] { cache.Find(ColumnOf(mode), pattern, false); }, runs);
+        std::printf("    %-34s median %8.1f ms, best %8.1f ms\n", "its match in memory", m.medianMs, m.bestMs);
         Pump();
     }
     ::DeleteFileA(file.c_str());
@@ -187,8 +228,10 @@ int main(int argc, char** argv) {
 
     std::vector<int> counts;
     int breakdown = 0;
+    bool narrowingOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--breakdown" && i + 1 < argc) breakdown = std::atoi(argv[++i]);
+        else if (std::string(argv[i]) == "--narrowing") narrowingOnly = true;
         else counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty()) counts = {10000, 100000};
@@ -199,7 +242,7 @@ int main(int argc, char** argv) {
         main->m_pContact->ShowWindow(SW_SHOW);
         Pump();
         if (breakdown > 0) Breakdown(main->m_pContact.get(), breakdown);
-        for (int count : counts) RunFor(main.get(), folder, count);
+        for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly);
         main->DestroyWindow();
     }
     ::RemoveDirectoryA(folder.c_str());

@@ -244,17 +244,25 @@ void CContact::StartFill(bool withSecretary) {
 
 void CContact::AddContactEntries(const ContactList& rows) {
     if (rows.empty()) return;
-    const KNUser pictures = ContactEntry(*rows.front());
-    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(pictures, *row));
+    // The pictures' paths are fixed: loading them at every search would cost
+    // more than a narrowing search itself.
+    if (!m_entryPictures) m_entryPictures = std::make_unique<KNUser>(ContactEntry(*rows.front()));
+    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(*m_entryPictures, *row));
+}
+
+ContactList CContact::ReadContactRows(bool typedOnly) {
+    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) {
+        m_searchCache.Clear();
+        return ContactList();
+    }
+    m_searchCache.Refresh(*mainWindow->m_contactDatabase);
+    return m_searchCache.All(typedOnly);
 }
 
 void CContact::FillContacts() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ContactList rows;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        rows = mainWindow->m_contactDatabase->GetContacts();
-    }
+    const ContactList rows = ReadContactRows(false);
     // The tree lays itself out once, after the last entry, not at each one.
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
@@ -268,10 +276,7 @@ void CContact::FillContacts() {
 void CContact::FillFriends() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    ContactList rows;
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        rows = mainWindow->m_contactDatabase->GetTypedContacts();
-    }
+    const ContactList rows = ReadContactRows(true);
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
     StartFill(true);

@@ -20,8 +20,11 @@
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/KNHeaderPage.h"
 #include "core/ContactDatabase.h"
+#include "core/ContactSearchCache.h"
 
 #include <afx/CEdit.h>
+
+#include <memory>
 
 namespace Kestrin {
 namespace Data {
@@ -156,6 +159,14 @@ private:
     CString SecretaryStatus() const;
     Controls::_KNTreeItemInfo* SecretaryRecord() const;
     void RepaintSyncArea();
+    // The rows the lists and searches are taken from, read again only when
+    // the database file has changed.
+    ContactSearchCache m_searchCache;
+    // The account's contacts from the cache, all or subscribers only.
+    ContactList ReadContactRows(bool typedOnly);
+    // A contact entry whose pictures every entry copies: their files are read
+    // at the first fill only.
+    std::unique_ptr<Kestrin::Data::KNUser> m_entryPictures;
     int m_contactCount = 0;
     int m_fills = 0;
     int m_searches = 0;

@@ -74,22 +74,26 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
 void CContact::FillSearchResults(CString pattern, int mode) {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_searches;
+    // Matched in memory: the table is read again only after it has changed.
     ContactList rows;
     ContactDatabase* db = mainWindow != nullptr ? mainWindow->m_contactDatabase.get() : nullptr;
     if (db != nullptr) {
+        m_searchCache.Refresh(*db);
         switch (mode) {
         case PinyinSearch:
-            rows = friendsOnly ? db->FindTypedContactsByPinyin(pattern) : db->FindContactsByPinyin(pattern);
+            rows = m_searchCache.Find(ContactSearchCache::Pinyin, pattern, friendsOnly);
             break;
         case PhoneSearch:
-            rows = friendsOnly ? db->FindTypedContactsByPhone(pattern) : db->FindContactsByPhone(pattern);
+            rows = m_searchCache.Find(ContactSearchCache::Phone, pattern, friendsOnly);
             break;
         case NameSearch:
-            rows = friendsOnly ? db->FindTypedContactsByName(pattern) : db->FindContactsByName(pattern);
+            rows = m_searchCache.Find(ContactSearchCache::Name, pattern, friendsOnly);
             break;
         default:
             break;
         }
+    } else {
+        m_searchCache.Clear();
     }
     m_tree.SetRedraw(FALSE);
     ClearContactTree();

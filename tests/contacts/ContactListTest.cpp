@@ -175,6 +175,9 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
         {"zhang", nullptr, false, {"Zhang Li", "张三"}},
         {"ZHA", nullptr, false, {"Zhang Li", "张三"}},  // the pinyin key is lower case
         {"ngsa", nullptr, false, {"张三"}},              // a part of the spelling
+        {"zh_ng l", nullptr, false, {"Zhang Li"}},       // "_" stands for one character
+        {"a%x", nullptr, false, {"王小二"}},             // "%" for any run: wangxiaoer
+        {"%", nullptr, false, {"阿明", "李四", "王小二", "Zhang Li", "张三"}},
         {nullptr, L"小", false, {"王小二"}},
         {"", nullptr, false, kAllInPinyinOrder},          // emptied: everything again
         {"", nullptr, true, {"阿明", "张三"}},            // friends: no secretary
