@@ -121,10 +121,10 @@ def read_log(path, kind=None):
 
 
 HTTP_FAULT_MODES = ("failure_text", "not_json", "empty", "http500", "missing_fields",
-                    "wrong_types", "delay", "close", "cut", "body", "status", "trickle")
+                    "wrong_types", "delay", "close", "cut", "body", "status", "trickle", "stream")
 CONFERENCE_FAULT_MODES = ("oversize", "split", "close_mid", "silent")
 # Modes after which the request still takes effect on the service's state.
-PROCESSING_MODES = ("missing_fields", "wrong_types", "delay", "trickle")
+PROCESSING_MODES = ("missing_fields", "wrong_types", "delay", "trickle", "stream")
 
 
 class FaultTable:
@@ -182,6 +182,8 @@ class FaultTable:
                 raise ValueError("gap must be a positive number of seconds")
             if not isinstance(piece, int) or isinstance(piece, bool) or piece < 1:
                 raise ValueError("piece must be a positive whole number of bytes")
+        if mode == "stream" and not isinstance(fault.setdefault("endless", False), bool):
+            raise ValueError("endless must be true or false")
         if party != "conference":
             fault.setdefault("process", mode in PROCESSING_MODES)
         return fault

@@ -52,8 +52,11 @@ class Reply:
         self.headers = headers or []
         self.json = None
         # or "close" (no reply), "cut" (half a body), "trickle" (the body in
-        # pieces of `piece` bytes, `gap` seconds apart)
+        # pieces of `piece` bytes, `gap` seconds apart), "stream" (no length
+        # announced, the end of the body is the end of the connection; with
+        # `endless`, filler follows it until the client hangs up)
         self.action = "send"
+        self.endless = False
         self.gap = 1.0
         self.piece = 1
 
@@ -380,6 +383,12 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             reply.action = "trickle"
             reply.gap = fault["gap"]
             reply.piece = fault["piece"]
+        if fault and fault["mode"] == "stream":
+            reply.action = "stream"
+            reply.endless = fault["endless"]
+            if "body_b64" in fault:
+                reply.status = 200
+                reply.body = base64.b64decode(fault["body_b64"])
         record["fault"] = fault
         record["reply"] = {"status": reply.status, "action": reply.action,
                            "content_type": reply.content_type, "body_b64": b64(reply.body)}
@@ -406,14 +415,18 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", reply.content_type)
         for key, value in reply.headers:
             self.send_header(key, value)
-        self.send_header("Content-Length", str(len(reply.body)))
-        if reply.action == "cut":
+        if reply.action != "stream":
+            self.send_header("Content-Length", str(len(reply.body)))
+        if reply.action in ("cut", "stream"):
             self.send_header("Connection", "close")
         self.end_headers()
         if head_only:
             return
         if reply.action == "trickle":
             self._trickle(reply)
+            return
+        if reply.action == "stream":
+            self._stream(reply)
             return
         if reply.action == "cut":
             self.wfile.write(reply.body[:len(reply.body) // 2])
@@ -446,6 +459,38 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         party.log.write({"kind": "trickle_end", "party": party.name, "path": self.path,
                          "sent": sent, "total": len(reply.body), "reason": reason})
         self.close_connection = True
+
+    def _stream(self, reply):
+        """The body as fast as the client takes it, then (endless) filler
+        until the client hangs up or the party stops; the close ends it."""
+        party = self.party
+        sent, reason = 0, "complete"
+        filler = b"\0" * 65536
+        # A client that stops reading but never hangs up must not hold the
+        # thread for ever.
+        self.connection.settimeout(60)
+        try:
+            self.wfile.write(reply.body)
+            self.wfile.flush()
+            sent = len(reply.body)
+            while reply.endless:
+                if party.stopping.is_set():
+                    reason = "stopped"
+                    break
+                self.wfile.write(filler)
+                self.wfile.flush()
+                sent += len(filler)
+        except socket.timeout:
+            reason = "client stalled"
+        except OSError:
+            reason = "client closed"
+        party.log.write({"kind": "stream_end", "party": party.name, "path": self.path,
+                         "sent": sent, "reason": reason})
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def _client_gone(self, seconds):
         """Waits up to `seconds`; true as soon as the client closed its side

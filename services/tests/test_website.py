@@ -155,6 +155,49 @@ class WebSiteTest(unittest.TestCase):
                 self.assertEqual(len(ends), 1, "the stand-in went on sending to nobody")
                 self.assertEqual(ends[0]["reason"], "client closed" if hang_up else "complete")
 
+    def test_a_streamed_reply_announces_no_length_and_may_never_end(self):
+        import base64
+        import socket
+        target = "/pcclient/DownLoadPic/skin0.zip"
+        whole = get(self.port, target)[1]
+        given = b"given body " * 100
+        for extra, body, endless in (({}, whole, False),
+                                     ({"body_b64": base64.b64encode(given).decode()}, given, False),
+                                     ({"endless": True}, whole, True)):
+            with self.subTest(endless=endless, given=body == given):
+                fault = {"party": "web", "mode": "stream", "path": target, "times": 1}
+                fault.update(extra)
+                self.assertEqual(control(self.s, "POST", "/faults", fault)[0], 200)
+                con = socket.create_connection(("127.0.0.1", self.port), timeout=60)
+                try:
+                    con.sendall(("GET %s HTTP/1.1\r\nHost: localhost:%d\r\n\r\n"
+                                 % (target, self.port)).encode())
+                    data = b""
+                    while b"\r\n\r\n" not in data:
+                        data += con.recv(65536)
+                    head, got = data.split(b"\r\n\r\n", 1)
+                    self.assertNotIn(b"content-length", head.lower())
+                    # Endless: well past the body, then the client hangs up.
+                    goal = len(body) + (1 << 20 if endless else 0)
+                    while len(got) < goal:
+                        more = con.recv(65536)
+                        if not more:
+                            break
+                        got += more
+                    self.assertEqual(got[:len(body)], body)
+                    if endless:
+                        self.assertGreaterEqual(len(got), goal)
+                    else:
+                        self.assertEqual(got, body)
+                        self.assertEqual(con.recv(65536), b"", "the connection stays open")
+                finally:
+                    con.close()
+                reason = "client closed" if endless else "complete"
+                ends = helpers.wait_for_log(
+                    self.log, lambda r: r.get("kind") == "stream_end" and r.get("reason") == reason
+                    and (endless or r.get("sent") == len(body)), timeout=60)
+                self.assertTrue(ends, "no end of the stream logged as %s" % reason)
+
     def test_a_trickle_fault_needs_a_positive_gap_and_piece(self):
         for extra in ({"gap": 0}, {"gap": "1"}, {"piece": 0}, {"piece": 1.5}):
             with self.subTest(extra):

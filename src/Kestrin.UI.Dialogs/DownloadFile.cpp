@@ -125,6 +125,13 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
         if (!sent || !request->QueryInfoStatusCode(status) || status != 200) {
             return -4;
         }
+        // A reply that says it is too large is refused before its body.
+        CString announced;
+        const bool hasLength = request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, announced) != FALSE;
+        const unsigned long long length = hasLength ? std::strtoull(announced, nullptr, 10) : 0;
+        if (limits.maxBytes != 0 && hasLength && length > limits.maxBytes) {
+            return -10;
+        }
         const CString part = filePath + ".~download";
         PartFile cleanup(part);
         FileHandle file(::CreateFileA(part, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -159,12 +166,13 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
                 return -7;
             }
             total += n;
+            if (limits.maxBytes != 0 && total > limits.maxBytes) {
+                return -10;
+            }
         }
         // A connection that closes early reads like the end: only the length
         // the reply announced tells a cut pack from a whole one.
-        CString announced;
-        if (request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, announced) &&
-            std::strtoull(announced, nullptr, 10) != total) {
+        if (hasLength && length != total) {
             return -8;
         }
         file.Close();

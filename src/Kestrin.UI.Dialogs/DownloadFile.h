@@ -14,6 +14,9 @@ struct DownloadLimits {
     // The whole download, from the call on; 0: no bound beyond the steps'.
     // A site that sends a byte now and then never trips a step's time-out.
     DWORD totalMs = 0;
+    // The most bytes the reply may have; 0: no bound. Without one a fast
+    // site fills the disk within the time limit.
+    unsigned long long maxBytes = 0;
     // Set by another thread to call the download off.
     const std::atomic<bool>* cancel = nullptr;
 };
@@ -23,7 +26,7 @@ struct DownloadLimits {
 // (a refused certificate and a time-out among them), -5 empty address,
 // -6 empty file path, -7 the file cannot be written, -8 the reply broke off
 // before its end, -9 the whole download took longer than its limit or was
-// called off. The file is written under a temporary name and put in place
+// called off, -10 the reply announced or sent more than its byte limit. The file is written under a temporary name and put in place
 // only when whole; nothing comes from the cache.
 int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits);
 // Each network step gives up after `timeoutMs`.

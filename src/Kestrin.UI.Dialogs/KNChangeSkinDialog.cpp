@@ -229,6 +229,7 @@ bool KNChangeSkinDialog::DownloadPreviewPack() {
     request.name = "PrivewSkin";
     request.stepTimeoutMs = m_fetchStepMs;
     request.totalMs = m_fetchTotalMs;
+    request.maxBytes = m_fetchMaxBytes;
     StartFetch(request, "正在获取在线皮肤，请稍候…",
                [this](const SkinFetchJob::Outcome& outcome) { OnPreviewsFetched(outcome); });
     return IsBusy();
@@ -276,6 +277,7 @@ bool KNChangeSkinDialog::GetSkin(const CString& url) {
     request.reuseSavedPack = true;
     request.stepTimeoutMs = m_fetchStepMs;
     request.totalMs = m_fetchTotalMs;
+    request.maxBytes = m_fetchMaxBytes;
     const CString folder = request.base + name;
     StartFetch(request, "正在下载皮肤，请稍候…", [this, url, folder](const SkinFetchJob::Outcome& outcome) {
         OnSkinFetched(url, folder, outcome);

@@ -65,9 +65,13 @@ public:
     bool IsBusy() const { return m_fetch != nullptr; }
     // Calls off what is under way; its result will not arrive.
     void CancelFetch();
-    // Limits of one fetch: each network step, and the whole of it.
+    // Limits of one fetch: each network step, the whole of it, and the bytes
+    // downloaded. Skin packs are pictures of a few MiB; 32 MiB leaves room
+    // while keeping a hostile site from filling the disk (what a pack may
+    // unpack to is bounded by the installer on its own).
     DWORD m_fetchStepMs = 30000;
     DWORD m_fetchTotalMs = 120000;
+    unsigned long long m_fetchMaxBytes = 32ULL * 1024 * 1024;
 
     int GetPage() const { return m_page; }
     int GetLastPage() const;

@@ -33,7 +33,9 @@ int SkinFetchJob::Running() { return g_running.load(); }
 
 bool SkinFetchJob::InstallPack(const CString& zipPath, const CString& base, const CString& name) {
     SkinPackInstaller installer(base);
-    return installer.Install(zipPath, name);
+    if (installer.Install(zipPath, name)) return true;
+    ::DeleteFileA(zipPath);
+    return false;
 }
 
 bool SkinFetchJob::EnsureUnpacked(const CString& path, const CString& base) {
@@ -71,6 +73,7 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     DownloadLimits limits;
     limits.stepTimeoutMs = request.stepTimeoutMs;
     limits.totalMs = request.totalMs - spent;
+    limits.maxBytes = request.maxBytes;
     limits.cancel = &m_cancelled;
     outcome.download = DownloadFile(request.url, request.zipPath, limits);
     if (outcome.download != 0 || m_cancelled) return outcome;

@@ -29,6 +29,8 @@ public:
         DWORD stepTimeoutMs = 30000;
         // The whole job, waiting for an earlier one included.
         DWORD totalMs = 120000;
+        // The most the pack may weigh as downloaded.
+        unsigned long long maxBytes = 32ULL * 1024 * 1024;
     };
     struct Outcome {
         bool installed = false;  // the pack's folder is in place
@@ -50,7 +52,8 @@ public:
     // A saved pack: unpacked (true when whole), a folder of that name (true),
     // or nothing there (false). Any thread.
     static bool EnsureUnpacked(const CString& path, const CString& base);
-    // The pack put in place under base, its own folder only. Any thread.
+    // The pack put in place under base, its own folder only; a pack that is
+    // refused is deleted, so it is not tried again. Any thread.
     static bool InstallPack(const CString& zipPath, const CString& base, const CString& name);
 
     SkinFetchJob() = default;

@@ -11,9 +11,11 @@
 #include "skin/SkinPackInstaller.h"
 
 #include "../support/TempDir.h"
+#include "../support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -330,6 +332,92 @@ TEST_F(ChangeSkinDialogTest, ASiteThatTricklesIsLeftAtTheDeadline) {
     ASSERT_TRUE(site.ClearFaults("web"));
     ClickTileAndWait(4);
     EXPECT_EQ(Tiles(), 7);
+}
+
+TEST_F(ChangeSkinDialogTest, APackPastTheByteLimitIsRefusedAndLeavesNothing) {
+    const unsigned long long limit = 64 * 1024;
+    owned->m_fetchMaxBytes = limit;
+    owned->m_fetchTotalMs = 30000;
+    // A whole, good pack, only too large: stored, not deflated.
+    ZipBuilder pack;
+    pack.AddFolder("skin0/");
+    pack.Add("skin0/skin0.ini", "[TextColor]\r\nDefault=5,6,7\r\n");
+    pack.Add("skin0/filler.bin", std::string(limit, 'f')).deflate = false;
+    const std::string bytes = pack.Build();
+    ASSERT_GT(bytes.size(), limit);
+    const std::string path = "/pcclient/DownLoadPic/skin0.zip";
+    const std::string b64Fault = "{\"party\":\"web\",\"mode\":\"stream\",\"path\":\"" + path + "\",\"body_b64\":\"" +
+                                 StandIns::Base64(bytes) + "\"}";
+    struct Case {
+        const char* what;
+        std::function<bool()> serve;
+    };
+    const Case cases[] = {
+        {"its length announced", [&] { return site.ReplaceBody("web", path, bytes); }},
+        {"no length announced", [&] { return site.Post("/faults", b64Fault) == 200; }},
+        {"no length and no end",
+         [&] {
+             return site.Post("/faults", "{\"party\":\"web\",\"mode\":\"stream\",\"endless\":true,\"path\":\"" + path +
+                                             "\"}") == 200;
+         }},
+    };
+    ClickTileAndWait(4);
+    ASSERT_EQ(Tiles(), 7);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(site.ClearFaults("web"));
+        ASSERT_TRUE(c.serve()) << c.what;
+        const std::string folder = CurrentSkinFolder();
+        const size_t asked = site.RequestsFor("web", path).size();
+        ClickTileAndWait(4);
+        EXPECT_EQ(site.RequestsFor("web", path).size(), asked + 1) << c.what;
+        EXPECT_EQ(CurrentSkinFolder(), folder) << c.what;
+        EXPECT_NE(TextColour(), RGB(5, 6, 7)) << c.what;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0")) << c.what;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0.zip")) << c.what;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0.zip.~download")) << c.what;
+    }
+    if (const char* shots = std::getenv("VONARI_SHOTS_DIR")) {
+        PumpUntilPainted(owned->GetSafeHwnd());
+        SaveAndReportWindowShot(owned->GetSafeHwnd(), std::string(shots) + "\\skin-chooser-refused.png");
+    }
+    // Within the limit the same site's pack is applied.
+    ASSERT_TRUE(site.ClearFaults("web"));
+    owned->m_fetchMaxBytes = bytes.size();
+    ASSERT_TRUE(site.ReplaceBody("web", path, bytes));
+    ClickTileAndWait(4);
+    EXPECT_EQ(TextColour(), RGB(5, 6, 7));
+}
+
+TEST_F(ChangeSkinDialogTest, APackTheUnpackingRefusesIsDeletedAndFetchedAgain) {
+    ZipBuilder damaged;
+    damaged.Add("skin0/skin0.ini", std::string(5000, 'x')).badCrc = true;
+    struct Case {
+        const char* what;
+        std::string pack;
+    } cases[] = {
+        {"a damaged pack", damaged.Build()},
+        {"no pack at all", "<html>not found</html>"},
+    };
+    ClickTileAndWait(4);
+    ASSERT_EQ(Tiles(), 7);
+    const std::string path = "/pcclient/DownLoadPic/skin0.zip";
+    const std::string folder = CurrentSkinFolder();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(site.ClearFaults("web"));
+        ASSERT_TRUE(site.ReplaceBody("web", path, c.pack));
+        const size_t asked = site.RequestsFor("web", path).size();
+        ClickTileAndWait(4);
+        EXPECT_EQ(CurrentSkinFolder(), folder) << c.what;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0.zip")) << c.what;
+        EXPECT_FALSE(PathExists(DefaultSkin() + "skin0")) << c.what;
+        // The next click asks the site again rather than trying the same pack.
+        ClickTileAndWait(4);
+        EXPECT_EQ(site.RequestsFor("web", path).size(), asked + 2) << c.what;
+    }
+    // Once the site mends its pack, it is applied.
+    ASSERT_TRUE(site.ClearFaults("web"));
+    ClickTileAndWait(4);
+    EXPECT_TRUE(EndsWith(CurrentSkinFolder(), "\\skin0\\")) << CurrentSkinFolder();
 }
 
 TEST_F(ChangeSkinDialogTest, AnOnlineSkinAppliesTheSkinFileOfItsOwnSection) {

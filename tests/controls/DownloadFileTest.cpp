@@ -134,6 +134,51 @@ TEST_F(DownloadFileTest, TheWholeDownloadHasItsLimit) {
     }
 }
 
+TEST_F(DownloadFileTest, AReplyPastTheByteLimitIsRefusedAndLeavesNothing) {
+    const std::string path = "/pcclient/DownLoadPic/skin0.zip";
+    const std::string whole = dir.file("whole.zip");
+    ASSERT_EQ(Get(site.WebBase() + path.substr(1), whole), 0);
+    const unsigned long long size = ReadWholeFile(whole).size();
+    ASSERT_GT(size, 16u);
+    const std::string fault = "{\"party\":\"web\",\"path\":\"" + path + "\",";
+    struct Case {
+        const char* what;
+        std::string fault;  // none: the pack as it is, its length announced
+        unsigned long long maxBytes;
+        int answer;
+    } cases[] = {
+        {"a length within the limit", "", size, 0},
+        {"no length, a body within the limit", fault + "\"mode\":\"stream\"}", size, 0},
+        {"no length, a body one byte past the limit", fault + "\"mode\":\"stream\"}", size - 1, -10},
+        {"no length and no end", fault + "\"mode\":\"stream\",\"endless\":true}", size, -10},
+        // The body would take minutes: only the announced length can end it at once.
+        {"a length past the limit", fault + "\"mode\":\"trickle\",\"gap\":30,\"piece\":1}", size - 1, -10},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(site.ClearFaults("web"));
+        if (!c.fault.empty()) ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        const size_t trickles = site.LogRecords("web", "trickle_end").size();
+        const std::string file = dir.file("limited.zip");
+        ::DeleteFileA(file.c_str());
+        DownloadLimits limits;
+        limits.totalMs = 20000;
+        limits.maxBytes = c.maxBytes;
+        EXPECT_EQ(DownloadFile((site.WebBase() + path.substr(1)).c_str(), file.c_str(), limits), c.answer) << c.what;
+        EXPECT_EQ(PathExists(file), c.answer == 0) << c.what;
+        EXPECT_FALSE(PathExists(file + ".~download")) << c.what;
+        if (c.answer == 0) EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(whole)) << c.what;
+        if (c.fault.find("trickle") != std::string::npos) {
+            // Hung up on after the first byte: the body was never waited for.
+            std::vector<Json::Value> ends;
+            EXPECT_TRUE(PumpUntil([&] { return (ends = site.LogRecords("web", "trickle_end")).size() > trickles; }, 60000));
+            if (ends.size() > trickles) {
+                EXPECT_EQ(ends.back()["reason"].asString(), "client closed") << c.what;
+                EXPECT_EQ(ends.back()["sent"].asInt(), 1) << c.what;
+            }
+        }
+    }
+}
+
 TEST_F(DownloadFileTest, AnotherThreadCallsTheDownloadOff) {
     ASSERT_EQ(site.Post("/faults", "{\"party\":\"web\",\"mode\":\"trickle\",\"gap\":0.3,\"piece\":1,"
                                    "\"path\":\"/ad_t.html\"}"),
