@@ -9,6 +9,8 @@
 #include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 
+#include <memory>
+
 using Kestrin::UI::SkinInfo;
 using Kestrin::UI::SkinManager;
 using Kestrin::UI::Dialogs::KNDialog;
@@ -75,8 +77,12 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     SetWindowPos(nullptr, (screenWidth - Width) / 2, (screenHeight - Height) / 2, Width, Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
-    HANDLE thread = ::CreateThread(nullptr, 0, &KNWebAdvDialog::NavigateThread, this, 0, nullptr);
+    // The thread gets the window's handle taken here: the object may be
+    // freed before the thread first runs, so it never reads it.
+    auto target = std::make_unique<NavigateTarget>(NavigateTarget{this, GetSafeHwnd()});
+    HANDLE thread = ::CreateThread(nullptr, 0, &KNWebAdvDialog::NavigateThread, target.get(), 0, nullptr);
     if (thread != nullptr) {
+        target.release();
         ::CloseHandle(thread);
     } else {
         Navigate();
@@ -84,9 +90,10 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     return TRUE;
 }
 
-DWORD WINAPI KNWebAdvDialog::NavigateThread(LPVOID window) {
-    auto* self = static_cast<KNWebAdvDialog*>(window);
-    const HWND hwnd = self->GetSafeHwnd();
+DWORD WINAPI KNWebAdvDialog::NavigateThread(LPVOID param) {
+    const std::unique_ptr<NavigateTarget> target(static_cast<NavigateTarget*>(param));
+    KNWebAdvDialog* const self = target->window;
+    const HWND hwnd = target->hwnd;
     // The browser belongs to the user-interface thread; the window may be
     // gone by the time the work runs there.
     AfxRunOnUiThread([self, hwnd] {

@@ -34,7 +34,12 @@ public:
     void FadeOut();
     // Loads the page into the browser and places it; started by the window's
     // initialisation, it hands both to the user-interface thread.
-    static DWORD WINAPI NavigateThread(LPVOID window);
+    // What the navigation thread is handed, taken on the user-interface thread.
+    struct NavigateTarget {
+        KNWebAdvDialog* window;
+        HWND hwnd;
+    };
+    static DWORD WINAPI NavigateThread(LPVOID param);
 
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;

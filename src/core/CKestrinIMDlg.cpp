@@ -171,6 +171,7 @@ void CKestrinIMDlg::SetTrayIcon(TrayIcon icon) {
     m_trayRecord.hIcon = icon == TrayIcon::Online ? m_onlineIcon.get()
                          : icon == TrayIcon::Offline ? m_offlineIcon.get()
                                                      : nullptr;
+    m_trayFlasher.SetRestIcon(m_trayRecord.hIcon);
     ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
 }
 
@@ -209,6 +210,7 @@ void CKestrinIMDlg::ShowMainWindow() {
     }
     m_trayIcon = TrayIcon::Online;
     m_trayRecord.hIcon = m_onlineIcon.get();
+    m_trayFlasher.SetRestIcon(m_trayRecord.hIcon);
     if (m_pMainDlg->m_pTabCtrl != nullptr) {
         m_pMainDlg->m_pTabCtrl->SelectItem(1);
     }

@@ -8,7 +8,8 @@ void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
     if (m_stop == nullptr) {
         return;
     }
-    m_thread = std::thread(&TrayFlasher::Run, this, record, onlineIcon);
+    m_restIcon.store(onlineIcon);
+    m_thread = std::thread(&TrayFlasher::Run, this, record);
 }
 
 void TrayFlasher::Stop() {
@@ -22,15 +23,15 @@ void TrayFlasher::Stop() {
     }
 }
 
-void TrayFlasher::Run(NOTIFYICONDATAA record, HICON onlineIcon) {
+void TrayFlasher::Run(NOTIFYICONDATAA record) {
     record.uFlags = NIF_ICON;
     for (;;) {
         if (m_flashing.load()) {
             record.hIcon = nullptr;
-            ::Shell_NotifyIconA(NIM_MODIFY, &record);
+            m_notify(NIM_MODIFY, &record);
             const bool stopping = ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0;
-            record.hIcon = onlineIcon;
-            ::Shell_NotifyIconA(NIM_MODIFY, &record);
+            record.hIcon = m_restIcon.load();
+            m_notify(NIM_MODIFY, &record);
             ++m_blinks;
             if (stopping || ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0) {
                 return;

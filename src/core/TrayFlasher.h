@@ -1,7 +1,8 @@
 // The tray icon's blinking while an incoming call waits: a thread of its own
-// that shows no icon and the online icon by turns, 700 ms each. It shares
-// only the flashing flag and keeps its own copy of the icon record, and it
-// ends when asked, so the host can join it before removing the icon.
+// that shows no icon and the host's icon by turns, 700 ms each. It shares
+// only the flashing flag and the icon a blink ends on, keeps its own copy of
+// the icon record, and ends when asked, so the host can join it before
+// removing the icon.
 #pragma once
 
 #include <windows.h>
@@ -12,16 +13,21 @@
 
 class TrayFlasher {
 public:
-    TrayFlasher() = default;
+    using Notify = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA);
+    // notify: what changes the icon (the shell's, or a test's recorder).
+    explicit TrayFlasher(Notify notify = &::Shell_NotifyIconA) : m_notify(notify) {}
     ~TrayFlasher() { Stop(); }
     TrayFlasher(const TrayFlasher&) = delete;
     TrayFlasher& operator=(const TrayFlasher&) = delete;
 
-    // The record's window and id name the icon; onlineIcon is where a blink
-    // ends. A second start is ignored.
+    // The record's window and id name the icon; a blink ends on onlineIcon
+    // until SetRestIcon says otherwise. A second start is ignored.
     void Start(const NOTIFYICONDATAA& record, HICON onlineIcon);
+    // The icon the host shows now: a blink under way ends on it, so a logout
+    // during a ringing call is not undone by the next blink.
+    void SetRestIcon(HICON icon) { m_restIcon.store(icon); }
     // Ends the thread and waits for it; a blink under way is cut short but
-    // still ends on the online icon.
+    // still ends on the host's icon.
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
@@ -31,8 +37,10 @@ public:
     long Blinks() const { return m_blinks.load(); }
 
 private:
-    void Run(NOTIFYICONDATAA record, HICON onlineIcon);
+    void Run(NOTIFYICONDATAA record);
 
+    Notify m_notify;
+    std::atomic<HICON> m_restIcon{nullptr};
     std::atomic<bool> m_flashing{false};
     std::atomic<long> m_blinks{0};
     HANDLE m_stop = nullptr;
