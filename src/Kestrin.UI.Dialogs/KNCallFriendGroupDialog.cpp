@@ -313,7 +313,11 @@ void KNCallFriendGroupDialog::StartConference() {
     }
     std::vector<CString> list{mainWindow->m_account};
     for (const KNUser* row : Rows()) {
-        if (!IsOwnEntry(*row) && Invites(row->statusText)) list.push_back(row->number);
+        // A member number from the service that cannot be rung is left out:
+        // the others are still called, and no comma inside it rings more.
+        if (!IsOwnEntry(*row) && Invites(row->statusText) && KNConfClient::IsMemberNumber(row->number)) {
+            list.push_back(row->number);
+        }
     }
     m_conferenceList = list;
     if (list.size() < 2) {

@@ -3,6 +3,7 @@
 #include "core/TextConversion.h"
 
 #include <climits>
+#include <exception>
 #include <memory>
 
 AccountReply::AccountReply(const AccountRequestOutcome& outcome, const std::string& utf8Body) {
@@ -11,11 +12,19 @@ AccountReply::AccountReply(const AccountRequestOutcome& outcome, const std::stri
     builder["allowComments"] = true;
     // A text that starts like JSON and goes on with something else is no reply.
     builder["failIfExtra"] = true;
+    // The service's replies nest a few levels; anything far deeper is no reply
+    // and should not walk the worker thread's stack.
+    builder["stackLimit"] = 100;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
     const char* begin = utf8Body.data();
-    if (reader->parse(begin, begin + utf8Body.size(), &value, &errors)) root_ = std::move(value);
+    // The reader throws rather than fails on some texts (nesting past the
+    // limit); those read as no JSON, like any other unreadable text.
+    try {
+        if (reader->parse(begin, begin + utf8Body.size(), &value, &errors)) root_ = std::move(value);
+    } catch (const std::exception&) {
+    }
 }
 
 CString AccountReply::Text(const Json::Value& object, const char* key) {

@@ -294,6 +294,9 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     if (numbers.empty()) return -1;
     const CString& own = numbers.front();
     if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return -1;
+    for (const CString& number : numbers) {
+        if (!IsMemberNumber(number)) return -1;
+    }
     const CString tail = JoinNumbers(numbers);
     if (tail.GetLength() > kMaxTail) return -1;
     Connection* conn = LiveConnection();
@@ -325,13 +328,21 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     return 0;
 }
 
+bool KNConfClient::IsMemberNumber(const CString& number) {
+    if (number.IsEmpty()) return false;
+    for (int i = 0; i < number.GetLength(); ++i) {
+        if (number[i] < '0' || number[i] > '9') return false;
+    }
+    return true;
+}
+
 int KNConfClient::AddMember(const char* number) {
-    if (number == nullptr || *number == '\0') return -1;
+    if (number == nullptr || !IsMemberNumber(number)) return -1;
     return SendRequest(CONF_ADD_MEM, number);
 }
 
 int KNConfClient::DelMember(const char* number) {
-    if (number == nullptr || *number == '\0') return -1;
+    if (number == nullptr || !IsMemberNumber(number)) return -1;
     return SendRequest(CONF_DEL_MEM, number);
 }
 

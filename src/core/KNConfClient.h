@@ -49,12 +49,16 @@ public:
     // Sends CONF_START with the numbers, the own number first, and starts the
     // receive thread of the connection when it has none. 0 when it went out;
     // -1 when nothing was sent (no connection, own number over 31 characters,
-    // list over 907 characters, failed send).
+    // list over 907 characters, a number not all digits, failed send).
     int Start(const std::vector<CString>& numbers);
     // CONF_ADD_MEM / CONF_DEL_MEM for one number: 0; -1 when nothing or not
-    // all went out (no connection, failed send); -2 when no conference runs.
+    // all went out (no connection, a number not all digits, failed send); -2
+    // when no conference runs.
     int AddMember(const char* number);
     int DelMember(const char* number);
+    // A number the service can ring: digits only. The service splits its
+    // lists at commas, so anything else could ring numbers nobody chose.
+    static bool IsMemberNumber(const CString& number);
     // CONF_STOP for the current conference: 0; -1 no connection or failed
     // send; -2 when no conference runs (nothing sent).
     int Stop();

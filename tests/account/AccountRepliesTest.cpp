@@ -50,6 +50,13 @@ std::string Body(const std::string& bytes, int status = 200) {
            ",\"content_type\":\"application/json\",\"body_b64\":\"" + StandIns::Base64(bytes) + "\"";
 }
 
+// `open` repeated `depth` times.
+std::string Nested(const std::string& open, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    return text;
+}
+
 }  // namespace
 
 class AccountReplies : public ::testing::Test {
@@ -74,6 +81,8 @@ TEST_F(AccountReplies, BrokenRepliesAddNothingAndSignInSaysItFailed) {
         {"an array", Body("[]"), false},
         {"null", Body("null"), false},
         {"JSON with something after it", Body("{\"group_list\":[]} x"), false},
+        {"arrays nested 2000 deep", Body(std::string(2000, '[')), false},
+        {"objects nested 2000 deep", Body(Nested("{\"group_list\":", 2000)), false},
         {"an error status with a JSON body",
          Body("{\"result\":\"failed\",\"text\":\"x\",\"group_list\":[],\"msg_list\":[],\"contact_list\":[]}", 403),
          false},

@@ -228,7 +228,7 @@ TEST_F(AccountWorkers, SyncDownloadsOnlyIntoANewOrEmptyTableAndNeverWipesTheFile
 TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
     const struct {
         const char* name;
-        const char* fault;  // none when empty
+        std::string fault;  // none when empty
         const char* text;   // a part of the text shown
         bool balanceRead;
         int balance;
@@ -241,11 +241,14 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
          "no", false, 0},
         {"empty reply", "\"mode\":\"empty\"", KNAccountRequests::kSignInFailedText, false, 0},
         {"no balance", "\"mode\":\"missing_fields\",\"fields\":[\"balance\"]", "签到成功", false, 0},
+        {"nested deeper than any reply",
+         "\"mode\":\"body\",\"status\":200,\"body\":\"" + std::string(2000, '[') + "\"",
+         KNAccountRequests::kSignInFailedText, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetService();
-        if (*c.fault != '\0') {
+        if (!c.fault.empty()) {
             ASSERT_TRUE(AddFault(KNAccountRequests::kSignInPath, c.fault));
         }
         RecordingOwner owner;

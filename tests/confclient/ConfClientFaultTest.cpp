@@ -185,6 +185,13 @@ TEST_F(ConfClientTest, RequestsThatDoNotFitAreRefusedUnsent) {
         {"member of 908", [&] { return client_->AddMember(tooLong.c_str()); }, -1, -1},
         {"member of 907", [&] { return client_->AddMember(longest.c_str()); }, 0, 907},
         {"no member", [&] { return client_->DelMember(nullptr); }, -1, -1},
+        // The service splits its lists at commas: one of these would ring two phones.
+        {"a member of two numbers", [&] { return client_->Start({kOwn, "13800000001,13800000002"}); }, -1, -1},
+        {"an own number of two", [&] { return client_->Start({"13800000001,1", "1361"}); }, -1, -1},
+        {"a member with a space", [&] { return client_->Start({kOwn, "1361 "}); }, -1, -1},
+        {"an added member of two numbers", [&] { return client_->AddMember("1361,1362"); }, -1, -1},
+        {"a removed member of two numbers", [&] { return client_->DelMember("1361,1362"); }, -1, -1},
+        {"a member with a sign", [&] { return client_->AddMember("+8613612345678"); }, -1, -1},
     };
     size_t sent = 0;
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 
 #include "GroupsConfFixture.h"
 
+#include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
 
 namespace {
@@ -90,6 +91,23 @@ TEST_F(ConferenceWindowTest, AConferenceOfThreeFollowsTheServiceAndEndsWithTheEn
     ASSERT_TRUE(PumpUntil([this] { return !ConferenceRequests("CONF_STOP").empty(); }));
     ExpectIdle(3);
     EXPECT_FALSE(Snapshot(MemberTree())["state"]["conferenceRunning"].asBool());
+}
+
+TEST_F(ConferenceWindowTest, AMemberNumberFromTheServiceThatIsNotAllDigitsIsLeftOutOfTheStart) {
+    // The service splits the start list at commas: this one row would ring two phones.
+    const std::string twoInOne = "13800000001,13800000002";
+    ASSERT_TRUE(Services().ReplaceBody("account", KNAccountRequests::kGroupPath, Utf8(
+        "{\"group_list\":[{\"group_id\":\"6f1c2a10\",\"group_name\":\"家人\",\"group_type\":\"private\","
+        "\"update_time\":\"2024-06-01 09:30:00\",\"member\":[{\"phone\":\"" + std::string(kLi) +
+        "\",\"name\":\"李娜\"},{\"phone\":\"" + twoInOne + "\",\"name\":\"两个号\"}]}]}")));
+    OpenFamily();
+    Start();
+    ASSERT_TRUE(PumpUntil([this] { return Running(); }));
+    const std::vector<Json::Value> starts = ConferenceRequests("CONF_START");
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(std::string(kDemo) + "," + kLi, starts[0]["decoded"]["tail"].asString());
+    EXPECT_TRUE(WaitForStatus(kLi, "talking"));
+    Shot(Window(), "conference-member-left-out");
 }
 
 TEST_F(ConferenceWindowTest, AMemberThatQuitsShowsQuitAndTheOwnNumberQuittingEndsTheConference) {
