@@ -39,23 +39,10 @@ HWND CallStory::DialPad(HWND main) {
 }
 
 HWND CallStory::IncomingWindow(const ProgramRun& run) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{run.ProcessId(), nullptr};
-    ::EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
-            const Json::Value state = Probe(h)["state"];
-            if (!state["offered"].asBool() || !state.isMember("callerLine")) return TRUE;
-            s->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return WindowWhere(run, [](const Json::Value& snapshot) {
+        const Json::Value& state = snapshot["state"];
+        return state["offered"].asBool() && state.isMember("callerLine");
+    });
 }
 
 std::string CallStory::PadLine(HWND pad, const char* line) {

@@ -18,27 +18,6 @@ HWND ChildHolding(HWND parent, int controlId) {
     return nullptr;
 }
 
-// The popup menu the run has open, if any.
-HWND OpenMenu(const ProgramRun& run) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{run.ProcessId(), nullptr};
-    ::EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            char cls[32] = {};
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (pid != s->pid || !::IsWindowVisible(h) || std::string(cls) != "#32768") return TRUE;
-            s->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 bool HasPanel(const Json::Value& snapshot, const std::string& text) {
     for (const Json::Value& c : snapshot["state"]["controls"]) {
         if (c["caption"].asString() == text) return true;
@@ -98,29 +77,18 @@ POINT SubscriberStory::CentreOnScreen(HWND child) {
 }
 
 HWND SubscriberStory::WindowShowing(const ProgramRun& run, const std::string& text) {
-    struct Search {
-        DWORD pid;
-        const std::string* text;
-        HWND found;
-    } search{run.ProcessId(), &text, nullptr};
-    ::EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
-            if (!HasPanel(Probe(h), Utf8(*s->text))) return TRUE;
-            s->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const std::string shown = Utf8(text);
+    return WindowWhere(run, [&](const Json::Value& snapshot) { return HasPanel(snapshot, shown); });
 }
 
 HWND SubscriberStory::WindowWhere(const ProgramRun& run, const std::function<bool(const Json::Value&)>& test) {
+    return ShownTopWindow(run, [&](HWND h) { return test(Probe(h)); });
+}
+
+HWND SubscriberStory::ShownTopWindow(const ProgramRun& run, const std::function<bool(HWND)>& test) {
     struct Search {
         DWORD pid;
-        const std::function<bool(const Json::Value&)>* test;
+        const std::function<bool(HWND)>* test;
         HWND found;
     } search{run.ProcessId(), &test, nullptr};
     ::EnumWindows(
@@ -128,8 +96,7 @@ HWND SubscriberStory::WindowWhere(const ProgramRun& run, const std::function<boo
             auto* s = reinterpret_cast<Search*>(p);
             DWORD pid = 0;
             ::GetWindowThreadProcessId(h, &pid);
-            if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
-            if (!(*s->test)(Probe(h))) return TRUE;
+            if (pid != s->pid || !::IsWindowVisible(h) || !(*s->test)(h)) return TRUE;
             s->found = h;
             return FALSE;
         },
@@ -170,6 +137,14 @@ bool SubscriberStory::MoveTo(HWND window, int x, int y) {
 }
 
 bool SubscriberStory::PickMenuItem(const ProgramRun& run, int items, int fromBottom) {
+    // The popup menu the run has open, if any.
+    const auto OpenMenu = [](const ProgramRun& of) {
+        return ShownTopWindow(of, [](HWND h) {
+            char cls[32] = {};
+            ::GetClassNameA(h, cls, sizeof cls);
+            return std::string(cls) == "#32768";
+        });
+    };
     HWND menu = nullptr;
     if (!WaitUntil([&] { return (menu = OpenMenu(run)) != nullptr; })) return false;
     RECT r{};

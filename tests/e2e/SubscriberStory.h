@@ -45,6 +45,8 @@ protected:
     static HWND WindowShowing(const ProgramRun& run, const std::string& text);
     // A visible top-level window of the run whose snapshot passes the test.
     static HWND WindowWhere(const ProgramRun& run, const std::function<bool(const Json::Value&)>& test);
+    // A shown top-level window of the run that passes the test.
+    static HWND ShownTopWindow(const ProgramRun& run, const std::function<bool(HWND)>& test);
     // A window inside the snapshot (itself or a child at any depth) that
     // passes the test; null when none does.
     static HWND FoundIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test);
