@@ -273,7 +273,9 @@ bool CallingTest::HostTimerRuns(UINT_PTR id) {
 }
 
 bool CallingTest::IdleOnTheLastCountdownTick() {
-    if (!HostTimerRuns(CKestrinIMDlg::kPostCallTimer)) {
+    // The host learns of a call's end at its next SIP poll, after the stand-in
+    // has logged it: wait for the countdown the end starts.
+    if (!WaitFor([this] { return HostTimerRuns(CKestrinIMDlg::kPostCallTimer); })) {
         ADD_FAILURE() << "no post-call countdown";
         return false;
     }

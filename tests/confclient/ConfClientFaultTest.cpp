@@ -213,6 +213,8 @@ TEST_F(ConfClientTest, TwoConnectsLeaveOneConnection) {
     ASSERT_EQ(0, client_->Connect());
     ASSERT_EQ(0, client_->Connect());
     ASSERT_TRUE(WaitForRecords("disconnect", 1));
+    // The stand-in may log the first connection's end before it has taken the second.
+    ASSERT_TRUE(WaitForRecords("connect", 2));
     const std::vector<Json::Value> connects = Records("connect");
     ASSERT_EQ(2u, connects.size());
     EXPECT_EQ(connects[0]["peer"], Records("disconnect")[0]["peer"]);
