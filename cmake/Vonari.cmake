@@ -28,10 +28,20 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -st
 # A test executable run under Wine through CTest.
 function(vonari_add_test name)
   cmake_parse_arguments(T "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # The shared support pieces come from their library, compiled once.
+  set(sources)
+  set(support)
+  foreach(source ${T_SOURCES})
+    if(source MATCHES "(^|/)support/[^/]+\\.cpp$")
+      set(support vonari_test_support)
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
   vonari_target_defaults(${name})
   # afx for the shared main, which switches the test probe on.
-  target_link_libraries(${name} PRIVATE ${T_LIBS} afx vonari::gtest vonari::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${support} afx vonari::gtest vonari::gmock)
   target_compile_definitions(${name} PRIVATE VONARI_TEST_BUILD=1)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(NOT T_TIMEOUT)
