@@ -120,7 +120,6 @@ KNMainDialog::~KNMainDialog() {
     *m_alive = false;
     StopThreads();
     ClearGroups();
-    for (SysMsg* message : m_sysMsgs) delete message;
     if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
 }
 
@@ -430,7 +429,7 @@ AccountSession KNMainDialog::GetAccountSession() {
 }
 
 void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
-    for (SysMsg& message : messages) m_sysMsgs.push_back(new SysMsg(message.message, message.time));
+    for (SysMsg& message : messages) m_sysMsgs.push_back(std::make_unique<SysMsg>(message.message, message.time));
     m_unreadCount += static_cast<int>(messages.size());
     // Also when nothing came: the entry shows the count and is selected.
     if (m_pContact != nullptr) m_pContact->ShowUnreadCount(m_unreadCount);

@@ -294,7 +294,7 @@ public:
     FriendGropList m_groups;
     KNAccountClient m_accountClient;
     std::unique_ptr<KNAccountWorkers> m_accountWorkers;
-    std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
+    std::vector<std::unique_ptr<SysMsg>> m_sysMsgs;  // pending system messages
     std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
     // their windows stand.
