@@ -2,6 +2,8 @@
 // and plays a GIF of several frames on a thread of its own.
 #pragma once
 
+#include "Dravo.Drawing/HandleOwners.h"
+
 #include <afx/CStatic.h>
 #include <afx/CString.h>
 
@@ -15,12 +17,7 @@
 
 class CPictureEx : public CStatic {
 public:
-    struct ComRelease {
-        void operator()(IUnknown* p) const {
-            if (p != nullptr) p->Release();
-        }
-    };
-    using PicturePtr = std::unique_ptr<IPicture, ComRelease>;
+    using PicturePtr = std::unique_ptr<IPicture, Dravo::Drawing::ComRelease>;
 
     // One decoded frame of an animated GIF.
     struct TFrame {

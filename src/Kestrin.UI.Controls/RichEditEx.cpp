@@ -1,5 +1,7 @@
 #include "Kestrin.UI.Controls/RichEditEx.h"
 
+#include "Dravo.Drawing/HandleOwners.h"
+
 #include <afx/COleDataSource.h>
 #include <afx/CProbeWriter.h>
 #include <afx/IShellLauncher.h>
@@ -13,13 +15,8 @@ namespace {
 // The longest link text read back: a view of messages holds nothing longer.
 const long kLongestLink = 16 * 1024;
 
-struct ComRelease {
-    void operator()(IUnknown* p) const {
-        if (p != nullptr) p->Release();
-    }
-};
 template <class T>
-using ComPtr = std::unique_ptr<T, ComRelease>;
+using ComPtr = std::unique_ptr<T, Dravo::Drawing::ComRelease>;
 
 }  // namespace
 

@@ -228,14 +228,13 @@ void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM ite
     if (item != nullptr && m_tree.GetItemRect(item, &row, FALSE)) m_tree.InvalidateRect(&row, TRUE);
     KNSysMsgDialog* window = mainWindow->m_pSysMsgDialog.get();
     if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
-    std::vector<SysMsg*>& pending = mainWindow->m_sysMsgs;
+    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->m_sysMsgs;
     if (!pending.empty()) {
         // Newest first; messages of one time keep the order they came in.
         std::stable_sort(pending.begin(), pending.end(),
-                         [](const SysMsg* a, const SysMsg* b) { return b->time < a->time; });
-        for (SysMsg* message : pending) {
+                         [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) { return b->time < a->time; });
+        for (const std::unique_ptr<SysMsg>& message : pending) {
             window->AppendMessage(message->time, message->message);
-            delete message;
         }
         pending.clear();
         window->welcomeShown = false;

@@ -72,6 +72,23 @@ void SetStepTimeouts(HINTERNET handle, DWORD ms) {
 
 }  // namespace
 
+const char* DownloadResultText(int result) {
+    switch (result) {
+    case kDownloadDone: return "done";
+    case kDownloadNotHttp: return "not an http or https address";
+    case kDownloadNoConnection: return "no connection";
+    case kDownloadNoRequest: return "no request";
+    case kDownloadNoReply: return "no reply or not status 200";
+    case kDownloadEmptyAddress: return "empty address";
+    case kDownloadEmptyPath: return "empty file path";
+    case kDownloadNotWritten: return "file not written";
+    case kDownloadBrokenOff: return "reply broke off";
+    case kDownloadTooLong: return "took too long or called off";
+    case kDownloadTooLarge: return "reply too large";
+    default: return "unknown answer";
+    }
+}
+
 int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
     DownloadLimits limits;
     limits.stepTimeoutMs = timeoutMs;
@@ -80,66 +97,66 @@ int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
 
 int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
     if (url.IsEmpty()) {
-        return -5;
+        return kDownloadEmptyAddress;
     }
     if (filePath.IsEmpty()) {
-        return -6;
+        return kDownloadEmptyPath;
     }
     DWORD service = 0;
     CString server, object;
     INTERNET_PORT port = 0;
     if (!AfxParseURL(url, service, server, object, port) ||
         (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)) {
-        return -1;
+        return kDownloadNotHttp;
     }
     const DWORD secure = service == AFX_INET_SERVICE_HTTPS ? INTERNET_FLAG_SECURE : 0;
     const Budget budget(limits);
-    int failure = -2;  // the answer for a failure at the current step
+    int failure = kDownloadNoConnection;  // the answer for a failure at the current step
     try {
         CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS);
         // Every step may wait, but not for ever.
         SetStepTimeouts(session, budget.NextStep());
         std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
         if (!connection) {
-            return -2;
+            return kDownloadNoConnection;
         }
-        failure = -3;
+        failure = kDownloadNoRequest;
         std::unique_ptr<CHttpFile> request(connection->OpenRequest(
             HTTP_VERB_GET, object, nullptr, 1, nullptr, nullptr,
             INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                 INTERNET_FLAG_PRAGMA_NOCACHE));
         if (!request) {
-            return -3;
+            return kDownloadNoRequest;
         }
         // The request keeps the limits too (it is where waiting happens).
         SetStepTimeouts(*request, budget.NextStep());
-        failure = -4;
+        failure = kDownloadNoReply;
         if (budget.Over()) {
-            return -9;
+            return kDownloadTooLong;
         }
         const BOOL sent = request->SendRequest();
         if (budget.Over()) {
-            return -9;
+            return kDownloadTooLong;
         }
         DWORD status = 0;
         if (!sent || !request->QueryInfoStatusCode(status) || status != 200) {
-            return -4;
+            return kDownloadNoReply;
         }
         // A reply that says it is too large is refused before its body.
         CString announced;
         const bool hasLength = request->QueryInfo(HTTP_QUERY_CONTENT_LENGTH, announced) != FALSE;
         const unsigned long long length = hasLength ? std::strtoull(announced, nullptr, 10) : 0;
         if (limits.maxBytes != 0 && hasLength && length > limits.maxBytes) {
-            return -10;
+            return kDownloadTooLarge;
         }
         const CString part = filePath + ".~download";
         PartFile cleanup(part);
         FileHandle file(::CreateFileA(part, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
-            return -7;
+            return kDownloadNotWritten;
         }
-        failure = -8;
+        failure = kDownloadBrokenOff;
         const DWORD kBufferSize = 16384;
         std::unique_ptr<char[]> buffer(new char[kBufferSize]);
         unsigned long long total = 0;
@@ -147,12 +164,12 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
             // Only what has arrived is read, so a reply that comes a byte at
             // a time is still measured against the whole download's limit.
             if (budget.Over()) {
-                return -9;
+                return kDownloadTooLong;
             }
             SetStepTimeouts(*request, budget.NextStep());
             DWORD available = 0;
             if (!::InternetQueryDataAvailable(*request, &available, 0, 0)) {
-                return budget.Over() ? -9 : -8;
+                return budget.Over() ? kDownloadTooLong : kDownloadBrokenOff;
             }
             if (available == 0) {
                 break;
@@ -163,17 +180,17 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
             }
             DWORD written = 0;
             if (!::WriteFile(file.get(), buffer.get(), n, &written, nullptr) || written != n) {
-                return -7;
+                return kDownloadNotWritten;
             }
             total += n;
             if (limits.maxBytes != 0 && total > limits.maxBytes) {
-                return -10;
+                return kDownloadTooLarge;
             }
         }
         // A connection that closes early reads like the end: only the length
         // the reply announced tells a cut pack from a whole one.
         if (hasLength && length != total) {
-            return -8;
+            return kDownloadBrokenOff;
         }
         file.Close();
         const DWORD attributes = ::GetFileAttributesA(filePath);
@@ -181,15 +198,15 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
             ::SetFileAttributesA(filePath, attributes & ~FILE_ATTRIBUTE_READONLY);
         }
         if (!::MoveFileExA(part, filePath, MOVEFILE_REPLACE_EXISTING)) {
-            return -7;
+            return kDownloadNotWritten;
         }
         cleanup.Kept();
-        return 0;
+        return kDownloadDone;
     } catch (CException* e) {
         // Whatever the internet classes report ends this download only.
         e->Delete();
-        return budget.Over() ? -9 : failure;
+        return budget.Over() ? kDownloadTooLong : failure;
     } catch (...) {
-        return budget.Over() ? -9 : failure;
+        return budget.Over() ? kDownloadTooLong : failure;
     }
 }

@@ -21,13 +21,29 @@ struct DownloadLimits {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// 0 on success; otherwise: -1 the address is no http or https address,
-// -2 no connection, -3 no request, -4 no reply or a status other than 200
-// (a refused certificate and a time-out among them), -5 empty address,
-// -6 empty file path, -7 the file cannot be written, -8 the reply broke off
-// before its end, -9 the whole download took longer than its limit or was
-// called off, -10 the reply announced or sent more than its byte limit. The file is written under a temporary name and put in place
-// only when whole; nothing comes from the cache.
+// What a download answers. Callers keep and compare these numbers, so they
+// never change.
+enum DownloadResult : int {
+    kDownloadDone = 0,
+    kDownloadNotHttp = -1,        // the address is no http or https address
+    kDownloadNoConnection = -2,
+    kDownloadNoRequest = -3,
+    kDownloadNoReply = -4,        // or a status other than 200: a refused
+                                  // certificate and a time-out among them
+    kDownloadEmptyAddress = -5,
+    kDownloadEmptyPath = -6,
+    kDownloadNotWritten = -7,     // the file cannot be written
+    kDownloadBrokenOff = -8,      // the reply broke off before its end
+    kDownloadTooLong = -9,        // past the whole download's limit, or called off
+    kDownloadTooLarge = -10,      // announced or sent more than its byte limit
+};
+
+// A short English text of an answer for diagnostics; "unknown answer" for a
+// number that is none of them.
+const char* DownloadResultText(int result);
+
+// One of DownloadResult. The file is written under a temporary name and put
+// in place only when whole; nothing comes from the cache.
 int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits);
 // Each network step gives up after `timeoutMs`.
 int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs = 30000);

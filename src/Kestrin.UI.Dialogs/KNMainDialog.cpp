@@ -20,6 +20,7 @@
 #include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
 #include "core/VolumeControl.h"
+#include "resources/resource.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -51,36 +52,36 @@ BEGIN_MESSAGE_MAP(KNMainDialog, CDialog)
     ON_WM_CTLCOLOR()
     ON_MESSAGE(CBitmapSlider::kThumbMoving, &KNMainDialog::OnSliderMessage)
     ON_MESSAGE(CBitmapSlider::kThumbMoved, &KNMainDialog::OnSliderMessage)
-    ON_COMMAND_RANGE(32771, 32776, &KNMainDialog::OnPresenceCommand)
-    ON_COMMAND(32777, &KNMainDialog::OnDeleteFrequentContact)
-    ON_COMMAND(32778, &KNMainDialog::OnRenameFrequentContact)
-    ON_COMMAND(32779, &KNMainDialog::OnAddContactCommand)
-    ON_COMMAND(32780, &KNMainDialog::OnDialFrequentContact)
-    ON_COMMAND(32781, &KNMainDialog::OnNothingCommand)
-    ON_COMMAND(32783, &KNMainDialog::OnRemoveFrequentFriend)
-    ON_COMMAND(32790, &KNMainDialog::OnTrayExit)
-    ON_COMMAND(32791, &KNMainDialog::OnTrayShow)
-    ON_COMMAND(32794, &KNMainDialog::OnHelpPage)
-    ON_COMMAND(32795, &KNMainDialog::OnChangeAccount)
-    ON_COMMAND(32797, &KNMainDialog::OnDialRecord)
-    ON_COMMAND(32799, &KNMainDialog::OnClearRecords)
-    ON_COMMAND(32801, &KNMainDialog::OnSyncDoneNotice)
-    ON_COMMAND(32805, &KNMainDialog::OnRatesPage)
-    ON_COMMAND(32806, &KNMainDialog::OnShopPage)
-    ON_COMMAND(32807, &KNMainDialog::OnHelpPageAgain)
-    ON_COMMAND(32808, &KNMainDialog::OnAboutBox)
-    ON_COMMAND(32812, &KNMainDialog::OnAskAgainCommand)
-    ON_COMMAND(32814, &KNMainDialog::OnNoAutoLoginCommand)
-    ON_COMMAND(32818, &KNMainDialog::OnEditRecordContact)
-    ON_COMMAND(32822, &KNMainDialog::OnNewGroupCommand)
-    ON_COMMAND(32823, &KNMainDialog::OnRenameGroupCommand)
-    ON_COMMAND(32824, &KNMainDialog::OnDeleteGroupCommand)
-    ON_COMMAND(32826, &KNMainDialog::OnClearRecords)
-    ON_COMMAND(32840, &KNMainDialog::OnSettingsCommand)
-    ON_NOTIFY_RANGE(NM_CLICK, 1034, 1035, &KNMainDialog::OnTreeClick)
-    ON_NOTIFY_RANGE(NM_DBLCLK, 1034, 1036, &KNMainDialog::OnTreeDblClk)
-    ON_NOTIFY_RANGE(NM_RCLICK, 1034, 1036, &KNMainDialog::OnTreeRClick)
-    ON_NOTIFY_RANGE(NM_SETFOCUS, 1034, 1036, &KNMainDialog::OnTreeSetFocus)
+    ON_COMMAND_RANGE(ID_PRESENCE_ONLINE, ID_PRESENCE_INVISIBLE, &KNMainDialog::OnPresenceCommand)
+    ON_COMMAND(ID_FREQUENT_DELETE, &KNMainDialog::OnDeleteFrequentContact)
+    ON_COMMAND(ID_FREQUENT_RENAME, &KNMainDialog::OnRenameFrequentContact)
+    ON_COMMAND(ID_FREQUENT_ADD_CONTACT, &KNMainDialog::OnAddContactCommand)
+    ON_COMMAND(ID_FREQUENT_CALL, &KNMainDialog::OnDialFrequentContact)
+    ON_COMMAND(ID_MAIN_NOTHING, &KNMainDialog::OnNothingCommand)
+    ON_COMMAND(ID_FREQUENT_REMOVE_FRIEND, &KNMainDialog::OnRemoveFrequentFriend)
+    ON_COMMAND(ID_TRAY_EXIT, &KNMainDialog::OnTrayExit)
+    ON_COMMAND(ID_TRAY_SHOW, &KNMainDialog::OnTrayShow)
+    ON_COMMAND(ID_SETTINGS_HELP, &KNMainDialog::OnHelpPage)
+    ON_COMMAND(ID_SETTINGS_SWITCH_USER, &KNMainDialog::OnChangeAccount)
+    ON_COMMAND(ID_HISTORY_CALL, &KNMainDialog::OnDialRecord)
+    ON_COMMAND(ID_HISTORY_CLEAR, &KNMainDialog::OnClearRecords)
+    ON_COMMAND(ID_MAIN_SYNC_DONE, &KNMainDialog::OnSyncDoneNotice)
+    ON_COMMAND(ID_SETTINGS_RATES, &KNMainDialog::OnRatesPage)
+    ON_COMMAND(ID_SETTINGS_RECHARGE, &KNMainDialog::OnShopPage)
+    ON_COMMAND(ID_MAIN_HELP_AGAIN, &KNMainDialog::OnHelpPageAgain)
+    ON_COMMAND(ID_SETTINGS_ABOUT, &KNMainDialog::OnAboutBox)
+    ON_COMMAND(ID_MAIN_ASK_AGAIN, &KNMainDialog::OnAskAgainCommand)
+    ON_COMMAND(ID_MAIN_NO_AUTO_LOGIN, &KNMainDialog::OnNoAutoLoginCommand)
+    ON_COMMAND(ID_HISTORY_ADD_CONTACT, &KNMainDialog::OnEditRecordContact)
+    ON_COMMAND(ID_GROUPCALL_NEW, &KNMainDialog::OnNewGroupCommand)
+    ON_COMMAND(ID_GROUPCALL_RENAME, &KNMainDialog::OnRenameGroupCommand)
+    ON_COMMAND(ID_GROUPCALL_DELETE, &KNMainDialog::OnDeleteGroupCommand)
+    ON_COMMAND(ID_MAIN_CLEAR_RECORDS, &KNMainDialog::OnClearRecords)
+    ON_COMMAND(ID_SETTINGS_OPTIONS, &KNMainDialog::OnSettingsCommand)
+    ON_NOTIFY_RANGE(NM_CLICK, IDC_MAIN_FREQUENT_TREE, IDC_MAIN_RECORD_TREE, &KNMainDialog::OnTreeClick)
+    ON_NOTIFY_RANGE(NM_DBLCLK, IDC_MAIN_FREQUENT_TREE, IDC_MAIN_GROUP_TREE, &KNMainDialog::OnTreeDblClk)
+    ON_NOTIFY_RANGE(NM_RCLICK, IDC_MAIN_FREQUENT_TREE, IDC_MAIN_GROUP_TREE, &KNMainDialog::OnTreeRClick)
+    ON_NOTIFY_RANGE(NM_SETFOCUS, IDC_MAIN_FREQUENT_TREE, IDC_MAIN_GROUP_TREE, &KNMainDialog::OnTreeSetFocus)
 END_MESSAGE_MAP()
 
 namespace {
@@ -119,22 +120,21 @@ KNMainDialog::~KNMainDialog() {
     *m_alive = false;
     StopThreads();
     ClearGroups();
-    for (SysMsg* message : m_sysMsgs) delete message;
     if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
 }
 
 void KNMainDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1034, m_frequentTree);
+    DDX_Control(dx, IDC_MAIN_FREQUENT_TREE, m_frequentTree);
     // The second binding of the same tree does not take: 1048 stays alone.
-    DDX_Control(dx, 1048, m_frequentTree);
-    DDX_Control(dx, 1035, m_recordTree);
-    DDX_Control(dx, 1036, m_groupTree);
-    DDX_Control(dx, 1038, m_largeBrowser);
-    DDX_Control(dx, 1039, m_smallBrowser);
-    DDX_Control(dx, 1073, m_speakerSlider);
-    DDX_Control(dx, 1075, m_microphoneSlider);
-    DDX_Control(dx, 1093, m_busyAnimation);
+    DDX_Control(dx, IDC_MAIN_SPARE_TREE, m_frequentTree);
+    DDX_Control(dx, IDC_MAIN_RECORD_TREE, m_recordTree);
+    DDX_Control(dx, IDC_MAIN_GROUP_TREE, m_groupTree);
+    DDX_Control(dx, IDC_MAIN_LARGE_BROWSER, m_largeBrowser);
+    DDX_Control(dx, IDC_MAIN_SMALL_BROWSER, m_smallBrowser);
+    DDX_Control(dx, IDC_MAIN_SPEAKER_SLIDER, m_speakerSlider);
+    DDX_Control(dx, IDC_MAIN_MICROPHONE_SLIDER, m_microphoneSlider);
+    DDX_Control(dx, IDC_MAIN_BUSY, m_busyAnimation);
 }
 
 BOOL KNMainDialog::OnInitDialog() {
@@ -429,7 +429,7 @@ AccountSession KNMainDialog::GetAccountSession() {
 }
 
 void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
-    for (SysMsg& message : messages) m_sysMsgs.push_back(new SysMsg(message.message, message.time));
+    for (SysMsg& message : messages) m_sysMsgs.push_back(std::make_unique<SysMsg>(message.message, message.time));
     m_unreadCount += static_cast<int>(messages.size());
     // Also when nothing came: the entry shows the count and is selected.
     if (m_pContact != nullptr) m_pContact->ShowUnreadCount(m_unreadCount);

@@ -272,6 +272,17 @@ public:
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
+    // ---- the account service under the names the rest of the program knows
+    // (KNMainDialogRequests.cpp); each blocks the calling thread until the
+    // reply, a failure or the window's stop.
+    // The transport: the body posted to the URL, the reply's bytes in *reply.
+    AccountRequestOutcome PostRequest(const char* url, const char* body, std::string* reply) const;
+    // Appends the account's groups to m_groups without emptying it first;
+    // user-interface thread, as it changes the list.
+    void QueryGroups();
+    // Deletes the group on the service; m_groups stays as it is.
+    void DeleteGroup(const CString& groupId);
+
     // ---- what the host writes at login, logout and from its SIP callbacks
     // The header's account line.
     void SetHeaderName(const CString& name);
@@ -294,7 +305,7 @@ public:
     FriendGropList m_groups;
     KNAccountClient m_accountClient;
     std::unique_ptr<KNAccountWorkers> m_accountWorkers;
-    std::vector<SysMsg*> m_sysMsgs;     // pending system messages, owned
+    std::vector<std::unique_ptr<SysMsg>> m_sysMsgs;  // pending system messages
     std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
     // their windows stand.

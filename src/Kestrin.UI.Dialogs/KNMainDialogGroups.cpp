@@ -15,6 +15,7 @@
 #include "core/NumberLocation.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
+#include "resources/resource.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CEdit.h>
@@ -446,9 +447,9 @@ void KNMainDialog::OnTreeClick(UINT id, NMHDR* header, LRESULT* result) {
 
 void KNMainDialog::OnTreeDblClk(UINT id, NMHDR* header, LRESULT* result) {
     *result = 0;
-    if (id == 1035) {
+    if (id == IDC_MAIN_RECORD_TREE) {
         DialSelectedItem(m_recordTree);
-    } else if (id == 1036) {
+    } else if (id == IDC_MAIN_GROUP_TREE) {
         Kestrin::Data::KNUser* user = SelectedUser(m_groupTree);
         if (user == nullptr || m_pCallFriendGroupDialog == nullptr) return;
         m_pCallFriendGroupDialog->LoadGroup(NameBeforeCount(user->displayName));

@@ -137,15 +137,15 @@ void KNSysMsgDialog::LoadMessages() {
     if (messagesLoaded || mainWindow == nullptr) return;
     messagesLoaded = true;
     if (mainWindow->m_contactDatabase == nullptr) return;
-    std::vector<SysMsg*>& pending = mainWindow->m_sysMsgs;
+    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->m_sysMsgs;
     // A message is the same one only with the same time and text: two
     // messages of one second are two.
     const size_t before = pending.size();
     for (const SysMsg& stored : mainWindow->m_contactDatabase->GetSysMsgs()) {
-        const bool isPending = std::any_of(pending.begin(), pending.begin() + before, [&](const SysMsg* p) {
+        const bool isPending = std::any_of(pending.begin(), pending.begin() + before, [&](const std::unique_ptr<SysMsg>& p) {
             return p->time == stored.time && p->message == stored.message;
         });
-        if (!isPending) pending.push_back(new SysMsg(stored.message, stored.time));
+        if (!isPending) pending.push_back(std::make_unique<SysMsg>(stored.message, stored.time));
     }
 }
 
@@ -220,7 +220,6 @@ void KNSysMsgDialog::ResetForLogout() {
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
     if (m_view.GetSafeHwnd() != nullptr) ClearView();
     if (mainWindow != nullptr) {
-        for (SysMsg* message : mainWindow->m_sysMsgs) delete message;
         mainWindow->m_sysMsgs.clear();
         mainWindow->m_unreadCount = 0;
     }

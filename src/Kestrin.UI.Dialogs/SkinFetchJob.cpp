@@ -57,7 +57,7 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     Outcome outcome;
     std::unique_lock<std::timed_mutex> turn(g_oneAtATime, std::defer_lock);
     if (!turn.try_lock_for(std::chrono::milliseconds(request.totalMs))) {
-        outcome.download = -9;
+        outcome.download = kDownloadTooLong;
         return outcome;
     }
     if (m_cancelled) return outcome;
@@ -67,7 +67,7 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     }
     const DWORD spent = AfxGetTickCount() - start;
     if (spent >= request.totalMs) {
-        outcome.download = -9;
+        outcome.download = kDownloadTooLong;
         return outcome;
     }
     DownloadLimits limits;
@@ -76,7 +76,7 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     limits.maxBytes = request.maxBytes;
     limits.cancel = &m_cancelled;
     outcome.download = DownloadFile(request.url, request.zipPath, limits);
-    if (outcome.download != 0 || m_cancelled) return outcome;
+    if (outcome.download != kDownloadDone || m_cancelled) return outcome;
     outcome.installed = InstallPack(request.zipPath, request.base, request.name);
     return outcome;
 }

@@ -3,6 +3,8 @@
 // thread that finishes afterwards delivers nothing.
 #pragma once
 
+#include "Dravo.Drawing/HandleOwners.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -12,9 +14,6 @@
 class ThreadStopper {
 public:
     ThreadStopper() : m_abortEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~ThreadStopper() {
-        if (m_abortEvent != nullptr) ::CloseHandle(m_abortEvent);
-    }
     ThreadStopper(const ThreadStopper&) = delete;
     ThreadStopper& operator=(const ThreadStopper&) = delete;
 
@@ -23,7 +22,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
-        if (m_abortEvent != nullptr) ::SetEvent(m_abortEvent);
+        if (m_abortEvent != nullptr) ::SetEvent(m_abortEvent.get());
         m_wake.notify_all();
     }
     // True when the stop came before the time ran out.
@@ -36,11 +35,11 @@ public:
         return m_stopped;
     }
     // Set with the stop: a request given it ends soon after.
-    HANDLE AbortEvent() const { return m_abortEvent; }
+    HANDLE AbortEvent() const { return m_abortEvent.get(); }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopped = false;
-    HANDLE m_abortEvent;
+    Dravo::Drawing::KernelHandle m_abortEvent;
 };

@@ -4,6 +4,8 @@
 // debugger text and signals its events.
 #pragma once
 
+#include "Dravo.Drawing/HandleOwners.h"
+
 #include <afx/CString.h>
 
 #include <windows.h>
@@ -40,14 +42,8 @@ public:
     const CString& agent() const { return agent_; }
 
 private:
-    struct InternetCloser {
-        void operator()(HINTERNET h) const { InternetCloseHandle(h); }
-    };
-    struct EventCloser {
-        void operator()(HANDLE h) const { CloseHandle(h); }
-    };
-    using InternetHandle = std::unique_ptr<void, InternetCloser>;
-    using EventHandle = std::unique_ptr<void, EventCloser>;
+    using InternetHandle = Dravo::Drawing::InternetHandle;
+    using EventHandle = Dravo::Drawing::KernelHandle;
 
     void OnStatus(DWORD status, LPVOID information, DWORD length);
     void CloseSession();

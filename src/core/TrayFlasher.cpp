@@ -9,7 +9,7 @@ void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
         return;
     }
     m_restIcon.store(onlineIcon);
-    m_thread = std::thread(&TrayFlasher::Run, this, record);
+    m_thread = std::thread(&TrayFlasher::TrayFlashThread, this, record);
 }
 
 void TrayFlasher::Stop() {
@@ -23,7 +23,7 @@ void TrayFlasher::Stop() {
     }
 }
 
-void TrayFlasher::Run(NOTIFYICONDATAA record) {
+void TrayFlasher::TrayFlashThread(NOTIFYICONDATAA record) {
     record.uFlags = NIF_ICON;
     for (;;) {
         if (m_flashing.load()) {

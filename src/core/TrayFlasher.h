@@ -37,7 +37,8 @@ public:
     long Blinks() const { return m_blinks.load(); }
 
 private:
-    void Run(NOTIFYICONDATAA record);
+    // The thread itself: blinks while the flag is set, until Stop.
+    void TrayFlashThread(NOTIFYICONDATAA record);
 
     Notify m_notify;
     std::atomic<HICON> m_restIcon{nullptr};

@@ -1,5 +1,7 @@
 #include "core/VolumeControl.h"
 
+#include "Dravo.Drawing/HandleOwners.h"
+
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -19,10 +21,7 @@ void Trace(const char* format, int a, int b = 0) {
 }
 
 // The mixer device, closed on every path out.
-struct MixerCloser {
-    void operator()(HMIXER mixer) const { mixerClose(mixer); }
-};
-using MixerHandle = std::unique_ptr<std::remove_pointer<HMIXER>::type, MixerCloser>;
+using Dravo::Drawing::MixerHandle;
 
 MixerHandle OpenMixer() {
     HMIXER mixer = nullptr;
@@ -43,10 +42,6 @@ template <class T>
 void** Slot(Microsoft::WRL::ComPtr<T>& p) {
     return reinterpret_cast<void**>(p.ReleaseAndGetAddressOf());
 }
-
-struct CoTaskMemDeleter {
-    void operator()(void* p) const { CoTaskMemFree(p); }
-};
 
 // The details block of a one-channel unsigned control, pointing at value.
 MIXERCONTROLDETAILS OneChannelDetails(const MIXERCONTROLA& control, MIXERCONTROLDETAILS_UNSIGNED* value) {
@@ -267,7 +262,7 @@ bool VolumeControl::InitCoreAudio(IMMDeviceEnumerator* enumerator) {
 
     WAVEFORMATEX* rawFormat = nullptr;
     if (FAILED(audioClient_->GetMixFormat(&rawFormat))) return false;
-    std::unique_ptr<WAVEFORMATEX, CoTaskMemDeleter> format(rawFormat);
+    std::unique_ptr<WAVEFORMATEX, Dravo::Drawing::CoTaskMemFreer> format(rawFormat);
     REFERENCE_TIME defaultPeriod = 0, minimumPeriod = 0;
     if (FAILED(audioClient_->GetDevicePeriod(&defaultPeriod, &minimumPeriod))) return false;
     if (FAILED(audioClient_->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, defaultPeriod, 0,

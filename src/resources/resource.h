@@ -111,6 +111,27 @@
 #define ID_SETTINGS_ABOUT 32808
 #define ID_SETTINGS_OPTIONS 32840
 
+// Commands the main window still answers though no menu it loads sends them:
+// the six presence states, the frequent-contacts tree's entries and a few
+// settings.
+#define ID_PRESENCE_ONLINE 32771
+#define ID_PRESENCE_CALL_ME 32772
+#define ID_PRESENCE_AWAY 32773
+#define ID_PRESENCE_BUSY 32774
+#define ID_PRESENCE_DO_NOT_DISTURB 32775
+#define ID_PRESENCE_INVISIBLE 32776
+#define ID_FREQUENT_DELETE 32777
+#define ID_FREQUENT_RENAME 32778
+#define ID_FREQUENT_ADD_CONTACT 32779
+#define ID_FREQUENT_CALL 32780
+#define ID_MAIN_NOTHING 32781
+#define ID_FREQUENT_REMOVE_FRIEND 32783
+#define ID_MAIN_SYNC_DONE 32801
+#define ID_MAIN_HELP_AGAIN 32807
+#define ID_MAIN_ASK_AGAIN 32812
+#define ID_MAIN_NO_AUTO_LOGIN 32814
+#define ID_MAIN_CLEAR_RECORDS 32826
+
 // The contact list page, its menus and its synchronisation animation.
 #define IDC_CONTACT_SEARCH 1004
 #define IDC_CONTACT_TREE 1087

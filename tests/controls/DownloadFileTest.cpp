@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -51,6 +53,17 @@ TEST_F(DownloadFileTest, AnswersACodePerCause) {
         EXPECT_EQ(Get(c.url, c.file), c.answer) << c.url << " -> " << c.file;
     }
     EXPECT_FALSE(PathExists(dir.file("a")));
+}
+
+// Diagnostics name each answer apart; a number that is none of them says so.
+TEST(DownloadResultTextTest, EachAnswerHasATextOfItsOwn) {
+    std::set<std::string> seen;
+    for (int answer = kDownloadTooLarge; answer <= kDownloadDone; ++answer) {
+        const std::string text = DownloadResultText(answer);
+        EXPECT_NE(text, "unknown answer") << answer;
+        EXPECT_TRUE(seen.insert(text).second) << answer << " repeats \"" << text << "\"";
+    }
+    for (int answer : {1, -11, 404}) EXPECT_STREQ(DownloadResultText(answer), "unknown answer") << answer;
 }
 
 TEST_F(DownloadFileTest, AFailedDownloadLeavesTheOldFileAndNoPart) {

@@ -1,0 +1,68 @@
+// The main window's own doors to the account service: the transport, the
+// group query that appends and the group delete, against the stand-in.
+#include "HostedMainWindow.h"
+
+#include "core/KNAccountClient.h"
+#include "core/KNAccountRequests.h"
+#include "core/ServiceSettings.h"
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";
+
+std::vector<std::string> GroupNamesOf(const Json::Value& probe) {
+    std::vector<std::string> names;
+    for (const Json::Value& g : probe["state"]["groups"]) names.push_back(g["name"].asString());
+    return names;
+}
+
+std::string GroupUrl() {
+    return KNAccountClient(ServiceSettings::Get()).FormatUrl(KNAccountRequests::kGroupPath).GetString();
+}
+
+}  // namespace
+
+TEST_F(HostedMainWindowTest, TheGroupQueryAppendsToTheListItFinds) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    std::vector<std::string> names = GroupNamesOf(ProbeMain());
+    ASSERT_EQ((std::vector<std::string>{u8"家人", u8"同事"}), names);
+    Main()->QueryGroups();
+    names.insert(names.end(), {u8"家人", u8"同事"});
+    EXPECT_EQ(names, GroupNamesOf(ProbeMain()));
+}
+
+TEST_F(HostedMainWindowTest, TheGroupDeleteGoesToTheServiceAndLeavesTheListAlone) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    const std::vector<std::string> before = GroupNamesOf(ProbeMain());
+    Main()->DeleteGroup(kFamilyId);
+    EXPECT_EQ(before, GroupNamesOf(ProbeMain()));
+    const Json::Value state = Services().GetJson("/state/account?number=13800138000");
+    ASSERT_EQ(1u, state["groups"].size());
+    EXPECT_EQ(u8"同事", state["groups"][0]["group_name"].asString());
+}
+
+TEST_F(HostedMainWindowTest, ThePostLeavesTheRepliesBytesInTheCallersBuffer) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    const std::string body =
+        R"({"context":[{"user_number":"13800138000"}],"oper_type":"query"})";
+    std::string reply = "left from before";
+    const AccountRequestOutcome outcome = Main()->PostRequest(GroupUrl().c_str(), body.c_str(), &reply);
+    EXPECT_TRUE(outcome.Succeeded());
+    Json::Value parsed;
+    ASSERT_TRUE(Json::Reader().parse(reply, parsed)) << reply;
+    EXPECT_EQ(2u, parsed["group_list"].size());
+
+    // Nobody listens: the buffer is emptied all the same.
+    reply = "left from before";
+    EXPECT_FALSE(Main()->PostRequest("https://127.0.0.1:1/Application/vonari/confgroup.jsp", body.c_str(), &reply)
+                     .Succeeded());
+    EXPECT_TRUE(reply.empty());
+}
