@@ -239,6 +239,55 @@ TEST_F(AccountReplies, TheTransportTellsTheStatusAndKeepsAnErrorPage) {
     EXPECT_EQ(6u, AppendResponse("abcdef", 3, 2, nullptr));
 }
 
+TEST_F(AccountReplies, AReplyPastTheCeilingReadsAsNoReplyAndEndsTheTransfer) {
+    // Up to the ceiling a reply is kept; a piece that would pass it is refused whole.
+    std::string into(kMaxAccountReplyBytes - 4, 'x');
+    EXPECT_EQ(4u, AppendResponse("abcd", 1, 4, &into));
+    EXPECT_EQ(kMaxAccountReplyBytes, into.size());
+    EXPECT_EQ(0u, AppendResponse("e", 1, 1, &into));
+    EXPECT_EQ(kMaxAccountReplyBytes, into.size());
+
+    const struct {
+        const char* name;
+        std::string fault;
+        bool answered;
+    } cases[] = {
+        {"a reply of a few bytes", Body("{\"result\":\"success\",\"balance\":9,\"text\":\"signed in\"}"), true},
+        {"a reply that announces 5 MiB", Body("{\"text\":\"" + std::string(5 << 20, 'a') + "\"}"), false},
+        {"a reply without end", "\"mode\":\"stream\",\"endless\":true", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetService();
+        ASSERT_TRUE(AddFault(KNAccountRequests::kSignInPath, c.fault));
+        // Far longer than a loopback transfer of the ceiling takes: only the
+        // ceiling ends an endless reply before it.
+        KNAccountClient client = Client();
+        client.SetTimeouts(10000, 60000);
+        const DWORD start = ::GetTickCount();
+        const SignInResult signIn = KNAccountRequests(client, kDemo).SignIn();
+        EXPECT_LT(::GetTickCount() - start, 50000u);
+        if (c.answered) {
+            EXPECT_STREQ("signed in", signIn.text);
+            EXPECT_TRUE(signIn.balanceRead);
+        } else {
+            EXPECT_STREQ(KNAccountRequests::kSignInFailedText, signIn.text);
+            EXPECT_FALSE(signIn.balanceRead);
+        }
+    }
+    // The transport says the transfer was stopped and keeps nothing of it.
+    ResetService();
+    ASSERT_TRUE(AddFault(KNAccountRequests::kGroupPath, "\"mode\":\"stream\",\"endless\":true"));
+    std::string reply = "left over";
+    const KNAccountClient client = Client();
+    const AccountRequestOutcome outcome =
+        client.PostRequest(client.FormatUrl(KNAccountRequests::kGroupPath), "{}\n", &reply);
+    // CURLE_WRITE_ERROR, or CURLE_FILESIZE_EXCEEDED from a libcurl that
+    // also holds a reply of no announced length to the ceiling.
+    EXPECT_TRUE(outcome.curlCode == 23 || outcome.curlCode == 63) << outcome.curlCode;
+    EXPECT_TRUE(reply.empty());
+}
+
 TEST_F(AccountReplies, RequestsOnFourThreadsAtOnceEachReadTheirOwnReply) {
     // Each thread asks for another account's data, many times over.
     struct Job {
