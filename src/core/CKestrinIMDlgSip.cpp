@@ -214,7 +214,6 @@ void CKestrinIMDlg::Login(CString account, CString password) {
 
     m_pMainDlg->m_account = m_account;
     m_pMainDlg->m_password = m_password;
-    m_pMainDlg->RefreshGroupTree();
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
 
@@ -310,6 +309,9 @@ void CKestrinIMDlg::OnLoginSucceeded() {
         threads->StartSysMsgPoll();
     }
     ShowMainWindow();
+    // Only once the password is known good: a mistyped number must not get
+    // the default groups made on a stranger's account.
+    m_pMainDlg->RefreshGroupTree();
     if (!m_threadsStarted && threads != nullptr) {
         threads->StartAdvertThreads();
     }
