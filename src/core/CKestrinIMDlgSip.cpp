@@ -501,6 +501,10 @@ void CKestrinIMDlg::HandleInputError() {
         reg->ShowTip(tip, 5);
     }
     KillTimer(kLoginTimer);
+    m_loginTimer = 0;
+    // The login page is back: a late success must not open the main window
+    // behind it.
+    m_loginPending = false;
 }
 
 void CKestrinIMDlg::HandleBalanceText(const CString& text) {

@@ -310,6 +310,33 @@ TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
     EXPECT_EQ(kOther, ConfigValue("user_info", "user"));
 }
 
+TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    LogInAs(kDemo, kDemoPassword);
+    ASSERT_TRUE(WaitForSipLog("register_held"));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    MainWindow()->m_balanceText.Empty();
+
+    CKestrinIMDlg::OnInputError(g_core, "Invalid input");
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_EQ("您的输入有误，请重新输入！", LoginPage()->GetTipPanel().m_text);
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+    EXPECT_FALSE(host_->IsLoginPending());
+
+    // The service's late answer; a balance asked after it comes back behind it.
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    ASSERT_TRUE(WaitForSipLog("register_released"));
+    ASSERT_EQ(0, linphone_core_get_balance(g_core));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_EQ(0, host_->GetLoginSuccesses());
+    EXPECT_NE("1", ConfigValue("state_config", "LoginSuccessful"));
+}
+
 TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
     LogInAndWait(kDemo, kDemoPassword);
