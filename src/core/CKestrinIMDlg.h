@@ -59,7 +59,7 @@ public:
 
     // ILoginHost
     void Login(CString account, CString password) override;
-    void ConnectForRegistration(CString phone, CString password) override;
+    bool ConnectForRegistration(CString phone, CString password) override;
     void Logout() override;
     bool IsLoggedIn() const override { return m_loggedIn; }
     void SetSettingsAutoLogin(bool on) override;

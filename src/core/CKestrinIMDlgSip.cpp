@@ -39,6 +39,8 @@ const char kMarket[] = "301";
 const char kConfigFile[] = "config.ini";
 const char kLoginFailed[] = "        登录失败！";
 const char kNoNetwork[] = "网络不可用";
+// The library's answers to a registration request begin so.
+const char kPasswordRequest[] = "Password request for ";
 
 bool EndsWith(const CString& text, const char* ending) {
     const int length = static_cast<int>(std::strlen(ending));
@@ -217,11 +219,11 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
 
-void CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
+bool CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
     const CString userAgent = MakeUserAgent();
     const CString& server = ServiceSettings::Get().sipServer;
     if (phone.IsEmpty() || password.IsEmpty() || server.IsEmpty() || !EnsureCore(userAgent)) {
-        return;
+        return false;
     }
     CString identity;
     identity.Format("sip:%s@%s", phone.GetString(), server.GetString());
@@ -229,9 +231,10 @@ void CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
     LinphoneProxyConfig* current = nullptr;
     linphone_core_get_default_proxy(g_core, &current);
     if (current != nullptr && linphone_proxy_config_is_registered(current)) {
-        return;
+        return false;
     }
     linphone_core_add_proxy_config(g_core, NewProxyConfig(identity, password));
+    return true;
 }
 
 void CKestrinIMDlg::Logout() {
@@ -331,6 +334,15 @@ CString CKestrinIMDlg::MissedCallText(int count) {
 
 void CKestrinIMDlg::HandleStatusText(const CString& text) {
     ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (text.Find(kPasswordRequest) == 0) {
+        if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+            if (EndsWith(text, " accepted.")) {
+                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
+            } else if (EndsWith(text, "failed: no response")) {
+                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::NoAnswer);
+            }
+        }
+    }
     if (EndsWith(text, "Decline")) {
         ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
     }
@@ -491,6 +503,10 @@ void CKestrinIMDlg::HandleCallRefused() {
 }
 
 void CKestrinIMDlg::HandleInputError() {
+    // The service's refusal of a password request ends the page's wait.
+    if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+        reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Refused);
+    }
     m_pLoginWaitDlg->ShowWindow(SW_HIDE);
     m_pLoginBKDlg->ShowWindow(SW_SHOW);
     const char tip[] = "您的输入有误，请重新输入！";
