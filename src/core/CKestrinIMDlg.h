@@ -176,6 +176,9 @@ private:
     bool m_autoLogin = false;
     bool m_autoLoginStored = false;
     bool m_threadsStarted = false;
+    // A logout turned an offered call away: the library's end report for it
+    // is no end of a call of the pad.
+    bool m_offeredCallEnding = false;
     // A login waits for its outcome: only then does "successful." count.
     bool m_loginPending = false;
     int m_loginSuccesses = 0;

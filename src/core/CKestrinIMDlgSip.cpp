@@ -183,6 +183,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     const CString userAgent = MakeUserAgent();
     m_account = account;
     m_password = password;
+    m_offeredCallEnding = false;
 
     // Without a server, a core or a usable account nothing would ever end
     // the wait: say so and give the login page back.
@@ -238,6 +239,18 @@ bool CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
 }
 
 void CKestrinIMDlg::Logout() {
+    // A call still offered ends with the login: its window and the blinking
+    // go, and the library's end report for it belongs to no call of the pad.
+    if (IsFlashing()) {
+        if (m_pMainDlg->m_pIncomingCall != nullptr) {
+            m_pMainDlg->m_pIncomingCall->HideIncoming();
+        }
+        SetFlashing(false);
+        m_offeredCallEnding = true;
+        if (g_core != nullptr) {
+            linphone_core_terminate_call(g_core, nullptr);
+        }
+    }
     KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
     m_loginTimer = 0;
     m_loginPending = false;
@@ -399,6 +412,11 @@ void CKestrinIMDlg::UpdateCallRecord() {
 }
 
 void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
+    if (m_offeredCallEnding) {
+        // The end of the call a logout turned away: no row, no countdown.
+        m_offeredCallEnding = false;
+        return;
+    }
     ICallPanel* panel = m_pMainDlg->m_pCallPanel;
     UpdateCallRecord();
     if (panel != nullptr) {
@@ -482,6 +500,7 @@ CString CKestrinIMDlg::CallerNumberOf(const char* address) {
 
 void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     const CString number = CallerNumberOf(address);
+    m_offeredCallEnding = false;
     KillTimer(kPostCallTimer);
     m_postCallCountdown = 7;
     if (IIncomingCallView* view = m_pMainDlg->m_pIncomingCall) {
