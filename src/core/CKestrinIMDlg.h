@@ -145,6 +145,9 @@ private:
     LinphoneProxyConfig* NewProxyConfig(const CString& identity, const CString& password) const;
     // A login that cannot start: the login page back with the reason.
     void RefuseLogin();
+    // A running conference refuses a logout, in the conference window's status
+    // line as it refuses the close button; true when it refused.
+    bool RefuseForConference();
     void OnLoginSucceeded();
     void OnCallEnded(const CString& text, bool rating);
     void OnCallFailed(const CString& text, bool stateFirst);

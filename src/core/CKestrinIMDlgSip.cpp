@@ -239,6 +239,10 @@ bool CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
 }
 
 void CKestrinIMDlg::Logout() {
+    // A conference would go on (and be charged) into the next account.
+    if (RefuseForConference()) {
+        return;
+    }
     // A call still offered ends with the login: its window and the blinking
     // go, and the library's end report for it belongs to no call of the pad.
     if (IsFlashing()) {

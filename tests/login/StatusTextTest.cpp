@@ -3,6 +3,7 @@
 #include "FakeWindows.h"
 #include "LoginTestSupport.h"
 
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "../support/TempDir.h"
@@ -393,6 +394,30 @@ TEST_F(CallStateTest, ALogoutTurnsARingingCallAway) {
     EXPECT_TRUE(WaitFor([&] { return !Snapshot(host_.get())["state"]["tray"]["blinking"].asBool(); }));
     ASSERT_TRUE(WaitForSipLog("call_end"));
     EXPECT_EQ(SipLog("incoming")[0]["call"].asString(), SipLog("call_end")[0]["call"].asString());
+}
+
+TEST_F(CallStateTest, ALogoutDuringAConferenceIsRefusedAsTheCloseButtonIs) {
+    LogInAndWait("13800138000", "123456");
+    KNCallFriendGroupDialog* conference = MainWindow()->m_pCallFriendGroupDialog.get();
+    ASSERT_NE(nullptr, conference);
+    conference->running = true;
+    MainWindow()->SendMessage(WM_COMMAND, 32795);  // "更改账号"
+    EXPECT_FALSE(host_->GetLogoutBox()->IsWindowVisible());
+    EXPECT_TRUE(conference->IsStatusShown());
+    EXPECT_EQ("正在群呼通话，无法关闭！", std::string(conference->GetStatusText()));
+    EXPECT_TRUE(host_->IsLoggedIn());
+
+    // A conference started while the logout box stood open holds its OK too.
+    conference->running = false;
+    MainWindow()->SendMessage(WM_COMMAND, 32795);
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    conference->running = true;
+    ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
+    EXPECT_TRUE(host_->IsLoggedIn());
+    EXPECT_TRUE(MainWindow()->IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->m_account.IsEmpty());
+    conference->running = false;
 }
 
 }  // namespace
