@@ -4,6 +4,7 @@
 #include "LoginTestSupport.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "../support/TempDir.h"
@@ -418,6 +419,27 @@ TEST_F(CallStateTest, ALogoutDuringAConferenceIsRefusedAsTheCloseButtonIs) {
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
     EXPECT_FALSE(MainWindow()->m_account.IsEmpty());
     conference->running = false;
+}
+
+TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow) {
+    KNCallInComeDialog* window = MainWindow()->m_pCallInComeDialog.get();
+    ASSERT_NE(nullptr, window);
+    MainWindow()->m_pIncomingCall = window;
+    MainWindow()->ShowWindow(SW_SHOW);
+    MainWindow()->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsIconic() != FALSE; }));
+
+    host_->HandleIncomingCall("sip:13900139000@127.0.0.1");
+    ASSERT_TRUE(window->IsWindowVisible());
+    ASSERT_TRUE(host_->IsFlashing());
+    ClickAt(window, window->m_buttons[KNCallInComeDialog::AcceptSlot].m_rect.CenterPoint());
+
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_FALSE(host_->IsFlashing());
+    EXPECT_TRUE(MainWindow()->IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->IsIconic());
+    EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kCallTimer));
+    MainWindow()->m_pIncomingCall = &incoming_;
 }
 
 }  // namespace
