@@ -657,6 +657,8 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
             ShowNotice("     查询余额失败！！");
             KillTimer(kBalanceTimer);
             m_balanceCountdown = 5;
+            // The query is given up: the last balance back, the animation stopped.
+            m_pMainDlg->ShowBalance(m_pMainDlg->m_balanceText);
         }
     }
     if (id == kLoginTimer) {

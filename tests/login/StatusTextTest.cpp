@@ -442,4 +442,24 @@ TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow
     MainWindow()->m_pIncomingCall = &incoming_;
 }
 
+TEST_F(CallStateTest, AGivenUpBalanceQueryShowsTheLastBalanceAgain) {
+    UseOwnCore();  // never driven: the query gets no answer
+    MainWindow()->ShowWindow(SW_SHOW);
+    MainWindow()->ShowBalance("12.50");
+    const CPoint at = MainWindow()->m_buttons[KNMainDialog::BalanceSlot].m_rect.CenterPoint();
+    MainWindow()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    MainWindow()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
+    EXPECT_TRUE(MainWindow()->m_busyAnimation.IsWindowVisible());
+    EXPECT_NE(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
+
+    Tick(CKestrinIMDlg::kBalanceTimer, 6);
+    EXPECT_EQ("     查询余额失败！！", NoticeBox()->GetLine(0));
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
+    EXPECT_EQ(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
+    EXPECT_EQ("12.50", std::string(MainWindow()->m_balancePanel.m_text));
+    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsPlaying());
+}
+
 }  // namespace
