@@ -15,8 +15,10 @@ class KNLoginBKDialog;
 class ILoginHost : public IHostActions {
 public:
     virtual void Login(CString account, CString password) = 0;
-    // Asks the service to send a password for the phone by SMS.
-    virtual void ConnectForRegistration(CString phone, CString password) = 0;
+    // Asks the service to send a password for the phone by SMS; false when
+    // the request could not go out (no server, no SIP core, a login still
+    // registered). The answer comes to the registration page.
+    virtual bool ConnectForRegistration(CString phone, CString password) = 0;
     virtual bool IsLoggedIn() const = 0;
     // Passes the login page's auto-login choice on to the settings window,
     // when that window exists.

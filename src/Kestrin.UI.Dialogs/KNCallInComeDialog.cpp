@@ -149,7 +149,8 @@ void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
     ShowWindow(SW_HIDE);
     if (mainWindow == nullptr) return;
     if (selectTwice && mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
-    mainWindow->ShowWindow(SW_SHOW);
+    // A minimised main window must come back: the hang-up key is on it.
+    mainWindow->ShowWindow(mainWindow->IsIconic() ? SW_RESTORE : SW_SHOW);
     mainWindow->SetForegroundWindow();
     if (mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
 }
@@ -157,6 +158,9 @@ void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
 void KNCallInComeDialog::Accept() {
     if (!m_offered) return;
     m_offered = false;
+    // Answered, the call rings no more: a call that fails before it connects
+    // must not leave the tray blinking.
+    if (mainWindow != nullptr && mainWindow->m_pHost != nullptr) mainWindow->m_pHost->SetFlashing(false);
     ShowDialPad(false);
     if (mainWindow == nullptr) return;
     CString name;

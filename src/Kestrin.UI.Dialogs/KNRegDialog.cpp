@@ -22,6 +22,7 @@ namespace {
 const char kTermsPath[] = "index.php?m=content&c=index&a=lists&catid=32";
 const char kTermsTip[] = "请仔细阅读并同意用户使用条款！";
 const char kBadPhoneTip[] = "您的输入有误，请重新输入!";
+const char kRequestFailedTip[] = "获取验证码失败，请稍后再试！";
 
 }  // namespace
 
@@ -202,9 +203,36 @@ void KNRegDialog::RequestCode() {
     if (CWnd* password = GetDlgItem(IDC_PASSWORD)) {
         password->EnableWindow(TRUE);
     }
+    ILoginHost* host = Host();
+    if (host == nullptr || !host->ConnectForRegistration(phone, ServiceSettings::Get().servicePassword)) {
+        ShowTip(kRequestFailedTip, 5);
+        Invalidate();
+        return;
+    }
+    // Counted as soon as it went out; the countdown and "sent" wait for the
+    // service's answer, the greyed button keeps a second request back.
     ++m_requestCount;
-    if (ILoginHost* host = Host()) {
-        host->ConnectForRegistration(phone, ServiceSettings::Get().servicePassword);
+    m_awaitingCode = true;
+    m_buttons[SlotRequest].Hide();
+    m_buttons[SlotGreyed].Show();
+    Invalidate();
+}
+
+void KNRegDialog::OnCodeRequestAnswered(CodeAnswer answer) {
+    if (!m_awaitingCode || GetSafeHwnd() == nullptr) {
+        return;
+    }
+    m_awaitingCode = false;
+    if (answer != CodeAnswer::Accepted) {
+        // The line would otherwise come back after a tip with an old text.
+        m_panels[CountdownLine].m_text.Empty();
+        m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
+        SyncCodeState();
+        if (answer == CodeAnswer::NoAnswer) {
+            ShowTip(kRequestFailedTip, 5);
+        }
+        Invalidate();
+        return;
     }
     SetTimer(kCountdownTimer, 1000, nullptr);
     m_buttons[SlotRequest].Hide();
@@ -255,7 +283,7 @@ void KNRegDialog::BackToLogin() {
 }
 
 void KNRegDialog::SyncCodeState() {
-    if (m_countdown == 60) {
+    if (m_countdown == 60 && !m_awaitingCode) {
         m_buttons[SlotRequest].Show();
         m_buttons[SlotGreyed].Hide();
         SetHints("密码将通过短信发送到", "你的手机，请注意保存");
@@ -329,6 +357,7 @@ void KNRegDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("mode", m_mode);
     writer.Add("countdown", m_countdown);
     writer.Add("requestCount", m_requestCount);
+    writer.Add("awaitingCode", m_awaitingCode);
 }
 
 void KNRegDialog::DrawPage(CDC* dc) {

@@ -52,7 +52,15 @@ public:
     // The tip line in place of the countdown line for some seconds. From
     // another thread it is handed to the user-interface thread.
     void ShowTip(CString text, int seconds);
+    // Asks the host to send the request; a request that could not go out
+    // is told on the tip line and neither counted nor counted down.
     void RequestCode();
+    enum class CodeAnswer { Accepted, Refused, NoAnswer };
+    // The service's answer to the request that went out: accepted starts the
+    // countdown with "sent"; otherwise the request button comes back (with a
+    // failure tip when nothing came; the host tells a refusal itself).
+    void OnCodeRequestAnswered(CodeAnswer answer);
+    bool IsAwaitingCode() const { return m_awaitingCode; }
     void FinishRegistration();
     void BackToLogin();
     // Buttons and hints in line with the countdown.
@@ -70,6 +78,7 @@ public:
     Controls::KNButtonCollection m_buttonCollection;
     int m_requestCount = 0;
     int m_countdown = 60;  // 60: no countdown runs
+    bool m_awaitingCode = false;  // a request went out and is not answered yet
     CString m_countdownText;
     CString m_firstHint = "密码将通过短信发送到";
     CString m_secondHint = "你的手机，请注意保存";

@@ -21,8 +21,24 @@ CKestrinIMApp::OtherCopy CKestrinIMApp::WindowOfRunningCopy(bool lastLoginSuccee
     return autoLogin ? OtherCopy{"Vonari登录", 2} : OtherCopy{"登录", 1};
 }
 
+HWND CKestrinIMApp::WindowToBringForward(const char* title) {
+    HWND named = ::FindWindowA(nullptr, title);
+    if (named != nullptr && ::IsWindowVisible(named)) {
+        return named;
+    }
+    // The stored state may be stale (a copy that ended without saying so):
+    // what that copy actually shows is what the user is looking for.
+    for (const char* other : kMutexNames) {
+        HWND shown = ::FindWindowA(nullptr, other);
+        if (shown != nullptr && ::IsWindowVisible(shown)) {
+            return shown;
+        }
+    }
+    return named;
+}
+
 bool CKestrinIMApp::BringForward(const char* title) {
-    HWND window = ::FindWindowA(nullptr, title);
+    HWND window = WindowToBringForward(title);
     if (window == nullptr) {
         return false;
     }
@@ -69,9 +85,16 @@ BOOL CKestrinIMApp::InitInstance() {
         return FALSE;
     }
 
-    CKestrinIMDlg host(nullptr);
-    m_pMainWnd = &host;
-    host.DoModal();
+    // "1" means a copy is logged in now: a run that ended without logging
+    // out must not leave it for the next start's second copy to believe.
+    WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", "config.ini");
+    {
+        CKestrinIMDlg host(nullptr);
+        m_pMainWnd = &host;
+        host.DoModal();
+    }
+    m_pMainWnd = nullptr;
+    WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", "config.ini");
     return FALSE;
 }
 

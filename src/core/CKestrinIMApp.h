@@ -24,7 +24,11 @@ public:
         int mutexToClose;
     };
     static OtherCopy WindowOfRunningCopy(bool lastLoginSucceeded, bool autoLogin);
-    // Restores, un-tops and focuses the window; false when none has the title.
+    // The named window when it is shown, else whichever of the three main
+    // windows of the running copy is shown, else the named one (hidden, as
+    // a main window in the tray); null when none has the title.
+    static HWND WindowToBringForward(const char* title);
+    // Restores, un-tops and focuses that window; false when there is none.
     static bool BringForward(const char* title);
 
 private:

@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
@@ -217,7 +218,21 @@ void CKestrinIMDlg::ShowMainWindow() {
     ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
 }
 
+bool CKestrinIMDlg::RefuseForConference() {
+    KNCallFriendGroupDialog* conference =
+        m_pMainDlg != nullptr ? m_pMainDlg->m_pCallFriendGroupDialog.get() : nullptr;
+    if (conference == nullptr || !conference->running) {
+        return false;
+    }
+    // The close button's refusal, word for word.
+    conference->ShowStatus("正在群呼通话，无法关闭！", 5);
+    return true;
+}
+
 bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
+    if (RefuseForConference()) {
+        return false;
+    }
     if (m_pMainDlg->m_inCall) {
         m_pNoticeBox->ShowMessage("通话中无法更改用户！");
         m_pNoticeBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 210, 110, SWP_NOZORDER);

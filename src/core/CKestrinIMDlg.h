@@ -59,7 +59,7 @@ public:
 
     // ILoginHost
     void Login(CString account, CString password) override;
-    void ConnectForRegistration(CString phone, CString password) override;
+    bool ConnectForRegistration(CString phone, CString password) override;
     void Logout() override;
     bool IsLoggedIn() const override { return m_loggedIn; }
     void SetSettingsAutoLogin(bool on) override;
@@ -145,6 +145,9 @@ private:
     LinphoneProxyConfig* NewProxyConfig(const CString& identity, const CString& password) const;
     // A login that cannot start: the login page back with the reason.
     void RefuseLogin();
+    // A running conference refuses a logout, in the conference window's status
+    // line as it refuses the close button; true when it refused.
+    bool RefuseForConference();
     void OnLoginSucceeded();
     void OnCallEnded(const CString& text, bool rating);
     void OnCallFailed(const CString& text, bool stateFirst);
@@ -176,6 +179,9 @@ private:
     bool m_autoLogin = false;
     bool m_autoLoginStored = false;
     bool m_threadsStarted = false;
+    // A logout turned an offered call away: the library's end report for it
+    // is no end of a call of the pad.
+    bool m_offeredCallEnding = false;
     // A login waits for its outcome: only then does "successful." count.
     bool m_loginPending = false;
     int m_loginSuccesses = 0;

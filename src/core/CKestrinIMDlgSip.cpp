@@ -39,6 +39,8 @@ const char kMarket[] = "301";
 const char kConfigFile[] = "config.ini";
 const char kLoginFailed[] = "        登录失败！";
 const char kNoNetwork[] = "网络不可用";
+// The library's answers to a registration request begin so.
+const char kPasswordRequest[] = "Password request for ";
 
 bool EndsWith(const CString& text, const char* ending) {
     const int length = static_cast<int>(std::strlen(ending));
@@ -181,6 +183,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     const CString userAgent = MakeUserAgent();
     m_account = account;
     m_password = password;
+    m_offeredCallEnding = false;
 
     // Without a server, a core or a usable account nothing would ever end
     // the wait: say so and give the login page back.
@@ -214,15 +217,14 @@ void CKestrinIMDlg::Login(CString account, CString password) {
 
     m_pMainDlg->m_account = m_account;
     m_pMainDlg->m_password = m_password;
-    m_pMainDlg->RefreshGroupTree();
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
 
-void CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
+bool CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
     const CString userAgent = MakeUserAgent();
     const CString& server = ServiceSettings::Get().sipServer;
     if (phone.IsEmpty() || password.IsEmpty() || server.IsEmpty() || !EnsureCore(userAgent)) {
-        return;
+        return false;
     }
     CString identity;
     identity.Format("sip:%s@%s", phone.GetString(), server.GetString());
@@ -230,12 +232,29 @@ void CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
     LinphoneProxyConfig* current = nullptr;
     linphone_core_get_default_proxy(g_core, &current);
     if (current != nullptr && linphone_proxy_config_is_registered(current)) {
-        return;
+        return false;
     }
     linphone_core_add_proxy_config(g_core, NewProxyConfig(identity, password));
+    return true;
 }
 
 void CKestrinIMDlg::Logout() {
+    // A conference would go on (and be charged) into the next account.
+    if (RefuseForConference()) {
+        return;
+    }
+    // A call still offered ends with the login: its window and the blinking
+    // go, and the library's end report for it belongs to no call of the pad.
+    if (IsFlashing()) {
+        if (m_pMainDlg->m_pIncomingCall != nullptr) {
+            m_pMainDlg->m_pIncomingCall->HideIncoming();
+        }
+        SetFlashing(false);
+        m_offeredCallEnding = true;
+        if (g_core != nullptr) {
+            linphone_core_terminate_call(g_core, nullptr);
+        }
+    }
     KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
     m_loginTimer = 0;
     m_loginPending = false;
@@ -310,6 +329,9 @@ void CKestrinIMDlg::OnLoginSucceeded() {
         threads->StartSysMsgPoll();
     }
     ShowMainWindow();
+    // Only once the password is known good: a mistyped number must not get
+    // the default groups made on a stranger's account.
+    m_pMainDlg->RefreshGroupTree();
     if (!m_threadsStarted && threads != nullptr) {
         threads->StartAdvertThreads();
     }
@@ -329,6 +351,15 @@ CString CKestrinIMDlg::MissedCallText(int count) {
 
 void CKestrinIMDlg::HandleStatusText(const CString& text) {
     ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (text.Find(kPasswordRequest) == 0) {
+        if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+            if (EndsWith(text, " accepted.")) {
+                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
+            } else if (EndsWith(text, "failed: no response")) {
+                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::NoAnswer);
+            }
+        }
+    }
     if (EndsWith(text, "Decline")) {
         ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
     }
@@ -385,6 +416,11 @@ void CKestrinIMDlg::UpdateCallRecord() {
 }
 
 void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
+    if (m_offeredCallEnding) {
+        // The end of the call a logout turned away: no row, no countdown.
+        m_offeredCallEnding = false;
+        return;
+    }
     ICallPanel* panel = m_pMainDlg->m_pCallPanel;
     UpdateCallRecord();
     if (panel != nullptr) {
@@ -468,6 +504,7 @@ CString CKestrinIMDlg::CallerNumberOf(const char* address) {
 
 void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     const CString number = CallerNumberOf(address);
+    m_offeredCallEnding = false;
     KillTimer(kPostCallTimer);
     m_postCallCountdown = 7;
     if (IIncomingCallView* view = m_pMainDlg->m_pIncomingCall) {
@@ -489,6 +526,10 @@ void CKestrinIMDlg::HandleCallRefused() {
 }
 
 void CKestrinIMDlg::HandleInputError() {
+    // The service's refusal of a password request ends the page's wait.
+    if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+        reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Refused);
+    }
     m_pLoginWaitDlg->ShowWindow(SW_HIDE);
     m_pLoginBKDlg->ShowWindow(SW_SHOW);
     const char tip[] = "您的输入有误，请重新输入！";
@@ -499,6 +540,10 @@ void CKestrinIMDlg::HandleInputError() {
         reg->ShowTip(tip, 5);
     }
     KillTimer(kLoginTimer);
+    m_loginTimer = 0;
+    // The login page is back: a late success must not open the main window
+    // behind it.
+    m_loginPending = false;
 }
 
 void CKestrinIMDlg::HandleBalanceText(const CString& text) {
@@ -612,6 +657,8 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
             ShowNotice("     查询余额失败！！");
             KillTimer(kBalanceTimer);
             m_balanceCountdown = 5;
+            // The query is given up: the last balance back, the animation stopped.
+            m_pMainDlg->ShowBalance(m_pMainDlg->m_balanceText);
         }
     }
     if (id == kLoginTimer) {

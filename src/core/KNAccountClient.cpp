@@ -8,7 +8,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <mutex>
 
 namespace {
@@ -118,6 +120,8 @@ AccountRequestOutcome KNAccountClient::PostRequest(const char* url, const char* 
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body != nullptr ? body : "");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteReply);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(reply));
+    // A reply that announces more than any real one is refused before its body.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAccountReplyBytes));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(requestTimeoutMs_));
     // Worker threads must not be interrupted by signals of a time-out.
@@ -137,7 +141,15 @@ AccountRequestOutcome KNAccountClient::PostRequest(const char* url, const char* 
 
 size_t AppendResponse(const char* data, size_t size, size_t count, void* reply) {
     const size_t bytes = size * count;
-    if (reply != nullptr && bytes > 0) static_cast<std::string*>(reply)->append(data, bytes);
+    if (reply == nullptr || bytes == 0) return bytes;
+    auto* text = static_cast<std::string*>(reply);
+    if (bytes > kMaxAccountReplyBytes - std::min(text->size(), kMaxAccountReplyBytes)) return 0;
+    // An exception must not pass through libcurl's frames.
+    try {
+        text->append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return bytes;
 }
 

@@ -70,8 +70,14 @@ private:
     int requestTimeoutMs_ = 30000;
 };
 
+// No reply of the service comes near this; a server that sends more (or never
+// stops) would otherwise fill the memory.
+constexpr size_t kMaxAccountReplyBytes = 4u * 1024 * 1024;
+
 // The transfer's write callback: appends size * count bytes to the reply (a
-// std::string); with no reply it keeps nothing and still takes them all.
+// std::string); with no reply it keeps nothing and still takes them all. A
+// reply that would pass kMaxAccountReplyBytes, or that the memory cannot
+// hold, takes nothing: the transfer stops and the reply reads as none.
 size_t AppendResponse(const char* data, size_t size, size_t count, void* reply);
 
 // GBK text as UTF-8, for the names in request bodies; each call its own text.

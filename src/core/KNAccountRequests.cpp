@@ -73,6 +73,7 @@ const char KNAccountRequests::kGroupPath[] = "/Application/vonari/confgroup.jsp"
 const char KNAccountRequests::kSysMsgPath[] = "/Application/vonari/sysmsg.jsp";
 const char KNAccountRequests::kSignInPath[] = "/Application/sign.do";
 const char KNAccountRequests::kSignInFailedText[] = "签到失败，请稍候再试！";
+const char KNAccountRequests::kSignInDoneText[] = "签到成功！";
 
 KNAccountRequests::KNAccountRequests(const KNAccountClient& client, const CString& accountNumber)
     : client_(client), accountNumber_(accountNumber) {}
@@ -217,18 +218,28 @@ SignInResult KNAccountRequests::SignIn() const {
     const AccountRequestOutcome outcome = Post(kSignInPath, WriteBody(body), &reply);
 
     SignInResult result;
-    const AccountReply read(outcome, reply);
+    // A refusal may come with an error status and still say why in its body:
+    // a whole transfer is read whatever its status, but never as a success.
+    const bool refusedByStatus = outcome.curlCode == 0 && !outcome.Succeeded();
+    AccountRequestOutcome whole = outcome;
+    if (refusedByStatus) whole.httpStatus = 200;
+    const AccountReply read(whole, reply);
     if (!read.IsObject()) {
         result.text = kSignInFailedText;
         return result;
     }
     const Json::Value& root = read.Root();
-    if (AccountReply::Text(root, "result") != "failed") {
+    const CString answer = AccountReply::Text(root, "result");
+    const bool refused = refusedByStatus || answer == "failed";
+    if (!refused) {
         result.balanceRead = AccountReply::WholeNumber(root, "balance", &result.balance);
     }
     result.text = AccountReply::Text(root, "text");
-    // A reply without a text to show tells the user nothing.
-    if (result.text.IsEmpty()) result.text = kSignInFailedText;
+    if (result.text.IsEmpty()) {
+        // Without words of the service's own, the outcome itself is told.
+        const bool done = !refused && (result.balanceRead || !answer.IsEmpty());
+        result.text = done ? kSignInDoneText : kSignInFailedText;
+    }
     return result;
 }
 

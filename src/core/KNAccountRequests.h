@@ -45,6 +45,8 @@ public:
     static const char kSignInPath[];
     // Shown when a sign-in brought no readable reply.
     static const char kSignInFailedText[];
+    // Shown for a sign-in the service granted without a text of its own.
+    static const char kSignInDoneText[];
 
     KNAccountRequests(const KNAccountClient& client, const CString& accountNumber);
 

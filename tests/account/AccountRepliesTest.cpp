@@ -68,24 +68,26 @@ TEST_F(AccountReplies, BrokenRepliesAddNothingAndSignInSaysItFailed) {
     const struct {
         const char* name;
         std::string fault;
-        // The sign-in still shows the service's own text (its balance went missing).
-        bool signInText;
+        // A part of the text the sign-in shows: the service's own words where
+        // it gave some (its balance went missing, or it refused with an error
+        // status); the fixed failure text when null.
+        const char* signInText;
     } cases[] = {
-        {"not JSON", "\"mode\":\"not_json\"", false},
-        {"empty", "\"mode\":\"empty\"", false},
-        {"HTTP 500 with a page", "\"mode\":\"http500\"", false},
-        {"cut", "\"mode\":\"cut\"", false},
-        {"closed", "\"mode\":\"close\"", false},
-        {"every value of another type", "\"mode\":\"wrong_types\"", false},
-        {"the data missing", "\"mode\":\"missing_fields\"", true},
-        {"an array", Body("[]"), false},
-        {"null", Body("null"), false},
-        {"JSON with something after it", Body("{\"group_list\":[]} x"), false},
-        {"arrays nested 2000 deep", Body(std::string(2000, '[')), false},
-        {"objects nested 2000 deep", Body(Nested("{\"group_list\":", 2000)), false},
+        {"not JSON", "\"mode\":\"not_json\"", nullptr},
+        {"empty", "\"mode\":\"empty\"", nullptr},
+        {"HTTP 500 with a page", "\"mode\":\"http500\"", nullptr},
+        {"cut", "\"mode\":\"cut\"", nullptr},
+        {"closed", "\"mode\":\"close\"", nullptr},
+        {"every value of another type", "\"mode\":\"wrong_types\"", nullptr},
+        {"the data missing", "\"mode\":\"missing_fields\"", "签到成功"},
+        {"an array", Body("[]"), nullptr},
+        {"null", Body("null"), nullptr},
+        {"JSON with something after it", Body("{\"group_list\":[]} x"), nullptr},
+        {"arrays nested 2000 deep", Body(std::string(2000, '[')), nullptr},
+        {"objects nested 2000 deep", Body(Nested("{\"group_list\":", 2000)), nullptr},
         {"an error status with a JSON body",
          Body("{\"result\":\"failed\",\"text\":\"x\",\"group_list\":[],\"msg_list\":[],\"contact_list\":[]}", 403),
-         false},
+         "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +100,8 @@ TEST_F(AccountReplies, BrokenRepliesAddNothingAndSignInSaysItFailed) {
         EXPECT_FALSE(seen.contactsAnswered);
         EXPECT_EQ(0u, seen.contacts);
         EXPECT_FALSE(seen.signIn.balanceRead);
-        if (c.signInText) {
-            EXPECT_NE(-1, seen.signIn.text.Find("签到成功")) << seen.signIn.text.GetString();
+        if (c.signInText != nullptr) {
+            EXPECT_NE(-1, seen.signIn.text.Find(c.signInText)) << seen.signIn.text.GetString();
         } else {
             EXPECT_STREQ(KNAccountRequests::kSignInFailedText, seen.signIn.text);
         }
@@ -237,6 +239,55 @@ TEST_F(AccountReplies, TheTransportTellsTheStatusAndKeepsAnErrorPage) {
     EXPECT_EQ(6u, AppendResponse("abcdef", 3, 2, &into));
     EXPECT_EQ("abcdef", into);
     EXPECT_EQ(6u, AppendResponse("abcdef", 3, 2, nullptr));
+}
+
+TEST_F(AccountReplies, AReplyPastTheCeilingReadsAsNoReplyAndEndsTheTransfer) {
+    // Up to the ceiling a reply is kept; a piece that would pass it is refused whole.
+    std::string into(kMaxAccountReplyBytes - 4, 'x');
+    EXPECT_EQ(4u, AppendResponse("abcd", 1, 4, &into));
+    EXPECT_EQ(kMaxAccountReplyBytes, into.size());
+    EXPECT_EQ(0u, AppendResponse("e", 1, 1, &into));
+    EXPECT_EQ(kMaxAccountReplyBytes, into.size());
+
+    const struct {
+        const char* name;
+        std::string fault;
+        bool answered;
+    } cases[] = {
+        {"a reply of a few bytes", Body("{\"result\":\"success\",\"balance\":9,\"text\":\"signed in\"}"), true},
+        {"a reply that announces 5 MiB", Body("{\"text\":\"" + std::string(5 << 20, 'a') + "\"}"), false},
+        {"a reply without end", "\"mode\":\"stream\",\"endless\":true", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetService();
+        ASSERT_TRUE(AddFault(KNAccountRequests::kSignInPath, c.fault));
+        // Far longer than a loopback transfer of the ceiling takes: only the
+        // ceiling ends an endless reply before it.
+        KNAccountClient client = Client();
+        client.SetTimeouts(10000, 60000);
+        const DWORD start = ::GetTickCount();
+        const SignInResult signIn = KNAccountRequests(client, kDemo).SignIn();
+        EXPECT_LT(::GetTickCount() - start, 50000u);
+        if (c.answered) {
+            EXPECT_STREQ("signed in", signIn.text);
+            EXPECT_TRUE(signIn.balanceRead);
+        } else {
+            EXPECT_STREQ(KNAccountRequests::kSignInFailedText, signIn.text);
+            EXPECT_FALSE(signIn.balanceRead);
+        }
+    }
+    // The transport says the transfer was stopped and keeps nothing of it.
+    ResetService();
+    ASSERT_TRUE(AddFault(KNAccountRequests::kGroupPath, "\"mode\":\"stream\",\"endless\":true"));
+    std::string reply = "left over";
+    const KNAccountClient client = Client();
+    const AccountRequestOutcome outcome =
+        client.PostRequest(client.FormatUrl(KNAccountRequests::kGroupPath), "{}\n", &reply);
+    // CURLE_WRITE_ERROR, or CURLE_FILESIZE_EXCEEDED from a libcurl that
+    // also holds a reply of no announced length to the ceiling.
+    EXPECT_TRUE(outcome.curlCode == 23 || outcome.curlCode == 63) << outcome.curlCode;
+    EXPECT_TRUE(reply.empty());
 }
 
 TEST_F(AccountReplies, RequestsOnFourThreadsAtOnceEachReadTheirOwnReply) {

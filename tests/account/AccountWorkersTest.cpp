@@ -241,6 +241,23 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
          "no", false, 0},
         {"empty reply", "\"mode\":\"empty\"", KNAccountRequests::kSignInFailedText, false, 0},
         {"no balance", "\"mode\":\"missing_fields\",\"fields\":[\"balance\"]", "签到成功", false, 0},
+        // A granted sign-in is told as one, also without a text; a refusal
+        // keeps its own words whatever its status.
+        {"granted without a text", "\"mode\":\"missing_fields\",\"fields\":[\"text\"]",
+         KNAccountRequests::kSignInDoneText, true, 13},
+        {"granted with only a result",
+         "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"success\\\"}\"",
+         KNAccountRequests::kSignInDoneText, false, 0},
+        {"refused without a text",
+         "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99}\"",
+         KNAccountRequests::kSignInFailedText, false, 0},
+        {"refused with a 403 that says why",
+         "\"mode\":\"body\",\"status\":403,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99,"
+         "\\\"text\\\":\\\"account frozen\\\"}\"",
+         "account frozen", false, 0},
+        {"an error status whose body grants",
+         "\"mode\":\"body\",\"status\":500,\"body\":\"{\\\"result\\\":\\\"success\\\",\\\"balance\\\":99}\"",
+         KNAccountRequests::kSignInFailedText, false, 0},
         {"nested deeper than any reply",
          "\"mode\":\"body\",\"status\":200,\"body\":\"" + std::string(2000, '[') + "\"",
          KNAccountRequests::kSignInFailedText, false, 0},

@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
+#include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
 
 #include <winsock2.h>
@@ -60,6 +61,8 @@ protected:
 TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    const auto groupRequests = [] { return Services().RequestsFor("account", KNAccountRequests::kGroupPath).size(); };
+    const size_t groupsAsked = groupRequests();
     LogInAs(kDemo, kDemoPassword);
 
     // While the service has not answered, the progress window stands alone.
@@ -73,9 +76,12 @@ TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
     EXPECT_TRUE(host_->IsLoginPending());
     EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    // The groups wait for the login's success.
+    EXPECT_EQ(groupsAsked, groupRequests());
 
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
     ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
+    EXPECT_TRUE(WaitFor([&] { return groupRequests() > groupsAsked; }));
     EXPECT_FALSE(WaitWindow()->IsWindowVisible());
     EXPECT_FALSE(LoginWindow()->IsWindowVisible());
 
@@ -111,8 +117,12 @@ TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
 
 TEST_F(LoginTest, AWrongPasswordShowsTheFailureAndTheTimeOutBringsTheLoginPageBack) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
+    const size_t groupRequests = Services().RequestsFor("account", KNAccountRequests::kGroupPath).size();
     LogInAs(kDemo, "000000");
     ASSERT_TRUE(WaitFor([&] { return NoticeShows("        登录失败！", "用户账号或密码错误，请重试！"); }));
+    // Nothing was asked of the account's groups (let alone made) before the
+    // password was found good.
+    EXPECT_EQ(groupRequests, Services().RequestsFor("account", KNAccountRequests::kGroupPath).size());
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     // The progress window waits for the time-out.
     EXPECT_TRUE(WaitWindow()->IsWindowVisible());
@@ -298,6 +308,33 @@ TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
     EXPECT_EQ(kOther, MainWindow()->m_headerName);
     EXPECT_EQ(1, host_->GetLoginSuccesses());
     EXPECT_EQ(kOther, ConfigValue("user_info", "user"));
+}
+
+TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    LogInAs(kDemo, kDemoPassword);
+    ASSERT_TRUE(WaitForSipLog("register_held"));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    MainWindow()->m_balanceText.Empty();
+
+    CKestrinIMDlg::OnInputError(g_core, "Invalid input");
+    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_EQ("您的输入有误，请重新输入！", LoginPage()->GetTipPanel().m_text);
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+    EXPECT_FALSE(host_->IsLoginPending());
+
+    // The service's late answer; a balance asked after it comes back behind it.
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
+    ASSERT_TRUE(WaitForSipLog("register_released"));
+    ASSERT_EQ(0, linphone_core_get_balance(g_core));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    EXPECT_FALSE(MainWindow()->IsWindowVisible());
+    EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    EXPECT_EQ(0, host_->GetLoginSuccesses());
+    EXPECT_NE("1", ConfigValue("state_config", "LoginSuccessful"));
 }
 
 TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {

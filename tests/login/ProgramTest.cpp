@@ -182,6 +182,43 @@ TEST_F(ProgramTest, ASecondCopyBringsTheFirstsWindowForwardAndEnds) {
     EXPECT_EQ(0, first->Close());
 }
 
+TEST_F(ProgramTest, AStaleLoginMarkNeitherOutlivesARunNorMisleadsASecondCopy) {
+    // A run that logged in and ended through the tray menu's exit leaves the
+    // mark down.
+    {
+        auto run = Start();
+        LogIn(*run, kDemo, kDemoPassword);
+        ASSERT_NE(nullptr, run->WaitForWindow("Vonari", true));
+        EXPECT_EQ("1", std::string(ProgramConfig("state_config", "LoginSuccessful")));
+        HWND host = run->FindWindowTitled("KestrinIM");
+        ASSERT_NE(nullptr, host);
+        ::PostMessageA(host, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, run->WaitForExit());
+        EXPECT_EQ("0", std::string(ProgramConfig("state_config", "LoginSuccessful")));
+    }
+    // A mark left up by a copy that ended without a word: the next copy's
+    // login window is what a second copy brings forward, never its hidden
+    // main window.
+    WriteProgramConfig([](const char* file) { WriteConfigValueScrambled("state_config", "LoginSuccessful", "1", file); });
+    auto first = Start();
+    HWND login = first->WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login);
+    HWND main = first->WaitForWindow("Vonari", false);
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ("0", std::string(ProgramConfig("state_config", "LoginSuccessful")));
+    // Stale again under the running copy: the second copy still goes by what
+    // is shown.
+    WriteProgramConfig([](const char* file) { WriteConfigValueScrambled("state_config", "LoginSuccessful", "1", file); });
+    ::ShowWindow(login, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(login) != FALSE; }));
+
+    auto second = Start();
+    EXPECT_EQ(0, second->WaitForExit());
+    EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(login) && ::IsWindowVisible(login); }));
+    EXPECT_FALSE(::IsWindowVisible(main));
+    EXPECT_EQ(0, first->Close());
+}
+
 TEST_F(ProgramTest, ASavedAutoLoginLogsInUntypedAndAnOldScrambledPasswordIsRewrittenProtected) {
     WriteProgramConfig([](const char* file) {
         WriteConfigValueScrambled("state_config", "AutoLogin", "1", file);

@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "core/AppGlobals.h"
+#include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
 #include <afx/IClock.h>
@@ -39,7 +40,10 @@ public:
     explicit RecordingLoginHost(KNLoginBKDialog* window) : window_(window) {}
     void Logout() override {}
     void Login(CString, CString) override {}
-    void ConnectForRegistration(CString phone, CString) override { requests.push_back(phone.GetString()); }
+    bool ConnectForRegistration(CString phone, CString) override {
+        requests.push_back(phone.GetString());
+        return true;
+    }
     bool IsLoggedIn() const override { return false; }
     void SetSettingsAutoLogin(bool) override {}
     KNLoginBKDialog* GetLoginWindow() override { return window_; }
@@ -143,6 +147,8 @@ protected:
         return tip.m_state == Dravo::UI::DRControl::Normal ? tip.m_text.GetString() : "";
     }
     bool CountdownLineShown() const { return RegisterPage()->GetPanel(0).m_state == Dravo::UI::DRControl::Normal; }
+    // The countdown starts with the service's answer, at the program's next poll.
+    bool CountdownRuns() const { return RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer) != 0; }
     bool GreyedButtonShown() const { return !RegisterPage()->m_buttons[3].m_rect.IsRectEmpty(); }
     bool RequestButtonShown() const { return !RegisterPage()->m_buttons[2].m_rect.IsRectEmpty(); }
 };
@@ -157,6 +163,8 @@ TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
 
     Request(phone);
     ASSERT_TRUE(WaitForSipLog("sms"));
+    // "Sent" only once the service's answer reached the page.
+    ASSERT_TRUE(WaitFor([&] { return CountdownRuns(); }));
     const Json::Value sms = SipLog("sms")[0];
     EXPECT_EQ(phone, sms["to"].asString());
     EXPECT_TRUE(sms["new_account"].asBool());
@@ -249,6 +257,7 @@ TEST_F(RegisterPageTest, ThreeHundredRequestsADayAreTheMost) {
     for (int i = 0; i < KNRegDialog::kDailyRequestLimit; ++i) {
         ClickButton(2);
         ASSERT_TRUE(GreyedButtonShown()) << "request " << i + 1;
+        RegisterPage()->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
         // The countdown runs out before the next request can go.
         for (int tick = 0; tick < 60; ++tick) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
         PumpPending();
@@ -286,6 +295,58 @@ TEST_F(RegisterPageTest, TheServiceRefusingTheNumberShowsTheTipOnThisPage) {
     EXPECT_TRUE(LoginWindow()->IsWindowVisible());
     EXPECT_FALSE(CountdownLineShown());
     EXPECT_EQ(1u, SipLog("password_request_refused").size());
+}
+
+TEST_F(RegisterPageTest, OnlyAnAnsweredRequestSaysSentAndCountsDown) {
+    const struct {
+        const char* name;
+        bool noServer;
+        const char* fault;   // the stand-in's answer to the request, if not its SMS
+        const char* tip;     // empty: no tip, the password was sent
+        int counted;
+    } rows[] = {
+        {"no SIP server", true, "", "获取验证码失败，请稍后再试！", 0},
+        {"no answer", false, "{\"status\":408,\"reason\":\"Request Timeout\"}", "获取验证码失败，请稍后再试！", 1},
+        {"refused", false, "{\"status\":403,\"reason\":\"Number barred\"}", "您的输入有误，请重新输入！", 1},
+        {"sent", false, "", "", 1},
+    };
+    // Every later test needs the real settings back, also after a failure.
+    struct SettingsBack {
+        ServiceSettings saved = ServiceSettings::Get();
+        ~SettingsBack() { ServiceSettings::Set(saved); }
+    } back;
+    const ServiceSettings& saved = back.saved;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StopHost();
+        ASSERT_TRUE(SipControl("/sip/reset", "{}"));
+        ServiceSettings settings = saved;
+        if (row.noServer) settings.sipServer.Empty();
+        ServiceSettings::Set(settings);
+        if (*row.fault != '\0') ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        ASSERT_NO_FATAL_FAILURE(StartHost());
+        OpenRegisterPage(0);
+        Request("13512345678");
+        const bool sent = *row.tip == '\0';
+        if (sent) {
+            ASSERT_TRUE(WaitFor([&] { return CountdownRuns(); }));
+            EXPECT_EQ("验证码已发送，请注意查收......", std::string(RegisterPage()->GetPanel(0).m_text));
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return Tip() == row.tip; }));
+            EXPECT_FALSE(CountdownLineShown());
+            // Nor does the line come back with a text when the tip ends.
+            EXPECT_EQ("", std::string(RegisterPage()->GetPanel(0).m_text));
+            EXPECT_EQ("密码将通过短信发送到", std::string(RegisterPage()->GetPanel(2).m_text));
+        }
+        EXPECT_EQ(!sent, RequestButtonShown());
+        EXPECT_EQ(sent, GreyedButtonShown());
+        EXPECT_EQ(sent, RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer) != 0);
+        EXPECT_EQ(row.counted, RegisterPage()->GetRequestCount());
+        EXPECT_EQ(sent ? 1u : 0u, SipLog("sms").size());
+    }
+    StopHost();
+    ServiceSettings::Set(saved);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
 }
 
 TEST_F(RegisterPageTest, TheRequestIsCheckedBeforeItGoesOut) {
@@ -342,7 +403,7 @@ TEST_F(RegisterPageTest, TheRequestIsCheckedBeforeItGoesOut) {
 TEST_F(RegisterPageTest, ATipCoversTheCountdownLineUntilItEnds) {
     OpenRegisterPage(0);
     Request("13512345679");
-    ASSERT_TRUE(CountdownLineShown());
+    ASSERT_TRUE(WaitFor([&] { return CountdownRuns(); }));
     for (int i = 0; i < 2; ++i) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
     PumpPending();
     EXPECT_EQ(58, RegisterPage()->GetCountdown());

@@ -3,6 +3,8 @@
 #include "FakeWindows.h"
 #include "LoginTestSupport.h"
 
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "../support/TempDir.h"
@@ -327,6 +329,137 @@ TEST_F(CallStateTest, LosingTheNetworkDuringACallEndsIt) {
     EXPECT_EQ(0u, calls.rfind("ShowCallState(网络不可用)|ResetCallButtons|Repaint", 0)) << calls;
     ASSERT_TRUE(WaitForSipLog("call_end"));
     EXPECT_EQ("hung_up_by_program", SipLog("call_end")[0]["how"].asString());
+}
+
+// What a user's logout from the settings menu's "更改账号" does: the host asks
+// in its logout box, and the box's OK is clicked.
+void LogOutThroughTheBox(CKestrinIMDlg* host) {
+    CRect client;
+    host->GetMainWindow()->GetClientRect(&client);
+    host->GetMainWindow()->ClientToScreen(&client);
+    ASSERT_TRUE(host->ConfirmSwitchUser(client));
+    KNMessageBox* box = host->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
+}
+
+TEST_F(CallStateTest, ALogoutWhileACallRingsEndsItAndItsEndIsNoCallOfThePad) {
+    UseOwnCore();
+    TempDir dir("records");
+    ContactDatabase& records = *MainWindow()->m_contactDatabase;
+    records.Open((dir.path() + "calls.db").c_str());
+    // The pad's last call, over: its row and the pad's idle length.
+    records.AddCallRecord("13900139000", 1, "李四", "北京", panel_.recordKey.c_str(), "00:01:05");
+    for (const char* end : {"Call ended", "Call terminated."}) {
+        SCOPED_TRACE(end);
+        host_->KillTimer(CKestrinIMDlg::kPostCallTimer);
+        MainWindow()->m_inCall = false;
+        panel_.duration = "00:00:00";
+        CKestrinIMDlg::OnIncomingCall(g_core, "sip:13612340091@127.0.0.1");
+        ASSERT_TRUE(host_->IsFlashing());
+        EXPECT_EQ("SetCaller(13612340091)|ShowIncoming", incoming_.Take());
+        panel_.Take();
+
+        ASSERT_NO_FATAL_FAILURE(LogOutThroughTheBox(host_.get()));
+        EXPECT_FALSE(host_->IsLoggedIn());
+        EXPECT_EQ("HideIncoming", incoming_.Take());
+        EXPECT_FALSE(host_->IsFlashing());
+        panel_.Take();
+
+        // The library's report of the call the logout ended.
+        CKestrinIMDlg::OnStatusText(g_core, end);
+        EXPECT_EQ("", panel_.Take());
+        EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
+        const CallRecordList list = records.GetCallRecords();
+        ASSERT_EQ(1u, list.size());
+        EXPECT_EQ("00:01:05", std::string(list[0]->time));
+
+        // The next end is a call's of the pad again.
+        CKestrinIMDlg::OnStatusText(g_core, "Call ended");
+        EXPECT_NE(std::string::npos, panel_.Take().find("ShowCallState(通话结束！)"));
+        EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
+        records.UpdateCallRecordTime(panel_.recordKey.c_str(), "00:01:05");
+    }
+}
+
+// The SIP stand-in calls the account, and the subscriber logs out while it rings.
+TEST_F(CallStateTest, ALogoutTurnsARingingCallAway) {
+    LogInAndWait("13800138000", "123456");
+    ASSERT_TRUE(SipControl("/sip/call", "{\"to\":\"13800138000\",\"from\":\"13900139000\"}"));
+    ASSERT_TRUE(WaitFor([&] { return host_->IsFlashing(); }));
+    incoming_.Take();
+
+    ASSERT_NO_FATAL_FAILURE(LogOutThroughTheBox(host_.get()));
+    EXPECT_EQ("HideIncoming", incoming_.Take());
+    EXPECT_FALSE(host_->IsFlashing());
+    EXPECT_TRUE(WaitFor([&] { return !Snapshot(host_.get())["state"]["tray"]["blinking"].asBool(); }));
+    ASSERT_TRUE(WaitForSipLog("call_end"));
+    EXPECT_EQ(SipLog("incoming")[0]["call"].asString(), SipLog("call_end")[0]["call"].asString());
+}
+
+TEST_F(CallStateTest, ALogoutDuringAConferenceIsRefusedAsTheCloseButtonIs) {
+    LogInAndWait("13800138000", "123456");
+    KNCallFriendGroupDialog* conference = MainWindow()->m_pCallFriendGroupDialog.get();
+    ASSERT_NE(nullptr, conference);
+    conference->running = true;
+    MainWindow()->SendMessage(WM_COMMAND, 32795);  // "更改账号"
+    EXPECT_FALSE(host_->GetLogoutBox()->IsWindowVisible());
+    EXPECT_TRUE(conference->IsStatusShown());
+    EXPECT_EQ("正在群呼通话，无法关闭！", std::string(conference->GetStatusText()));
+    EXPECT_TRUE(host_->IsLoggedIn());
+
+    // A conference started while the logout box stood open holds its OK too.
+    conference->running = false;
+    MainWindow()->SendMessage(WM_COMMAND, 32795);
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    conference->running = true;
+    ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
+    EXPECT_TRUE(host_->IsLoggedIn());
+    EXPECT_TRUE(MainWindow()->IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->m_account.IsEmpty());
+    conference->running = false;
+}
+
+TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow) {
+    KNCallInComeDialog* window = MainWindow()->m_pCallInComeDialog.get();
+    ASSERT_NE(nullptr, window);
+    MainWindow()->m_pIncomingCall = window;
+    MainWindow()->ShowWindow(SW_SHOW);
+    MainWindow()->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsIconic() != FALSE; }));
+
+    host_->HandleIncomingCall("sip:13900139000@127.0.0.1");
+    ASSERT_TRUE(window->IsWindowVisible());
+    ASSERT_TRUE(host_->IsFlashing());
+    ClickAt(window, window->m_buttons[KNCallInComeDialog::AcceptSlot].m_rect.CenterPoint());
+
+    EXPECT_FALSE(window->IsWindowVisible());
+    EXPECT_FALSE(host_->IsFlashing());
+    EXPECT_TRUE(MainWindow()->IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->IsIconic());
+    EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kCallTimer));
+    MainWindow()->m_pIncomingCall = &incoming_;
+}
+
+TEST_F(CallStateTest, AGivenUpBalanceQueryShowsTheLastBalanceAgain) {
+    UseOwnCore();  // never driven: the query gets no answer
+    MainWindow()->ShowWindow(SW_SHOW);
+    MainWindow()->ShowBalance("12.50");
+    const CPoint at = MainWindow()->m_buttons[KNMainDialog::BalanceSlot].m_rect.CenterPoint();
+    MainWindow()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    MainWindow()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
+    EXPECT_TRUE(MainWindow()->m_busyAnimation.IsWindowVisible());
+    EXPECT_NE(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
+
+    Tick(CKestrinIMDlg::kBalanceTimer, 6);
+    EXPECT_EQ("     查询余额失败！！", NoticeBox()->GetLine(0));
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
+    EXPECT_EQ(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
+    EXPECT_EQ("12.50", std::string(MainWindow()->m_balancePanel.m_text));
+    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsWindowVisible());
+    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsPlaying());
 }
 
 }  // namespace

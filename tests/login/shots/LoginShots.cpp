@@ -125,6 +125,9 @@ TEST_F(LoginShots, RegisterPageInBothModes) {
     TypeInto(RegisterPage()->GetDlgItem(KNRegDialog::IDC_PHONE), "13512345678");
     ClickRegisterButton(2);
     ASSERT_TRUE(WaitForSipLog("sms"));
+    // The countdown starts with the service's answer, at the program's next poll.
+    ASSERT_TRUE(WaitFor([&] { return RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer) != 0; }));
+    Shot(LoginWindow(), "register-page-sent.png");
     for (int i = 0; i < 3; ++i) RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kCountdownTimer);
     Shot(LoginWindow(), "register-page-countdown.png");
     ClickRegisterButton(5);  // back
@@ -141,6 +144,14 @@ TEST_F(LoginShots, RegisterPageInBothModes) {
     }
     RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kTipTimer);
     Shot(LoginWindow(), "password-page.png");
+
+    // A request the service leaves unanswered.
+    ASSERT_TRUE(SipControl("/sip/password_fault", "{\"status\":408,\"reason\":\"Request Timeout\"}"));
+    TypeInto(RegisterPage()->GetDlgItem(KNRegDialog::IDC_PHONE), "13512345678");
+    ClickRegisterButton(2);
+    ASSERT_TRUE(WaitFor([&] { return RegisterPage()->GetPanel(3).m_text == "获取验证码失败，请稍后再试！"; }));
+    Shot(LoginWindow(), "password-page-unanswered.png");
+    ASSERT_TRUE(SipControl("/sip/password_fault", "{\"clear\":true}"));
 }
 
 }  // namespace
