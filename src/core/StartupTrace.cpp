@@ -4,8 +4,6 @@
 #include <psapi.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -19,21 +17,6 @@ double MsSinceProcessStart() {
     b.LowPart = now.dwLowDateTime;
     b.HighPart = now.dwHighDateTime;
     return (b.QuadPart - a.QuadPart) / 10000.0;
-}
-
-// Under Wine the process is a Linux process too, and what it really holds
-// is there: its private pages, file-backed or not.
-double LinuxPrivateMb() {
-    std::FILE* rollup = std::fopen("Z:\\proc\\self\\smaps_rollup", "r");
-    if (rollup == nullptr) return -1;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, rollup) != nullptr) {
-        if (std::strncmp(line, "Private_Clean:", 14) == 0) kb += std::atol(line + 14);
-        if (std::strncmp(line, "Private_Dirty:", 14) == 0) kb += std::atol(line + 14);
-    }
-    std::fclose(rollup);
-    return kb / 1024.0;
 }
 
 }  // namespace
@@ -52,7 +35,9 @@ void StartupTrace::Mark(const char* step) {
                            sizeof memory);
     std::FILE* out = std::fopen(m_path.c_str(), "a");
     if (out == nullptr) return;
-    std::fprintf(out, "%9.1f ms  committed %6.1f MB  private %6.1f MB  %s\n", MsSinceProcessStart(),
-                 memory.PrivateUsage / (1024.0 * 1024.0), LinuxPrivateMb(), step);
+    // Wine fills only the page-file figure; on Windows it equals PrivateUsage.
+    const SIZE_T committed = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+    std::fprintf(out, "%9.1f ms  committed %6.1f MB  %s\n", MsSinceProcessStart(), committed / (1024.0 * 1024.0),
+                 step);
     std::fclose(out);
 }

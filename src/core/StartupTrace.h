@@ -1,5 +1,5 @@
 // Where the start goes, for a developer: with VONARI_STARTUP_TRACE naming a
-// file, each step's time since the process began and the memory held then
+// file, each step's time since the process began and the memory committed then
 // are appended to that file. Without the variable a step costs nothing.
 #pragma once
 
