@@ -1,9 +1,10 @@
 // Prints how long the real contact page takes from a key release in its
 // search box to the filled list, and its first fill, over generated contact
 // books of 10,000 and 100,000 entries.
-//   contact_page_bench [--breakdown N] [--narrowing] [COUNT...]
+//   contact_page_bench [--breakdown N] [--narrowing | --fills] [COUNT...]
 // --narrowing: only the searches that list a few entries (no fills, no broad
-// searches, which take minutes at 100,000).
+// searches). --fills: only the fills and one key release listing the whole
+// book (the emptied box).
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
@@ -143,7 +144,7 @@ Query QueryOf(int mode) {
     }
 }
 
-void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly) {
+void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly, bool fillsOnly) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
     ContactDatabase& db = *main->m_contactDatabase;
@@ -166,6 +167,15 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narro
         const Timing again = Measure([&] { page->FillContacts(); }, 3);
         std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs,
                     again.bestMs);
+    }
+    if (fillsOnly) {
+        ReleaseKey(page, "1");
+        const auto start = Clock::now();
+        ReleaseKey(page, "");
+        std::printf("  %-34s %8.1f ms (%d entries)\n", "key release, emptied box",
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count(), page->ContactCount());
+        ::DeleteFileA(file.c_str());
+        return;
     }
 
     struct Search {
@@ -229,9 +239,11 @@ int main(int argc, char** argv) {
     std::vector<int> counts;
     int breakdown = 0;
     bool narrowingOnly = false;
+    bool fillsOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--breakdown" && i + 1 < argc) breakdown = std::atoi(argv[++i]);
         else if (std::string(argv[i]) == "--narrowing") narrowingOnly = true;
+        else if (std::string(argv[i]) == "--fills") fillsOnly = true;
         else counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty()) counts = {10000, 100000};
@@ -242,7 +254,7 @@ int main(int argc, char** argv) {
         main->m_pContact->ShowWindow(SW_SHOW);
         Pump();
         if (breakdown > 0) Breakdown(main->m_pContact.get(), breakdown);
-        for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly);
+        for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly, fillsOnly);
         main->DestroyWindow();
     }
     ::RemoveDirectoryA(folder.c_str());

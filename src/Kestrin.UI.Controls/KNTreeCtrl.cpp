@@ -172,13 +172,16 @@ bool KNTreeCtrl::IsSelected(HTREEITEM item) const {
 
 void KNTreeCtrl::KeepGroupsExpanded() {
     if (!OwnsGroupLook() || GetSafeHwnd() == nullptr) return;
-    for (const auto& r : m_records) {
-        if (r->kind == 1 && r->item != nullptr) {
-            if (ItemHasChildren(r->item) && !(GetItemState(r->item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
-                Expand(r->item, TVE_EXPAND);
-            }
-            SetItemState(r->item, TVIS_SELECTED, TVIS_SELECTED);
+    for (const auto& r : m_records) KeepGroupExpanded(*r);
+}
+
+void KNTreeCtrl::KeepGroupExpanded(const _KNTreeItemInfo& record) {
+    if (!OwnsGroupLook() || GetSafeHwnd() == nullptr) return;
+    if (record.kind == 1 && record.item != nullptr) {
+        if (ItemHasChildren(record.item) && !(GetItemState(record.item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+            Expand(record.item, TVE_EXPAND);
         }
+        SetItemState(record.item, TVIS_SELECTED, TVIS_SELECTED);
     }
 }
 
@@ -218,8 +221,10 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) {
     SetItemData(h, reinterpret_cast<DWORD_PTR>(record.get()));
     CountEntry(*record, +1);
     m_records.push_back(std::move(record));
-    // The group shows its entries from the start: no paint changes it.
-    KeepGroupsExpanded();
+    // The group shows its entries from the start: no paint changes it. Only
+    // this group gained an entry; walking every record at each insert made a
+    // fill of n entries cost n * n.
+    KeepGroupExpanded(*group);
 }
 
 void KNTreeCtrl::RemoveUser(const CString& number) {

@@ -121,6 +121,7 @@ private:
     bool IsSelected(HTREEITEM item) const;
     bool OwnsGroupLook() const { return m_style >= Contacts && m_style <= MemberPicker; }
     void KeepGroupsExpanded();
+    void KeepGroupExpanded(const _KNTreeItemInfo& record);
     void ResetOtherHeights(HTREEITEM keep);
     void Paint(CDC* dc);
     void PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& record, CRect k);

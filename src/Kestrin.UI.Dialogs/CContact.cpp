@@ -209,15 +209,13 @@ KNUser CContact::ContactEntry(const userPhone& row) const {
                   "./Skins/Default/vona_friend.png", const_cast<CContact*>(this));
 }
 
-KNUser CContact::ContactEntry(const KNUser& pictures, const userPhone& row) {
-    // Every contact entry shows the same pictures: copying them from one
-    // loaded entry costs a fraction of reading the files again.
-    KNUser entry(pictures);
+void CContact::SetContactTexts(KNUser& entry, const userPhone& row) {
+    // Every contact entry shows the same pictures: the tree copying them from
+    // one loaded entry costs a fraction of reading the files again.
     entry.number = row.phone;
     entry.displayName = row.name;
     entry.kind = row.type;
     entry.caption1 = row.area;
-    return entry;
 }
 
 void CContact::ClearContactTree() {
@@ -247,7 +245,10 @@ void CContact::AddContactEntries(const ContactList& rows) {
     // The pictures' paths are fixed: loading them at every search would cost
     // more than a narrowing search itself.
     if (!m_entryPictures) m_entryPictures = std::make_unique<KNUser>(ContactEntry(*rows.front()));
-    for (const auto& row : rows) m_tree.AddUser(kGroupKey, ContactEntry(*m_entryPictures, *row));
+    for (const auto& row : rows) {
+        SetContactTexts(*m_entryPictures, *row);
+        m_tree.AddUser(kGroupKey, *m_entryPictures);
+    }
 }
 
 ContactList CContact::ReadContactRows(bool typedOnly) {

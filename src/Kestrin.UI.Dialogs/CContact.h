@@ -132,8 +132,9 @@ protected:
     void AddContactEntries(const ContactList& rows);
     Kestrin::Data::KNUser SecretaryEntry() const;
     Kestrin::Data::KNUser ContactEntry(const userPhone& row) const;
-    // A contact's entry with the pictures of an entry made by the above.
-    static Kestrin::Data::KNUser ContactEntry(const Kestrin::Data::KNUser& pictures, const userPhone& row);
+    // Puts a contact's texts into an entry made by the above, in place: the
+    // tree's own copy clones the pictures once, no entry in between.
+    static void SetContactTexts(Kestrin::Data::KNUser& entry, const userPhone& row);
     // Both calls put the number into the dial pad's box on the dial tab first.
     void CallNumber(const CString& number, bool charged);
     // The selected entry, when it is a contact (not the group, not the secretary).

@@ -3,6 +3,7 @@
 #include "core/CKestrinIMDlg.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
+#include "core/StartupTrace.h"
 
 #include <afx/CWnd.h>
 
@@ -61,10 +62,13 @@ BOOL CKestrinIMApp::InitInstance() {
     // config.ini lies beside the executable, databases and skins under the
     // current folder: started from anywhere, both must be the program folder.
     ::SetCurrentDirectoryA(GetExecutableDirectory());
+    StartupTrace trace;
+    trace.Mark("application starts");
 
     AfxEnableControlContainer();
     AfxInitRichEdit();
     m_gdiplus = std::make_unique<Dravo::Drawing::GdiplusSession>();
+    trace.Mark("rich edit and GDI+ started");
 
     char buffer[kConfigValueBufferSize] = {};
     const bool lastLoginSucceeded =

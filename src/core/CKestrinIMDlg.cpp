@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CAboutDlg.h"
 #include "core/ConfigFile.h"
+#include "core/StartupTrace.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -67,6 +68,8 @@ CKestrinIMDlg::~CKestrinIMDlg() {
 }
 
 BOOL CKestrinIMDlg::OnInitDialog() {
+    StartupTrace trace;
+    trace.Mark("host window made");
     CDialog::OnInitDialog();
     CString about;
     if (about.LoadString(kAboutStringId) && !about.IsEmpty()) {
@@ -96,22 +99,26 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     }
     // Its OK logs out.
     m_pLogoutBox->SetHost(this);
+    trace.Mark("message boxes made");
 
     m_pLoginBKDlg = std::make_unique<KNLoginBKDialog>(nullptr);
     m_pLoginBKDlg->Create(KNLoginBKDialog::IDD, CWnd::GetDesktopWindow());
     m_pLoginBKDlg->m_pHost = this;
     m_pLoginBKDlg->ShowWindow(SW_SHOW);
     m_pLoginBKDlg->SetWindowText("登录");
+    trace.Mark("login window shown");
 
     m_pLoginWaitDlg = std::make_unique<KNLoginWaitDialog>(nullptr);
     m_pLoginWaitDlg->Create(KNLoginWaitDialog::IDD, CWnd::GetDesktopWindow());
     m_pLoginWaitDlg->m_pHost = this;
     m_pLoginWaitDlg->SetWindowText("Vonari登录");
+    trace.Mark("progress window made");
 
     m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
     m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
     m_pMainDlg->m_pHost = this;
     m_pMainDlg->SetWindowText("Vonari");
+    trace.Mark("main window made");
 
     SetupTrayIcon();
 
@@ -144,6 +151,7 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     }
 
     m_trayFlasher.Start(m_trayRecord, m_onlineIcon.get());
+    trace.Mark("start done");
     return TRUE;
 }
 
