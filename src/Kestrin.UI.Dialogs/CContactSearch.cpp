@@ -65,8 +65,13 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
     } else if (msg->message == WM_KEYUP && m_searchBox.GetSafeHwnd() != nullptr) {
         CString text;
         m_searchBox.GetWindowText(text);
-        searchTextEmpty = text.IsEmpty();
-        FillSearchResults(SearchPatternOf(text), SearchModeOf(text));
+        // Arrows, Shift and the like change no text: the list, its
+        // selection and its scroll stay as they are.
+        if (text != m_searchedText) {
+            m_searchedText = text;
+            searchTextEmpty = text.IsEmpty();
+            FillSearchResults(SearchPatternOf(text), SearchModeOf(text));
+        }
     }
     return KNDialog::PreTranslateMessage(msg);
 }
