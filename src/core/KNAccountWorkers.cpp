@@ -32,6 +32,7 @@ DWORD QuerySysMsgThread(const AccountWorkerContext& context) {
         std::vector<SysMsg> messages;
         requests.QuerySysMsgs(&messages);
         if (context.WaitForStop(0)) return 0;
+        for (SysMsg& m : messages) m.message = SysMsg::Bounded(m.message, SysMsg::kMaxStoredBytes, "……（消息过长，已截断）");
         if (!db.path().IsEmpty()) {
             for (const SysMsg& m : messages) db.AddSysMsg(m.message, m.time);
         }
