@@ -499,16 +499,13 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         }
         dc->SetTextColor(kBlack);
         if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", I, true);
-        if (m_conferenceRunning) {
-            if (s == "talking" && !own) {
-                Picture(g, u.buttonImage1, R - 45, b - 25, 42, 26);
-            } else if (s == "quit") {
-                Picture(g, u.buttonImage2, R - 45, b - 25, 42, 26);
-            } else if (s == "ringing") {
-                Text(dc, own ? "振铃中" : "呼叫中", CRect(I.right - 45, I.top, I.right, I.bottom), true);
-            } else if ((s == "0" || s == "2") && !own && m_idleCallIcon) {
-                Picture(g, u.buttonImage2, R - 45, b - 25, 42, 26);
-            }
+        switch (ConferenceAction(u)) {
+        case HangUpAction: Picture(g, u.buttonImage1, R - 45, b - 25, 42, 26); break;
+        case CallAction: Picture(g, u.buttonImage2, R - 45, b - 25, 42, 26); break;
+        case RingingText:
+            Text(dc, own ? "振铃中" : "呼叫中", CRect(I.right - 45, I.top, I.right, I.bottom), true);
+            break;
+        default: break;
         }
         return;
     }
@@ -726,6 +723,18 @@ LRESULT KNTreeCtrl::OnRepaintItem(WPARAM wParam, LPARAM) {
     return 1;
 }
 
+KNTreeCtrl::MemberAction KNTreeCtrl::ConferenceAction(const Kestrin::Data::KNUser& u) const {
+    if (!m_conferenceRunning) return NoAction;
+    const CString& s = u.statusText;
+    const bool own = u.displayName == kOwnEntryName;
+    if (s == "talking") return own ? NoAction : HangUpAction;
+    if (s == "quit") return CallAction;
+    if (s == "ringing") return RingingText;
+    // A deselected member ("0") shows nothing: a click on it calls nobody.
+    if (s == "2" && !own && m_idleCallIcon) return CallAction;
+    return NoAction;
+}
+
 void KNTreeCtrl::PublishProbeState(CProbeWriter& writer) {
     writer.Add("style", m_style);
     writer.Add("conferenceRunning", m_conferenceRunning);
@@ -746,6 +755,10 @@ void KNTreeCtrl::PublishProbeState(CProbeWriter& writer) {
             writer.Add("caption2", r->user->caption2);
             writer.Add("caption3", r->user->caption3);
             writer.Add("caption4", r->user->caption4);
+            if (m_style == ConferenceMembers) {
+                static const char* const kActions[] = {"", "hangup", "call", "ringing"};
+                writer.Add("action", kActions[ConferenceAction(*r->user)]);
+            }
         }
         if (r->team) {
             writer.Add("key", r->team->key);

@@ -120,6 +120,9 @@ private:
     _KNTreeItemInfo* Find(const CString& key, int kind) const;
     bool IsSelected(HTREEITEM item) const;
     bool OwnsGroupLook() const { return m_style >= Contacts && m_style <= MemberPicker; }
+    // What a conference member row shows at its right end while a conference runs.
+    enum MemberAction { NoAction, HangUpAction, CallAction, RingingText };
+    MemberAction ConferenceAction(const Kestrin::Data::KNUser& u) const;
     void KeepGroupsExpanded();
     void KeepGroupExpanded(const _KNTreeItemInfo& record);
     void ResetOtherHeights(HTREEITEM keep);

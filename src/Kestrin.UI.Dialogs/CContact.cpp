@@ -262,6 +262,12 @@ ContactList CContact::ReadContactRows(bool typedOnly) {
 
 void CContact::FillContacts() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
+    // A refill (after the editor, a synchronisation, a login) keeps the
+    // category the label shows.
+    if (friendsOnly) {
+        FillFriends();
+        return;
+    }
     ++m_fills;
     const ContactList rows = ReadContactRows(false);
     // The tree lays itself out once, after the last entry, not at each one.
@@ -347,9 +353,9 @@ void CContact::ShowAllContacts() {
     m_labels[0].Show();
     m_labels[1].m_state = Dravo::UI::DRControl::Hidden;
     InvalidateRect(&m_labels[0].m_rect, FALSE);
+    friendsOnly = false;
     ClearContactTree();
     FillContacts();
-    friendsOnly = false;
 }
 
 void CContact::ShowFriendsOnly() {

@@ -171,6 +171,9 @@ private:
     int m_contactCount = 0;
     int m_fills = 0;
     int m_searches = 0;
+    CString m_searchedText;  // the box's text at the last search
+    // Where the system-message window opens, in screen coordinates.
+    CPoint SystemMessagePlace();
     // The calls the page asked for, and the route of the last one.
     int m_callRequests = 0;
     bool m_lastCallCharged = false;

@@ -65,8 +65,13 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
     } else if (msg->message == WM_KEYUP && m_searchBox.GetSafeHwnd() != nullptr) {
         CString text;
         m_searchBox.GetWindowText(text);
-        searchTextEmpty = text.IsEmpty();
-        FillSearchResults(SearchPatternOf(text), SearchModeOf(text));
+        // Arrows, Shift and the like change no text: the list, its
+        // selection and its scroll stay as they are.
+        if (text != m_searchedText) {
+            m_searchedText = text;
+            searchTextEmpty = text.IsEmpty();
+            FillSearchResults(SearchPatternOf(text), SearchModeOf(text));
+        }
     }
     return KNDialog::PreTranslateMessage(msg);
 }
@@ -242,12 +247,32 @@ void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM ite
         window->AddWelcomeMessage();
         window->welcomeShown = true;
     }
-    CRect place;
-    GetClientRect(&place);
-    ClientToScreen(&place);
-    window->SetWindowPos(nullptr, place.left - 85, place.bottom - 336, KNSysMsgDialog::kWidth,
-                         KNSysMsgDialog::kHeight, SWP_NOZORDER);
+    window->SetWindowPos(nullptr, 0, 0, KNSysMsgDialog::kWidth, KNSysMsgDialog::kHeight, SWP_NOZORDER | SWP_NOMOVE);
+    const CPoint at = SystemMessagePlace();
+    window->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     window->ShowWindow(SW_SHOW);
+    window->SetForegroundWindow();
+}
+
+CPoint CContact::SystemMessagePlace() {
+    // Beside the main window on the side with room, its bottom level with
+    // the list's, and always whole on the work area of the main window's screen.
+    CRect page;
+    GetClientRect(&page);
+    ClientToScreen(&page);
+    CRect owner = page;
+    if (mainWindow != nullptr && mainWindow->GetSafeHwnd() != nullptr) mainWindow->GetWindowRect(&owner);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    CRect work(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    if (::GetMonitorInfoA(::MonitorFromRect(&owner, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+    const int w = KNSysMsgDialog::kWidth, h = KNSysMsgDialog::kHeight;
+    int x = owner.right;
+    if (x + w > work.right && owner.left - w >= work.left) x = owner.left - w;
+    int y = page.bottom - h;
+    x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - w));
+    y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - h));
+    return CPoint(x, y);
 }
 
 }  // namespace Dialogs

@@ -18,6 +18,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
@@ -48,6 +50,8 @@ struct KNCallFriendGroupDialog::SaveRequest {
     CString account;
     FriendGrop group;
     std::vector<std::unique_ptr<userPhone>> members;
+    std::vector<CString> numbers;  // the member numbers, as compared on close
+    unsigned generation = 0;       // of the load the rows came from
 };
 
 BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
@@ -223,7 +227,39 @@ void KNCallFriendGroupDialog::LoadGroupById(const CString& groupId, const CStrin
     LoadFound(found, listEmpty, groupName);
 }
 
+bool KNCallFriendGroupDialog::IsShownGroup(const FriendGrop* group, const CString& groupName) const {
+    if (group != nullptr) return !m_groupId.IsEmpty() && group->group_id == m_groupId;
+    return m_groupId.IsEmpty() && !m_groupName.IsEmpty() && groupName == m_groupName;
+}
+
+std::vector<CString> KNCallFriendGroupDialog::MemberNumbers() {
+    std::vector<CString> numbers;
+    for (const KNUser* row : Rows()) {
+        if (!IsOwnEntry(*row)) numbers.push_back(row->number);
+    }
+    return numbers;
+}
+
+bool KNCallFriendGroupDialog::HasUnsavedEdits() {
+    return !m_groupId.IsEmpty() && (m_saving || MemberNumbers() != m_loadedNumbers);
+}
+
 void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName) {
+    const bool shown = IsShownGroup(group, groupName);
+    if (running) {
+        // The running conference's rows are its members' live states: the
+        // window comes back as it is, and no other group takes its place.
+        if (!shown) ShowStatus("正在群呼通话，无法打开其他组群！", 5);
+        Invalidate(FALSE);
+        return;
+    }
+    if (shown && HasUnsavedEdits()) {
+        // The rows are what the user made of the group, or what is being
+        // saved: the list of the last query is older than both.
+        Invalidate(FALSE);
+        return;
+    }
+    ++m_loadGeneration;
     // Nothing of the group shown before may be saved under this one.
     m_groupId.Empty();
     m_groupName.Empty();
@@ -231,6 +267,8 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
     m_loadedNumbers.clear();
     ClearMemberTree();
     if (m_memberTree.GetSafeHwnd() == nullptr || (!listEmpty && group == nullptr)) {
+        // Deleted or renamed since the page's rows were made.
+        if (!listEmpty && group == nullptr) ShowStatus("该组群不存在", 5);
         Invalidate(FALSE);
         return;
     }
@@ -244,10 +282,16 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
     if (group != nullptr) {
         m_groupId = group->group_id;
         m_groupType = group->group_type;
+        std::vector<CString> listed{account};
         for (const userPhone* member : group->members) {
             if (member == nullptr) continue;
-            m_memberTree.AddUser(kGroupKey, MemberRow(member->phone, member->name, "1"));
+            // As the service holds it: a number listed twice is saved once
+            // at the next close.
             m_loadedNumbers.push_back(member->phone);
+            // One row per number, whatever names it carries.
+            if (std::find(listed.begin(), listed.end(), member->phone) != listed.end()) continue;
+            listed.push_back(member->phone);
+            m_memberTree.AddUser(kGroupKey, MemberRow(member->phone, member->name, "1"));
         }
     }
     m_memberTree.SetRedraw(TRUE);
@@ -256,8 +300,10 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
 }
 
 void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& number) {
+    // A number is one row, under whichever name it came first: the start
+    // list and the saved group carry it once.
     for (const KNUser* row : Rows()) {
-        if (row->displayName == name && row->number == number) {
+        if (row->number == number) {
             if (mainWindow != nullptr) mainWindow->ShowHostNotice("所选号码已添加！");
             return;
         }
@@ -292,6 +338,12 @@ void KNCallFriendGroupDialog::OnButtonClick(int index) {
     default:
         break;
     }
+}
+
+void KNCallFriendGroupDialog::BringBack() {
+    if (GetSafeHwnd() == nullptr) return;
+    if (!IsWindowVisible()) ShowWindow(SW_SHOW);
+    SetForegroundWindow();
 }
 
 void KNCallFriendGroupDialog::OpenPicker() {
@@ -417,9 +469,13 @@ void KNCallFriendGroupDialog::CloseWindow() {
     // Only a group the window loaded, and that the service knows by its
     // identifier, is saved.
     if (m_groupId.IsEmpty()) return;
-    std::vector<CString> numbers;
-    for (const KNUser* row : Rows()) {
-        if (!IsOwnEntry(*row)) numbers.push_back(row->number);
+    const std::vector<CString> numbers = MemberNumbers();
+    if (m_saving) {
+        // The save under way may still fail: the rows as they are now go
+        // out after it, whatever it answers.
+        if (numbers == m_inFlightNumbers) m_pendingSave.reset();
+        else StartSave(numbers);
+        return;
     }
     if (numbers != m_loadedNumbers) StartSave(numbers);
 }
@@ -438,34 +494,55 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
         request->members.push_back(std::make_unique<userPhone>(row->displayName, row->number));
         request->group.members.push_back(request->members.back().get());
     }
-    // One save at a time: a second close waits for the first to be sent.
+    request->numbers = numbers;
+    request->generation = m_loadGeneration;
+    if (m_saving) {
+        // One save at a time, and the user-interface thread never waits for
+        // one: this one goes out when the one under way has answered.
+        m_pendingSave = request;
+        return;
+    }
+    LaunchSave(request);
+}
+
+void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
+    // The thread before has posted its answer and only returns.
     if (m_saveThread.joinable()) m_saveThread.join();
     m_saving = true;
+    m_inFlightNumbers = request->numbers;
     Invalidate(FALSE);
     std::weak_ptr<bool> alive = m_alive;
     std::shared_ptr<ThreadStopper> stopper = m_saveStopper;
-    m_saveThread = std::thread([this, alive, stopper, request, numbers] {
+    m_saveThread = std::thread([this, alive, stopper, request] {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
         requests.SetAbortEvent(stopper->AbortEvent());
         const bool saved = requests.UpdateGroup(request->group, &refusal);
         if (stopper->IsStopped()) return;
-        AfxRunOnUiThread([this, alive, numbers, saved, refusal] {
-            if (!alive.expired()) OnSaveDone(numbers, saved, refusal);
+        AfxRunOnUiThread([this, alive, request, saved, refusal] {
+            if (!alive.expired()) OnSaveDone(*request, saved, refusal);
         });
     });
 }
 
-void KNCallFriendGroupDialog::OnSaveDone(const std::vector<CString>& numbers, bool saved, const CString& refusal) {
+void KNCallFriendGroupDialog::OnSaveDone(const SaveRequest& request, bool saved, const CString& refusal) {
     m_saving = false;
+    m_inFlightNumbers.clear();
     if (mainWindow == nullptr) return;
+    std::shared_ptr<SaveRequest> next = std::move(m_pendingSave);
     if (!saved) {
         // Still unsaved: the next close sends it again.
-        mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+        if (!next) mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+    } else if (request.generation == m_loadGeneration) {
+        // Only the load the save was made from takes its answer: another
+        // group, or a newer load, compares with its own list.
+        m_loadedNumbers = request.numbers;
+    }
+    if (next) {
+        LaunchSave(next);
         return;
     }
-    m_loadedNumbers = numbers;
-    if (mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+    if (saved && mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
 }
 
 // ---- what the conference client reports -----------------------------------------
@@ -630,7 +707,8 @@ void KNCallFriendGroupDialog::DrawMemberHeader(CDC* dc, const CRect& client) {
     dc->SelectObject(&m_countFont);
     const int items = m_memberTree.GetSafeHwnd() != nullptr ? static_cast<int>(m_memberTree.GetCount()) : 0;
     CString count;
-    count.Format("组群成员(%d)", items - 1);
+    // No group shown, no count: the status line says why.
+    if (items > 0) count.Format("组群成员(%d)", items - 1);
     CRect line(10, 90, W - 2, 109);
     dc->DrawText(count, &line, DT_WORDBREAK);
     dc->SelectObject(old);
@@ -678,6 +756,7 @@ void KNCallFriendGroupDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("groupName", m_groupName);
     writer.Add("groupId", m_groupId);
     writer.Add("groupType", m_groupType);
+    writer.Add("memberCountShown", m_memberTree.GetSafeHwnd() != nullptr && m_memberTree.GetCount() > 0);
     writer.BeginArray("conferenceList");
     for (const CString& number : m_conferenceList) writer.Value(number.GetString());
     writer.EndArray();

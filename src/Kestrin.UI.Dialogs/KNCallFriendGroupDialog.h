@@ -61,13 +61,15 @@ public:
     // The group with that identifier; the name serves only when the main
     // window holds no group at all.
     void LoadGroupById(const CString& groupId, const CString& groupName);
-    // One member more, unless a row of that name and number is there.
+    // One member more, unless a row of that number is there.
     void AddMember(const CString& name, const CString& number);
 
     void OnButtonClick(int index) override;
     void ShowConferenceRunning();
     void ResetConference();
     void ClearMemberTree();
+    // Shown again as it is, in front.
+    void BringBack();
 
     const CString& GetStatusText() const { return m_statusLine.m_text; }
     bool IsStatusShown() const { return m_statusLine.m_state == Dravo::UI::DRControl::Normal; }
@@ -112,8 +114,12 @@ private:
     void RemoveSelectedMembers();
     void CloseWindow();
     void OpenPicker();
+    bool IsShownGroup(const FriendGrop* group, const CString& groupName) const;
+    std::vector<CString> MemberNumbers();
+    bool HasUnsavedEdits();
     void StartSave(const std::vector<CString>& numbers);
-    void OnSaveDone(const std::vector<CString>& numbers, bool saved, const CString& refusal);
+    void LaunchSave(std::shared_ptr<SaveRequest> request);
+    void OnSaveDone(const SaveRequest& request, bool saved, const CString& refusal);
     void HideBusyAnimation();
     void RepaintButtons();
 
@@ -141,6 +147,11 @@ private:
     std::shared_ptr<ThreadStopper> m_saveStopper;
     std::thread m_saveThread;
     bool m_saving = false;
+    std::vector<CString> m_inFlightNumbers;
+    // A close's save that waits for the one under way.
+    std::shared_ptr<SaveRequest> m_pendingSave;
+    // Counts the loads: a save's answer belongs to the load it was made from.
+    unsigned m_loadGeneration = 0;
     std::shared_ptr<bool> m_alive;
 };
 

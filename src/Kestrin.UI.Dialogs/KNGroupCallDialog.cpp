@@ -109,7 +109,9 @@ void KNGroupCallDialog::RefreshGroupTree() {
 }
 
 void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
-    if (listReplaced) {
+    // A failed reload keeps the rows, when they are this account's: rows
+    // of another account, or none yet, give way to the list the login loaded.
+    if (listReplaced || (mainWindow != nullptr && m_rowsAccount != mainWindow->m_account)) {
         ClearGroupTree();
         FillGroupTree(defaultsMade);
     }
@@ -117,6 +119,12 @@ void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
         m_refreshPending = false;
         RefreshGroupTree();
     }
+}
+
+void KNGroupCallDialog::ForgetRows() {
+    ClearGroupTree();
+    m_rowsAccount.Empty();
+    if (m_groupTree.GetSafeHwnd() != nullptr) m_groupTree.Invalidate();
 }
 
 void KNGroupCallDialog::ClearGroupTree() {
@@ -129,6 +137,7 @@ void KNGroupCallDialog::ClearGroupTree() {
 
 void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
     if (mainWindow == nullptr || m_groupTree.GetSafeHwnd() == nullptr) return;
+    m_rowsAccount = mainWindow->m_account;
     auto row = [this](const CString& groupId, const CString& text) {
         return KNUser(groupId, text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", this);
     };
@@ -175,6 +184,8 @@ FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
 
 void KNGroupCallDialog::LoadConferenceGroup(const CString& groupName) {
     if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
+    // The tree's own double-click comes first; its notice after it opens nothing more.
+    m_openedByTree = true;
     // The tree selected the row it opens: its identifier says which group,
     // whatever the shown name.
     KNUser* row = SelectedRow();
@@ -211,6 +222,7 @@ void KNGroupCallDialog::OpenSelectedGroup() {
     KNUser* row = SelectedRow();
     if (row == nullptr) return;
     LoadConferenceGroup(NameBeforeCount(row->displayName));
+    m_openedByTree = false;
     if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
     if (IsConferenceWindowVisible()) {
         InvalidateConferenceWindow();
@@ -304,6 +316,10 @@ void KNGroupCallDialog::OnGroupClick(NMHDR*, LRESULT* result) { *result = 0; }
 
 void KNGroupCallDialog::OnGroupDblClk(NMHDR*, LRESULT* result) {
     *result = 0;
+    if (m_openedByTree) {
+        m_openedByTree = false;
+        return;
+    }
     OpenSelectedGroup();
 }
 

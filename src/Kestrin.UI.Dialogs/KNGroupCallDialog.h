@@ -48,6 +48,8 @@ public:
     // The rows of the main window's list, or the two default groups.
     void FillGroupTree(bool defaultsMade);
     void ClearGroupTree();
+    // Logout: no row of the account stays.
+    void ForgetRows();
     // The shown text of each group row, in order.
     std::vector<CString> GroupRows() const;
 
@@ -97,6 +99,8 @@ private:
     Controls::KNTreeCtrl m_groupTree;
     Controls::KNButton m_newGroupButton;
     bool m_refreshPending = false;
+    bool m_openedByTree = false;
+    CString m_rowsAccount;  // whose groups the rows show
 };
 
 }  // namespace Dialogs

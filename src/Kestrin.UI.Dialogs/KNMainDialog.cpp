@@ -408,7 +408,7 @@ void KNMainDialog::StopSysMsgPoll() { StopAccountWorkers(); }
 
 void KNMainDialog::StartContactSync() { m_accountWorkers->StartContactSync(); }
 
-bool KNMainDialog::StartPageSync() { return m_accountWorkers->StartContactSync(); }
+bool KNMainDialog::StartPageSync() { return m_accountWorkers->StartContactSync(true); }
 
 void KNMainDialog::StopAll() { StopThreads(); }
 

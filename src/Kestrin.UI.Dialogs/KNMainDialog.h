@@ -190,6 +190,8 @@ public:
     void RefreshGroupTree();
     void RemoveGroupTreeUsers();
     void FillGroupTree();
+    // Logout: the account's groups, their rows and the hidden tree's, go.
+    void ForgetGroups();
     void InitTrees();
     void InitFrequentContactsTree();
     void InitGroupTree();

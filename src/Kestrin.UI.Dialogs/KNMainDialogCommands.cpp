@@ -212,6 +212,8 @@ void KNMainDialog::OnTrayExit() {
 
 void KNMainDialog::RequestClose() {
     if (m_pCallFriendGroupDialog != nullptr && m_pCallFriendGroupDialog->running) {
+        // Said in the conference window, which comes back when it was hidden.
+        m_pCallFriendGroupDialog->BringBack();
         m_pCallFriendGroupDialog->ShowStatus("正在群呼通话，无法关闭！", 5);
         return;
     }

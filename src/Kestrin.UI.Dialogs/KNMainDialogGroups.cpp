@@ -152,6 +152,12 @@ void KNMainDialog::OnGroupReloadDone(const CString& account, GroupReload reload)
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->OnGroupsReloaded(take, take && reload.defaults);
 }
 
+void KNMainDialog::ForgetGroups() {
+    ClearGroups();
+    RemoveGroupTreeUsers();
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ForgetRows();
+}
+
 bool KNMainDialog::IsGroupNameUnused(const CString& name) const {
     for (const FriendGrop* group : m_groups) {
         if (group->group_name == name) return false;

@@ -150,6 +150,8 @@ void KNSysMsgDialog::LoadMessages() {
 }
 
 void KNSysMsgDialog::AppendMessage(CString time, CString message) {
+    // Laying out megabytes in the view would hold the window for minutes.
+    message = SysMsg::Bounded(message, SysMsg::kMaxShownBytes, "……（消息过长，未全部显示）");
     m_view.AppendFormattedText(time + "\r\n", kTimeColor);
     const int http = message.Find("http");
     const int html = message.Find("html");

@@ -272,6 +272,8 @@ void CKestrinIMDlg::Logout() {
     }
     m_pMainDlg->m_account.Empty();
     m_pMainDlg->m_downloadedContacts.clear();
+    // The next account must see none of this one's groups.
+    m_pMainDlg->ForgetGroups();
     // One system-message poll at a time: the next login starts its own.
     if (m_pMainDlg->m_pThreads != nullptr) {
         m_pMainDlg->m_pThreads->StopSysMsgPoll();

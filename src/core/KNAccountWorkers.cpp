@@ -32,6 +32,7 @@ DWORD QuerySysMsgThread(const AccountWorkerContext& context) {
         std::vector<SysMsg> messages;
         requests.QuerySysMsgs(&messages);
         if (context.WaitForStop(0)) return 0;
+        for (SysMsg& m : messages) m.message = SysMsg::Bounded(m.message, SysMsg::kMaxStoredBytes, "……（消息过长，已截断）");
         if (!db.path().IsEmpty()) {
             for (const SysMsg& m : messages) db.AddSysMsg(m.message, m.time);
         }
@@ -50,7 +51,10 @@ DWORD ContactSyncThread(const AccountWorkerContext& context) {
     if (!session.contactDatabasePath.IsEmpty()) {
         // Makes the file when it has gone since the login.
         db.Open(session.contactDatabasePath);
-        if (session.contactDatabaseCreated || db.created()) {
+        if (context.userAsked) {
+            // The table's key refuses the numbers it holds; nothing is deleted.
+            download = db.CheckContactTable() != ContactTableState::Unreadable;
+        } else if (session.contactDatabaseCreated || db.created()) {
             download = true;
         } else {
             // Only an empty table takes a download. A file that cannot be read
@@ -118,13 +122,14 @@ KNAccountWorkers::KNAccountWorkers(IKNAccountRequestOwner* owner, const KNAccoun
 
 KNAccountWorkers::~KNAccountWorkers() { Stop(); }
 
-bool KNAccountWorkers::Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&)) {
+bool KNAccountWorkers::Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked) {
     if (owner_ == nullptr || !stopEvent_ || worker.IsRunning()) return false;
     auto context = std::make_shared<AccountWorkerContext>();
     context->session = owner_->GetAccountSession();
     context->client = client_;
     context->timing = timing_;
     context->stopEvent = stopEvent_.get();
+    context->userAsked = userAsked;
     std::shared_ptr<OwnerLink> link = link_;
     context->deliver = [link](std::function<void(IKNAccountRequestOwner*)> result) {
         AfxRunOnUiThread([link, result] {
@@ -136,7 +141,7 @@ bool KNAccountWorkers::Start(Worker& worker, DWORD (*procedure)(const AccountWor
 
 bool KNAccountWorkers::StartSysMsgPoll() { return Start(poll_, &QuerySysMsgThread); }
 
-bool KNAccountWorkers::StartContactSync() { return Start(sync_, &ContactSyncThread); }
+bool KNAccountWorkers::StartContactSync(bool userAsked) { return Start(sync_, &ContactSyncThread, userAsked); }
 
 bool KNAccountWorkers::StartSignIn() { return Start(signIn_, &SignInThread); }
 

@@ -38,6 +38,9 @@ struct AccountWorkerContext {
     AccountWorkerTiming timing;
     HANDLE stopEvent = nullptr;  // manual reset; set: end now
     AccountDelivery deliver;
+    // The user pressed for it: the contact synchronisation adds what the
+    // book does not hold yet, whatever it holds.
+    bool userAsked = false;
 
     // Waits, unless the stop event comes first; true when it did.
     bool WaitForStop(DWORD ms) const;
@@ -47,7 +50,8 @@ struct AccountWorkerContext {
 // Polls for system messages until the stop event is set.
 DWORD QuerySysMsgThread(const AccountWorkerContext& context);
 // One pass: downloads the account's contacts into a new or empty contact
-// table (never into one it cannot read), then has the list refilled.
+// table, or, when the user asked, adds those the table does not hold yet
+// (never into one it cannot read); then has the list refilled.
 DWORD ContactSyncThread(const AccountWorkerContext& context);
 // The daily sign-in.
 DWORD SignInThread(const AccountWorkerContext& context);
@@ -67,7 +71,7 @@ public:
     // On the interface thread. Each answers false when the same worker still
     // runs or no thread could be started.
     bool StartSysMsgPoll();
-    bool StartContactSync();
+    bool StartContactSync(bool userAsked = false);
     bool StartSignIn();
 
     bool IsSysMsgPollRunning() const { return poll_.IsRunning(); }
@@ -97,7 +101,7 @@ private:
         std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
     };
 
-    bool Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&));
+    bool Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
 
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;

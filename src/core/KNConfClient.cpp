@@ -193,6 +193,7 @@ struct KNConfClient::Connection {
     std::atomic<bool> lost{false};          // the thread saw it end, or refused a frame
     std::atomic<bool> closing{false};       // the client closes it: nothing to report
     std::atomic<bool> inConference{false};  // a start went out, no end has come
+    std::atomic<bool> numberGiven{false};   // the service named the conference since the start
     std::mutex sendLock;
     std::thread reader;
 
@@ -320,6 +321,7 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
         std::memcpy(g_confHostNumber, own.GetString(), own.GetLength());
     }
     // Set before the send: the reply may be read before Send returns.
+    conn->numberGiven = false;
     conn->inConference = true;
     if (Send(*conn, BuildRequest(CONF_START, 0, own, tail)) < 0) {
         conn->inConference = false;
@@ -346,7 +348,16 @@ int KNConfClient::DelMember(const char* number) {
     return SendRequest(CONF_DEL_MEM, number);
 }
 
-int KNConfClient::Stop() { return SendRequest(CONF_STOP, nullptr); }
+int KNConfClient::Stop() {
+    Connection* conn = LiveConnection();
+    if (conn != nullptr && conn->inConference && !conn->numberGiven) {
+        // The service has not named the conference it starts: a stop would
+        // name another one. It ends a conference whose connection closes.
+        CloseConnection();
+        return 0;
+    }
+    return SendRequest(CONF_STOP, nullptr);
+}
 
 int KNConfClient::SendRequest(uint32_t type, const char* tail) {
     if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return -1;
@@ -400,6 +411,11 @@ void KNConfClient::RecvThread(Connection* conn) {
             break;
         }
         if (!RecvExact(conn->sock, conn->readable, conn->stop, body.data(), length)) break;
+        const uint32_t protocol = GetBig(head + 4);
+        if (protocol != kProtocolWord) {
+            AfxTrace("conference: a frame of protocol %lu is dropped\n", static_cast<unsigned long>(protocol));
+            continue;
+        }
         ConfCipher(body.data(), static_cast<int>(length));
         OnMessage(*conn, type, body.data(), length);
     }
@@ -426,6 +442,7 @@ void KNConfClient::OnMessage(Connection& conn, uint32_t type, const unsigned cha
         if (result == 0) {
             std::lock_guard<std::mutex> hold(g_confLock);
             g_confNumber = number;
+            conn.numberGiven = true;
             conn.inConference = true;
             return;
         }
@@ -464,6 +481,7 @@ void KNConfClient::OnMessage(Connection& conn, uint32_t type, const unsigned cha
             std::lock_guard<std::mutex> hold(g_confLock);
             g_confNumber = static_cast<int32_t>(GetBig(body));
         }
+        conn.numberGiven = true;
         OnMemberStatus(conn, reinterpret_cast<const char*>(body + 4), length - 4);
         return;
     }

@@ -5,6 +5,8 @@
 #include "core/ConfCipher.h"
 #include "core/ServiceSettings.h"
 
+#include "../support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -183,6 +185,10 @@ TEST_F(ConfClientTest, MemberStatesReachTheWindowInArrivalOrder) {
         {R"({"type": 8, "body_hex": "0000005800"})", {}},
         // A request type from the server.
         {R"({"type": 5, "conf_number": 88, "result": 0})", {}},
+        // Frames of another protocol are not the service's, whatever they say.
+        {R"({"protocol": 100, "text": "13612345678:1"})", {}},
+        {R"({"protocol": 0, "conf_number": 99, "text": "13798765432:2"})", {}},
+        {R"({"protocol": 102, "type": 8, "conf_number": 88, "result": 0})", {}},
         {R"({"conf_number": 99, "text": "13612345678:0"})", {Member("13612345678", 0)}},
     };
     std::vector<WindowCall> expected;
@@ -227,4 +233,32 @@ TEST_F(ConfClientTest, AStopReplyEndsOnlyTheCurrentConference) {
         EXPECT_EQ(expected, window_.calls);
     }
     EXPECT_STREQ("", ConfHostNumber());
+}
+
+TEST_F(ConfClientTest, AnEndBeforeTheServiceNamedTheConferenceSendsNoStopAndClosesTheConnection) {
+    // 1000 before the first conference of a run; an earlier conference's
+    // number after one.
+    for (const int earlier : {1000, 77}) {
+        SCOPED_TRACE(earlier);
+        {
+            std::lock_guard<std::mutex> hold(g_confLock);
+            g_confNumber = earlier;
+        }
+        const size_t received = Received().size();
+        const size_t disconnects = Records("disconnect").size();
+        ASSERT_TRUE(Fault(R"({"party": "conference", "mode": "silent", "types": [2], "times": 1})"));
+        ASSERT_EQ(0, client_->Connect());
+        ASSERT_EQ(0, client_->Start({kOwn, "13612345678"}));
+        ASSERT_TRUE(WaitForReceived(received + 1));
+        EXPECT_EQ(0, client_->Stop());
+        // The service sees the connection end, which ends its conference.
+        EXPECT_TRUE(WaitForRecords("disconnect", disconnects + 1));
+        EXPECT_FALSE(client_->IsConnected());
+        EXPECT_EQ(0, Service().GetJson("/conference/state")["conferences"].size());
+        const std::vector<Json::Value> all = Received();
+        ASSERT_EQ(received + 1, all.size());
+        EXPECT_EQ("CONF_START", all.back()["type_name"].asString());
+        PumpPending();
+        EXPECT_TRUE(window_.calls.empty());
+    }
 }

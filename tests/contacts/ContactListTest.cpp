@@ -7,6 +7,7 @@
 #include "core/ContactDatabase.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -77,6 +78,25 @@ TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategorie
     EXPECT_EQ(fills + 2, PageProbe()["state"]["fills"].asInt());
 }
 
+TEST_F(ContactListTest, ARefillKeepsTheChosenCategory) {
+    LogInWith(Mixed());
+    ChooseCategory(0);
+    const Names friends = {"Vonari小秘书", "阿明", "张三"};
+    ASSERT_EQ(Utf8(friends), EntryNames(ContactTree()));
+    // A contact added through the editor refills the list.
+    const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+    ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
+    ASSERT_TRUE(Editor()->IsWindowVisible());
+    FillEditor(L"新来的", L"13911112222");
+    ClickEditorButton(KNSearcherDialog::OkButton);
+    ASSERT_FALSE(Editor()->IsWindowVisible());
+    EXPECT_EQ(Utf8("Vonari好友"), PageProbe()["state"]["category"].asString());
+    EXPECT_EQ(Utf8(friends), EntryNames(ContactTree()));
+    // All contacts, chosen after it, lists the new one too.
+    ChooseCategory(1);
+    EXPECT_EQ(7u, EntryNames(ContactTree()).size());
+}
+
 TEST_F(ContactListTest, AnEmptyDatabaseShowsTheSecretaryAloneAndOffersTheButton) {
     // The service has nothing for this account either.
     LogInWith({});
@@ -123,6 +143,26 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     EXPECT_EQ(Utf8("老同学"), entries[1].name);
     EXPECT_EQ(Utf8("新朋友"), entries[2].name);
     EXPECT_EQ(1, entries[2].kind);
+}
+
+TEST_F(ContactListTest, TheSyncButtonAddsWhatTheBookDoesNotHoldAndChangesNothingElse) {
+    LogInWith(Mixed());
+    ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
+        {"name":"改了名","number":"13800138000","isvnuser":0},{"name":"新朋友","number":"13512345678","isvnuser":1}]})")));
+    const size_t before = Services().RequestsFor("account", kDownloadPath).size();
+    const int syncs = Main()->SyncsFinished();
+    ClickButton(CContact::SyncButton);
+    ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+    PumpPending();
+    EXPECT_EQ(before + 1, Services().RequestsFor("account", kDownloadPath).size());
+    ContactDatabase db;
+    db.Open(DatabasePath(kEmpty).c_str());
+    std::map<std::string, std::string> stored;
+    for (const auto& c : db.GetContacts()) stored[c->phone.GetString()] = Utf8(c->name);
+    EXPECT_EQ(6u, stored.size());
+    EXPECT_EQ(Utf8("张三"), stored["13800138000"]);
+    EXPECT_EQ(Utf8("新朋友"), stored["13512345678"]);
+    EXPECT_EQ(7u, EntryNames(ContactTree()).size());
 }
 
 TEST_F(ContactListTest, ServiceFaultsDuringASyncLeaveTheListAndBringTheButtonBack) {
@@ -205,7 +245,7 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
     }
 }
 
-TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeySearchesAgain) {
+TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeyLeavesTheList) {
     LogInWith({});
     for (bool friends : {false, true}) {
         Page()->friendsOnly = friends;
@@ -218,8 +258,16 @@ TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeySe
     SeedContacts(kEmpty, {userPhone("李四", "13912345678", 0)});
     const int searches = Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt();
     ::SetFocus(ContactTree());
-    ReleaseKeyIn(ContactTree(), VK_DOWN);
-    EXPECT_EQ(searches + 1, Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt());
+    // Keys that change no text search nothing: arrows walk the list as it is.
+    for (UINT key : {VK_DOWN, VK_UP, VK_SHIFT, VK_CONTROL}) {
+        ReleaseKeyIn(ContactTree(), key);
+        ReleaseKeyIn(Page()->m_searchBox.GetSafeHwnd(), key);
+    }
+    EXPECT_EQ(searches, Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt());
+    EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
+    // A changed text searches again, and finds what was stored meanwhile.
+    TypeSearch("1");
+    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
     EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
 }
 

@@ -78,6 +78,19 @@ protected:
         ::SendMessageW(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
         return (format.dwMask & CFM_LINK) && (format.dwEffects & CFE_LINK);
     }
+    void ExpectBesideTheMainWindow() {
+        CRect main, placed;
+        Main()->GetWindowRect(&main);
+        Messages()->GetWindowRect(&placed);
+        RECT work{};
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_GE(placed.left, work.left);
+        EXPECT_GE(placed.top, work.top);
+        EXPECT_LE(placed.right, work.right);
+        EXPECT_LE(placed.bottom, work.bottom);
+        EXPECT_TRUE(placed.left == main.right || placed.right == main.left)
+            << "main " << main.left << ".." << main.right << ", messages " << placed.left << ".." << placed.right;
+    }
 };
 
 }  // namespace
@@ -129,13 +142,10 @@ TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsThe
     EXPECT_NE(std::string::npos, text.find(Utf8("http://localhost:8090/vonari/qitagongn-174.html 欢迎参加。\n")));
     EXPECT_TRUE(IsLink("http://localhost:8090/vonari/qitagongn-174.html"));
     EXPECT_FALSE(Snapshot(Messages()->GetSafeHwnd())["state"]["welcomeShown"].asBool());
-    // Where the window stands: beside the contact page.
-    CRect page, placed;
-    Page()->GetClientRect(&page);
-    Page()->ClientToScreen(&page);
+    // Where the window stands: beside the main window, whole on the screen.
+    CRect placed;
     Messages()->GetWindowRect(&placed);
-    EXPECT_EQ(page.left - 85, placed.left);
-    EXPECT_EQ(page.bottom - 336, placed.top);
+    ExpectBesideTheMainWindow();
     EXPECT_EQ(508, placed.Width());
     EXPECT_EQ(433, placed.Height());
     SaveShotIfAsked(Messages()->GetSafeHwnd(), "system-messages");
@@ -255,4 +265,48 @@ TEST_F(SystemMessagesTest, AnotherAccountSeesNoneOfTheFirstOnesMessages) {
     EXPECT_EQ(std::string::npos, text.find(Utf8("您本月已获赠")));
     EXPECT_TRUE(Stored(kSingle).size() == 2u);
     EXPECT_EQ(3u, Stored(kRich).size());
+}
+
+TEST_F(SystemMessagesTest, TheWindowOpensOnTheScreenBesideTheMainWindowWhereverThatStands) {
+    LogInPolled(kRich, kRichPassword);
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    CRect main;
+    Main()->GetWindowRect(&main);
+    const struct {
+        const char* name;
+        int left;
+    } cases[] = {{"at the left edge", work.left}, {"at the right edge", work.right - main.Width()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main()->SetWindowPos(nullptr, c.left, work.top + 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PumpPending();
+        ClickTab(KNMainDialog::ContactTab);
+        ClickOpenIcon();
+        ASSERT_TRUE(Messages()->IsWindowVisible());
+        ExpectBesideTheMainWindow();
+        SaveShotIfAsked(::GetDesktopWindow(), c.left == work.left ? "system-messages-left" : "system-messages-right");
+        ClickMessagesButton(KNSysMsgDialog::HideButton);
+    }
+}
+
+TEST_F(SystemMessagesTest, AVeryLongMessageIsStoredAndShownCutWithAMark) {
+    const std::string huge(3 * 1024 * 1024, 'x');
+    const std::string body = "{\"number\":\"13700137000\",\"messages\":[{\"publish_time\":"
+                             "\"2024-07-01 09:00:00\",\"msg_body\":\"" + huge + "\"}]}";
+    ASSERT_EQ(200, Services().Post("/state/messages", body));
+    LogInPolled(kEmpty, kEmptyPassword);
+    bool found = false;
+    for (const SysMsg& m : Stored(kEmpty)) {
+        if (m.message[0] != 'x') continue;
+        found = true;
+        EXPECT_LE(m.message.GetLength(), SysMsg::kMaxStoredBytes + 64);
+        EXPECT_NE(-1, m.message.Find("已截断"));
+    }
+    EXPECT_TRUE(found);
+    ClickOpenIcon();
+    ASSERT_TRUE(Messages()->IsWindowVisible());
+    const std::string text = ViewText();
+    EXPECT_LT(text.size(), static_cast<size_t>(SysMsg::kMaxShownBytes + 4096));
+    EXPECT_NE(std::string::npos, text.find(Utf8("……（消息过长，未全部显示）")));
 }

@@ -10,6 +10,8 @@
 #include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
 
+#include <map>
+
 namespace {
 
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
@@ -108,6 +110,68 @@ TEST_F(ConferenceWindowTest, AMemberNumberFromTheServiceThatIsNotAllDigitsIsLeft
     EXPECT_EQ(std::string(kDemo) + "," + kLi, starts[0]["decoded"]["tail"].asString());
     EXPECT_TRUE(WaitForStatus(kLi, "talking"));
     Shot(Window(), "conference-member-left-out");
+}
+
+TEST_F(ConferenceWindowTest, ANumberTheServiceListsTwiceIsOneRowAndOneCall) {
+    ASSERT_TRUE(Services().ReplaceBody("account", KNAccountRequests::kGroupPath, Utf8(
+        "{\"group_list\":[{\"group_id\":\"6f1c2a10\",\"group_name\":\"家人\",\"group_type\":\"private\","
+        "\"update_time\":\"2024-06-01 09:30:00\",\"member\":[{\"phone\":\"" + std::string(kLi) +
+        "\",\"name\":\"娜娜\"},{\"phone\":\"" + std::string(kLi) + "\",\"name\":\"李娜\"},{\"phone\":\"" +
+        kDemo + "\",\"name\":\"我\"},{\"phone\":\"" + kWang + "\",\"name\":\"王芳\"}]}]}")));
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8("家人(5)")));
+    ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+    const std::vector<TreeRow> rows = Rows(MemberTree());
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(kLi, rows[1].number);
+    EXPECT_EQ(Utf8("娜娜"), rows[1].name);
+    EXPECT_EQ(kWang, rows[2].number);
+    Start();
+    ASSERT_TRUE(PumpUntil([this] { return Running(); }));
+    const std::vector<Json::Value> starts = ConferenceRequests("CONF_START");
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(std::string(kDemo) + "," + kLi + "," + kWang, starts[0]["decoded"]["tail"].asString());
+    ClickButton(Window(), KNCallFriendGroupDialog::EndButton);
+    ASSERT_TRUE(PumpUntil([this] { return !Running(); }));
+}
+
+TEST_F(ConferenceWindowTest, EachRowShowsWhatAClickOnItsRightEndDoes) {
+    OpenFamily();
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));  // deselected: not called
+    Start();
+    ASSERT_TRUE(PumpUntil([this] { return Running(); }));
+    ASSERT_TRUE(WaitForStatus(kWang, "talking"));
+    ASSERT_TRUE(WaitForStatus(kDemo, "talking"));
+    auto actions = [this] {
+        std::map<std::string, std::string> out;
+        const Json::Value snapshot = Snapshot(MemberTree());
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() == 0) out[r["number"].asString()] = r["action"].asString();
+        }
+        return out;
+    };
+    EXPECT_EQ((std::map<std::string, std::string>{{kDemo, ""}, {kLi, ""}, {kWang, "hangup"}}), actions());
+    Shot(Window(), "conference-deselected-member");
+    // A click where nothing is shown calls nobody.
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜"), 20));
+    PumpPending();
+    EXPECT_TRUE(ConferenceRequests("CONF_ADD_MEM").empty());
+    PushStatus(std::string(kWang) + ":2");
+    ASSERT_TRUE(WaitForStatus(kWang, "quit"));
+    EXPECT_EQ("call", actions()[kWang]);
+    ClickButton(Window(), KNCallFriendGroupDialog::EndButton);
+    ASSERT_TRUE(PumpUntil([this] { return !Running(); }));
+}
+
+TEST_F(ConferenceWindowTest, AGroupThatIsGoneSaysSoInsteadOfAMemberCount) {
+    OpenFamily();
+    Conference()->LoadGroup("没有这个组");
+    PumpPending();
+    EXPECT_EQ(Utf8("该组群不存在"), StatusLine());
+    EXPECT_FALSE(Snapshot(Window())["state"]["memberCountShown"].asBool());
+    EXPECT_TRUE(Rows(MemberTree()).empty());
+    Shot(Window(), "conference-group-gone");
 }
 
 TEST_F(ConferenceWindowTest, AMemberThatQuitsShowsQuitAndTheOwnNumberQuittingEndsTheConference) {
@@ -341,3 +405,149 @@ TEST_F(ConferenceWindowTest, AGroupTooLargeForTheStartRequestIsRefusedUnsent) {
 }
 
 }  // namespace
+
+// ---- opening a group again, from the page, as the user does ----------------------
+
+class ConferenceReopenTest : public ConferenceWindowTest {
+protected:
+    std::string FamilyRow() {
+        for (const TreeRow& row : Rows(PageTree())) {
+            if (row.name.rfind(Utf8("家人("), 0) == 0) return row.name;
+        }
+        return std::string();
+    }
+    void Reopen(const std::string& row) {
+        ASSERT_TRUE(DoubleClickRow(PageTree(), row)) << row;
+        ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+    }
+    // The account service holds its answer to the next group request until released.
+    void HoldNextGroupAnswer() {
+        ASSERT_TRUE(Services().AddFault(
+            "{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"times\":1,"
+            "\"mode\":\"delay\",\"delay\":60}"));
+    }
+    void ReleaseHeldAnswer() { ASSERT_TRUE(Services().ClearFaults("account")); }
+    std::vector<std::string> Numbers() {
+        std::vector<std::string> numbers;
+        for (const TreeRow& r : Rows(MemberTree())) numbers.push_back(r.number);
+        return numbers;
+    }
+};
+
+TEST_F(ConferenceReopenTest, TheRunningGroupComesBackAsItIsAndAnotherGroupIsRefused) {
+    OpenFamily();
+    StartAndTalk();
+    ClickButton(Window(), KNCallFriendGroupDialog::HideButton);
+    ASSERT_FALSE(Conference()->IsWindowVisible());
+
+    // The main window's close is refused where the user sees why.
+    ClickButton(Main()->GetSafeHwnd(), Kestrin::UI::Dialogs::KNMainDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(Utf8("正在群呼通话，无法关闭！"), StatusLine());
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    ClickButton(Window(), KNCallFriendGroupDialog::HideButton);
+    ASSERT_TRUE(PumpUntil([this] { return StatusLine().empty(); }));
+
+    struct Case {
+        const char* row;
+        const char* status;  // what the status line says, UTF-8
+    };
+    const Case cases[] = {{"家人(3)", ""}, {"同事(4)", "正在群呼通话，无法打开其他组群！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Reopen(Utf8(c.row));
+        PumpPending();
+        EXPECT_TRUE(Running());
+        EXPECT_EQ(Utf8("家人"), std::string(Utf8(Conference()->GetGroupName().GetString())));
+        EXPECT_EQ((std::vector<std::string>{kDemo, kLi, kWang}), Numbers());
+        for (const char* n : {kDemo, kLi, kWang}) EXPECT_EQ("talking", StatusOf(n)) << n;
+        EXPECT_EQ(Utf8(c.status), StatusLine());
+        Shot(Window(), *c.status == '\0' ? "conference-brought-back" : "conference-other-group-refused");
+        ClickButton(Window(), KNCallFriendGroupDialog::HideButton);
+    }
+    Reopen(FamilyRow());
+    // Nothing was sent for rows that were never clicked.
+    EXPECT_TRUE(ConferenceRequests("CONF_ADD_MEM").empty());
+    EXPECT_TRUE(ConferenceRequests("CONF_DEL_MEM").empty());
+    ClickButton(Window(), KNCallFriendGroupDialog::EndButton);
+    ASSERT_TRUE(PumpUntil([this] { return !Running(); }));
+}
+
+TEST_F(ConferenceReopenTest, AFailedSavesEditsSurviveOpeningTheGroupAgainAndTheNextCloseSendsThem) {
+    OpenFamily();
+    ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);  // both members go
+    ASSERT_TRUE(Services().AddFault(
+        Utf8("{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"times\":1,"
+             "\"mode\":\"failure_text\",\"text\":\"保存失败\"}")));
+    ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([this] { return NoticeShown(); }, 15000));
+    HideNotice();
+    Reopen(FamilyRow());
+    EXPECT_EQ(std::vector<std::string>{kDemo}, Numbers());
+    ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([this] { return GroupRequests("update").size() == 2; }, 15000));
+    EXPECT_EQ(0u, GroupRequests("update")[1]["body_json"]["context"][0]["member"].size());
+}
+
+// A save still waiting for the service's answer when the group page opens a
+// group: the answer neither undoes the change nor lands on another group.
+TEST_F(ConferenceReopenTest, ASaveAnsweredLateBelongsToTheLoadItWasMadeFrom) {
+    struct Case {
+        const char* name;
+        bool deselectLi;     // 李娜 kept, 王芳 removed; else every member removed
+        const char* reopen;  // the row opened while the save waits; empty: 家人 again
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"the same group", true, "", {kDemo, kLi}},
+        {"another group", false, "同事(4)", {kDemo, "13900139000", "15011112222", "18622223333"}},
+    };
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen(FamilyRow());
+        const size_t updates = GroupRequests("update").size();
+        if (c.deselectLi) {
+            ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));
+        }
+        ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
+        HoldNextGroupAnswer();
+        ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+        Reopen(*c.reopen == '\0' ? FamilyRow() : Utf8(c.reopen));
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(c.rows, Numbers());
+        ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+        PumpPending();
+        EXPECT_EQ(updates + 1, GroupRequests("update").size());
+    }
+}
+
+TEST_F(ConferenceReopenTest, ASecondCloseDuringASaveDoesNotWaitForItAndIsSentAfterIt) {
+    OpenFamily();
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));
+    ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
+    HoldNextGroupAnswer();
+    ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([this] { return GroupRequests("update").size() == 1; }, 15000));
+    Reopen(FamilyRow());
+    ASSERT_EQ((std::vector<std::string>{kDemo, kLi}), Numbers());
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("李娜")));
+    ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
+    // The first answer is held for a minute: a close that waited for it
+    // would keep the window up that long.
+    const DWORD pressed = ::GetTickCount();
+    ClickButton(Window(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() == FALSE; }));
+    EXPECT_LT(::GetTickCount() - pressed, 30000u);
+    EXPECT_TRUE(Conference()->IsSaving());
+    EXPECT_EQ(1u, GroupRequests("update").size());
+    ReleaseHeldAnswer();
+    ASSERT_TRUE(PumpUntil([this] { return GroupRequests("update").size() == 2; }, 15000));
+    ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+    EXPECT_EQ(0u, GroupRequests("update")[1]["body_json"]["context"][0]["member"].size());
+    EXPECT_FALSE(NoticeShown());
+}

@@ -4,6 +4,7 @@
 #include "GroupsConfFixture.h"
 
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "core/AppGlobals.h"
 
 #include <algorithm>
 
@@ -80,6 +81,37 @@ TEST_F(GroupPageTest, AFailedQueryMakesNothingAndKeepsTheRows) {
         EXPECT_EQ(before, Names(PageTree()));
         EXPECT_EQ(6u, Main()->m_groups.size());
         EXPECT_TRUE(GroupRequests("add").empty());
+    }
+}
+
+TEST_F(GroupPageTest, TheRowsAreThoseOfTheAccountLoggedInAndAFailedReloadKeepsWhatItHad) {
+    LogInAs("13800138000", "123456");
+    PressGroupTab();
+    ASSERT_EQ(2u, Rows(PageTree()).size());
+    const std::string http500 =
+        "{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"mode\":\"http500\",\"times\":";
+    struct Case {
+        const char* name;
+        bool loginQueryFails;  // else only the page's reload fails
+        size_t rows;
+    };
+    const Case cases[] = {{"the login's query fails too", true, 0}, {"only the page's reload fails", false, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->Logout();
+        PumpPending();
+        EXPECT_TRUE(Rows(PageTree()).empty());
+        EXPECT_TRUE(Main()->m_groups.empty());
+        if (c.loginQueryFails) ASSERT_TRUE(Services().AddFault(http500 + "1}"));
+        g_user = kTester;
+        g_password = kTesterPassword;
+        host_->Login(kTester, kTesterPassword);
+        ASSERT_TRUE(PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000));
+        ASSERT_TRUE(Services().AddFault(http500 + "1}"));
+        PressGroupTab();
+        EXPECT_EQ(c.rows, Rows(PageTree()).size());
+        EXPECT_EQ(c.rows, Main()->m_groups.size());
+        ASSERT_TRUE(Services().ClearFaults("account"));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "data/userPhone.h"
 
+#include <functional>
+
 namespace {
 
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
@@ -148,6 +150,42 @@ TEST_F(MemberPickerTest, OkHandsTheChosenToTheConferenceWindowInOrderAndCancelFo
         EXPECT_FALSE(Picker()->IsWindowVisible());
         EXPECT_TRUE(Rows(Chosen()).empty());
         EXPECT_EQ(3u, Rows(MemberTree()).size());
+    }
+}
+
+TEST_F(MemberPickerTest, ANumberAlreadyListedUnderAnyNameIsNotAddedAgain) {
+    OpenPicker();
+    ASSERT_TRUE(ClickRow(Contacts(), Utf8("孙丽")));
+    ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+    ClickButton(Window(), KNMemManagerDialog::OkButton);
+    ASSERT_EQ(2u, Rows(MemberTree()).size());
+    // The contact renamed since: the same number under another name.
+    ASSERT_TRUE(Main()->m_contactDatabase->UpdateContact(userPhone("孙小丽", "13511112222")));
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"the number under the contact's new name", [this] {
+             ASSERT_TRUE(ClickRow(Contacts(), Utf8("孙小丽")));
+             ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+         }},
+        {"the own number typed", [this] { Type("13600136000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+        ASSERT_TRUE(PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; }));
+        c.choose();
+        ClickButton(Window(), KNMemManagerDialog::OkButton);
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_EQ("所选号码已添加！", NoticeText());
+        HideNotice();
+        const std::vector<TreeRow> members = Rows(MemberTree());
+        ASSERT_EQ(2u, members.size());
+        EXPECT_EQ("13600136000", members[0].number);
+        EXPECT_EQ("13511112222", members[1].number);
+        EXPECT_EQ(Utf8("孙丽"), members[1].name);
     }
 }
 
