@@ -91,7 +91,7 @@ public:
     void HangUp();
 
     // ---- the call panel and the rating (CKeyBoardPanel.cpp)
-    void SetStatusText(const CString& text);
+    void SetStatusText(const CString& text) override;
     const CString& GetStatusText() const { return statusLine.m_text; }
     void SendCallQuality(int quality);
     // What the incoming-call window writes into the panel.

@@ -149,7 +149,8 @@ void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
     ShowWindow(SW_HIDE);
     if (mainWindow == nullptr) return;
     if (selectTwice && mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
-    mainWindow->ShowWindow(SW_SHOW);
+    // Minimised, the window would keep the hang-up key out of sight.
+    mainWindow->ShowWindow(mainWindow->IsIconic() ? SW_RESTORE : SW_SHOW);
     mainWindow->SetForegroundWindow();
     if (mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
 }
@@ -168,7 +169,11 @@ void KNCallInComeDialog::Accept() {
     CKestrinIMDlg* host = mainWindow->m_pHost;
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
-    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->KillTimer(CKestrinIMDlg::kPostCallTimer);
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) {
+        host->StopPostCallCountdown();
+        // Answered here: the tray has nothing more to announce.
+        host->SetFlashing(false);
+    }
     const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowAnsweredCall(callerNumber, name, area, key);
@@ -192,6 +197,10 @@ void KNCallInComeDialog::Decline() {
     const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 2, name, location,
                                         CTime::GetCurrentTime());
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowDeclinedCall(name, location, key);
+    // The declined look stays until the countdown ends: the library's end
+    // report of this hang-up is no new outcome.
+    CKestrinIMDlg* host = mainWindow->m_pHost;
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->OnIncomingDeclined();
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
 }
 
