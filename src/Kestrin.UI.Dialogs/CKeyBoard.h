@@ -164,10 +164,13 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The delete key's repeat stopped.
+    void StopDeleteRepeat();
     bool InCall() const;
     // Hints and rates link hidden, the number on the first hint; with four
     // or more characters the location line shows the number's home.
