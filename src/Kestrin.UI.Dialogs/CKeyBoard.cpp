@@ -436,10 +436,17 @@ BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
             }
             InvalidateCallTexts();
         }
-    } else if (msg->message == WM_KEYUP && !GetNumberText().IsEmpty()) {
+    } else if (msg->message == WM_KEYUP && EditsNumber(static_cast<UINT>(msg->wParam)) &&
+               !GetNumberText().IsEmpty()) {
+        // Enter's own key-up must leave the refusal it brought up.
         SetStatusText("");
     }
     return KNDialog::PreTranslateMessage(msg);
+}
+
+bool CKeyBoard::EditsNumber(UINT virtualKey) {
+    return virtualKey == VK_BACK || virtualKey == VK_DELETE || virtualKey == VK_MULTIPLY ||
+           !KeyToText(static_cast<int>(virtualKey)).IsEmpty();
 }
 
 void CKeyBoard::InvalidateCallTexts() {

@@ -171,6 +171,8 @@ protected:
 private:
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
+    // Keys whose key-up clears the status line: those that edit the number.
+    static bool EditsNumber(UINT virtualKey);
     bool InCall() const;
     // Hints and rates link hidden, the number on the first hint; with four
     // or more characters the location line shows the number's home.
