@@ -11,6 +11,11 @@
 
 #include <vector>
 
+// In the message map of a window whose buttons are drawn by a collection:
+// the second of two quick clicks comes as a double-click and is pressed like
+// the first, by the window's own press handler.
+#define ON_WM_LBUTTONDBLCLK_AS_PRESS() AFX_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDown)
+
 namespace Kestrin {
 namespace UI {
 class SkinInfo;

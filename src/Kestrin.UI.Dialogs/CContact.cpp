@@ -134,7 +134,10 @@ void CContact::DrawBackground(CDC* dc) {
 }
 
 // The tree acts on double clicks itself.
-void CContact::OnLButtonDblClk(UINT flags, CPoint point) {}
+void CContact::OnLButtonDblClk(UINT flags, CPoint point) {
+    // Only a quick second click on a button counts, as a click.
+    if (m_buttonCollection.HitTest(point) != nullptr) OnLButtonDown(flags, point);
+}
 
 void CContact::OnTreeDblClk(NMHDR* header, LRESULT* result) { *result = 0; }
 

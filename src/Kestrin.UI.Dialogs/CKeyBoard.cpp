@@ -72,7 +72,8 @@ BEGIN_MESSAGE_MAP(CKeyBoard, CDialog)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONDBLCLK_AS_PRESS()
+    ON_WM_CAPTURECHANGED()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_TIMER()
@@ -435,10 +436,17 @@ BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
             }
             InvalidateCallTexts();
         }
-    } else if (msg->message == WM_KEYUP && !GetNumberText().IsEmpty()) {
+    } else if (msg->message == WM_KEYUP && EditsNumber(static_cast<UINT>(msg->wParam)) &&
+               !GetNumberText().IsEmpty()) {
+        // Enter's own key-up must leave the refusal it brought up.
         SetStatusText("");
     }
     return KNDialog::PreTranslateMessage(msg);
+}
+
+bool CKeyBoard::EditsNumber(UINT virtualKey) {
+    return virtualKey == VK_BACK || virtualKey == VK_DELETE || virtualKey == VK_MULTIPLY ||
+           !KeyToText(static_cast<int>(virtualKey)).IsEmpty();
 }
 
 void CKeyBoard::InvalidateCallTexts() {
@@ -452,6 +460,9 @@ void CKeyBoard::InvalidateCallTexts() {
 
 void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
     if (m_buttonCollection.OnLButtonDown(point)) {
+        // The release comes here wherever the pointer went, so a press never
+        // outlives it (the delete key's repeat above all).
+        SetCapture();
         if (kDeleteArea.PtInRect(point) && !deleteRepeating) {
             m_deleteTimer = SetTimer(kDeleteTimer, kDeleteRepeatMs, nullptr);
             deleteRepeating = 1;
@@ -467,12 +478,30 @@ void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
 
 void CKeyBoard::OnLButtonUp(UINT flags, CPoint point) {
     m_buttonCollection.OnLButtonUp(point);
-    if (deleteRepeating) {
-        KillTimer(kDeleteTimer);
-        m_deleteTimer = 0;
-        deleteRepeating = 0;
-    }
+    StopDeleteRepeat();
     KNDialog::OnLButtonUp(flags, point);
+}
+
+void CKeyBoard::StopDeleteRepeat() {
+    if (!deleteRepeating) return;
+    KillTimer(kDeleteTimer);
+    m_deleteTimer = 0;
+    deleteRepeating = 0;
+}
+
+void CKeyBoard::OnCaptureChanged(CWnd* wnd) {
+    // The press was taken away (another window, a menu, the system): no
+    // release will come, so the press ends here.
+    if (wnd != this) {
+        StopDeleteRepeat();
+        Controls::KNButton* pressed = m_buttonCollection.m_pressedButton;
+        if (pressed != nullptr && pressed->IsPressed()) {
+            pressed->m_state = Controls::KNButton::Normal;
+            InvalidateRect(&pressed->m_rect, FALSE);
+        }
+        m_buttonCollection.m_pressedButton = nullptr;
+    }
+    Default();
 }
 
 void CKeyBoard::OnMouseMove(UINT flags, CPoint point) {

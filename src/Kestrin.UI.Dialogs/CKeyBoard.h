@@ -91,7 +91,7 @@ public:
     void HangUp();
 
     // ---- the call panel and the rating (CKeyBoardPanel.cpp)
-    void SetStatusText(const CString& text);
+    void SetStatusText(const CString& text) override;
     const CString& GetStatusText() const { return statusLine.m_text; }
     void SendCallQuality(int quality);
     // What the incoming-call window writes into the panel.
@@ -164,10 +164,15 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* wnd);
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The delete key's repeat stopped.
+    void StopDeleteRepeat();
+    // Keys whose key-up clears the status line: those that edit the number.
+    static bool EditsNumber(UINT virtualKey);
     bool InCall() const;
     // Hints and rates link hidden, the number on the first hint; with four
     // or more characters the location line shows the number's home.

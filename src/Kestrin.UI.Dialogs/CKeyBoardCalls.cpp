@@ -197,12 +197,23 @@ bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area)
 }
 
 void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
+    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    // The countdown always starts from its full count.
+    if (id == CKestrinIMDlg::kPostCallTimer && host != nullptr && host->GetSafeHwnd() != nullptr) {
+        host->StartPostCallCountdown();
+        return;
+    }
     if (mainWindow != nullptr) mainWindow->SetHostTimer(id, elapse);
 }
 
 void CKeyBoard::KillHostTimer(UINT_PTR id) const {
     CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
-    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->KillTimer(id);
+    if (host == nullptr || host->GetSafeHwnd() == nullptr) return;
+    if (id == CKestrinIMDlg::kPostCallTimer) {
+        host->StopPostCallCountdown();
+    } else {
+        host->KillTimer(id);
+    }
 }
 
 int CKeyBoard::HostCallSeconds() const {

@@ -37,6 +37,8 @@ public:
     // The library refused the invitation the pad just started (a call
     // exists already): the pad ends the dialling as a failed call.
     virtual void OnInvitationFailed() {}
+    // The status line under the call panel.
+    virtual void SetStatusText(const CString& text) {}
 
 protected:
     ~ICallPanel() = default;

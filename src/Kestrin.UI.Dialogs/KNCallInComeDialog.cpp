@@ -172,7 +172,7 @@ void KNCallInComeDialog::Accept() {
     CKestrinIMDlg* host = mainWindow->m_pHost;
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
-    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->KillTimer(CKestrinIMDlg::kPostCallTimer);
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->StopPostCallCountdown();
     const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowAnsweredCall(callerNumber, name, area, key);
@@ -196,6 +196,10 @@ void KNCallInComeDialog::Decline() {
     const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 2, name, location,
                                         CTime::GetCurrentTime());
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowDeclinedCall(name, location, key);
+    // The declined look stays until the countdown ends: the library's end
+    // report of this hang-up is no new outcome.
+    CKestrinIMDlg* host = mainWindow->m_pHost;
+    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->OnIncomingDeclined();
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
 }
 

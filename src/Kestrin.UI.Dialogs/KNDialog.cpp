@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(KNDialog, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 KNDialog::KNDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {
@@ -209,6 +210,11 @@ void KNDialog::OnMouseMove(UINT flags, CPoint point) {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
     }
     Default();
+}
+
+void KNDialog::OnLButtonDblClk(UINT flags, CPoint point) {
+    // Sent, so the press goes through the map of the window's own class.
+    SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
 }
 
 void KNDialog::OnLButtonUp(UINT flags, CPoint point) {

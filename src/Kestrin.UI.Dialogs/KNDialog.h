@@ -81,6 +81,9 @@ public:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    // The second of two quick clicks comes as a double-click: handed to the
+    // window's own press handling, so that it is a click like the first.
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -340,7 +340,10 @@ void KNGroupCallDialog::DrawBackground(CDC* dc) {
     DrawHeader(dc);
 }
 
-void KNGroupCallDialog::OnLButtonDblClk(UINT, CPoint) {}
+void KNGroupCallDialog::OnLButtonDblClk(UINT flags, CPoint point) {
+    // Only a quick second click on a button counts, as a click.
+    if (m_buttonCollection.HitTest(point) != nullptr) OnLButtonDown(flags, point);
+}
 
 void KNGroupCallDialog::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
     if (id == 0) m_menu.MeasureItem(mis);

@@ -115,6 +115,11 @@ void KNHistoryDialog::DrawBackground(CDC* dc) {
 }
 
 void KNHistoryDialog::OnLButtonDblClk(UINT flags, CPoint point) {
+    // A quick second click on a button is a click.
+    if (m_buttonCollection.HitTest(point) != nullptr) {
+        OnLButtonDown(flags, point);
+        return;
+    }
     // Handed on as it came, in the page's coordinates.
     if (m_tree.GetSafeHwnd() != nullptr) m_tree.SendMessage(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
 }

@@ -18,7 +18,7 @@ SearchComBoxEx::SearchComBoxEx() {
 }
 
 CString SearchComBoxEx::EditedTextFor(UINT virtualKey, const CString& text, int start, int end,
-                                      const CString& current, bool* mayComplete) {
+                                      const CString& current, bool* mayComplete, int typed) {
     const int length = text.GetLength();
     start = start < 0 ? 0 : (start > length ? length : start);
     end = end < start ? start : (end > length ? length : end);
@@ -30,8 +30,11 @@ CString SearchComBoxEx::EditedTextFor(UINT virtualKey, const CString& text, int 
         if (virtualKey == VK_BACK) return start == 0 ? text : text.Left(start - 1) + text.Mid(end);
         return start == length ? text : text.Left(start) + text.Mid(end + 1);
     }
-    const CString digit = CKeyBoard::KeyToText(static_cast<int>(virtualKey));
+    CString digit = CKeyBoard::KeyToText(static_cast<int>(virtualKey));
     if (digit.IsEmpty()) return current;
+    // What the edit field will get: Shift+8 puts "*" there, not "8".
+    if (typed == 0) return current;
+    if (typed > 0) digit = CString(static_cast<char>(typed));
     // The digit takes the place of a selection, as in the edit field: after
     // a completion the completed part is selected and the next key replaces it.
     return text.Left(start) + digit + text.Mid(end);
@@ -49,10 +52,23 @@ BOOL SearchComBoxEx::PreTranslateMessage(MSG* msg) {
             end = HIWORD(selection);
         }
         bool mayComplete = true;
-        editedText = EditedTextFor(static_cast<UINT>(msg->wParam), text, start, end, editedText, &mayComplete);
+        const UINT key = static_cast<UINT>(msg->wParam);
+        const int typed = CKeyBoard::KeyToText(static_cast<int>(key)).IsEmpty()
+                              ? -1
+                              : TypedCharacter(key, (static_cast<UINT>(msg->lParam) >> 16) & 0xFF);
+        editedText = EditedTextFor(key, text, start, end, editedText, &mayComplete, typed);
         autoCompleteOn = mayComplete;
     }
     return CComboBox::PreTranslateMessage(msg);
+}
+
+int SearchComBoxEx::TypedCharacter(UINT virtualKey, UINT scanCode) {
+    BYTE keys[256] = {};
+    if (!::GetKeyboardState(keys)) return -1;
+    WORD out = 0;
+    if (::ToAscii(virtualKey, scanCode, keys, &out, 0) != 1) return 0;
+    const int typed = static_cast<unsigned char>(out & 0xFF);
+    return typed >= ' ' ? typed : 0;
 }
 
 void SearchComBoxEx::OnEditUpdate() {

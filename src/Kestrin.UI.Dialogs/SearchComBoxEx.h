@@ -33,9 +33,14 @@ public:
     // The text the key being pressed leaves, from the text and the selection
     // [start, end) before it; the second member tells whether the key may
     // complete the text from the list. Keys other than Backspace, Delete and
-    // digits leave `current` as it is.
+    // digits leave `current` as it is. `typed` is the character a digit key
+    // types with the keys held with it (Shift+8 types "*"): 0 when it types
+    // none, -1 when it types its own digit.
     static CString EditedTextFor(UINT virtualKey, const CString& text, int start, int end, const CString& current,
-                                 bool* mayComplete);
+                                 bool* mayComplete, int typed = -1);
+    // The character the key types with the keyboard's state as it is now; 0
+    // when it types none.
+    static int TypedCharacter(UINT virtualKey, UINT scanCode);
 
     bool autoCompleteOn = true;
     GdiplusImagePtr m_frame;

@@ -117,6 +117,13 @@ public:
     int GetBalanceCountdown() const { return m_balanceCountdown; }
     bool IsAutoLogin() const { return m_autoLogin; }
     bool IsLoginPending() const { return m_loginPending; }
+    // The countdown back to the idle dial pad, always from its full count; a
+    // call that ended rings no more.
+    void StartPostCallCountdown();
+    // A new call takes the pad before the countdown ends.
+    void StopPostCallCountdown();
+    // The user declined the offered call: its look stays through the countdown.
+    void OnIncomingDeclined();
     int GetLoginSuccesses() const { return m_loginSuccesses; }
 
 protected:
@@ -153,6 +160,8 @@ private:
     void OnCallFailed(const CString& text, bool stateFirst);
     void OnMissedCalls(int count);
     void OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons);
+    // The countdown's end: the pad idle and free for typing again.
+    void ReturnPadToIdle();
     void UpdateCallRecord();
     void SetTrayIcon(TrayIcon icon);
     void RemoveTrayIcon();
@@ -187,6 +196,8 @@ private:
     int m_loginSuccesses = 0;
     int m_callSeconds = 0;
     int m_postCallCountdown = 7;
+    // The library's end report of a call the user declined is still to come.
+    bool m_declinedCallEnding = false;
     int m_balanceCountdown = 5;
     HICON m_hIcon = nullptr;  // the program's icon, shared: never destroyed
     TrayFlasher m_trayFlasher;

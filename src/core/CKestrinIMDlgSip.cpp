@@ -381,15 +381,27 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         SetFlashing(false);
         m_pMainDlg->m_callConnected = true;
         SetTimer(kCallTimer, 1000, nullptr);
+        // Answered: the ringing check would otherwise outlive the call.
+        KillTimer(kRingingTimer);
         if (panel != nullptr) {
             panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
         }
     }
-    if (EndsWith(text, "terminated.") && !IsFlashing()) {
-        OnCallEnded("通话结束！", true);
-    }
-    if (EndsWith(text, "ended")) {
-        OnCallEnded("通话结束！", false);
+    const bool ending = (EndsWith(text, "terminated.") && !IsFlashing()) || EndsWith(text, "ended");
+    if (ending && m_declinedCallEnding) {
+        // Our own hang-up of a declined call: no new outcome to show.
+        m_declinedCallEnding = false;
+        KillTimer(kCallTimer);
+        m_callSeconds = 0;
+        m_pMainDlg->m_inCall = false;
+        m_pMainDlg->m_historyLoaded = false;
+    } else {
+        if (EndsWith(text, "terminated.") && !IsFlashing()) {
+            OnCallEnded("通话结束！", true);
+        }
+        if (EndsWith(text, "ended")) {
+            OnCallEnded("通话结束！", false);
+        }
     }
     if (EndsWith(text, "media.") || EndsWith(text, "ringing.")) {
         if (panel != nullptr) {
@@ -439,7 +451,7 @@ void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
     m_callSeconds = 0;
     m_pMainDlg->m_inCall = false;
     m_pMainDlg->m_historyLoaded = false;
-    SetTimer(kPostCallTimer, 1000, nullptr);
+    StartPostCallCountdown();
     if (rating && panel != nullptr) {
         panel->ShowRatingPanel();
     }
@@ -461,7 +473,7 @@ void CKestrinIMDlg::OnCallFailed(const CString& text, bool stateFirst) {
         panel->SetNumberLock(true);
     }
     m_pMainDlg->m_inCall = false;
-    SetTimer(kPostCallTimer, 1000, nullptr);
+    StartPostCallCountdown();
     SetFlashing(false);
     m_pMainDlg->m_historyLoaded = false;
 }
@@ -481,7 +493,7 @@ void CKestrinIMDlg::OnMissedCalls(int count) {
         m_pMainDlg->m_pTabCtrl->SelectItem(1);
     }
     SetFlashing(false);
-    SetTimer(kPostCallTimer, 1000, nullptr);
+    StartPostCallCountdown();
     m_pMainDlg->m_historyLoaded = false;
     m_pMainDlg->m_callConnected = false;
 }
@@ -509,6 +521,12 @@ void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     m_offeredCallEnding = false;
     KillTimer(kPostCallTimer);
     m_postCallCountdown = 7;
+    m_declinedCallEnding = false;
+    // An earlier call's end look goes first: the ringing call is shown on
+    // an idle pad, not across the old call's lines.
+    if (!m_pMainDlg->m_inCall) {
+        ReturnPadToIdle();
+    }
     if (IIncomingCallView* view = m_pMainDlg->m_pIncomingCall) {
         view->SetCaller(number);
         view->ShowIncoming();
@@ -516,6 +534,40 @@ void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     SetFlashing(true);
     if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
         panel->HideRatingPanel();
+    }
+}
+
+void CKestrinIMDlg::StartPostCallCountdown() {
+    m_postCallCountdown = 7;
+    SetTimer(kPostCallTimer, 1000, nullptr);
+    KillTimer(kRingingTimer);
+}
+
+void CKestrinIMDlg::StopPostCallCountdown() {
+    KillTimer(kPostCallTimer);
+    m_declinedCallEnding = false;
+}
+
+void CKestrinIMDlg::OnIncomingDeclined() {
+    m_declinedCallEnding = true;
+    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+        panel->SetNumberLock(true);
+    }
+    m_pMainDlg->m_inCall = false;
+    StartPostCallCountdown();
+}
+
+void CKestrinIMDlg::ReturnPadToIdle() {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (panel != nullptr) {
+        panel->ReturnToIdle();
+    }
+    KillTimer(kPostCallTimer);
+    m_postCallCountdown = 7;
+    m_declinedCallEnding = false;
+    m_pMainDlg->m_callConnected = false;
+    if (panel != nullptr) {
+        panel->SetNumberLock(false);
     }
 }
 
@@ -639,18 +691,16 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     } else if (id == kPostCallTimer) {
         if (!Connected()) {
             OnNetworkLost(false, true, false);
+            // Cut short, the countdown must still give the pad back: idle,
+            // with the loss on its status line.
+            ReturnPadToIdle();
+            if (panel != nullptr) {
+                panel->SetStatusText(kNoNetwork);
+            }
         } else if (m_postCallCountdown > 0) {
             --m_postCallCountdown;
         } else {
-            if (panel != nullptr) {
-                panel->ReturnToIdle();
-            }
-            KillTimer(kPostCallTimer);
-            m_postCallCountdown = 7;
-            m_pMainDlg->m_callConnected = false;
-            if (panel != nullptr) {
-                panel->SetNumberLock(false);
-            }
+            ReturnPadToIdle();
         }
     } else if (id == kBalanceTimer) {
         if (m_balanceCountdown > 0) {

@@ -92,8 +92,8 @@ TEST_F(OutgoingCalls, DuringACallTheCallKeysRefuseAndDialNothing) {
     // The hang-up key covers the call keys: Enter is the way left to try.
     EXPECT_FALSE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
-    // The refusal shows while the key is down; its release, the box holding
-    // text, empties the line again.
+    // The refusal shows once the key is down and stays after its release:
+    // Enter edits no number.
     const UINT scan = ::MapVirtualKeyA(VK_RETURN, MAPVK_VK_TO_VSC);
     ::PostMessageA(Edit(), WM_KEYDOWN, VK_RETURN, 1 | (scan << 16));
     PumpPending();
@@ -101,7 +101,7 @@ TEST_F(OutgoingCalls, DuringACallTheCallKeysRefuseAndDialNothing) {
     EXPECT_EQ(u8"振铃中...", State());
     ::PostMessageA(Edit(), WM_KEYUP, VK_RETURN, 1 | (scan << 16) | 0xC0000000u);
     PumpPending();
-    EXPECT_EQ("", Panel("statusLine"));
+    EXPECT_EQ(u8"正在通话中", Panel("statusLine"));
     EXPECT_EQ(1u, SipLog("invite").size());
     EXPECT_EQ(1u, Rows().size());
     ClickKey(CKeyBoard::HangUpKey);

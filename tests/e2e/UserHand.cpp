@@ -97,6 +97,13 @@ bool UserHand::DoubleClick(POINT at) {
     return Run("xdotool mousemove --sync " + Number(at.x) + " " + Number(at.y) + " click --repeat 2 1");
 }
 
+bool UserHand::MoveTo(POINT at) { return Run("xdotool mousemove --sync " + Number(at.x) + " " + Number(at.y)); }
+
+bool UserHand::Drag(POINT from, POINT to) {
+    return Run("xdotool mousemove --sync " + Number(from.x) + " " + Number(from.y) + " mousedown 1 mousemove --sync " +
+               Number(to.x) + " " + Number(to.y) + " mouseup 1");
+}
+
 bool UserHand::Type(const std::string& text) { return Run("xdotool type --delay 30 -- " + Quoted(text)); }
 
 bool UserHand::Key(const std::string& keys) { return Run("xdotool key --delay 30 " + keys); }

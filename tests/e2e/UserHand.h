@@ -17,6 +17,11 @@ public:
     // finished when they return.
     bool Click(POINT screen);
     bool DoubleClick(POINT screen);
+    // The pointer moved there, no button pressed.
+    bool MoveTo(POINT screen);
+    // The left button pressed at `from`, the pointer moved to `to` with the
+    // button held, and released there.
+    bool Drag(POINT from, POINT to);
     // Printable ASCII, as keystrokes.
     bool Type(const std::string& text);
     // X key names, e.g. "Return", "ctrl+a".

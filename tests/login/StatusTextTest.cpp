@@ -82,25 +82,26 @@ TEST_F(CallStateTest, EveryEndingOfTheStatusTextsHasItsEffect) {
         bool inCall, connected, flashingAfter, historyLoaded;
     } rows[] = {
         {"Registration on 127.0.0.1 refused: Decline", false, 0, "", "", "101,106", "102", true, true, false, true},
-        {"Connected.", true, 0, "ShowCallState(通话中...)|SetNumberLock(1)|SetConnectTime", "", "101,106", "102",
+        // A call that connects or ends rings no more: the ringing check stops.
+        {"Connected.", true, 0, "ShowCallState(通话中...)|SetNumberLock(1)|SetConnectTime", "", "101", "102,106",
          true, true, false, true},
-        {"Call terminated.", false, 0, kEndedWithRating, "", "102,106", "101", false, true, false, false},
+        {"Call terminated.", false, 0, kEndedWithRating, "", "102", "101,106", false, true, false, false},
         {"Call terminated.", true, 0, "", "", "101,106", "102", true, true, true, true},
-        {"Call ended", false, 0, kEnded, "", "102,106", "101", false, true, false, false},
-        {"Call ended", true, 0, kEnded, "", "102,106", "101", false, true, true, false},
+        {"Call ended", false, 0, kEnded, "", "102", "101,106", false, true, false, false},
+        {"Call ended", true, 0, kEnded, "", "102", "101,106", false, true, true, false},
         {"Remote ringing.", false, 0, "ShowCallState(振铃中...)", "", "101,106", "102", true, true, false, true},
         {"Early media.", false, 0, "ShowCallState(振铃中...)", "", "101,106", "102", true, true, false, true},
-        {"User is busy.", true, 0, kFailed, "", "101,102,106", "", false, true, false, false},
-        {"Call failed.", false, 0, kFailed, "", "101,102,106", "", false, true, false, false},
-        {"Not found", false, 0, kFailed, "", "101,102,106", "", false, true, false, false},
+        {"User is busy.", true, 0, kFailed, "", "101,102", "106", false, true, false, false},
+        {"Call failed.", false, 0, kFailed, "", "101,102", "106", false, true, false, false},
+        {"Not found", false, 0, kFailed, "", "101,102", "106", false, true, false, false},
         {"Call declined.", true, 0,
          "ShowCallState(拒绝接听！)|SetDurationText(00:00:00)|ResetCallerLine|ResetCallButtons|SetNumberLock(1)", "",
          "101,102", "106", false, true, false, false},
         {"Connected. again", false, 0, "", "", "101,106", "102", true, true, false, true},
-        {"You have missed 1 call.", true, 1, "ShowCallState(您有1个未接电话)", "HideIncoming", "101,102,106", "",
+        {"You have missed 1 call.", true, 1, "ShowCallState(您有1个未接电话)", "HideIncoming", "101,102", "106",
          false, false, false, false},
         {"You have missed 2 call.", true, 2, "", "", "101,106", "102", true, true, true, true},
-        {"You have missed 2 calls.", true, 2, "ShowCallState(您有2个未接电话)", "HideIncoming", "101,102,106", "",
+        {"You have missed 2 calls.", true, 2, "ShowCallState(您有2个未接电话)", "HideIncoming", "101,102", "106",
          false, false, false, false},
         {"You have missed 1 call.", true, 0, "", "", "101,106", "102", true, true, true, true},
         {"Registration on 127.0.0.1 failed: no response", false, 0, "", "", "101,106", "102", true, true, false,
@@ -190,7 +191,8 @@ TEST_F(CallStateTest, ThePostCallCountdownIdlesThePadOnTheEighthTick) {
     EXPECT_EQ("", incoming_.Take());
     host_->HandleIncomingCall("<sip:13900139000@127.0.0.1>");
     EXPECT_EQ("SetCaller(13900139000)|ShowIncoming", incoming_.Take());
-    EXPECT_EQ("HideRatingPanel", panel_.Take());
+    // The countdown's end look goes before the ringing call shows.
+    EXPECT_EQ("ReturnToIdle|SetNumberLock(0)|HideRatingPanel", panel_.Take());
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
     EXPECT_EQ(7, host_->GetPostCallCountdown());
     EXPECT_TRUE(host_->IsFlashing());
@@ -300,7 +302,7 @@ TEST_F(CallStateTest, AnIncomingCallBlinksTheTrayUntilItIsMissed) {
     ASSERT_TRUE(SipControl("/sip/cancel", "{\"id\":\"" + calls[0]["call"].asString() + "\"}"));
     ASSERT_TRUE(WaitFor([&] { return !host_->IsFlashing(); }));
     EXPECT_EQ("HideIncoming", incoming_.Take());
-    EXPECT_EQ("HideRatingPanel|ShowCallState(您有1个未接电话)", panel_.Take());
+    EXPECT_EQ("ReturnToIdle|SetNumberLock(0)|HideRatingPanel|ShowCallState(您有1个未接电话)", panel_.Take());
     EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
 
     ASSERT_TRUE(SipControl("/sip/signin", "{\"to\":\"13800138000\",\"reward\":\"5.00\",\"result\":0}"));

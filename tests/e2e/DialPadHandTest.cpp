@@ -1,0 +1,141 @@
+// The dial pad under a real hand: keys clicked as quickly as people click
+// them, a press on the delete key that slides off it, Enter's refusals and
+// the shifted digit keys typed into the number box.
+#include "CallStory.h"
+
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+
+#include <map>
+
+namespace {
+
+using Kestrin::UI::Dialogs::CKeyBoard;
+
+class DialPadHand : public CallStory {
+protected:
+    // Logged in, the dial pad in front; false when it never came.
+    bool OpenPad(ProgramRun& run) {
+        main_ = LogInToMain(run);
+        if (main_ == nullptr) return false;
+        // Clear of the advertisement window that opens in the middle later.
+        MoveTo(main_, 0, 0);
+        if (!ClickCaptioned(main_, "tab", "拨号")) return false;
+        pad_ = DialPad(main_);
+        return pad_ != nullptr;
+    }
+    POINT Key(int index) const {
+        const Json::Value snapshot = Probe(pad_);
+        return OnScreen(pad_, snapshot["state"]["buttons"][index]["rect"]);
+    }
+    HWND Box() const { return ::GetDlgItem(pad_, CKeyBoard::IDC_NUMBER_BOX); }
+    HWND Edit() const { return ::FindWindowExA(Box(), nullptr, "Edit", nullptr); }
+    std::string Number() const { return Probe(pad_)["state"]["numberText"].asString(); }
+    bool WaitNumber(const std::string& number) {
+        return WaitUntil([&] { return Number() == number; });
+    }
+    bool RepeatRuns() const {
+        const Json::Value snapshot = Probe(pad_);
+        for (const Json::Value& t : snapshot["timers"]) {
+            if (t["id"].asUInt() == CKeyBoard::kDeleteTimer) return true;
+        }
+        return snapshot["state"]["deleteRepeating"].asInt() != 0;
+    }
+
+    HWND main_ = nullptr;
+    HWND pad_ = nullptr;
+};
+
+TEST_F(DialPadHand, QuickClicksOnTheKeysAreEveryOneAPress) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    ASSERT_EQ("", Number());
+
+    // Two double clicks: the second click of each pair comes as a double-click.
+    ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::Key1)));
+    ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::Key1)));
+    EXPECT_TRUE(WaitNumber("1111")) << Number();
+    ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::DeleteKey)));
+    ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::DeleteKey)));
+    EXPECT_TRUE(WaitNumber("")) << Number();
+
+    // A number clicked key by key at a user's pace.
+    static const std::map<char, int> keys{
+        {'0', CKeyBoard::Key0}, {'1', CKeyBoard::Key1}, {'3', CKeyBoard::Key3}, {'8', CKeyBoard::Key8}};
+    for (char c : std::string("13800138000")) ASSERT_TRUE(hand_.Click(Key(keys.at(c))));
+    EXPECT_TRUE(WaitNumber("13800138000")) << Number();
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DialPadHand, APressOnTheDeleteKeyThatSlidesOffItEndsItsRepeatOnRelease) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    ASSERT_TRUE(TypeInto(Box(), "13800138000"));
+    ASSERT_TRUE(WaitNumber("13800138000"));
+
+    // Pressed on the delete key, moved onto the number box, released there.
+    ASSERT_TRUE(hand_.Drag(Key(CKeyBoard::DeleteKey), CentreOnScreen(Box())));
+    ASSERT_TRUE(hand_.Click(Key(CKeyBoard::Key5)));
+    std::string number;
+    EXPECT_TRUE(WaitUntil([&] {
+        number = Number();
+        return !number.empty() && number.back() == '5' && !RepeatRuns();
+    })) << "the delete key still repeats; the box holds \"" << number << "\"";
+    // What the box held when the release came, less nothing since.
+    EXPECT_EQ(0u, std::string("13800138000").find(number.substr(0, number.size() - 1)));
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DialPadHand, EnterKeepsItsRefusalAndShiftedDigitsAreLookedUpAsTyped) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+
+    struct ShiftCase {
+        const char* typed;
+        const char* keys;
+        const char* holds;
+    };
+    const ShiftCase shifted[] = {{"13800", "shift+8", "13800*"}, {"021", "shift+3", "021#"}};
+    for (const ShiftCase& c : shifted) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(TypeInto(Box(), c.typed));
+        ASSERT_TRUE(WaitNumber(c.typed));
+        ASSERT_TRUE(hand_.Key(c.keys));
+        ASSERT_TRUE(WaitNumber(c.holds)) << Number();
+        const Json::Value state = Probe(pad_)["state"];
+        // The location line works from what the box holds.
+        EXPECT_EQ(c.holds, state["editedText"].asString());
+        EXPECT_EQ(Utf8("国内手机：") + c.holds, state["panels"]["hintMobile"]["text"].asString());
+    }
+    // "13800*" has no home; "138008" would have one.
+    ASSERT_TRUE(TypeInto(Box(), "13800"));
+    ASSERT_TRUE(hand_.Key("shift+8"));
+    ASSERT_TRUE(WaitNumber("13800*"));
+    EXPECT_EQ("", PadLine(pad_, "locationLine"));
+
+    struct RefusalCase {
+        const char* typed;
+        const char* status;
+    };
+    const RefusalCase refusals[] = {{"13800*", "您输入的号码有误！"}, {kDemo, "抱歉，您不能拨打本机号码！"}};
+    for (const RefusalCase& c : refusals) {
+        SCOPED_TRACE(c.typed);
+        if (Number() != c.typed) {
+            ASSERT_TRUE(TypeInto(Box(), c.typed));
+            ASSERT_TRUE(WaitNumber(c.typed));
+        }
+        ASSERT_TRUE(hand_.Key("Return"));
+        EXPECT_TRUE(WaitUntil([&] { return PadLine(pad_, "statusLine") == Utf8(c.status); }))
+            << PadLine(pad_, "statusLine");
+        // Then Home: once the caret is at the start, Enter's key-up, which
+        // came before it, has been handled too.
+        ASSERT_TRUE(hand_.Key("Home"));
+        ASSERT_TRUE(WaitUntil([&] { return LOWORD(::SendMessageA(Edit(), EM_GETSEL, 0, 0)) == 0; }));
+        EXPECT_EQ(Utf8(c.status), PadLine(pad_, "statusLine"));
+    }
+    // A key that edits the number still clears it.
+    ASSERT_TRUE(hand_.Key("BackSpace"));
+    EXPECT_TRUE(WaitUntil([&] { return PadLine(pad_, "statusLine").empty(); }));
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
