@@ -64,7 +64,6 @@ END_MESSAGE_MAP()
 KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
     : KNDialog(IDD, nullptr),
       mainWindow(main),
-      m_saveStopper(std::make_shared<ThreadStopper>()),
       m_alive(std::make_shared<bool>(true)) {
     MakeFont(m_captionFont, 20, FW_NORMAL);
     MakeFont(m_countFont, 13, FW_NORMAL);
@@ -75,8 +74,7 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
 KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
     // A save under way is abandoned: its result has no window to go to.
     m_alive.reset();
-    m_saveStopper->Stop();
-    if (m_saveThread.joinable()) m_saveThread.join();
+    m_saveWorker.Stop();
 }
 
 void KNCallFriendGroupDialog::DoDataExchange(CDataExchange* dx) {
@@ -438,26 +436,23 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
         request->members.push_back(std::make_unique<userPhone>(row->displayName, row->number));
         request->group.members.push_back(request->members.back().get());
     }
-    // One save at a time: a second close waits for the first to be sent.
-    if (m_saveThread.joinable()) m_saveThread.join();
+    // One save at a time: a second close's save goes out after the first.
     m_saving = true;
     Invalidate(FALSE);
     std::weak_ptr<bool> alive = m_alive;
-    std::shared_ptr<ThreadStopper> stopper = m_saveStopper;
-    m_saveThread = std::thread([this, alive, stopper, request, numbers] {
+    m_saveWorker.Post([this, alive, request, numbers](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
-        requests.SetAbortEvent(stopper->AbortEvent());
+        requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
-        if (stopper->IsStopped()) return;
-        AfxRunOnUiThread([this, alive, numbers, saved, refusal] {
+        return [this, alive, numbers, saved, refusal] {
             if (!alive.expired()) OnSaveDone(numbers, saved, refusal);
-        });
+        };
     });
 }
 
 void KNCallFriendGroupDialog::OnSaveDone(const std::vector<CString>& numbers, bool saved, const CString& refusal) {
-    m_saving = false;
+    m_saving = m_saveWorker.Busy();
     if (mainWindow == nullptr) return;
     if (!saved) {
         // Still unsaved: the next close sends it again.
