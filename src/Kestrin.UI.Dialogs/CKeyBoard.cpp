@@ -240,7 +240,10 @@ void CKeyBoard::OnButtonClick(int index) {
         break;
     case HangUpKey:
         HangUp();
-        if (mainWindow != nullptr) {
+        // The notice goes once the hang-up is done.
+        if (m_hangUpWaiting) {
+            m_hideNoticeAfterHangUp = true;
+        } else if (mainWindow != nullptr) {
             if (KNMessageBox* notice = mainWindow->HostNoticeBox(0)) notice->ShowWindow(SW_HIDE);
         }
         break;
@@ -518,6 +521,7 @@ void CKeyBoard::OnMouseMove(UINT flags, CPoint point) {
 
 void CKeyBoard::OnTimer(UINT_PTR id) {
     if (id == kDeleteTimer) DeleteLastDigit();
+    if (id == kHangUpTimer) FinishHangUp();
     Default();
 }
 
@@ -596,6 +600,8 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.Add("callTimeKey", callTimeKey);
     writer.Add("connectTime", connectTime);
     writer.Add("ratingOffered", IsRatingOffered());
+    writer.Add("hangUpWaiting", m_hangUpWaiting);
+    writer.Add("reportsUnderWay", m_reportWorker.Busy());
     writer.BeginObject("ratedCall");
     writer.Add("incoming", m_rated.incoming);
     writer.Add("caller", m_rated.caller);

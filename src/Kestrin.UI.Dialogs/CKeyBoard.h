@@ -24,6 +24,7 @@
 #include "Kestrin.UI.Dialogs/IDialPadCalls.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
+#include "Kestrin.UI.Dialogs/UiWorker.h"
 
 #include <afx/CStatic.h>
 
@@ -58,6 +59,8 @@ public:
         DeleteKey = 20, AddContactKey = 21, RatingGood = 22, RatingFair = 23, RatingBad = 24, ButtonCount = 28
     };
     enum { kDeleteTimer = 1, kDeleteRepeatMs = 150 };
+    // The pause between the hang-up key and the call's end.
+    enum { kHangUpTimer = 2 };
     static constexpr int kRatesLink = 1;
 
     explicit CKeyBoard(CWnd* parent = nullptr);
@@ -193,6 +196,8 @@ private:
     void KillHostTimer(UINT_PTR id) const;
     int HostCallSeconds() const;
     void ShowCallKeys(bool callKeys);
+    // The hang-up's steps after its pause.
+    void FinishHangUp();
     // The rating prompt and its buttons hidden, nothing else changed.
     void HideRating();
     // The invitation, on its own thread: the number Dial checked and recorded.
@@ -203,7 +208,11 @@ private:
     CString m_callNumber;
     int m_endedCallSeconds = 0;
     RatedCall m_rated;
+    bool m_hangUpWaiting = false;
+    bool m_hideNoticeAfterHangUp = false;
     std::shared_ptr<bool> m_alive;
+    // Call-quality reports, one after another, off the user-interface thread.
+    UiWorker m_reportWorker;
 };
 
 }  // namespace Dialogs

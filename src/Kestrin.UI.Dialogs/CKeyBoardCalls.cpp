@@ -4,6 +4,7 @@
 
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/CKestrinIMDlg.h"
 
 #include <afx/CTime.h>
@@ -152,22 +153,38 @@ void CKeyBoard::OnInvitationFailed() {
 }
 
 void CKeyBoard::HangUp() {
-    if (!InCall()) return;
-    ::Sleep(kHangUpWaitMs);
-    if (mainWindow != nullptr) {
-        mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+    if (!InCall() || m_hangUpWaiting) return;
+    // The pause before the call is ended runs on a timer: calls, windows
+    // and timers go on meanwhile, and a second press finds it under way.
+    m_hangUpWaiting = true;
+    SetTimer(kHangUpTimer, kHangUpWaitMs, nullptr);
+}
+
+void CKeyBoard::FinishHangUp() {
+    KillTimer(kHangUpTimer);
+    m_hangUpWaiting = false;
+    const bool hideNotice = m_hideNoticeAfterHangUp;
+    m_hideNoticeAfterHangUp = false;
+    // A call the far end ended during the pause has had its end already.
+    if (InCall()) {
+        if (mainWindow != nullptr) {
+            mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+        }
+        if (mainWindow != nullptr) {
+            if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
+        }
+        callTextsLocked = 1;
+        SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
+        ShowCallKeys(true);
+        if (mainWindow != nullptr) mainWindow->m_inCall = false;
+        ShowCallState("通话结束");
+        if (mainWindow != nullptr && mainWindow->m_callConnected) {
+            m_endedCallSeconds = HostCallSeconds();
+            ShowRatingPanel();
+        }
     }
-    if (mainWindow != nullptr) {
-        if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
-    }
-    callTextsLocked = 1;
-    SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
-    ShowCallKeys(true);
-    if (mainWindow != nullptr) mainWindow->m_inCall = false;
-    ShowCallState("通话结束");
-    if (mainWindow != nullptr && mainWindow->m_callConnected) {
-        m_endedCallSeconds = HostCallSeconds();
-        ShowRatingPanel();
+    if (hideNotice && mainWindow != nullptr) {
+        if (KNMessageBox* notice = mainWindow->HostNoticeBox(0)) notice->ShowWindow(SW_HIDE);
     }
 }
 

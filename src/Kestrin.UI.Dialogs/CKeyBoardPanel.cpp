@@ -111,10 +111,13 @@ void CKeyBoard::SendCallQuality(int quality) {
     const std::string body = CallQualityReportBody(m_rated, quality);
     KNAccountClient client;
     if (mainWindow != nullptr) client.SetDeviceTexts(mainWindow->m_macText, mainWindow->m_osText);
-    // Blocks for the request within the client's time-outs; a report that
-    // fails is neither shown nor sent again.
-    std::string reply;
-    client.PostRequest(client.FormatUrl(kCallQualityPath), body.c_str(), &reply);
+    // Off this thread: a slow service must not hold back the calls. A
+    // report that fails is neither shown nor sent again.
+    m_reportWorker.Post([client, body](HANDLE abortEvent) -> UiWorker::Effect {
+        std::string reply;
+        client.PostRequest(client.FormatUrl(kCallQualityPath), body.c_str(), &reply, abortEvent);
+        return nullptr;
+    });
 }
 
 void CKeyBoard::ResetCallButtons() { ShowCallKeys(true); }

@@ -68,7 +68,6 @@ END_MESSAGE_MAP()
 KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
     : KNDialog(IDD, nullptr),
       mainWindow(main),
-      m_saveStopper(std::make_shared<ThreadStopper>()),
       m_alive(std::make_shared<bool>(true)) {
     MakeFont(m_captionFont, 20, FW_NORMAL);
     MakeFont(m_countFont, 13, FW_NORMAL);
@@ -79,8 +78,7 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
 KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
     // A save under way is abandoned: its result has no window to go to.
     m_alive.reset();
-    m_saveStopper->Stop();
-    if (m_saveThread.joinable()) m_saveThread.join();
+    m_saveWorker.Stop();
 }
 
 void KNCallFriendGroupDialog::DoDataExchange(CDataExchange* dx) {
@@ -516,7 +514,7 @@ void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
     m_saveThread = std::thread([this, alive, stopper, request] {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
-        requests.SetAbortEvent(stopper->AbortEvent());
+        requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
         if (stopper->IsStopped()) return;
         AfxRunOnUiThread([this, alive, request, saved, refusal] {

@@ -16,7 +16,7 @@
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "Kestrin.UI.Dialogs/UiWorker.h"
 #include "core/IKNConferenceWindow.h"
 #include "data/FriendGrop.h"
 
@@ -144,8 +144,6 @@ private:
     CPoint m_pressPoint{-1, -1};
     bool m_pressSeen = false;
 
-    std::shared_ptr<ThreadStopper> m_saveStopper;
-    std::thread m_saveThread;
     bool m_saving = false;
     std::vector<CString> m_inFlightNumbers;
     // A close's save that waits for the one under way.
@@ -153,6 +151,8 @@ private:
     // Counts the loads: a save's answer belongs to the load it was made from.
     unsigned m_loadGeneration = 0;
     std::shared_ptr<bool> m_alive;
+    // The member saves, in order, off the user-interface thread.
+    UiWorker m_saveWorker;
 };
 
 }  // namespace Dialogs

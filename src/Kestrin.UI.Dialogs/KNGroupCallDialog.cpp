@@ -282,26 +282,29 @@ void KNGroupCallDialog::OnDeleteGroup() {
         return;
     }
     const CString groupId = group->group_id;
-    CString refusal;
-    if (!mainWindow->DeleteGroupOnService(groupId, &refusal)) {
-        // Nothing changed on the service: the row and the group stay.
-        mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
-        return;
-    }
-    // The list may have been replaced while the request ran.
-    auto& groups = mainWindow->m_groups.items();
-    auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
-    if (it != groups.end()) {
-        FriendGrop* gone = *it;
-        groups.erase(it);
-        DeleteGroupRecord(gone);
-    }
-    for (const auto& record : m_groupTree.m_records) {
-        if (record->kind == 0 && record->item == item && record->user && record->user->number == groupId) {
-            m_groupTree.DeleteItem(item);
-            break;
+    KNMainDialog* main = mainWindow;
+    // One change at a time: a second delete while one runs does nothing.
+    main->DeleteGroupOnService(groupId, [this, main, groupId, item](bool stored, const CString& refusal) {
+        if (!stored) {
+            // Nothing changed on the service: the row and the group stay.
+            main->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            return;
         }
-    }
+        // The list and the rows may have been replaced while the request ran.
+        auto& groups = main->m_groups.items();
+        auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
+        if (it != groups.end()) {
+            FriendGrop* gone = *it;
+            groups.erase(it);
+            DeleteGroupRecord(gone);
+        }
+        for (const auto& record : m_groupTree.m_records) {
+            if (record->kind == 0 && record->item == item && record->user && record->user->number == groupId) {
+                m_groupTree.DeleteItem(item);
+                break;
+            }
+        }
+    });
 }
 
 void KNGroupCallDialog::OnNewGroupCommand() { OnNewGroup(); }

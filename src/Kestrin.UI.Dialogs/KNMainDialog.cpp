@@ -8,6 +8,7 @@
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
@@ -416,6 +417,9 @@ void KNMainDialog::StopAccountWorkers() {
     m_accountWorkers->Stop();
     // A synchronisation stopped here never reaches its refill.
     if (m_pContact != nullptr) m_pContact->ResetSync();
+    // Nor a sign-in its result: the next account may sign in.
+    m_signInRunning = false;
+    EndSignInWaiting();
 }
 
 AccountSession KNMainDialog::GetAccountSession() {
@@ -453,11 +457,19 @@ void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, int bal
         ShowBalance(money);
     }
     if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
+    EndSignInWaiting();
+}
+
+void KNMainDialog::EndSignInWaiting() {
+    KNSignDialog* panel = m_pChargeDialog != nullptr ? m_pChargeDialog->GetSignPanel() : nullptr;
+    if (panel != nullptr) panel->EndWaiting();
 }
 
 void KNMainDialog::StopThreads() {
     if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
+    m_loginGroupWorker.Stop();
+    m_groupChangeWorker.Stop();
     for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
         if (t->joinable()) t->join();
     }
@@ -522,6 +534,8 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("callConnected", m_callConnected.load());
     writer.Add("historyLoaded", m_historyLoaded.load());
     writer.Add("signInRunning", m_signInRunning.load());
+    writer.Add("loginGroupReloadRunning", m_loginGroupWorker.Busy());
+    writer.Add("groupChangeRunning", m_groupChangeWorker.Busy());
     writer.Add("compact", m_compact);
     writer.Add("redTip", m_redTip);
     writer.Add("exitChoice", m_exitChoice);

@@ -35,6 +35,7 @@
 #include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "Kestrin.UI.Dialogs/UiWorker.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
 #include "core/IKNAccountRequestOwner.h"
@@ -58,6 +59,7 @@ class C_ColorToolTip;
 class KNWebAdvDialog;
 class CKestrinIMDlg;
 class KNConfClient;
+class KNAccountRequests;
 class VolumeControl;
 struct _LinphoneCore;
 
@@ -185,9 +187,11 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // ---- contact and group services (KNMainDialogGroups.cpp)
-    // The group reload of a login, on the user-interface thread: blocks for
-    // the account service's replies.
+    // The group reload of a login: the requests run on a worker, the list
+    // and the rows come back on the user-interface thread, dropped when the
+    // account changed or a later reload was started meanwhile.
     void RefreshGroupTree();
+    bool IsLoginGroupReloadRunning() const { return m_loginGroupWorker.Busy(); }
     void RemoveGroupTreeUsers();
     void FillGroupTree();
     // Logout: the account's groups, their rows and the hidden tree's, go.
@@ -256,16 +260,17 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
-    // The contact editor's group saves, for the logged-in account, on the
-    // calling thread; they block up to the account client's time-outs. An
+    // The contact editor's and the group page's group changes for the
+    // logged-in account, one at a time on the window's worker. `done` runs on
+    // the user-interface thread with whether the service took the change and
+    // its refusal text, unless the account changed or the window went
+    // meanwhile. False, and nothing sent, while an earlier change runs. An
     // add gives a group without an identifier a new one for the request only.
-    // False when the service refused or did not answer; a refusal's own text
-    // lands in *refusalText.
-    bool AddGroup(FriendGrop* group, CString* refusalText = nullptr);
-    bool UpdateGroup(FriendGrop* group, CString* refusalText = nullptr);
-    // False when the service refused or did not answer; a refusal's own text
-    // lands in *refusalText.
-    bool DeleteGroupOnService(const CString& groupId, CString* refusalText = nullptr);
+    using GroupChangeDone = std::function<void(bool stored, const CString& refusal)>;
+    bool AddGroup(const FriendGrop& group, GroupChangeDone done);
+    bool UpdateGroup(const FriendGrop& group, GroupChangeDone done);
+    bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done);
+    bool IsGroupChangeRunning() const { return m_groupChangeWorker.Busy(); }
     // The conference client the conference window drives; null until the
     // pages are made.
     KNConfClient* ConferenceClient() const { return m_pConfClient.get(); }
@@ -469,11 +474,15 @@ private:
     void StopAccountWorkers();
     void RestoreFullDrag();
     void OnGroupReloadDone(const CString& account, GroupReload reload);
+    bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
+    void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);
     void ShowEditor(const char* title, bool add, bool group, bool rename);
     void HideBusyAnimation();
+    // The sign-in panel's waiting picture goes with its result or its drop.
+    void EndSignInWaiting();
 
     std::shared_ptr<ThreadStopper> m_stopper;
     std::thread m_advertPagesThread;
@@ -488,6 +497,11 @@ private:
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;
     std::shared_ptr<bool> m_alive;
+    unsigned m_loginReloads = 0;
+    // Last: stopped, and so dropping what is under way, before anything
+    // its effects touch goes.
+    UiWorker m_loginGroupWorker;
+    UiWorker m_groupChangeWorker;
 };
 
 }  // namespace Dialogs

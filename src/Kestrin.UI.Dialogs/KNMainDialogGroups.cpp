@@ -23,6 +23,8 @@
 
 #include <linphonecore.h>
 
+#include <algorithm>
+
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
@@ -94,9 +96,22 @@ void KNMainDialog::RemoveGroupTreeUsers() {
 }
 
 void KNMainDialog::FillGroupTree() {
-    // One reload: a new list, swapped in whole, never a list half rebuilt.
-    GroupReload reload = ReloadGroups(m_accountClient, m_account, m_stopper->AbortEvent());
+    // The requests run on the window's worker; the list comes back whole and
+    // is swapped in on this thread, never a list half rebuilt.
+    const CString account = m_account;
+    const KNAccountClient client = m_accountClient;
+    const unsigned reloadNumber = ++m_loginReloads;
+    m_loginGroupWorker.Post([this, client, account, reloadNumber](HANDLE abortEvent) -> UiWorker::Effect {
+        auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, abortEvent));
+        return [this, account, reloadNumber, reload] { OnLoginGroupsLoaded(account, reloadNumber, std::move(*reload)); };
+    });
+}
+
+void KNMainDialog::OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload) {
+    // A later login's reload, or a logout, has the list now.
+    if (reloadNumber != m_loginReloads || account != m_account || GetSafeHwnd() == nullptr) return;
     m_groups = std::move(reload.groups);
+    RemoveGroupTreeUsers();
     if (m_groupTree.GetSafeHwnd() == nullptr) {
         return;
     }
@@ -431,10 +446,25 @@ void KNMainDialog::OnDeleteGroupCommand() {
             ShowHostNotice("默认分组不能删除");
             return;
         }
-        if (!DeleteGroupOnService(group->group_id)) return;
-        m_groupTree.DeleteItem(m_groupTree.GetSelectedItem());
-        groups.erase(it);
-        DeleteGroupRecord(group);
+        const CString groupId = group->group_id;
+        const HTREEITEM item = m_groupTree.GetSelectedItem();
+        DeleteGroupOnService(groupId, [this, groupId, item](bool stored, const CString&) {
+            if (!stored) return;
+            // The list and the rows may have been replaced while the request ran.
+            auto& now = m_groups.items();
+            auto gone = std::find_if(now.begin(), now.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
+            if (gone == now.end()) return;
+            for (const auto& row : m_groupTree.m_records) {
+                if (row->kind == 0 && row->item == item && row->user &&
+                    NameBeforeCount(row->user->displayName) == (*gone)->group_name) {
+                    m_groupTree.DeleteItem(item);
+                    break;
+                }
+            }
+            FriendGrop* record = *gone;
+            now.erase(gone);
+            DeleteGroupRecord(record);
+        });
         return;
     }
 }

@@ -87,26 +87,61 @@ void KNMainDialog::DeleteConferenceClient() {
     m_pConfClient.reset();
 }
 
-bool KNMainDialog::DeleteGroupOnService(const CString& groupId, CString* refusalText) {
-    KNAccountRequests requests(m_accountClient, m_account);
-    requests.SetAbortEvent(m_stopper->AbortEvent());
-    return requests.DeleteGroup(groupId, refusalText);
+namespace {
+
+// A group as the worker sends it: members copied, so the window's list may
+// change meanwhile.
+struct GroupCopy {
+    FriendGrop group;
+    std::vector<std::unique_ptr<userPhone>> members;
+
+    explicit GroupCopy(const FriendGrop& from) : group(from) {
+        group.members.clear();
+        for (const userPhone* member : from.members) {
+            members.push_back(std::make_unique<userPhone>(*member));
+            group.members.push_back(members.back().get());
+        }
+    }
+};
+
+}  // namespace
+
+bool KNMainDialog::StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done) {
+    if (m_account.IsEmpty() || m_groupChangeWorker.Busy()) return false;
+    const CString account = m_account;
+    const KNAccountClient client = m_accountClient;
+    m_groupChangeWorker.Post([this, client, account, request, done](HANDLE abortEvent) -> UiWorker::Effect {
+        KNAccountRequests requests(client, account);
+        requests.SetAbortEvent(abortEvent);
+        CString refusal;
+        const bool stored = request(requests, &refusal);
+        return [this, account, stored, refusal, done] {
+            // The answer belongs to an account that has logged out meanwhile.
+            if (account != m_account || GetSafeHwnd() == nullptr) return;
+            done(stored, refusal);
+        };
+    });
+    return true;
 }
 
-bool KNMainDialog::AddGroup(FriendGrop* group, CString* refusalText) {
-    if (refusalText != nullptr) refusalText->Empty();
-    if (group == nullptr || m_account.IsEmpty()) return false;
-    KNAccountRequests requests(m_accountClient, m_account);
-    requests.SetAbortEvent(m_stopper->AbortEvent());
-    return requests.AddGroup(*group, refusalText);
+bool KNMainDialog::DeleteGroupOnService(const CString& groupId, GroupChangeDone done) {
+    return StartGroupChange(
+        [groupId](KNAccountRequests& requests, CString* refusal) { return requests.DeleteGroup(groupId, refusal); },
+        std::move(done));
 }
 
-bool KNMainDialog::UpdateGroup(FriendGrop* group, CString* refusalText) {
-    if (refusalText != nullptr) refusalText->Empty();
-    if (group == nullptr || m_account.IsEmpty()) return false;
-    KNAccountRequests requests(m_accountClient, m_account);
-    requests.SetAbortEvent(m_stopper->AbortEvent());
-    return requests.UpdateGroup(*group, refusalText);
+bool KNMainDialog::AddGroup(const FriendGrop& group, GroupChangeDone done) {
+    auto copy = std::make_shared<GroupCopy>(group);
+    return StartGroupChange(
+        [copy](KNAccountRequests& requests, CString* refusal) { return requests.AddGroup(copy->group, refusal); },
+        std::move(done));
+}
+
+bool KNMainDialog::UpdateGroup(const FriendGrop& group, GroupChangeDone done) {
+    auto copy = std::make_shared<GroupCopy>(group);
+    return StartGroupChange(
+        [copy](KNAccountRequests& requests, CString* refusal) { return requests.UpdateGroup(copy->group, refusal); },
+        std::move(done));
 }
 
 bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }

@@ -79,6 +79,8 @@ void KNRechargeDialog::OnButtonClick(int index) {
 }
 
 bool KNRechargeDialog::DoRecharge() {
+    // A second press while a recharge is under way does nothing.
+    if (m_rechargeWorker.Busy()) return false;
     DWORD flags = 0;
     if (!AfxInternetGetConnectedState(&flags)) {
         if (mainWindow != nullptr) mainWindow->ShowHostNotice(kNoNetworkText);
@@ -97,8 +99,8 @@ bool KNRechargeDialog::DoRecharge() {
         ShowMessageStrip();
         return false;
     }
+    // The strip comes with the answer.
     SendRecharge(number, cardNumber, cardPassword);
-    ShowMessageStrip();
     return true;
 }
 
@@ -126,17 +128,37 @@ std::string KNRechargeDialog::RechargeBody(const CString& number, const CString&
 void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString cardPassword) {
     if (mainWindow == nullptr) {
         m_messageText = kFailedText;
+        ShowMessageStrip();
         return;
     }
-    const KNAccountClient& client = mainWindow->m_accountClient;
+    const KNAccountClient client = mainWindow->m_accountClient;
+    const CString account = mainWindow->m_account;
     const std::string body = RechargeBody(number, cardNumber, cardPassword);
-    std::string reply;
-    const AccountRequestOutcome outcome = client.PostRequest(client.FormatUrl(kRechargePath), body.c_str(), &reply);
-    const AccountReply read(outcome, reply);
-    CString text;
-    if (read.IsObject()) text = AccountReply::Text(read.Root(), "text");
+    ShowBusy(true);
+    m_rechargeWorker.Post([this, client, account, body](HANDLE abortEvent) -> UiWorker::Effect {
+        std::string reply;
+        const AccountRequestOutcome outcome =
+            client.PostRequest(client.FormatUrl(kRechargePath), body.c_str(), &reply, abortEvent);
+        const AccountReply read(outcome, reply);
+        CString text;
+        if (read.IsObject()) text = AccountReply::Text(read.Root(), "text");
+        return [this, account, text] { OnRechargeAnswered(account, text); };
+    });
+}
+
+void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString& text) {
+    ShowBusy(false);
+    // An answer for an account that has logged out meanwhile is nobody's.
+    if (GetSafeHwnd() == nullptr || mainWindow == nullptr || mainWindow->m_account != account) return;
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
+    ShowMessageStrip();
+}
+
+void KNRechargeDialog::ShowBusy(bool busy) {
+    // The button stays down while the request runs.
+    m_button.m_state = busy ? Controls::KNButton::Pressed : Controls::KNButton::Normal;
+    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_button.m_rect, FALSE);
 }
 
 void KNRechargeDialog::ShowMessageStrip() {
@@ -188,17 +210,17 @@ LRESULT KNRechargeDialog::OnPrint(WPARAM wParam, LPARAM lParam) {
 }
 
 void KNRechargeDialog::OnMouseMove(UINT flags, CPoint point) {
-    m_buttonCollection.OnMouseMove(point);
+    if (!m_rechargeWorker.Busy()) m_buttonCollection.OnMouseMove(point);
     Default();
 }
 
 void KNRechargeDialog::OnLButtonDown(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonDown(point);
+    if (!m_rechargeWorker.Busy()) m_buttonCollection.OnLButtonDown(point);
     Default();
 }
 
 void KNRechargeDialog::OnLButtonUp(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonUp(point);
+    if (!m_rechargeWorker.Busy()) m_buttonCollection.OnLButtonUp(point);
     Default();
 }
 
@@ -206,6 +228,7 @@ void KNRechargeDialog::PublishProbeState(CProbeWriter& writer) {
     CDialog::PublishProbeState(writer);
     writer.Add("messageText", m_messageText);
     writer.Add("stripShown", m_stripShown);
+    writer.Add("busy", m_rechargeWorker.Busy());
     PublishProbeControls(writer);
 }
 

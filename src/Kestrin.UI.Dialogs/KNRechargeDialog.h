@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
+#include "Kestrin.UI.Dialogs/UiWorker.h"
 
 #include <afx/CDialog.h>
 #include <afx/CEdit.h>
@@ -48,8 +49,10 @@ public:
     // Checks the fields, sends the recharge and shows the answer in the
     // strip; true when a request went out.
     bool DoRecharge();
-    // Sends the request and takes the answer's text as the message.
+    // Sends the request on the panel's worker; the answer's text becomes the
+    // message and shows in the strip. The button stays down meanwhile.
     void SendRecharge(CString number, CString cardNumber, CString cardPassword);
+    bool IsRechargeRunning() const { return m_rechargeWorker.Busy(); }
     // The request's body: compact, keys in byte order, one line feed at the end.
     static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
 
@@ -83,10 +86,14 @@ private:
     void Paint(CDC* target);
     // The message in the sliding strip; returns once the user dismissed it.
     void ShowMessageStrip();
+    void OnRechargeAnswered(const CString& account, const CString& text);
+    void ShowBusy(bool busy);
 
     CString m_messageText;
     CFont m_editFont;
     bool m_stripShown = false;
+    // Last: stopped before anything its answer touches goes.
+    UiWorker m_rechargeWorker;
 };
 
 }  // namespace Dialogs

@@ -361,6 +361,9 @@ void KNSearcherDialog::FinishContactSave(const CString& number) {
 // ---- call groups
 
 void KNSearcherDialog::SaveGroup() {
+    // One group change at a time: the editor keeps its text until the last
+    // one is answered.
+    if (mainWindow != nullptr && mainWindow->IsGroupChangeRunning()) return;
     const CString name = GetNameText();
     if (name.IsEmpty()) {
         Notice("请输入群组名称！");
@@ -373,52 +376,54 @@ void KNSearcherDialog::SaveGroup() {
     HideAndEmpty();
     if (mainWindow == nullptr) return;
 
-    CString refusal;
+    KNMainDialog* main = mainWindow;
     if (!renameMode) {
-        if (!mainWindow->IsGroupNameUnused(name)) {
+        if (!main->IsGroupNameUnused(name)) {
             Notice("群组已存在");
             return;
         }
         FriendGrop group;
         group.group_name = name;
         group.group_type = "private";
-        if (!mainWindow->AddGroup(&group, &refusal)) {
-            // The service holds no such group: nothing shows it.
-            NoticeGroupFailure(refusal);
-            return;
-        }
-        if (mainWindow->m_groupTree.GetSafeHwnd() != nullptr) {
-            mainWindow->m_groupTree.AddUser(
-                "0", Kestrin::Data::KNUser("", name + "(1)", "./Skins/Default/group.png", "", "", "", nullptr, 0, "",
-                                           "", "", "", 0, "", "", nullptr));
-        }
-    } else {
-        if (name == oldGroupName) return;
-        // By identifier: two groups may carry one name, and a long name is
-        // shown shortened.
-        FriendGrop renamed;
-        std::vector<std::unique_ptr<userPhone>> members;
-        bool found = false;
-        for (const FriendGrop* group : mainWindow->m_groups) {
-            if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
-            if (IsDefaultGroup(*group, mainWindow->m_account)) break;
-            renamed.group_id = group->group_id;
-            renamed.group_type = group->group_type;
-            renamed.group_name = name;
-            // The update carries the members: the service keeps what it gets.
-            for (const userPhone* member : group->members) {
-                members.push_back(std::make_unique<userPhone>(*member));
-                renamed.members.push_back(members.back().get());
+        main->AddGroup(group, [this, main, name](bool stored, const CString& refusal) {
+            if (!stored) {
+                // The service holds no such group: nothing shows it.
+                NoticeGroupFailure(refusal);
+                return;
             }
-            found = true;
-            break;
-        }
-        if (found && !mainWindow->UpdateGroup(&renamed, &refusal)) {
+            if (main->m_groupTree.GetSafeHwnd() != nullptr) {
+                main->m_groupTree.AddUser(
+                    "0", Kestrin::Data::KNUser("", name + "(1)", "./Skins/Default/group.png", "", "", "", nullptr, 0,
+                                               "", "", "", "", 0, "", "", nullptr));
+            }
+            if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+        });
+        return;
+    }
+    if (name == oldGroupName) return;
+    // By identifier: two groups may carry one name, and a long name is
+    // shown shortened.
+    const FriendGrop* found = nullptr;
+    for (const FriendGrop* group : main->m_groups) {
+        if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
+        if (!IsDefaultGroup(*group, main->m_account)) found = group;
+        break;
+    }
+    if (found == nullptr) {
+        if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+        return;
+    }
+    // The update carries the members: the service keeps what it gets.
+    FriendGrop renamed = *found;
+    renamed.update_time.Empty();
+    renamed.group_name = name;
+    main->UpdateGroup(renamed, [this, main](bool stored, const CString& refusal) {
+        if (!stored) {
             NoticeGroupFailure(refusal);
             return;
         }
-    }
-    if (mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+        if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+    });
 }
 
 void KNSearcherDialog::NoticeGroupFailure(const CString& refusal) const {

@@ -100,21 +100,26 @@ void KNSignDialog::OnButtonClick(int index) {
 
 void KNSignDialog::SignIn() {
     KNMainDialog* main = MainWindow();
-    // The main window's own sign-in is under way: one request at a time.
+    // One sign-in at a time, the main window's or this panel's: a press
+    // while one runs does nothing.
     if (main == nullptr || main->m_signInRunning) return;
-    SetAnimationRect(CRect(CPoint(120, 70), CSize(38, 14)));
-    // The request holds this thread: the waiting picture is painted first.
-    Invalidate(FALSE);
-    UpdateWindow();
-    const SignInResult result = KNAccountRequests(main->m_accountClient, main->m_account).SignIn();
-    if (result.balanceRead) {
-        CString money;
-        money.Format("%d", result.balance);
-        main->ShowBalance(money);
+    main->m_signInRunning = true;
+    // On the main window's sign-in worker: the balance and the result come
+    // back through it, and a logout drops them.
+    if (!main->StartSignInWorker()) {
+        main->m_signInRunning = false;
+        return;
     }
-    ShowSignResult(result.text, 5);
-    SetAnimationRect(CRect(0, 0, 0, 0));
+    m_waiting = true;
+    SetAnimationRect(CRect(CPoint(120, 70), CSize(38, 14)));
     Invalidate(FALSE);
+}
+
+void KNSignDialog::EndWaiting() {
+    if (!m_waiting) return;
+    m_waiting = false;
+    SetAnimationRect(CRect(0, 0, 0, 0));
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
 }
 
 void KNSignDialog::SetAnimationRect(const CRect& rect) {
@@ -265,6 +270,7 @@ void KNSignDialog::OnLButtonUp(UINT flags, CPoint point) {
 void KNSignDialog::PublishProbeState(CProbeWriter& writer) {
     CDialog::PublishProbeState(writer);
     writer.Add("shownResult", m_shownResult);
+    writer.Add("waiting", m_waiting);
     writer.BeginArray("lines");
     for (const Controls::KNTextPanel& line : m_lines) {
         writer.BeginObject();

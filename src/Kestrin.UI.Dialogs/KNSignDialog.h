@@ -44,6 +44,10 @@ public:
     // Shows a sign-in's result for some seconds, centred as one or two lines.
     // From another thread the call is handed to the user-interface thread.
     void ShowSignResult(CString text, int seconds);
+    // The waiting picture of this panel's sign-in goes: its result is shown,
+    // or it was dropped.
+    void EndWaiting();
+    bool IsWaiting() const { return m_waiting; }
     // The result on show; empty once the default line is back.
     const CString& GetShownResult() const { return m_shownResult; }
     // The line or lines a result text is shown on: split at its first
@@ -83,6 +87,7 @@ private:
     void SetAnimationRect(const CRect& rect);
 
     CString m_shownResult;
+    bool m_waiting = false;
     CRect m_animationRect{0, 0, 0, 0};
     // Lets a result handed over from another thread know the panel is still there.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -43,7 +43,7 @@ TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
     const std::string connectTime = PadState()["connectTime"].asString();
     const std::string callTimeKey = PadState()["callTimeKey"].asString();
     if (c.ownHangUp) {
-        ClickKey(CKeyBoard::HangUpKey);
+        HangUp();
     } else {
         HangUpFarEnd(id);
     }
@@ -51,6 +51,8 @@ TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
     // Neither a new number in the box nor the end of the call changes what is rated.
     Type("555");
     ClickKey(c.button);
+    // The report goes out on the pad's worker.
+    ASSERT_TRUE(WaitFor([this] { return !PadState()["reportsUnderWay"].asBool(); }));
 
     const Json::Value state = PadState();
     EXPECT_FALSE(state["ratingOffered"].asBool());
@@ -105,6 +107,7 @@ TEST_F(CallingTest, AReportThatFailsIsNeitherShownNorSentAgain) {
     ClickKey(CKeyBoard::RatingGood);
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
     EXPECT_TRUE(Shown("hintMobile"));
+    ASSERT_TRUE(WaitFor([this] { return !PadState()["reportsUnderWay"].asBool(); }));
     EXPECT_EQ(reportsBefore + 1, QualityReports().size()) << "sent once, not again";
     // Nothing tells the user; the pad goes on.
     EXPECT_FALSE(Main()->HostNoticeBox(0)->IsWindowVisible());

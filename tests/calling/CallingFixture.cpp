@@ -190,6 +190,11 @@ void CallingTest::DialNumber(const std::string& number, int callKey) {
     ClickKey(callKey);
 }
 
+void CallingTest::HangUp() {
+    ClickKey(Kestrin::UI::Dialogs::CKeyBoard::HangUpKey);
+    EXPECT_TRUE(WaitFor([this] { return !PadState()["hangUpWaiting"].asBool(); })) << "the hang-up never ended";
+}
+
 bool CallingTest::WaitFor(const std::function<bool()>& done) { return PumpUntil(done, kWaitMs); }
 
 bool CallingTest::WaitState(const std::string& text) {

@@ -97,6 +97,8 @@ protected:
     void SetCaret(int start, int end);
     // Number typed, then the free-call (6) or charged-call (13) key.
     void DialNumber(const std::string& number, int callKey);
+    // A click on the hang-up key, then its pause waited out.
+    void HangUp();
     bool WaitState(const std::string& text);
     bool WaitFor(const std::function<bool()>& done);
 

@@ -104,7 +104,7 @@ TEST_F(OutgoingCalls, DuringACallTheCallKeysRefuseAndDialNothing) {
     EXPECT_EQ(u8"正在通话中", Panel("statusLine"));
     EXPECT_EQ(1u, SipLog("invite").size());
     EXPECT_EQ(1u, Rows().size());
-    ClickKey(CKeyBoard::HangUpKey);
+    HangUp();
     EXPECT_FALSE(Main()->m_inCall);
 }
 
@@ -286,7 +286,7 @@ TEST_F(OutgoingCalls, DiallingWhileACallIsOfferedFailsAndResets) {
 TEST_F(OutgoingCalls, HangingUpAConnectedCallOffersTheRatingAndKeepsIt) {
     ConnectCall("13612340050", CKeyBoard::ChargedCallKey, 4);
     PauseSip();
-    ClickKey(CKeyBoard::HangUpKey);
+    HangUp();
     EXPECT_EQ(u8"通话结束", State());
     EXPECT_TRUE(PadState()["ratingOffered"].asBool());
     EXPECT_EQ(4, PadState()["ratedCall"]["seconds"].asInt());
@@ -315,7 +315,7 @@ TEST_F(OutgoingCalls, HangingUpARingingCallOffersNoRating) {
     DialNumber("13612340060", CKeyBoard::FreeCallKey);
     ASSERT_TRUE(WaitState(u8"振铃中..."));
     PauseSip();
-    ClickKey(CKeyBoard::HangUpKey);
+    HangUp();
     EXPECT_EQ(u8"通话结束", State());
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
     ResumeSip();
@@ -335,7 +335,7 @@ TEST_F(OutgoingCalls, HangingUpAnUnansweredRedialOffersNoRating) {
     DialNumber("13612340071", CKeyBoard::FreeCallKey);
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
     ASSERT_TRUE(WaitState(u8"振铃中..."));
-    ClickKey(CKeyBoard::HangUpKey);
+    HangUp();
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
     EXPECT_FALSE(ButtonShown(CKeyBoard::RatingGood));
     ASSERT_TRUE(WaitState(u8"通话结束！"));

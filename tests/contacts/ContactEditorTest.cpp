@@ -228,6 +228,8 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         EXPECT_FALSE(::IsWindowVisible(Editor()->numberEdit.GetSafeHwnd()));
         FillEditor(c.name, L"");
         ClickEditorButton(KNSearcherDialog::OkButton);
+        // The service's answer comes back through the main window's worker.
+        ASSERT_TRUE(PumpUntil([this] { return !Main()->IsGroupChangeRunning(); }, 40000));
         EXPECT_EQ(c.keptOpen, Editor()->IsWindowVisible() != FALSE);
         if (*c.notice != '\0') {
             EXPECT_EQ(Utf8(c.notice), NoticeText());
@@ -292,6 +294,7 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
         PumpPending();
         FillEditor(c.newName, L"");
         ClickEditorButton(KNSearcherDialog::OkButton);
+        ASSERT_TRUE(PumpUntil([this] { return !Main()->IsGroupChangeRunning(); }, 40000));
         EXPECT_FALSE(Editor()->IsWindowVisible());
         const std::vector<Json::Value> updates = GroupRequests("update");
         if (*c.sentId == '\0') {

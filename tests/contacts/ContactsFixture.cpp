@@ -109,8 +109,12 @@ bool ContactsTest::LogIn(const char* account, const char* password) {
     g_password = password;
     SetWorkerTiming(false);
     host_->Login(account, password);
-    if (!PumpUntil([&] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && Main()->SyncsFinished() > syncs; },
-                   30000)) {
+    if (!PumpUntil(
+            [&] {
+                return host_->IsLoggedIn() && Main()->IsWindowVisible() && Main()->SyncsFinished() > syncs &&
+                       !Main()->IsLoginGroupReloadRunning();
+            },
+            30000)) {
         return false;
     }
     if (!poll_) return true;

@@ -73,6 +73,8 @@ protected:
             const CRect r = Editor()->m_buttons[KNSearcherDialog::OkButton].m_rect;
             ClickAt(Editor()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
         }
+        // The service's answer comes back through the worker.
+        ASSERT_TRUE(WaitForGroupChange());
     }
 
     void Cancel() {

@@ -136,6 +136,7 @@ TEST_F(GroupPageTest, DeletingAGroupRemovesExactlyItsIdentifierWhateverItsName) 
         } else {
             Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
         }
+        ASSERT_TRUE(WaitForGroupChange());
         const std::vector<std::string> ids = GroupIdsOnService(kTester);
         EXPECT_EQ(--left, ids.size());
         EXPECT_FALSE(Contains(ids, c.id));
@@ -180,6 +181,7 @@ TEST_F(GroupPageTest, ARefusedOrFailedDeleteKeepsTheGroupAndSaysWhy) {
         ASSERT_TRUE(Services().AddFault(Utf8(c.fault)));
         ASSERT_TRUE(ClickRow(PageTree(), Utf8("空组(1)")));
         Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
+        ASSERT_TRUE(WaitForGroupChange());
         EXPECT_TRUE(NoticeShown());
         EXPECT_EQ(c.notice, NoticeText());
         EXPECT_TRUE(Contains(Names(PageTree()), Utf8("空组(1)")));

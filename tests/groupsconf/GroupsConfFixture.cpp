@@ -99,7 +99,9 @@ void GroupsConfTest::LogInAs(const char* account, const char* password) {
     g_user = account;
     g_password = password;
     host_->Login(account, password);
-    ASSERT_TRUE(PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000))
+    ASSERT_TRUE(PumpUntil(
+        [this] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && !Main()->IsLoginGroupReloadRunning(); },
+        30000))
         << "no login for " << account;
     // Where the login's own group reload ends, this test's requests start.
     accountMark_ = LastSeq("account");
@@ -120,6 +122,10 @@ bool GroupsConfTest::WaitForReload() {
             return !Main()->IsGroupReloadRunning() && !page["state"]["refreshPending"].asBool();
         },
         40000);
+}
+
+bool GroupsConfTest::WaitForGroupChange() {
+    return PumpUntil([this] { return !Main()->IsGroupChangeRunning(); }, 40000);
 }
 
 std::vector<TreeRow> GroupsConfTest::Rows(HWND tree) {

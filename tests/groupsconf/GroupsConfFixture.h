@@ -48,6 +48,8 @@ protected:
     // A press on the group-call tab, then the wait for the reload it starts.
     void PressGroupTab();
     bool WaitForReload();
+    // A group add, rename or delete answered and its effect shown.
+    bool WaitForGroupChange();
 
     // The entry rows of a tree, top to bottom, through the probe.
     static std::vector<TreeRow> Rows(HWND tree);

@@ -50,6 +50,11 @@ protected:
     }
     // The sign-in panel's big button, clicked; the request runs inside the click.
     void ClickSignIn() { ClickAt(SignPanel()->GetSafeHwnd(), 137, 36); }
+    // The panel's sign-in, its answer waited for.
+    void SignInAndWait() {
+        ClickSignIn();
+        ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 40000));
+    }
 };
 
 TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
@@ -143,7 +148,7 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     OpenCreditTab();
     const int before = StoredBalanceFen(kAccount);
 
-    ClickSignIn();
+    SignInAndWait();
     ASSERT_EQ(before + 50, StoredBalanceFen(kAccount));
     const std::string text = LastSignInReplyText();
     const size_t lineBreak = text.find("\r\n");
@@ -167,11 +172,11 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     SaveShotIfAsked(MainHwnd(), "credit-sign-result");
 
     // Two more a day are paid, then the service refuses.
-    ClickSignIn();
-    ClickSignIn();
+    SignInAndWait();
+    SignInAndWait();
     const int paid = StoredBalanceFen(kAccount);
     ASSERT_EQ(before + 150, paid);
-    ClickSignIn();
+    SignInAndWait();
     EXPECT_EQ(paid, StoredBalanceFen(kAccount));
     const std::string refusal = LastSignInReplyText();
     ASSERT_FALSE(refusal.empty());
@@ -182,7 +187,7 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     // A reply that is no JSON.
     ASSERT_TRUE(Services().AddFault(
         R"({"party":"account","path":"/Application/sign.do","mode":"not_json","times":1})"));
-    ClickSignIn();
+    SignInAndWait();
     EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->GetShownResult()));
     EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->m_lines[0].m_text));
     EXPECT_FALSE(Shown(sign->m_lines[1]));

@@ -75,6 +75,8 @@ void DeleteGroupRow(KNMainDialog* main, const std::string& name) {
         if (row.compare(0, name.size() + 1, name + "(") != 0) continue;
         main->m_groupTree.SelectItem(record->item);
         main->SendMessage(WM_COMMAND, 32824);
+        // The service's answer comes back through the window's worker.
+        EXPECT_TRUE(PumpUntil([&] { return !main->IsGroupChangeRunning(); }, 40000));
         return;
     }
     ADD_FAILURE() << "no row for " << name;

@@ -70,7 +70,10 @@ bool HostedMainWindowTest::LogIn(const char* account, const char* password) {
     g_user = account;
     g_password = password;
     host_->Login(account, password);
-    const bool in = PumpUntil([this] { return host_->IsLoggedIn() && Main()->IsWindowVisible(); }, 30000);
+    // The login's group reload runs on beside the login: it is part of it.
+    const bool in = PumpUntil(
+        [this] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && !Main()->IsLoginGroupReloadRunning(); },
+        30000);
     if (!in) printf("DBG host %s\n", CProbe::Snapshot(host_->GetSafeHwnd()).substr(0, 1500).c_str());
     return in;
 }

@@ -88,7 +88,8 @@ protected:
                                   PostKey(panel, VK_SPACE);
                               }});
         ClickAt(PanelHwnd(), 142, 111);
-        EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsStripShown(); }, 10000));
+        // The answer comes back through the panel's worker, then the strip.
+        EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsRechargeRunning() && !Panel()->IsStripShown(); }, 40000));
         return seen;
     }
 };

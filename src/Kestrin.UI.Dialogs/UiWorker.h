@@ -1,0 +1,55 @@
+// A window's own worker for requests that must not hold the user-interface
+// thread: the work runs on one thread, in the order it was handed over, and
+// what it brings back runs on the user-interface thread through its queue,
+// unless the owner stopped the worker or is gone by then.
+#pragma once
+
+#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class UiWorker {
+public:
+    // What a piece of work hands back: run on the user-interface thread.
+    using Effect = std::function<void()>;
+    // The work itself, on the worker's thread; the abort event ends a
+    // request under way when the owner stops the worker.
+    using Work = std::function<Effect(HANDLE abortEvent)>;
+
+    UiWorker() = default;
+    // Stops: the owner's window is going, nothing more reaches it.
+    ~UiWorker();
+    UiWorker(const UiWorker&) = delete;
+    UiWorker& operator=(const UiWorker&) = delete;
+
+    // User-interface thread only.
+    void Post(Work work);
+    // Work handed over whose effect has not run yet.
+    bool Busy() const { return m_pending > 0; }
+    // Ends the work under way at once and drops every effect not yet run;
+    // the worker can be posted to again afterwards.
+    void Stop();
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Work> queue;
+        bool stopping = false;
+        ThreadStopper stopper;
+        // Cleared by Stop: effects posted before it are dropped.
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    };
+    static void Run(std::shared_ptr<Shared> shared, UiWorker* owner);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+    int m_pending = 0;
+};
