@@ -504,22 +504,18 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
 }
 
 void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
-    // The thread before has posted its answer and only returns.
-    if (m_saveThread.joinable()) m_saveThread.join();
     m_saving = true;
     m_inFlightNumbers = request->numbers;
     Invalidate(FALSE);
     std::weak_ptr<bool> alive = m_alive;
-    std::shared_ptr<ThreadStopper> stopper = m_saveStopper;
-    m_saveThread = std::thread([this, alive, stopper, request] {
+    m_saveWorker.Post([this, alive, request](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
         requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
-        if (stopper->IsStopped()) return;
-        AfxRunOnUiThread([this, alive, request, saved, refusal] {
+        return [this, alive, request, saved, refusal] {
             if (!alive.expired()) OnSaveDone(*request, saved, refusal);
-        });
+        };
     });
 }
 

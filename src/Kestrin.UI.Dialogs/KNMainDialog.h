@@ -287,8 +287,9 @@ public:
     // Appends the account's groups to m_groups without emptying it first;
     // user-interface thread, as it changes the list.
     void QueryGroups();
-    // Deletes the group on the service; m_groups stays as it is.
-    void DeleteGroup(const CString& groupId);
+    // Deletes the group on the service on the group-change worker, as
+    // DeleteGroupOnService does; m_groups stays as it is.
+    bool DeleteGroup(const CString& groupId, GroupChangeDone done);
 
     // ---- what the host writes at login, logout and from its SIP callbacks
     // The header's account line.

@@ -21,7 +21,9 @@ void KNMainDialog::QueryGroups() {
     m_groups.Append(std::move(query.groups));
 }
 
-void KNMainDialog::DeleteGroup(const CString& groupId) { DeleteGroupOnService(groupId); }
+bool KNMainDialog::DeleteGroup(const CString& groupId, GroupChangeDone done) {
+    return DeleteGroupOnService(groupId, std::move(done));
+}
 
 }  // namespace Dialogs
 }  // namespace UI

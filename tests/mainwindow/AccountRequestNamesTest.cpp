@@ -41,7 +41,14 @@ TEST_F(HostedMainWindowTest, TheGroupDeleteGoesToTheServiceAndLeavesTheListAlone
     MakeHost();
     ASSERT_TRUE(LogIn("13800138000", "123456"));
     const std::vector<std::string> before = GroupNamesOf(ProbeMain());
-    Main()->DeleteGroup(kFamilyId);
+    bool answered = false;
+    bool stored = false;
+    ASSERT_TRUE(Main()->DeleteGroup(kFamilyId, [&](bool ok, const CString&) {
+        answered = true;
+        stored = ok;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return answered; }, 30000));
+    EXPECT_TRUE(stored);
     EXPECT_EQ(before, GroupNamesOf(ProbeMain()));
     const Json::Value state = Services().GetJson("/state/account?number=13800138000");
     ASSERT_EQ(1u, state["groups"].size());
