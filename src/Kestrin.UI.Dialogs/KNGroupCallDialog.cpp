@@ -223,6 +223,10 @@ void KNGroupCallDialog::OpenSelectedGroup() {
     if (row == nullptr) return;
     LoadConferenceGroup(NameBeforeCount(row->displayName));
     m_openedByTree = false;
+    BringConferenceWindowForward();
+}
+
+void KNGroupCallDialog::BringConferenceWindowForward() {
     if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
     if (IsConferenceWindowVisible()) {
         InvalidateConferenceWindow();
@@ -320,7 +324,11 @@ void KNGroupCallDialog::OnGroupClick(NMHDR*, LRESULT* result) { *result = 0; }
 void KNGroupCallDialog::OnGroupDblClk(NMHDR*, LRESULT* result) {
     *result = 0;
     if (m_openedByTree) {
+        // The tree has loaded the group already; its own handling of the
+        // click has since activated the main window, so the group's window
+        // must come forward again.
         m_openedByTree = false;
+        BringConferenceWindowForward();
         return;
     }
     OpenSelectedGroup();

@@ -93,6 +93,8 @@ private:
     FriendGrop* FindGroup(const CString& groupId) const;
     void OpenEditor(const char* title, bool rename);
     void OpenSelectedGroup();
+    // Shows the conference window, or repaints it when shown, in front.
+    void BringConferenceWindowForward();
 
     Controls::KNMenu m_menu;
     CString m_iconPaths[3];

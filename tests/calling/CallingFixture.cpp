@@ -260,6 +260,19 @@ std::string CallingTest::CallFrom(const std::string& caller) {
     return value["id"].asString();
 }
 
+std::string CallingTest::Ring(const std::string& caller) {
+    const std::string id = CallFrom(caller);
+    EXPECT_TRUE(WaitFor([this] { return Incoming()->IsWindowVisible() != FALSE; }));
+    EXPECT_TRUE(WaitCallState(id, "ringing"));
+    PumpPending();
+    return id;
+}
+
+void CallingTest::ClickIncoming(int slot) {
+    const CRect r = Incoming()->m_buttons[slot].m_rect;
+    ClickAt(Incoming()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+}
+
 // ---- the host's timers
 
 void CallingTest::HostTick(UINT_PTR id, int times) {

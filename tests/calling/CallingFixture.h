@@ -113,6 +113,10 @@ protected:
     void HangUpFarEnd(const std::string& id);
     // A call from the stand-in to the account; its id.
     std::string CallFrom(const std::string& caller);
+    // A call from the stand-in, shown and ringing; its id.
+    std::string Ring(const std::string& caller);
+    // A click on one of the incoming-call window's buttons.
+    void ClickIncoming(int slot);
 
     // The host's SIP timer stopped and started again: what the library
     // reports meanwhile waits, so a look between two reports can be read.

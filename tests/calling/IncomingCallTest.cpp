@@ -20,18 +20,6 @@ protected:
         CallingTest::SetUp();
         StartLoggedIn();
     }
-    // A call from the stand-in, shown and ringing.
-    std::string Ring(const std::string& caller) {
-        const std::string id = CallFrom(caller);
-        EXPECT_TRUE(WaitFor([this] { return Incoming()->IsWindowVisible() != FALSE; }));
-        EXPECT_TRUE(WaitCallState(id, "ringing"));
-        PumpPending();
-        return id;
-    }
-    void ClickIncoming(int slot) {
-        const CRect r = Incoming()->m_buttons[slot].m_rect;
-        ClickAt(Incoming()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
-    }
     std::string Location(const std::string& number) {
         return Utf8(Main()->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", number.c_str()));
     }
