@@ -26,6 +26,7 @@ Requests:
 """
 import json
 import os
+import random
 import re
 import signal
 import socket
@@ -41,10 +42,28 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, SOURCE_DIR)
 
 
+# Ports for the peers come from below the kernel's ephemeral range: a port
+# the system hands out for port 0 may be taken by any other program (the
+# user agent under test included) between our check and sipp's own bind.
+PEER_PORTS = range(20000, 32000)
+_handed_out = set()
+_handed_lock = threading.Lock()
+
+
 def free_port(kind=socket.SOCK_DGRAM):
-    with socket.socket(socket.AF_INET, kind) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    with _handed_lock:
+        for _ in range(500):
+            port = random.choice(PEER_PORTS)
+            if port in _handed_out or port + 1 in _handed_out:
+                continue
+            try:
+                with socket.socket(socket.AF_INET, kind) as s:
+                    s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            _handed_out.add(port)
+            return port
+    raise RuntimeError("no free port below the ephemeral range")
 
 
 def free_port_pair():
