@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "core/AppGlobals.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "skin/SkinManager.h"
 
 #include "../tests/support/MessagePump.h"

@@ -5,7 +5,7 @@
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include <afx/CTime.h>
 #include <afx/CUiQueue.h>

@@ -6,7 +6,7 @@
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 

@@ -5,7 +5,7 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "core/ConfigFile.h"
 #include "skin/SkinManager.h"
 

@@ -7,7 +7,7 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "data/KNUser.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 

@@ -1,5 +1,5 @@
 // Entry point: the framework runs the application object.
-#include "core/CKestrinIMApp.h"
+#include "host/CKestrinIMApp.h"
 
 #include <afx/CWinApp.h>
 

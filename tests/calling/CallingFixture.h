@@ -13,7 +13,7 @@
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include <afx/IClock.h>
 #include <afx/IConnectivity.h>

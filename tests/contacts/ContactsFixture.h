@@ -16,7 +16,7 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "data/userPhone.h"
 
 #include <afx/IClock.h>

@@ -11,7 +11,7 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "core/CKestrinIMApp.h"
+#include "host/CKestrinIMApp.h"
 #include "resource.h"
 
 #include <afx/CMenu.h>

@@ -3,7 +3,7 @@
 // against SIP, account and web stand-ins on free ports.
 #pragma once
 
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include <afx/afxwin.h>
 #include <json/json.h>

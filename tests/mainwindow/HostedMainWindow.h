@@ -8,7 +8,7 @@
 #include "../support/StandIns.h"
 #include "../support/SwitchedConnectivity.h"
 
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include <afx/IConnectivity.h>
 #include <afx/IShellLauncher.h>

@@ -8,7 +8,7 @@
 #include "../support/TestPaths.h"
 
 #include "core/ConfigFile.h"
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "core/NumberLocation.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"

@@ -1,6 +1,6 @@
-#include "core/CKestrinIMApp.h"
+#include "host/CKestrinIMApp.h"
 
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "core/StartupTrace.h"

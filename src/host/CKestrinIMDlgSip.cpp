@@ -1,7 +1,7 @@
 // The host's side of the SIP service: logging in and out, the registration
 // request, the callbacks that turn the library's texts into login results,
 // call states and notices, and the login and call timers.
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"

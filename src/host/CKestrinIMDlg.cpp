@@ -1,4 +1,4 @@
-#include "core/CKestrinIMDlg.h"
+#include "host/CKestrinIMDlg.h"
 
 #include "Dravo.UI.Controls/BalloonHelp.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
@@ -11,7 +11,7 @@
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "core/CAboutDlg.h"
+#include "host/CAboutDlg.h"
 #include "core/ConfigFile.h"
 #include "core/StartupTrace.h"
 #include "skin/SkinManager.h"
