@@ -5,7 +5,8 @@
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "core/AppGlobals.h"
 
 #include <afx/CTime.h>
 #include <afx/CUiQueue.h>
@@ -87,7 +88,7 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     // Only an accepted number stops the countdown of the last call: a refused
     // one leaves the panel to return to idle.
     incomingAccepted = 0;
-    KillHostTimer(CKestrinIMDlg::kPostCallTimer);
+    KillHostTimer(IMainWindowHost::kPostCallTimer);
 
     CString name;
     CString area;
@@ -149,7 +150,7 @@ void CKeyBoard::OnInvitationFailed() {
     ResetCallButtons();
     callTextsLocked = 1;
     if (mainWindow != nullptr) mainWindow->m_inCall = false;
-    SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
+    SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
 }
 
 void CKeyBoard::HangUp() {
@@ -174,7 +175,7 @@ void CKeyBoard::FinishHangUp() {
             if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
         }
         callTextsLocked = 1;
-        SetHostTimer(CKestrinIMDlg::kPostCallTimer, 1000);
+        SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
         ShowCallKeys(true);
         if (mainWindow != nullptr) mainWindow->m_inCall = false;
         ShowCallState("通话结束");
@@ -214,9 +215,9 @@ bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area)
 }
 
 void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
     // The countdown always starts from its full count.
-    if (id == CKestrinIMDlg::kPostCallTimer && host != nullptr && host->GetSafeHwnd() != nullptr) {
+    if (id == IMainWindowHost::kPostCallTimer && host != nullptr && host->HasHostWindow()) {
         host->StartPostCallCountdown();
         return;
     }
@@ -224,17 +225,17 @@ void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
 }
 
 void CKeyBoard::KillHostTimer(UINT_PTR id) const {
-    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
-    if (host == nullptr || host->GetSafeHwnd() == nullptr) return;
-    if (id == CKestrinIMDlg::kPostCallTimer) {
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    if (host == nullptr || !host->HasHostWindow()) return;
+    if (id == IMainWindowHost::kPostCallTimer) {
         host->StopPostCallCountdown();
     } else {
-        host->KillTimer(id);
+        host->StopHostTimer(id);
     }
 }
 
 int CKeyBoard::HostCallSeconds() const {
-    CKestrinIMDlg* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
     return host != nullptr ? host->GetCallSeconds() : 0;
 }
 

@@ -6,7 +6,7 @@
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -169,15 +169,15 @@ void KNCallInComeDialog::Accept() {
         name = callerNumber;
         area = LookUpLocation();
     }
-    CKestrinIMDlg* host = mainWindow->m_pHost;
+    IMainWindowHost* host = mainWindow->m_pHost;
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
-    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->StopPostCallCountdown();
+    if (host != nullptr && host->HasHostWindow()) host->StopPostCallCountdown();
     const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowAnsweredCall(callerNumber, name, area, key);
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_accept_call(core, nullptr);
-    mainWindow->SetHostTimer(CKestrinIMDlg::kCallTimer, 1000);
+    mainWindow->SetHostTimer(IMainWindowHost::kCallTimer, 1000);
 }
 
 void KNCallInComeDialog::Decline() {
@@ -198,8 +198,8 @@ void KNCallInComeDialog::Decline() {
     if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowDeclinedCall(name, location, key);
     // The declined look stays until the countdown ends: the library's end
     // report of this hang-up is no new outcome.
-    CKestrinIMDlg* host = mainWindow->m_pHost;
-    if (host != nullptr && host->GetSafeHwnd() != nullptr) host->OnIncomingDeclined();
+    IMainWindowHost* host = mainWindow->m_pHost;
+    if (host != nullptr && host->HasHostWindow()) host->OnIncomingDeclined();
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
 }
 

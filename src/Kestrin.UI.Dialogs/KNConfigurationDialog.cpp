@@ -5,7 +5,8 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
-#include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "core/MachineTexts.h"
 #include "core/ConfigFile.h"
 #include "skin/SkinManager.h"
 
@@ -192,7 +193,7 @@ CString KNConfigurationDialog::UpdaterParameters(const CString& macAddress, cons
 
 void KNConfigurationDialog::CheckForUpdate() {
     const CString parameters =
-        UpdaterParameters(CKestrinIMDlg::GetMacAddressText(), CKestrinIMDlg::GetOsVersionText());
+        UpdaterParameters(GetMacAddressText(), GetOsVersionText());
     // The updater lies beside the executable, wherever the program was started from.
     const CString modulePath = GetModulePath();
     const CString folder = modulePath.Left(modulePath.ReverseFind('\\') + 1);

@@ -29,6 +29,7 @@
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
@@ -57,7 +58,6 @@
 
 class C_ColorToolTip;
 class KNWebAdvDialog;
-class CKestrinIMDlg;
 class KNConfClient;
 class KNAccountRequests;
 class VolumeControl;
@@ -300,7 +300,7 @@ public:
     void SetUserLevel(int level);
 
     // ---- state the pages, pop-ups and host share
-    CKestrinIMDlg* m_pHost = nullptr;  // set by the host after Create
+    IMainWindowHost* m_pHost = nullptr;  // set by the host after Create
     CString m_account;                 // the logged-in account number
     CString m_headerName;
     CString m_balanceText;

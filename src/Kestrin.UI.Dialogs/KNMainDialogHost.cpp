@@ -7,7 +7,9 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "data/KNUser.h"
-#include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "core/AppGlobals.h"
+#include "core/MachineTexts.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 
@@ -34,11 +36,11 @@ KNMessageBox* KNMainDialog::HostNoticeBox(int which) const {
 }
 
 void KNMainDialog::ShowHostNotice(const CString& text) const {
-    if (m_pHost != nullptr) m_pHost->ShowNotice(text);
+    if (m_pHost != nullptr) m_pHost->ShowNotice(text, CString());
 }
 
 void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    if (m_pHost != nullptr && m_pHost->GetSafeHwnd() != nullptr) m_pHost->SetTimer(id, elapse, nullptr);
+    if (m_pHost != nullptr && m_pHost->HasHostWindow()) m_pHost->StartHostTimer(id, elapse);
 }
 
 _LinphoneCore* KNMainDialog::SipCore() const { return g_core; }
@@ -48,9 +50,9 @@ void KNMainDialog::GlobalInitAccountTransport() {
     (void)once;
 }
 
-CString KNMainDialog::MacAddressText() { return CKestrinIMDlg::GetMacAddressText(); }
+CString KNMainDialog::MacAddressText() { return GetMacAddressText(); }
 
-CString KNMainDialog::OsVersionText() { return CKestrinIMDlg::GetOsVersionText(); }
+CString KNMainDialog::OsVersionText() { return GetOsVersionText(); }
 
 void KNMainDialog::CreateWebAdvertWindow() {
     // One number per process keeps caches from answering for the page.

@@ -3,6 +3,7 @@
 CString g_user;
 CString g_password;
 std::string g_httpResponse;
+_LinphoneCore* g_core = nullptr;
 
 bool IsDigitsOnly(const CString& text) {
     if (text.IsEmpty()) {

@@ -20,8 +20,6 @@
 #include <afx/CWinApp.h>
 #include <afx/CMenu.h>
 
-#include <iphlpapi.h>
-
 #include <cstring>
 #include <vector>
 
@@ -197,6 +195,14 @@ void CKestrinIMDlg::StopWorkers() {
     }
 }
 
+void CKestrinIMDlg::StartHostTimer(UINT_PTR id, UINT elapse) {
+    if (GetSafeHwnd() != nullptr) SetTimer(id, elapse, nullptr);
+}
+
+void CKestrinIMDlg::StopHostTimer(UINT_PTR id) {
+    if (GetSafeHwnd() != nullptr) KillTimer(id);
+}
+
 void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
     if (m_pNoticeBox == nullptr) {
         return;
@@ -263,48 +269,6 @@ void CKestrinIMDlg::SetSettingsAutoLogin(bool on) {
     if (m_pMainDlg != nullptr && m_pMainDlg->m_pSettings != nullptr) {
         m_pMainDlg->m_pSettings->SetAutoLogin(on);
     }
-}
-
-CString CKestrinIMDlg::FormatOsVersionText(DWORD major, DWORD minor, DWORD build) {
-    CString text;
-    text.Format("%d.%d.%d", static_cast<int>(major), static_cast<int>(minor), static_cast<int>(build));
-    return text;
-}
-
-CString CKestrinIMDlg::GetOsVersionText() {
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!::GetVersionExA(&version)) {
-        return CString();
-    }
-    return FormatOsVersionText(version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber);
-}
-
-CString CKestrinIMDlg::FormatMacAddressText(const BYTE* address, UINT length) {
-    CString text;
-    for (UINT i = 0; i < length; ++i) {
-        CString part;
-        part.Format("%X", address[i]);
-        text += part;
-    }
-    return text;
-}
-
-CString CKestrinIMDlg::GetMacAddressText() {
-    std::vector<BYTE> buffer(sizeof(IP_ADAPTER_INFO), 0);
-    ULONG size = static_cast<ULONG>(buffer.size());
-    DWORD result = ::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
-    if (result == ERROR_BUFFER_OVERFLOW) {
-        buffer.assign(size, 0);
-        result = ::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
-    }
-    if (result != NO_ERROR) {
-        return CString();
-    }
-    const auto* first = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data());
-    const UINT length = first->AddressLength < MAX_ADAPTER_ADDRESS_LENGTH ? first->AddressLength
-                                                                          : MAX_ADAPTER_ADDRESS_LENGTH;
-    return FormatMacAddressText(first->Address, length);
 }
 
 void CKestrinIMDlg::OnSysCommand(UINT id, LPARAM lParam) {

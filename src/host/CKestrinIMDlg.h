@@ -5,8 +5,10 @@
 #pragma once
 
 #include "Dravo.UI/TrayIconPosition.h"
-#include "Kestrin.UI.Dialogs/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "core/AppGlobals.h"
+#include "core/MachineTexts.h"
 #include "core/TrayFlasher.h"
 
 #include <linphonecore.h>
@@ -29,19 +31,14 @@ class KNMessageBox;
 }  // namespace UI
 }  // namespace Kestrin
 
-// The one SIP core of the process, made at the first login or registration
-// request and never destroyed; null again once the host is gone.
-extern LinphoneCore* g_core;
 // The callback table handed to the core.
 extern LinphoneCoreVTable g_sipCallbacks;
 
-class CKestrinIMDlg : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::Dialogs::ILoginHost {
+class CKestrinIMDlg : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::Dialogs::IMainWindowHost {
 public:
     enum { IDD = 102 };
+    // 101, 102 and 104 are the windows' too (IMainWindowHost).
     enum Timer : UINT_PTR {
-        kCallTimer = 101,        // call duration, every second
-        kPostCallTimer = 102,    // countdown back to the idle dial pad
-        kBalanceTimer = 104,     // balance-reply watchdog
         kRingingTimer = 106,     // network check while the far end rings
         kIterateTimer = 107,     // drives the SIP core
         kLoginTimer = 1000,      // login time-out
@@ -65,21 +62,34 @@ public:
     void SetSettingsAutoLogin(bool on) override;
     Kestrin::UI::Dialogs::KNLoginBKDialog* GetLoginWindow() override { return m_pLoginBKDlg.get(); }
 
+    // IMainWindowHost
+    bool HasHostWindow() const override { return GetSafeHwnd() != nullptr; }
+    Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() const override { return m_pNoticeBox.get(); }
+    Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() const override { return m_pLogoutBox.get(); }
+    Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() const override { return m_pThirdBox.get(); }
+    void ShowNotice(const CString& first, const CString& second = CString()) override;
+    void StartHostTimer(UINT_PTR id, UINT elapse) override;
+    void StopHostTimer(UINT_PTR id) override;
+    bool ConfirmSwitchUser(CRect rect) override;
+    void SetFlashing(bool on) override { m_trayFlasher.SetFlashing(on); }
+    int GetCallSeconds() const override { return m_callSeconds; }
+    void StartPostCallCountdown() override;
+    void StopPostCallCountdown() override;
+    void OnIncomingDeclined() override;
+
     void ShowMainWindow();
-    // rect: the main window's client rectangle in screen coordinates. False
-    // when a call refuses the change.
-    bool ConfirmSwitchUser(CRect rect);
     void ShowTrayBalloon(const char* title, const char* text);
     void SetupTrayIcon();
-    // A notice in the host's first box, shown.
-    void ShowNotice(const CString& first, const CString& second = CString());
-    void SetFlashing(bool on) { m_trayFlasher.SetFlashing(on); }
     bool IsFlashing() const { return m_trayFlasher.IsFlashing(); }
 
-    static CString GetOsVersionText();
-    static CString GetMacAddressText();
-    static CString FormatOsVersionText(DWORD major, DWORD minor, DWORD build);
-    static CString FormatMacAddressText(const BYTE* address, UINT length);
+    static CString GetOsVersionText() { return ::GetOsVersionText(); }
+    static CString GetMacAddressText() { return ::GetMacAddressText(); }
+    static CString FormatOsVersionText(DWORD major, DWORD minor, DWORD build) {
+        return ::FormatOsVersionText(major, minor, build);
+    }
+    static CString FormatMacAddressText(const BYTE* address, UINT length) {
+        return ::FormatMacAddressText(address, length);
+    }
     // The text between the first "sip:" and the next '@'; empty without them.
     static CString CallerNumberOf(const char* address);
     static CString MissedCallText(int count);
@@ -108,22 +118,11 @@ public:
 
     Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow() const { return m_pLoginWaitDlg.get(); }
     Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow() const { return m_pMainDlg.get(); }
-    Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() const { return m_pNoticeBox.get(); }
-    Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() const { return m_pLogoutBox.get(); }
-    Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() const { return m_pThirdBox.get(); }
     const NOTIFYICONDATAA& GetTrayRecord() const { return m_trayRecord; }
-    int GetCallSeconds() const { return m_callSeconds; }
     int GetPostCallCountdown() const { return m_postCallCountdown; }
     int GetBalanceCountdown() const { return m_balanceCountdown; }
     bool IsAutoLogin() const { return m_autoLogin; }
     bool IsLoginPending() const { return m_loginPending; }
-    // The countdown back to the idle dial pad, always from its full count; a
-    // call that ended rings no more.
-    void StartPostCallCountdown();
-    // A new call takes the pad before the countdown ends.
-    void StopPostCallCountdown();
-    // The user declined the offered call: its look stays through the countdown.
-    void OnIncomingDeclined();
     int GetLoginSuccesses() const { return m_loginSuccesses; }
 
 protected:

@@ -29,7 +29,6 @@
 
 using namespace Kestrin::UI::Dialogs;
 
-LinphoneCore* g_core = nullptr;
 LinphoneCoreVTable g_sipCallbacks = {};
 
 namespace {

@@ -1,39 +1,61 @@
-"""The lower layers never include the windows above them: where one must call
-a window, it calls through a small interface of its own that the window
-implements. Prints each include that breaks this and fails."""
+"""Each folder of src/ includes only from its own folder and the folders below
+it; a lower layer that must call a window does it through a small interface of
+its own that the window implements. platform/ knows nothing of src/. Prints
+each include that breaks this, and each folder the table does not rank, and
+fails."""
 
 import os
 import re
 import sys
 
-# folder under src -> folders of src it must not include from
-FORBIDDEN = {
-    "data": ("Kestrin.UI.Controls", "Kestrin.UI.Dialogs", "skin"),
-    "Dravo.Drawing": ("Kestrin.UI.Controls", "Kestrin.UI.Dialogs", "skin"),
-    "Dravo.UI": ("Kestrin.UI.Controls", "Kestrin.UI.Dialogs", "skin"),
-    "Dravo.UI.Controls": ("Kestrin.UI.Controls", "Kestrin.UI.Dialogs", "skin"),
-    "skin": ("Kestrin.UI.Controls", "Kestrin.UI.Dialogs"),
+# The layers from the bottom up; the program's libraries (src/CMakeLists.txt)
+# link in the same order.
+RANK = {
+    "resources": 0,          # resource.h and the resource script: names only
+    "data": 0,               # plain records
+    "Dravo.Drawing": 1,      # GDI and GDI+ helpers, owners of system handles
+    "core": 2,               # settings, databases, the account and conference clients
+    "skin": 3,               # skin files and the skin manager
+    "Dravo.UI": 4,           # windowless control base
+    "Dravo.UI.Controls": 5,  # balloon tips, combo box
+    "Kestrin.UI.Controls": 6,  # the product's owner-drawn controls
+    "Kestrin.UI.Dialogs": 7,   # every window
+    "host": 8,               # the application object and the host window
+    "app": 9,                # WinMain
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/\\]+)[/\\]')
 
 
-def breaches(src):
+def includes(folder):
+    for root, _, files in os.walk(folder):
+        for name in sorted(files):
+            path = os.path.join(root, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if m:
+                        yield path, number, line.strip(), m.group(1)
+
+
+def breaches(src, platform=None):
     found = []
-    for layer, forbidden in sorted(FORBIDDEN.items()):
-        folder = os.path.join(src, layer)
-        for root, _, files in os.walk(folder):
-            for name in sorted(files):
-                path = os.path.join(root, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if m and m.group(1) in forbidden:
-                            found.append("%s:%d: %s" % (os.path.relpath(path, src), number, line.strip()))
+    folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
+    for layer in folders:
+        if layer not in RANK:
+            found.append("%s: a folder with no rank in the layer table" % layer)
+            continue
+        for path, number, line, target in includes(os.path.join(src, layer)):
+            if target in RANK and target != layer and RANK[target] >= RANK[layer]:
+                found.append("%s:%d: %s" % (os.path.relpath(path, src), number, line))
+    if platform is not None:
+        for path, number, line, target in includes(platform):
+            if target in folders:
+                found.append("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(platform)), number, line))
     return found
 
 
 if __name__ == "__main__":
-    found = breaches(sys.argv[1])
+    found = breaches(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
     for line in found:
         print(line)
     sys.exit(1 if found else 0)
