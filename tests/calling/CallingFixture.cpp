@@ -88,6 +88,11 @@ void CallingTest::StartLoggedIn() {
         << "no login";
     ASSERT_EQ(Kestrin::UI::Dialogs::KNMainDialog::DialTab, Main()->GetSelectedTab());
     ASSERT_TRUE(::IsWindowVisible(PadHwnd()));
+    // The login's contact download fills the new book from its own thread:
+    // a contact a test adds with one of the account's numbers must come
+    // after it, or the book's key refuses the test's.
+    ASSERT_TRUE(PumpUntil([this] { return !Main()->m_accountWorkers->IsContactSyncRunning(); }, kWaitMs))
+        << "the login's contact download never ended";
     PumpPending();
 }
 
