@@ -155,6 +155,10 @@ private:
     // line as it refuses the close button; true when it refused.
     bool RefuseForConference();
     void OnLoginSucceeded();
+    void OnCallConnected();
+    // The library's end of a call: its end look, unless the call was one the
+    // user declined, whose look stays.
+    void OnCallEnding(bool rating);
     void OnCallEnded(const CString& text, bool rating);
     void OnCallFailed(const CString& text, bool stateFirst);
     void OnMissedCalls(int count);

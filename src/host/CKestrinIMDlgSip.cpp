@@ -24,6 +24,8 @@
 #include <afx/CTime.h>
 #include <afx/IConnectivity.h>
 
+#include <SipStatus.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -38,14 +40,6 @@ const char kMarket[] = "301";
 const char kConfigFile[] = "config.ini";
 const char kLoginFailed[] = "        登录失败！";
 const char kNoNetwork[] = "网络不可用";
-// The library's answers to a registration request begin so.
-const char kPasswordRequest[] = "Password request for ";
-
-bool EndsWith(const CString& text, const char* ending) {
-    const int length = static_cast<int>(std::strlen(ending));
-    return text.Right(length) == ending;
-}
-
 // The text between `key` and the next CR LF after it; false when either is
 // missing.
 bool ValueAfter(const CString& text, const char* key, CString& value) {
@@ -351,74 +345,99 @@ CString CKestrinIMDlg::MissedCallText(int count) {
 }
 
 void CKestrinIMDlg::HandleStatusText(const CString& text) {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
-    if (text.Find(kPasswordRequest) == 0) {
+    using sipua::StatusKind;
+    int missed = 0;
+    switch (sipua::ClassifyStatusText(text, &missed)) {
+    case StatusKind::PasswordRequestAccepted:
         if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
-            if (EndsWith(text, " accepted.")) {
-                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
-            } else if (EndsWith(text, "failed: no response")) {
-                reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::NoAnswer);
-            }
+            reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
         }
-    }
-    if (EndsWith(text, "Decline")) {
+        break;
+    case StatusKind::PasswordRequestNoResponse:
+        if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+            reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::NoAnswer);
+        }
+        break;
+    case StatusKind::RegistrationRefused:
         ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
-    }
-    if (EndsWith(text, "successful.")) {
+        break;
+    case StatusKind::RegistrationSucceeded:
         // Once per login: a repeated report, or one after a cancel or a
         // time-out, opens nothing.
         if (m_loginPending) {
             OnLoginSucceeded();
         }
-    }
-    if (EndsWith(text, "Connected.")) {
-        if (panel != nullptr) {
-            panel->ShowCallState("通话中...");
-            panel->SetNumberLock(true);
+        break;
+    case StatusKind::Connected:
+        OnCallConnected();
+        break;
+    case StatusKind::CallTerminated:
+        // While a call is offered, the far end's end is the library's
+        // missed-call report's business.
+        if (!IsFlashing()) {
+            OnCallEnding(true);
         }
-        m_pMainDlg->m_inCall = true;
-        SetFlashing(false);
-        m_pMainDlg->m_callConnected = true;
-        SetTimer(kCallTimer, 1000, nullptr);
-        // Answered: the ringing check would otherwise outlive the call.
+        break;
+    case StatusKind::CallEnded:
+        OnCallEnding(false);
+        break;
+    case StatusKind::EarlyMedia:
+    case StatusKind::RemoteRinging:
+        if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+            panel->ShowCallState("振铃中...");
+        }
+        SetTimer(kRingingTimer, 1000, nullptr);
+        break;
+    case StatusKind::UserBusy:
+    case StatusKind::CallFailed:
+    case StatusKind::NotFound:
+        OnCallFailed("拨号失败，请重试！", false);
+        break;
+    case StatusKind::CallDeclined:
+        OnCallFailed("拒绝接听！", true);
         KillTimer(kRingingTimer);
-        if (panel != nullptr) {
-            panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
+        break;
+    case StatusKind::MissedCalls:
+        // Only the core's own count: a text of another count is stale.
+        if (g_core != nullptr && g_core->missed_calls == missed) {
+            OnMissedCalls(missed);
         }
+        break;
+    case StatusKind::RegistrationNoResponse:
+    case StatusKind::CallInProgress:
+    case StatusKind::Other:
+        break;
     }
-    const bool ending = (EndsWith(text, "terminated.") && !IsFlashing()) || EndsWith(text, "ended");
-    if (ending && m_declinedCallEnding) {
+}
+
+void CKestrinIMDlg::OnCallConnected() {
+    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    if (panel != nullptr) {
+        panel->ShowCallState("通话中...");
+        panel->SetNumberLock(true);
+    }
+    m_pMainDlg->m_inCall = true;
+    SetFlashing(false);
+    m_pMainDlg->m_callConnected = true;
+    SetTimer(kCallTimer, 1000, nullptr);
+    // Answered: the ringing check would otherwise outlive the call.
+    KillTimer(kRingingTimer);
+    if (panel != nullptr) {
+        panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
+    }
+}
+
+void CKestrinIMDlg::OnCallEnding(bool rating) {
+    if (m_declinedCallEnding) {
         // Our own hang-up of a declined call: no new outcome to show.
         m_declinedCallEnding = false;
         KillTimer(kCallTimer);
         m_callSeconds = 0;
         m_pMainDlg->m_inCall = false;
         m_pMainDlg->m_historyLoaded = false;
-    } else {
-        if (EndsWith(text, "terminated.") && !IsFlashing()) {
-            OnCallEnded("通话结束！", true);
-        }
-        if (EndsWith(text, "ended")) {
-            OnCallEnded("通话结束！", false);
-        }
+        return;
     }
-    if (EndsWith(text, "media.") || EndsWith(text, "ringing.")) {
-        if (panel != nullptr) {
-            panel->ShowCallState("振铃中...");
-        }
-        SetTimer(kRingingTimer, 1000, nullptr);
-    }
-    if (EndsWith(text, "busy.") || EndsWith(text, "failed.") || EndsWith(text, "Not found")) {
-        OnCallFailed("拨号失败，请重试！", false);
-    }
-    if (EndsWith(text, "Call declined.")) {
-        OnCallFailed("拒绝接听！", true);
-        KillTimer(kRingingTimer);
-    }
-    const int missed = g_core != nullptr ? g_core->missed_calls : 0;
-    if (missed > 0 && text == MissedCallText(missed)) {
-        OnMissedCalls(missed);
-    }
+    OnCallEnded("通话结束！", rating);
 }
 
 void CKestrinIMDlg::UpdateCallRecord() {
