@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
         if (run.Close() != 0) std::fprintf(stderr, "program_bench: run %d did not end with 0\n", i);
     }
 
-    std::vector<double> privateMb, workingSet, gdi, user;
+    std::vector<double> privateMb, linuxPrivate, workingSet, gdi, user;
     for (const Holding& h : idle) {
         privateMb.push_back(h.privateMb);
+        linuxPrivate.push_back(h.linuxPrivateMb);
         workingSet.push_back(h.workingSetMb);
         gdi.push_back(h.gdi);
         user.push_back(h.user);
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
                 Best(toMain), runs);
     std::printf("| private bytes at idle after login | %.1f MB | %.1f MB | %d |\n", Median(privateMb),
                 Best(privateMb), runs);
+    std::printf("| private memory on the Linux side (smaps) at idle after login | %.1f MB | %.1f MB | %d |\n",
+                Median(linuxPrivate), Best(linuxPrivate), runs);
     std::printf("| working set at idle after login | %.1f MB | %.1f MB | %d |\n", Median(workingSet),
                 Best(workingSet), runs);
     std::printf("| GDI objects at idle after login | %.0f | %.0f | %d |\n", Median(gdi), Best(gdi), runs);

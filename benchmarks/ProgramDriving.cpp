@@ -5,6 +5,10 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cstdlib>
 #include <sstream>
 
@@ -114,8 +118,55 @@ bool PostLogin(HWND login, const char* account, const char* password) {
     return true;
 }
 
+namespace {
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Wine names each of its processes by the Windows command line in
+// /proc/PID/cmdline: the one whose first argument is the process's image.
+double LinuxPrivateMb(HANDLE process) {
+    char image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!::QueryFullProcessImageNameA(process, 0, image, &size)) return 0;
+    const std::string wanted = Lowered(image);
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    double mb = 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string dir = "Z:\\proc\\" + name + "\\";
+        const std::string cmdline = FileText(dir + "cmdline");
+        if (Lowered(cmdline.substr(0, cmdline.find('\0'))) != wanted) continue;
+        std::istringstream rollup(FileText(dir + "smaps_rollup"));
+        std::string line;
+        double kb = 0;
+        while (std::getline(rollup, line)) {
+            if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+                kb += std::atof(line.c_str() + line.find(':') + 1);
+            }
+        }
+        mb = kb / 1024.0;
+        break;
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return mb;
+}
+
+}  // namespace
+
 Holding HeldBy(HANDLE process) {
     Holding h;
+    h.linuxPrivateMb = LinuxPrivateMb(process);
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {

@@ -37,6 +37,9 @@ bool PostLogin(HWND login, const char* account, const char* password);
 
 struct Holding {
     double privateMb = 0;
+    // Private_Clean + Private_Dirty of the process's Wine process on the Linux
+    // side (what start_compare.py reads); 0 when it cannot be found.
+    double linuxPrivateMb = 0;
     double workingSetMb = 0;
     DWORD handles = 0;
     DWORD gdi = 0;

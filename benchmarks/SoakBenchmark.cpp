@@ -187,14 +187,16 @@ int main(int argc, char** argv) {
         const double started = NowMs();
         if (!LogIn(run, &main)) return Fail("no login after a logout");
         loginMs.push_back(NowMs() - started);
+        if (i == 0 && cycles > 1) marks.push_back({"after 1 logout/login cycle", HeldBy(run.Process())});
     }
     marks.push_back({"after " + std::to_string(cycles) + " logout/login cycles", HeldBy(run.Process())});
     if (run.Close() != 0) std::fprintf(stderr, "soak_bench: the program did not end with 0\n");
 
-    std::printf("| When | private bytes | working set | handles | GDI | USER |\n|---|---|---|---|---|---|\n");
+    std::printf("| When | private bytes | private on the Linux side | working set | handles | GDI | USER |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const Mark& m : marks) {
-        std::printf("| %s | %.1f MB | %.1f MB | %lu | %lu | %lu |\n", m.when.c_str(), m.held.privateMb,
-                    m.held.workingSetMb, static_cast<unsigned long>(m.held.handles),
+        std::printf("| %s | %.1f MB | %.1f MB | %.1f MB | %lu | %lu | %lu |\n", m.when.c_str(), m.held.privateMb,
+                    m.held.linuxPrivateMb, m.held.workingSetMb, static_cast<unsigned long>(m.held.handles),
                     static_cast<unsigned long>(m.held.gdi), static_cast<unsigned long>(m.held.user));
     }
     std::printf("\n| What | median | best | runs |\n|---|---|---|---|\n");

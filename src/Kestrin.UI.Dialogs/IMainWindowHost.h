@@ -27,9 +27,10 @@ public:
 
     // False once the host's window is gone (while the program ends).
     virtual bool HasHostWindow() const = 0;
-    virtual KNMessageBox* GetNoticeBox() const = 0;
-    virtual KNMessageBox* GetLogoutBox() const = 0;
-    virtual KNMessageBox* GetThirdBox() const = 0;
+    // The host's notice boxes, made at their first use.
+    virtual KNMessageBox* GetNoticeBox() = 0;
+    virtual KNMessageBox* GetLogoutBox() = 0;
+    virtual KNMessageBox* GetThirdBox() = 0;
     // A notice in the host's first box, shown.
     virtual void ShowNotice(const CString& first, const CString& second) = 0;
     virtual void StartHostTimer(UINT_PTR id, UINT elapse) = 0;

@@ -50,9 +50,12 @@ BOOL KNConfigurationDialog::OnInitDialog() {
     CreateCheckBoxes();
     LoadSkinImages();
     LayoutControls();
-    // The skin manager finds the skins under this folder.
-    WriteConfigValue("state_config", "AppDirectory", AppDirectoryOf(GetModulePath()), "config.ini");
+    RecordAppDirectory();
     return TRUE;
+}
+
+void KNConfigurationDialog::RecordAppDirectory() {
+    WriteConfigValue("state_config", "AppDirectory", AppDirectoryOf(GetModulePath()), "config.ini");
 }
 
 BOOL KNConfigurationDialog::DestroyWindow() {

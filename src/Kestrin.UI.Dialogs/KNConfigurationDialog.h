@@ -61,6 +61,10 @@ public:
     void CheckForUpdate();
     // "k:vonari v:3.2.0 m:<address> o:<Windows version>".
     static CString UpdaterParameters(const CString& macAddress, const CString& osVersion);
+    // [state_config] "AppDirectory": the executable's folder, where the skin
+    // manager looks for the skins. Written when the window is made, and by
+    // the host at start, which makes this window only at the first login.
+    static void RecordAppDirectory();
 
     bool autoRun = false;
     bool autoLogin = false;

@@ -20,6 +20,7 @@
 #include "core/ConfigFile.h"
 #include "core/KNConfClient.h"
 #include "core/ServiceSettings.h"
+#include "core/StartupTrace.h"
 #include "core/VolumeControl.h"
 #include "resources/resource.h"
 #include "skin/DialogRegistry.h"
@@ -214,70 +215,84 @@ void KNMainDialog::InitUI() {
 
 void KNMainDialog::CreatePages() {
     CWnd* desktop = CWnd::GetDesktopWindow();
+    StartupTrace trace;
     m_pVolumeControl = m_makeVolumeControl ? m_makeVolumeControl() : nullptr;
 
     m_pSearcherDialog = std::make_unique<KNSearcherDialog>(nullptr);
     m_pSearcherDialog->Create(KNSearcherDialog::IDD, desktop);
     m_pSearcherDialog->SetWindowText("添加联系人");
     m_pSearcherDialog->mainWindow = this;
+    trace.Mark("contact editor made");
 
     m_pCallInComeDialog = std::make_unique<KNCallInComeDialog>(nullptr);
     m_pCallInComeDialog->Create(KNCallInComeDialog::IDD, desktop);
     m_pCallInComeDialog->SetWindowText("Vonari好友来电");
     m_pCallInComeDialog->mainWindow = this;
     m_pIncomingCall = m_pCallInComeDialog.get();
+    trace.Mark("incoming-call window made");
 
     m_pKeyBoard = std::make_unique<CKeyBoard>(nullptr);
     m_pKeyBoard->Create(CKeyBoard::IDD, this);
     m_pKeyBoard->mainWindow = this;
     m_pCallPanel = m_pKeyBoard.get();
+    trace.Mark("dial pad made");
 
     CreateWebAdvertWindow();
+    trace.Mark("advertisement window made");
 
     m_pCallFriendGroupDialog = std::make_unique<KNCallFriendGroupDialog>(this);
     m_pCallFriendGroupDialog->Create(KNCallFriendGroupDialog::IDD, desktop);
     m_pCallFriendGroupDialog->SetWindowText("群呼");
     m_pCallFriendGroupDialog->mainWindow = this;
+    trace.Mark("conference window made");
 
     m_pMemManagerDialog = std::make_unique<KNMemManagerDialog>(nullptr);
     m_pMemManagerDialog->mainWindow = this;
     m_pMemManagerDialog->Create(KNMemManagerDialog::IDD, desktop);
     m_pMemManagerDialog->SetWindowText("成员管理");
+    trace.Mark("member manager made");
 
     m_pChangeSkinDialog = std::make_unique<KNChangeSkinDialog>(this);
     m_pChangeSkinDialog->Create(KNChangeSkinDialog::IDD, desktop);
     m_pChangeSkinDialog->SetWindowText("皮肤设置");
     m_pChangeSkinDialog->m_pMainDlg = this;
+    trace.Mark("skin chooser made");
 
     m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(this);
     m_pSysMsgDialog->Create(KNSysMsgDialog::IDD, desktop);
     m_pSysMsgDialog->SetWindowText("Vonari小秘书");
+    trace.Mark("system messages made");
 
     m_pContact = std::make_unique<CContact>(nullptr);
     m_pContact->Create(CContact::IDD, this);
     m_pContact->mainWindow = this;
+    trace.Mark("contact page made");
 
     m_pConfigurationDialog = std::make_unique<KNConfigurationDialog>(nullptr);
     m_pConfigurationDialog->Create(KNConfigurationDialog::IDD, desktop);
     m_pConfigurationDialog->SetWindowText("设置");
     m_pConfigurationDialog->mainWindow = this;
     m_pSettings = m_pConfigurationDialog.get();
+    trace.Mark("settings window made");
 
     CreateConferenceClient();
 
     m_pGroupCallDialog = std::make_unique<KNGroupCallDialog>(nullptr);
     m_pGroupCallDialog->Create(KNGroupCallDialog::IDD, this);
     m_pGroupCallDialog->mainWindow = this;
+    trace.Mark("call-group page made");
 
     m_pHistoryDialog = std::make_unique<KNHistoryDialog>(nullptr);
     m_pHistoryDialog->Create(KNHistoryDialog::IDD, this);
     m_pHistoryDialog->mainWindow = this;
+    trace.Mark("history page made");
 
     m_pChargeDialog = std::make_unique<KNChargeDialog>(nullptr);
     m_pChargeDialog->Create(KNChargeDialog::IDD, this);
     m_pChargeDialog->mainWindow = this;
     m_pChargeDialog->GetRechargePanel()->mainWindow = this;
     m_pRechargeFields = m_pChargeDialog->GetRechargePanel();
+    trace.Mark("credit page made");
 
     m_pColorToolTip = std::make_unique<C_ColorToolTip>();
     m_pColorToolTip->Create(60, 20, nullptr);

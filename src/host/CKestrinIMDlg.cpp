@@ -6,6 +6,7 @@
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
@@ -84,21 +85,6 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     MoveWindow(0, 0, 0, 0);
     ShowWindow(SW_HIDE);
 
-    const struct {
-        std::unique_ptr<KNMessageBox>* box;
-        int width;
-        int withButtons;
-    } boxes[] = {{&m_pNoticeBox, 210, 0}, {&m_pLogoutBox, 250, 1}, {&m_pThirdBox, 260, 0}};
-    for (const auto& b : boxes) {
-        *b.box = std::make_unique<KNMessageBox>(nullptr);
-        (*b.box)->Create(KNMessageBox::IDD, CWnd::GetDesktopWindow());
-        (*b.box)->Setup(b.width, 110, b.withButtons);
-        (*b.box)->SetWindowText(kNoticeTitle);
-    }
-    // Its OK logs out.
-    m_pLogoutBox->SetHost(this);
-    trace.Mark("message boxes made");
-
     m_pLoginBKDlg = std::make_unique<KNLoginBKDialog>(nullptr);
     m_pLoginBKDlg->Create(KNLoginBKDialog::IDD, CWnd::GetDesktopWindow());
     m_pLoginBKDlg->m_pHost = this;
@@ -111,12 +97,9 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     m_pLoginWaitDlg->m_pHost = this;
     m_pLoginWaitDlg->SetWindowText("Vonari登录");
     trace.Mark("progress window made");
-
-    m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
-    m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
-    m_pMainDlg->m_pHost = this;
-    m_pMainDlg->SetWindowText("Vonari");
-    trace.Mark("main window made");
+    // Recorded at every start, as when the settings window came with the
+    // main window at start.
+    KNConfigurationDialog::RecordAppDirectory();
 
     SetupTrayIcon();
 
@@ -151,6 +134,54 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     m_trayFlasher.Start(m_trayRecord, m_onlineIcon.get());
     trace.Mark("start done");
     return TRUE;
+}
+
+void CKestrinIMDlg::MakeNoticeBoxes() {
+    if (m_pNoticeBox != nullptr) {
+        return;
+    }
+    StartupTrace trace;
+    const struct {
+        std::unique_ptr<KNMessageBox>* box;
+        int width;
+        int withButtons;
+    } boxes[] = {{&m_pNoticeBox, 210, 0}, {&m_pLogoutBox, 250, 1}, {&m_pThirdBox, 260, 0}};
+    for (const auto& b : boxes) {
+        *b.box = std::make_unique<KNMessageBox>(nullptr);
+        (*b.box)->Create(KNMessageBox::IDD, CWnd::GetDesktopWindow());
+        (*b.box)->Setup(b.width, 110, b.withButtons);
+        (*b.box)->SetWindowText(kNoticeTitle);
+    }
+    // Its OK logs out.
+    m_pLogoutBox->SetHost(this);
+    trace.Mark("message boxes made");
+}
+
+KNMessageBox* CKestrinIMDlg::GetNoticeBox() {
+    MakeNoticeBoxes();
+    return m_pNoticeBox.get();
+}
+
+KNMessageBox* CKestrinIMDlg::GetLogoutBox() {
+    MakeNoticeBoxes();
+    return m_pLogoutBox.get();
+}
+
+KNMessageBox* CKestrinIMDlg::GetThirdBox() {
+    MakeNoticeBoxes();
+    return m_pThirdBox.get();
+}
+
+KNMainDialog* CKestrinIMDlg::GetMainWindow() {
+    if (m_pMainDlg == nullptr) {
+        StartupTrace trace;
+        m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
+        m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
+        m_pMainDlg->m_pHost = this;
+        m_pMainDlg->SetWindowText("Vonari");
+        trace.Mark("main window made");
+    }
+    return m_pMainDlg.get();
 }
 
 void CKestrinIMDlg::SetupTrayIcon() {
@@ -204,9 +235,7 @@ void CKestrinIMDlg::StopHostTimer(UINT_PTR id) {
 }
 
 void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
-    if (m_pNoticeBox == nullptr) {
-        return;
-    }
+    MakeNoticeBoxes();
     m_pNoticeBox->ShowMessage(first);
     if (!second.IsEmpty()) {
         m_pNoticeBox->ShowSecondLine(second);
@@ -216,9 +245,10 @@ void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
 
 void CKestrinIMDlg::ShowMainWindow() {
     m_pLoginWaitDlg->ShowWindow(SW_HIDE);
-    m_pMainDlg->ShowWindow(SW_SHOW);
-    m_pMainDlg->SetForegroundWindow();
-    m_pMainDlg->OnStatusInvisible();
+    KNMainDialog& main = Main();
+    main.ShowWindow(SW_SHOW);
+    main.SetForegroundWindow();
+    main.OnStatusInvisible();
     m_loggedIn = true;
     if (KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage()) {
         page->m_loggedIn = true;
@@ -226,8 +256,8 @@ void CKestrinIMDlg::ShowMainWindow() {
     m_trayIcon = TrayIcon::Online;
     m_trayRecord.hIcon = m_onlineIcon.get();
     m_trayFlasher.SetRestIcon(m_trayRecord.hIcon);
-    if (m_pMainDlg->m_pTabCtrl != nullptr) {
-        m_pMainDlg->m_pTabCtrl->SelectItem(1);
+    if (main.m_pTabCtrl != nullptr) {
+        main.m_pTabCtrl->SelectItem(1);
     }
     ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
 }
@@ -247,7 +277,8 @@ bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
     if (RefuseForConference()) {
         return false;
     }
-    if (m_pMainDlg->m_inCall) {
+    MakeNoticeBoxes();
+    if (Main().m_inCall) {
         m_pNoticeBox->ShowMessage("通话中无法更改用户！");
         m_pNoticeBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 210, 110, SWP_NOZORDER);
         m_pNoticeBox->ShowWindow(SW_SHOW);
@@ -304,12 +335,17 @@ void CKestrinIMDlg::OnClose() {
 }
 
 LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
-    m_pMainDlg->SetForegroundWindow();
+    // Before the first login there is no main window: the tray reaches the
+    // login window alone.
+    KNMainDialog* main = m_pMainDlg.get();
+    if (main != nullptr) {
+        main->SetForegroundWindow();
+    }
     const UINT mouse = static_cast<UINT>(lParam);
     switch (mouse) {
     case WM_LBUTTONDOWN:
         if (m_loggedIn) {
-            m_pMainDlg->ShowWindow(m_pMainDlg->IsIconic() ? SW_SHOWNORMAL : SW_MINIMIZE);
+            Main().ShowWindow(Main().IsIconic() ? SW_SHOWNORMAL : SW_MINIMIZE);
         } else {
             KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
             m_pLoginBKDlg->ShowWindow(page != nullptr && page->IsIconic() ? SW_MINIMIZE : SW_SHOWNORMAL);
@@ -317,18 +353,20 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         break;
     case WM_LBUTTONDBLCLK:
         if (m_loggedIn) {
-            m_pMainDlg->ShowWindow(SW_SHOW);
+            Main().ShowWindow(SW_SHOW);
         } else {
-            m_pMainDlg->ShowWindow(SW_HIDE);
+            if (main != nullptr) {
+                main->ShowWindow(SW_HIDE);
+            }
             m_pLoginBKDlg->ShowWindow(SW_SHOW);
         }
-        if (IsFlashing() && m_pMainDlg->m_pIncomingCall != nullptr) {
-            m_pMainDlg->m_pIncomingCall->ShowIncoming();
+        if (IsFlashing() && main != nullptr && main->m_pIncomingCall != nullptr) {
+            main->m_pIncomingCall->ShowIncoming();
         }
         break;
     case WM_RBUTTONDOWN:
         if (m_loggedIn) {
-            m_pMainDlg->ShowTrayMenu();
+            Main().ShowTrayMenu();
         }
         break;
     default:
@@ -340,6 +378,8 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("loggedIn", m_loggedIn);
+    writer.Add("mainWindowMade", m_pMainDlg != nullptr);
+    writer.Add("noticeBoxesMade", m_pNoticeBox != nullptr);
     writer.Add("loginPending", m_loginPending);
     writer.Add("loginSuccesses", m_loginSuccesses);
     writer.Add("flashing", IsFlashing());

@@ -1,6 +1,6 @@
 // The hidden host window: the root of the program. It makes and owns the
 // notice boxes, the login window, the login-progress window and the main
-// window, owns the tray icon, drives the SIP core and turns its reports into
+// window (the boxes at their first use, the main window at the first login), owns the tray icon, drives the SIP core and turns its reports into
 // login results, call states and notices, and runs the login and call timers.
 #pragma once
 
@@ -64,9 +64,6 @@ public:
 
     // IMainWindowHost
     bool HasHostWindow() const override { return GetSafeHwnd() != nullptr; }
-    Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() const override { return m_pNoticeBox.get(); }
-    Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() const override { return m_pLogoutBox.get(); }
-    Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() const override { return m_pThirdBox.get(); }
     void ShowNotice(const CString& first, const CString& second = CString()) override;
     void StartHostTimer(UINT_PTR id, UINT elapse) override;
     void StopHostTimer(UINT_PTR id) override;
@@ -117,7 +114,15 @@ public:
     void HandleLevelText(const CString& text);
 
     Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow() const { return m_pLoginWaitDlg.get(); }
-    Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow() const { return m_pMainDlg.get(); }
+    // The main window with its pages is made at the first login (or the first
+    // call of this), not at start, and kept for the next login: the login
+    // window needs none of what it holds.
+    Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow();
+    bool HasMainWindow() const { return m_pMainDlg != nullptr; }
+    // The three notice boxes are made together at their first use.
+    Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() override;
+    Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() override;
+    Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() override;
     const NOTIFYICONDATAA& GetTrayRecord() const { return m_trayRecord; }
     int GetPostCallCountdown() const { return m_postCallCountdown; }
     int GetBalanceCountdown() const { return m_balanceCountdown; }
@@ -169,6 +174,9 @@ private:
     void SetTrayIcon(TrayIcon icon);
     void RemoveTrayIcon();
     void StopWorkers();
+    // The main window, made if it was not yet.
+    Kestrin::UI::Dialogs::KNMainDialog& Main() { return *GetMainWindow(); }
+    void MakeNoticeBoxes();
 
     // Owned windows; deleted in the destructor in the order the program
     // always used.

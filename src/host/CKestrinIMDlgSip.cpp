@@ -208,8 +208,11 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     linphone_core_get_balance(g_core);
     linphone_core_vip_received(g_core);
 
-    m_pMainDlg->m_account = m_account;
-    m_pMainDlg->m_password = m_password;
+    // The main window is made at the first login, while the service answers:
+    // the balance asked above lands in it. The progress window paints first.
+    m_pLoginWaitDlg->UpdateWindow();
+    Main().m_account = m_account;
+    Main().m_password = m_password;
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
 
@@ -238,9 +241,10 @@ void CKestrinIMDlg::Logout() {
     }
     // A call still offered ends with the login: its window and the blinking
     // go, and the library's end report for it belongs to no call of the pad.
+    KNMainDialog* main = m_pMainDlg.get();
     if (IsFlashing()) {
-        if (m_pMainDlg->m_pIncomingCall != nullptr) {
-            m_pMainDlg->m_pIncomingCall->HideIncoming();
+        if (main != nullptr && main->m_pIncomingCall != nullptr) {
+            main->m_pIncomingCall->HideIncoming();
         }
         SetFlashing(false);
         m_offeredCallEnding = true;
@@ -256,24 +260,27 @@ void CKestrinIMDlg::Logout() {
     if (page != nullptr) {
         page->m_loggedIn = false;
     }
-    m_pMainDlg->m_historyLoaded = false;
-    if (m_pMainDlg->m_pRechargeFields != nullptr) {
-        m_pMainDlg->m_pRechargeFields->ClearFields();
-    }
-    if (m_pMainDlg->m_pCallPanel != nullptr) {
-        m_pMainDlg->m_pCallPanel->ClearNumberBox();
-    }
-    m_pMainDlg->m_account.Empty();
-    m_pMainDlg->m_downloadedContacts.clear();
-    // The next account must see none of this one's groups.
-    m_pMainDlg->ForgetGroups();
-    // One system-message poll at a time: the next login starts its own.
-    if (m_pMainDlg->m_pThreads != nullptr) {
-        m_pMainDlg->m_pThreads->StopSysMsgPoll();
-    }
-    // The next account must see none of this one's messages.
-    if (m_pMainDlg->m_pSysMsgDialog != nullptr) {
-        m_pMainDlg->m_pSysMsgDialog->ResetForLogout();
+    // Before the first login there is no main window to clear.
+    if (main != nullptr) {
+        main->m_historyLoaded = false;
+        if (main->m_pRechargeFields != nullptr) {
+            main->m_pRechargeFields->ClearFields();
+        }
+        if (main->m_pCallPanel != nullptr) {
+            main->m_pCallPanel->ClearNumberBox();
+        }
+        main->m_account.Empty();
+        main->m_downloadedContacts.clear();
+        // The next account must see none of this one's groups.
+        main->ForgetGroups();
+        // One system-message poll at a time: the next login starts its own.
+        if (main->m_pThreads != nullptr) {
+            main->m_pThreads->StopSysMsgPoll();
+        }
+        // The next account must see none of this one's messages.
+        if (main->m_pSysMsgDialog != nullptr) {
+            main->m_pSysMsgDialog->ResetForLogout();
+        }
     }
     SetTrayIcon(TrayIcon::Offline);
     if (page != nullptr) {
@@ -283,7 +290,9 @@ void CKestrinIMDlg::Logout() {
         linphone_core_clear_proxy_config(g_core);
     }
     WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
-    m_pMainDlg->ShowWindow(SW_HIDE);
+    if (main != nullptr) {
+        main->ShowWindow(SW_HIDE);
+    }
     m_pLoginBKDlg->ShowLoginOrRegister(true);
 }
 
@@ -305,28 +314,28 @@ void CKestrinIMDlg::OnLoginSucceeded() {
     if (g_core != nullptr) {
         g_core->account = m_coreAccount.c_str();
     }
-    m_pMainDlg->SetHeaderName(m_account);
-    m_pMainDlg->Invalidate();
-    if (m_pMainDlg->m_pRechargeFields != nullptr) {
-        m_pMainDlg->m_pRechargeFields->SetAccountField(m_account);
+    Main().SetHeaderName(m_account);
+    Main().Invalidate();
+    if (Main().m_pRechargeFields != nullptr) {
+        Main().m_pRechargeFields->SetAccountField(m_account);
     }
-    if (m_pMainDlg->m_pCallPanel != nullptr) {
-        m_pMainDlg->m_pCallPanel->SetOwnNumber(m_account);
+    if (Main().m_pCallPanel != nullptr) {
+        Main().m_pCallPanel->SetOwnNumber(m_account);
     }
     m_loggedIn = true;
     // Named after the account that logged in: g_user can still hold an
     // earlier account after a login from the registration page.
-    m_pMainDlg->m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
-    m_pMainDlg->m_configDatabase->Open(GetAppDirectory() + "local\\config.db");
+    Main().m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
+    Main().m_configDatabase->Open(GetAppDirectory() + "local\\config.db");
 
-    IMainWindowThreads* threads = m_pMainDlg->m_pThreads;
+    IMainWindowThreads* threads = Main().m_pThreads;
     if (threads != nullptr) {
         threads->StartSysMsgPoll();
     }
     ShowMainWindow();
     // Only once the password is known good: a mistyped number must not get
     // the default groups made on a stranger's account.
-    m_pMainDlg->RefreshGroupTree();
+    Main().RefreshGroupTree();
     if (!m_threadsStarted && threads != nullptr) {
         threads->StartAdvertThreads();
     }
@@ -383,7 +392,8 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         break;
     case StatusKind::EarlyMedia:
     case StatusKind::RemoteRinging:
-        if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+        // The login's own reports come before any main window exists.
+        if (ICallPanel* panel = m_pMainDlg != nullptr ? m_pMainDlg->m_pCallPanel : nullptr) {
             panel->ShowCallState("振铃中...");
         }
         SetTimer(kRingingTimer, 1000, nullptr);
@@ -411,14 +421,14 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
 }
 
 void CKestrinIMDlg::OnCallConnected() {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     if (panel != nullptr) {
         panel->ShowCallState("通话中...");
         panel->SetNumberLock(true);
     }
-    m_pMainDlg->m_inCall = true;
+    Main().m_inCall = true;
     SetFlashing(false);
-    m_pMainDlg->m_callConnected = true;
+    Main().m_callConnected = true;
     SetTimer(kCallTimer, 1000, nullptr);
     // Answered: the ringing check would otherwise outlive the call.
     KillTimer(kRingingTimer);
@@ -433,17 +443,17 @@ void CKestrinIMDlg::OnCallEnding(bool rating) {
         m_declinedCallEnding = false;
         KillTimer(kCallTimer);
         m_callSeconds = 0;
-        m_pMainDlg->m_inCall = false;
-        m_pMainDlg->m_historyLoaded = false;
+        Main().m_inCall = false;
+        Main().m_historyLoaded = false;
         return;
     }
     OnCallEnded("通话结束！", rating);
 }
 
 void CKestrinIMDlg::UpdateCallRecord() {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     if (panel != nullptr) {
-        m_pMainDlg->m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
+        Main().m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
     }
 }
 
@@ -453,7 +463,7 @@ void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
         m_offeredCallEnding = false;
         return;
     }
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     UpdateCallRecord();
     if (panel != nullptr) {
         panel->SetDurationText("00:00:00");
@@ -467,8 +477,8 @@ void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
         panel->KeepCallSeconds(m_callSeconds);
     }
     m_callSeconds = 0;
-    m_pMainDlg->m_inCall = false;
-    m_pMainDlg->m_historyLoaded = false;
+    Main().m_inCall = false;
+    Main().m_historyLoaded = false;
     StartPostCallCountdown();
     if (rating && panel != nullptr) {
         panel->ShowRatingPanel();
@@ -476,7 +486,7 @@ void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
 }
 
 void CKestrinIMDlg::OnCallFailed(const CString& text, bool stateFirst) {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     UpdateCallRecord();
     if (panel != nullptr) {
         if (stateFirst) {
@@ -490,30 +500,30 @@ void CKestrinIMDlg::OnCallFailed(const CString& text, bool stateFirst) {
         panel->ResetCallButtons();
         panel->SetNumberLock(true);
     }
-    m_pMainDlg->m_inCall = false;
+    Main().m_inCall = false;
     StartPostCallCountdown();
     SetFlashing(false);
-    m_pMainDlg->m_historyLoaded = false;
+    Main().m_historyLoaded = false;
 }
 
 void CKestrinIMDlg::OnMissedCalls(int count) {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     if (panel != nullptr) {
         CString text;
         text.Format("您有%d个未接电话", count);
         panel->ShowCallState(text);
     }
-    m_pMainDlg->m_inCall = false;
-    if (m_pMainDlg->m_pIncomingCall != nullptr) {
-        m_pMainDlg->m_pIncomingCall->HideIncoming();
+    Main().m_inCall = false;
+    if (Main().m_pIncomingCall != nullptr) {
+        Main().m_pIncomingCall->HideIncoming();
     }
-    if (m_pMainDlg->m_pTabCtrl != nullptr) {
-        m_pMainDlg->m_pTabCtrl->SelectItem(1);
+    if (Main().m_pTabCtrl != nullptr) {
+        Main().m_pTabCtrl->SelectItem(1);
     }
     SetFlashing(false);
     StartPostCallCountdown();
-    m_pMainDlg->m_historyLoaded = false;
-    m_pMainDlg->m_callConnected = false;
+    Main().m_historyLoaded = false;
+    Main().m_callConnected = false;
 }
 
 // ---- the other callbacks ---------------------------------------------------
@@ -542,15 +552,15 @@ void CKestrinIMDlg::HandleIncomingCall(const char* address) {
     m_declinedCallEnding = false;
     // An earlier call's end look goes first: the ringing call is shown on
     // an idle pad, not across the old call's lines.
-    if (!m_pMainDlg->m_inCall) {
+    if (!Main().m_inCall) {
         ReturnPadToIdle();
     }
-    if (IIncomingCallView* view = m_pMainDlg->m_pIncomingCall) {
+    if (IIncomingCallView* view = Main().m_pIncomingCall) {
         view->SetCaller(number);
         view->ShowIncoming();
     }
     SetFlashing(true);
-    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+    if (ICallPanel* panel = Main().m_pCallPanel) {
         panel->HideRatingPanel();
     }
 }
@@ -568,22 +578,22 @@ void CKestrinIMDlg::StopPostCallCountdown() {
 
 void CKestrinIMDlg::OnIncomingDeclined() {
     m_declinedCallEnding = true;
-    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+    if (ICallPanel* panel = Main().m_pCallPanel) {
         panel->SetNumberLock(true);
     }
-    m_pMainDlg->m_inCall = false;
+    Main().m_inCall = false;
     StartPostCallCountdown();
 }
 
 void CKestrinIMDlg::ReturnPadToIdle() {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     if (panel != nullptr) {
         panel->ReturnToIdle();
     }
     KillTimer(kPostCallTimer);
     m_postCallCountdown = 7;
     m_declinedCallEnding = false;
-    m_pMainDlg->m_callConnected = false;
+    Main().m_callConnected = false;
     if (panel != nullptr) {
         panel->SetNumberLock(false);
     }
@@ -592,7 +602,7 @@ void CKestrinIMDlg::ReturnPadToIdle() {
 void CKestrinIMDlg::HandleCallRefused() {
     // The dial pad already shows "拨号中..." and holds a history row: it
     // must take the failure back.
-    if (ICallPanel* panel = m_pMainDlg->m_pCallPanel) {
+    if (ICallPanel* panel = Main().m_pCallPanel) {
         panel->OnInvitationFailed();
     }
 }
@@ -624,18 +634,18 @@ void CKestrinIMDlg::HandleBalanceText(const CString& text) {
     if (!ValueAfter(text, "remainmoney:", balance)) {
         return;
     }
-    m_pMainDlg->ShowBalance(balance);
+    Main().ShowBalance(balance);
     KillTimer(kBalanceTimer);
     CString level;
     if (ValueAfter(text, "userlevel:", level)) {
-        m_pMainDlg->SetUserLevel(std::atoi(level));
+        Main().SetUserLevel(std::atoi(level));
     }
 }
 
 void CKestrinIMDlg::HandleLevelText(const CString& text) {
     CString level;
     if (ValueAfter(text, ":", level)) {
-        m_pMainDlg->SetUserLevel(std::atoi(level));
+        Main().SetUserLevel(std::atoi(level));
     }
 }
 
@@ -655,7 +665,7 @@ void CKestrinIMDlg::HandleSignInResult(const CString& text) {
     values[2].TrimRight();
     if (values[2] == "0") {
         ShowNotice("签到成功，获赠" + values[0] + "点Vonari点！", "您的余额为" + values[1] + "点");
-        m_pMainDlg->ShowBalance(values[1]);
+        Main().ShowBalance(values[1]);
     } else {
         ShowNotice("您今天已经签到，请明天再来！");
     }
@@ -664,13 +674,13 @@ void CKestrinIMDlg::HandleSignInResult(const CString& text) {
 // ---- timers -------------------------------------------------------------------
 
 void CKestrinIMDlg::OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons) {
-    ICallPanel* panel = m_pMainDlg->m_pCallPanel;
+    ICallPanel* panel = Main().m_pCallPanel;
     ShowNotice(kNoNetwork);
     KillTimer(kCallTimer);
     if (panel != nullptr) {
         panel->ShowCallState(kNoNetwork);
     }
-    m_pMainDlg->m_inCall = false;
+    Main().m_inCall = false;
     if (resetButtons && panel != nullptr) {
         panel->ResetCallButtons();
         panel->Repaint();
@@ -728,7 +738,9 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
             KillTimer(kBalanceTimer);
             m_balanceCountdown = 5;
             // The query is given up: the last balance back, the animation stopped.
-            m_pMainDlg->ShowBalance(m_pMainDlg->m_balanceText);
+            if (m_pMainDlg != nullptr) {
+                m_pMainDlg->ShowBalance(m_pMainDlg->m_balanceText);
+            }
         }
     }
     if (id == kLoginTimer) {

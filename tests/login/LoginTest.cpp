@@ -370,6 +370,42 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_EQ("通话中无法更改用户！", NoticeBox()->GetLine(0));
 }
 
+TEST_F(LoginTest, TheMainWindowIsMadeAtTheFirstLoginAndServesEveryLoginAfter) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    // The login window needs neither the main window nor the notice boxes.
+    Json::Value host = Snapshot(host_.get())["state"];
+    EXPECT_FALSE(host["mainWindowMade"].asBool());
+    EXPECT_FALSE(host["noticeBoxesMade"].asBool());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+
+    LogInAndWait(kDemo, kDemoPassword);
+    EXPECT_TRUE(Snapshot(host_.get())["state"]["mainWindowMade"].asBool());
+    const HWND first = MainWindow()->GetSafeHwnd();
+
+    const struct {
+        const char* account;
+        const char* password;
+    } logins[] = {{kOther, kOtherPassword}, {kDemo, kDemoPassword}};
+    for (const auto& next : logins) {
+        SCOPED_TRACE(next.account);
+        CRect client;
+        MainWindow()->GetClientRect(&client);
+        MainWindow()->ClientToScreen(&client);
+        ASSERT_TRUE(host_->ConfirmSwitchUser(client));
+        KNMessageBox* box = host_->GetLogoutBox();
+        ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
+        ASSERT_TRUE(LoginPage()->IsWindowVisible());
+        EXPECT_FALSE(MainWindow()->IsWindowVisible());
+
+        LogInAndWait(next.account, next.password);
+        // The same window again, showing the new account.
+        EXPECT_EQ(first, MainWindow()->GetSafeHwnd());
+        EXPECT_EQ(next.account, MainWindow()->m_headerName);
+        EXPECT_EQ(next.account, Snapshot(MainWindow())["state"]["account"].asString());
+        EXPECT_FALSE(LoginWindow()->IsWindowVisible());
+    }
+}
+
 TEST_F(LoginTest, ASavedAutoLoginLogsInAtStartWithoutTyping) {
     WriteConfig("state_config", "AutoLogin", "1");
     WriteConfig("user_info", "user", kDemo);

@@ -197,14 +197,13 @@ TEST_F(ProgramTest, AStaleLoginMarkNeitherOutlivesARunNorMisleadsASecondCopy) {
         EXPECT_EQ("0", std::string(ProgramConfig("state_config", "LoginSuccessful")));
     }
     // A mark left up by a copy that ended without a word: the next copy's
-    // login window is what a second copy brings forward, never its hidden
-    // main window.
+    // login window is what a second copy brings forward, never a main window
+    // (which that copy has not even made before its first login).
     WriteProgramConfig([](const char* file) { WriteConfigValueScrambled("state_config", "LoginSuccessful", "1", file); });
     auto first = Start();
     HWND login = first->WaitForWindow("登录", true);
     ASSERT_NE(nullptr, login);
-    HWND main = first->WaitForWindow("Vonari", false);
-    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(nullptr, first->FindWindowTitled("Vonari"));
     EXPECT_EQ("0", std::string(ProgramConfig("state_config", "LoginSuccessful")));
     // Stale again under the running copy: the second copy still goes by what
     // is shown.
@@ -215,7 +214,7 @@ TEST_F(ProgramTest, AStaleLoginMarkNeitherOutlivesARunNorMisleadsASecondCopy) {
     auto second = Start();
     EXPECT_EQ(0, second->WaitForExit());
     EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(login) && ::IsWindowVisible(login); }));
-    EXPECT_FALSE(::IsWindowVisible(main));
+    EXPECT_EQ(nullptr, first->FindWindowTitled("Vonari", true));
     EXPECT_EQ(0, first->Close());
 }
 
