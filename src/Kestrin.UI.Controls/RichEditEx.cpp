@@ -18,6 +18,32 @@ const long kLongestLink = 16 * 1024;
 template <class T>
 using ComPtr = std::unique_ptr<T, Dravo::Drawing::ComRelease>;
 
+std::string WideToAnsi(const std::wstring& text) {
+    const int size = static_cast<int>(text.size());
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0) ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, &ansi[0], bytes, nullptr, nullptr);
+    return ansi;
+}
+
+// A copy of the bitmap a static picture object holds, or null.
+HBITMAP CopyBitmapOf(IOleObject* object) {
+    IDataObject* rawData = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&rawData))) ||
+        rawData == nullptr) {
+        return nullptr;
+    }
+    ComPtr<IDataObject> data(rawData);
+    FORMATETC format{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium))) return nullptr;
+    HBITMAP copy = medium.tymed == TYMED_GDI && medium.hBitmap != nullptr
+                       ? static_cast<HBITMAP>(::CopyImage(medium.hBitmap, IMAGE_BITMAP, 0, 0, 0))
+                       : nullptr;
+    ::ReleaseStgMedium(&medium);
+    return copy;
+}
+
 }  // namespace
 
 const char* const CRichEditEx::kBadBitmapText =
@@ -168,6 +194,52 @@ bool CRichEditEx::InsertPictureFile(const CString& path) {
         return false;
     }
     return InsertBitmap(bitmap);
+}
+
+std::wstring CRichEditEx::WideText() {
+    // In UTF-16 each character is one unit, so positions index it directly.
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT count = SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    if (count <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(count) + 1, L'\0');
+    GETTEXTEX request{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+    const LRESULT got = SendMessage(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request),
+                                    reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+void CRichEditEx::AppendContentOf(CRichEditEx& source) {
+    // Read whole and cut here: a range read in the ANSI code page can lose
+    // the last double-byte characters.
+    const std::wstring text = source.WideText();
+    const long end = static_cast<long>(text.size());
+    auto piece = [&text](long from, long to) {
+        return to > from ? CString(WideToAnsi(text.substr(from, to - from)).c_str()) : CString();
+    };
+    ComPtr<IRichEditOle> ole(source.GetIRichEditOle());
+    const LONG count = ole ? ole->GetObjectCount() : 0;
+    // Objects come in the order of their places; each takes one character.
+    long from = 0;
+    for (LONG i = 0; i < count; ++i) {
+        REOBJECT reo;
+        std::memset(&reo, 0, sizeof reo);
+        reo.cbStruct = sizeof reo;
+        if (FAILED(ole->GetObject(i, &reo, REO_GETOBJ_POLEOBJ))) continue;
+        ComPtr<IOleObject> object(reo.poleobj);
+        if (reo.cp < from || reo.cp >= end) continue;
+        AppendText(piece(from, reo.cp));
+        SetSel(-1, -1);
+        // The copy is the new object's; a picture that cannot be read is left out.
+        if (HBITMAP copy = CopyBitmapOf(object.get())) InsertBitmap(copy);
+        from = reo.cp + 1;
+    }
+    AppendText(piece(from, end));
+}
+
+int CRichEditEx::PictureCount() const {
+    ComPtr<IRichEditOle> ole(GetIRichEditOle());
+    return ole ? static_cast<int>(ole->GetObjectCount()) : 0;
 }
 
 void CRichEditEx::OnLButtonDown(UINT flags, CPoint point) {

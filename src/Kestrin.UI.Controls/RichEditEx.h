@@ -7,6 +7,7 @@
 #include <afx/CString.h>
 
 #include <map>
+#include <string>
 
 class CRichEditEx : public CRichEditCtrl {
 public:
@@ -29,6 +30,10 @@ public:
     bool InsertBitmap(HBITMAP bitmap);
     // False (nothing inserted) when the file is no loadable bitmap.
     bool InsertPictureFile(const CString& path);
+    // Appends another box's text with copies of its pictures in their places.
+    void AppendContentOf(CRichEditEx& source);
+    // Picture objects in the box.
+    int PictureCount() const;
 
     // An address the view may hand to the browser: http:// or https://,
     // nothing else, without blanks, control characters or quotes.
@@ -50,6 +55,8 @@ protected:
 
 private:
     long EndPosition();
+    // The whole text in UTF-16, paragraphs ended by "\r", an object one character.
+    std::wstring WideText();
 
     std::map<CString, CString> m_links;
     CHARFORMATA m_defaultFormat;

@@ -20,6 +20,7 @@ using Kestrin::Data::KNUser;
 using Kestrin::Data::KNUserTeam;
 
 const char* const CContact::kSecretaryName = "Vonari小秘书";
+const char* const CContact::kDeleteFailedText = "联系人删除失败，请重试！";
 
 namespace {
 

@@ -54,6 +54,7 @@ public:
         ID_FRIEND_CALL = 32836
     };
     static const char* const kSecretaryName;  // "Vonari小秘书"
+    static const char* const kDeleteFailedText;
     // Where the tree lies on the page, and its row height.
     static constexpr int kTreeTop = 55;
     static constexpr int kRowHeight = 50;

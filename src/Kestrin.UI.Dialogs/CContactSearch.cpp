@@ -202,7 +202,12 @@ void CContact::OnEditCommand() { EditSelectedContact(); }
 void CContact::DeleteSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
     if (record == nullptr || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
-    mainWindow->m_contactDatabase->DeleteContact(record->user->number);
+    // A contact the book still holds keeps its row: the next refill would
+    // bring it back anyway.
+    if (!mainWindow->m_contactDatabase->DeleteContact(record->user->number)) {
+        mainWindow->ShowHostNotice(kDeleteFailedText);
+        return;
+    }
     // Its record goes with the item.
     m_tree.DeleteItem(record->item);
     --m_contactCount;

@@ -302,9 +302,7 @@ void KNChatDialog::SendChatMessage() {
     historyBox.GetSel(start, end);
     const long from = std::max(0L, end - 2);
 
-    CString text;
-    inputBox.GetWindowText(text);
-    AppendHistory(text);
+    AppendHistory();
 
     historyBox.SetSel(from, -1);
     historyBox.SetSelectionCharFormat(format);
@@ -315,13 +313,15 @@ void KNChatDialog::SendChatMessage() {
     historyBox.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
 }
 
-void KNChatDialog::AppendHistory(const CString& text) {
+void KNChatDialog::AppendHistory() {
     SYSTEMTIME now{};
     AfxGetLocalTime(&now);
     char time[16] = {};
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
     historyBox.AppendText(GetContactName() + "  " + time + "\r\n");
-    historyBox.AppendText(text + "\r\n");
+    // The emoticons go with the words, where they stood.
+    historyBox.AppendContentOf(inputBox);
+    historyBox.AppendText("\r\n");
     historyBox.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
 }
 
@@ -449,15 +449,7 @@ void KNChatDialog::ShowEmoticonPicker() {
     inputBox.SetFocus();
 }
 
-int KNChatDialog::InputPictureCount() const {
-    IRichEditOle* ole = inputBox.GetIRichEditOle();
-    if (ole == nullptr) {
-        return 0;
-    }
-    const int count = ole->GetObjectCount();
-    ole->Release();
-    return count;
-}
+int KNChatDialog::InputPictureCount() const { return inputBox.PictureCount(); }
 
 void KNChatDialog::MaximizeWindow() {
     savedPlacement.length = sizeof savedPlacement;
@@ -736,6 +728,7 @@ void KNChatDialog::PublishProbeState(CProbeWriter& writer) {
     writer.AddRect("history", GetHistoryRect());
     writer.AddRect("input", GetInputRect());
     writer.Add("inputPictures", InputPictureCount());
+    writer.Add("historyPictures", HistoryPictureCount());
     const bool enterChecked =
         sendModeMenu.GetSafeHmenu() != nullptr &&
         (sendModeMenu.GetMenuState(ID_SEND_BY_ENTER, MF_BYCOMMAND) & MF_CHECKED) != 0;

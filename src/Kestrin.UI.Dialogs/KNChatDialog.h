@@ -110,6 +110,8 @@ public:
     const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
     // Pictures in the input box.
     int InputPictureCount() const;
+    // Pictures in the history box.
+    int HistoryPictureCount() const { return historyBox.PictureCount(); }
 
     IKNChatHost* mainWindow = nullptr;
 
@@ -118,7 +120,8 @@ protected:
     void CreateButtons();
     void LayoutControls();
     void LoadSkinImages();
-    void AppendHistory(const CString& text);
+    // The header, then the input's text and pictures.
+    void AppendHistory();
     void ShowMessage(const char* text);
     bool InSplitterZone(const CPoint& point) const;
     // The 1-pixel line across the history box's width, drawn over the

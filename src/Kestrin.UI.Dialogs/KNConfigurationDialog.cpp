@@ -207,18 +207,38 @@ void KNConfigurationDialog::CheckForUpdate() {
             if (still && *still) ShowNotice(text);
         });
     };
+    // The thread's last act hands its release to this thread, which runs it
+    // only after this call has stored the thread.
+    const unsigned launch = ++m_lastLaunch;
+    auto ended = [this, alive, launch] {
+        AfxRunOnUiThread([this, alive, launch] {
+            std::shared_ptr<bool> still = alive.lock();
+            if (still && *still) ReleaseUpdaterThread(launch);
+        });
+    };
     // Each launch has its own copy of the texts: a second click cannot change
     // what the first thread starts.
     try {
-        m_updaterThreads.emplace_back([folder, parameters, notice] { RunUpdaterThread(folder, parameters, notice); });
+        m_updaterThreads.emplace(launch, std::thread([folder, parameters, notice, ended] {
+                                     RunUpdaterThread(folder, parameters, notice);
+                                     ended();
+                                 }));
     } catch (const std::system_error&) {
         ShowNotice(kUpdaterFailedText);
     }
 }
 
+void KNConfigurationDialog::ReleaseUpdaterThread(unsigned launch) {
+    const auto found = m_updaterThreads.find(launch);
+    if (found == m_updaterThreads.end()) return;
+    // Its work is done: the join waits only for the thread's exit.
+    if (found->second.joinable()) found->second.join();
+    m_updaterThreads.erase(found);
+}
+
 void KNConfigurationDialog::JoinUpdaterThreads() {
-    for (std::thread& t : m_updaterThreads) {
-        if (t.joinable()) t.join();
+    for (auto& launch : m_updaterThreads) {
+        if (launch.second.joinable()) launch.second.join();
     }
     m_updaterThreads.clear();
 }
@@ -337,6 +357,7 @@ void KNConfigurationDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("autoRun", autoRun);
     writer.Add("autoLogin", autoLogin);
     writer.Add("upgradePage", m_panels[0].m_state == Dravo::UI::DRControl::Normal);
+    writer.Add("updaterThreads", static_cast<int>(m_updaterThreads.size()));
 }
 
 }  // namespace Dialogs

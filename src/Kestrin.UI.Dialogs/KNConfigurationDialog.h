@@ -15,6 +15,7 @@
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     // manager looks for the skins. Written when the window is made, and by
     // the host at start, which makes this window only at the first login.
     static void RecordAppDirectory();
+    // Launch threads not yet released (still running, or ended a moment ago).
+    size_t UpdaterThreadCount() const { return m_updaterThreads.size(); }
 
     bool autoRun = false;
     bool autoLogin = false;
@@ -95,12 +98,15 @@ private:
     void TellLoginPage(bool on);
     void ShowNotice(const CString& text);
     void JoinUpdaterThreads();
+    void ReleaseUpdaterThread(unsigned launch);
 
     // This press could not remove the Run value: the box stays ticked.
     bool m_runRemovalFailed = false;
     // This press switched auto-login off.
     bool m_autoLoginSwitchedOff = false;
-    std::vector<std::thread> m_updaterThreads;
+    // Each launch's thread under its number, released as soon as it ends.
+    std::map<unsigned, std::thread> m_updaterThreads;
+    unsigned m_lastLaunch = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

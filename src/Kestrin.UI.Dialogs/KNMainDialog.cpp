@@ -19,6 +19,7 @@
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/ConfigFile.h"
 #include "core/KNConfClient.h"
+#include "core/MoneyText.h"
 #include "core/ServiceSettings.h"
 #include "core/StartupTrace.h"
 #include "core/VolumeControl.h"
@@ -464,13 +465,10 @@ void KNMainDialog::OnContactSyncFinished() {
     ++m_syncsFinished;
 }
 
-void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, int balance) {
+void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) {
     m_signInRunning = false;
-    if (balanceRead) {
-        CString money;
-        money.Format("%d", balance);
-        ShowBalance(money);
-    }
+    // Written as the SIP server's balance text is: to the fen, never rounded.
+    if (balanceRead) ShowBalance(MoneyText(balanceFen));
     if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
     EndSignInWaiting();
 }

@@ -163,7 +163,7 @@ public:
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
-    void OnSignInResult(const CString& text, bool balanceRead, int balance) override;
+    void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.

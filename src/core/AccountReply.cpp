@@ -3,8 +3,17 @@
 #include "core/TextConversion.h"
 
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Ten thousand billion yuan: far above any balance, and a double still holds
+// each fen of it.
+constexpr long long kLargestYuan = 10000000000000LL;
+
+}  // namespace
 
 AccountReply::AccountReply(const AccountRequestOutcome& outcome, const std::string& utf8Body) {
     if (!outcome.Succeeded() || utf8Body.empty()) return;
@@ -51,6 +60,23 @@ bool AccountReply::WholeNumber(const Json::Value& object, const char* key, int* 
         return false;
     }
     *value = static_cast<int>(d);  // "%d" of the whole part
+    return true;
+}
+
+bool AccountReply::Fen(const Json::Value& object, const char* key, long long* fen) {
+    if (!object.isObject()) return false;
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    if (member == nullptr || member->isBool() || !member->isNumeric()) return false;
+    if (member->isInt64()) {
+        const long long yuan = member->asInt64();
+        if (yuan > kLargestYuan || yuan < -kLargestYuan) return false;
+        *fen = yuan * 100;
+        return true;
+    }
+    // A double carries every fen only below about 2^53 fen; NaN fails here too.
+    const double yuan = member->asDouble();
+    if (!(yuan <= static_cast<double>(kLargestYuan) && yuan >= -static_cast<double>(kLargestYuan))) return false;
+    *fen = std::llround(yuan * 100.0);
     return true;
 }
 

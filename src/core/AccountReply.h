@@ -29,6 +29,9 @@ public:
     // A number that fits an int, cut to its whole part; false when the member
     // is missing, no number or out of range.
     static bool WholeNumber(const Json::Value& object, const char* key, int* value);
+    // An amount of yuan as a number, in fen rounded to the nearest; false when
+    // the member is missing, no number, or too large to keep every fen.
+    static bool Fen(const Json::Value& object, const char* key, long long* fen);
     // An array member, or null when it is missing or no array.
     static const Json::Value* Array(const Json::Value& object, const char* key);
 

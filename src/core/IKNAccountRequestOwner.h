@@ -40,5 +40,5 @@ public:
     virtual void OnContactSyncFinished() {}
     // A sign-in ended: show the text for 5 seconds, take the balance when one
     // was read, and let the sign-in button work again.
-    virtual void OnSignInResult(const CString& text, bool balanceRead, int balance) {}
+    virtual void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) {}
 };

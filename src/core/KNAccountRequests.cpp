@@ -232,7 +232,7 @@ SignInResult KNAccountRequests::SignIn() const {
     const CString answer = AccountReply::Text(root, "result");
     const bool refused = refusedByStatus || answer == "failed";
     if (!refused) {
-        result.balanceRead = AccountReply::WholeNumber(root, "balance", &result.balance);
+        result.balanceRead = AccountReply::Fen(root, "balance", &result.balanceFen);
     }
     result.text = AccountReply::Text(root, "text");
     if (result.text.IsEmpty()) {

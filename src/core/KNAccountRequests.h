@@ -34,7 +34,7 @@ struct GroupQuery {
 struct SignInResult {
     CString text;
     bool balanceRead = false;
-    int balance = 0;  // whole yuan
+    long long balanceFen = 0;
 };
 
 class KNAccountRequests {

@@ -178,7 +178,7 @@ TEST_F(AccountReplies, ChineseArrivesInGbkHoweverItIsSpelled) {
     const SignInResult signIn = requests.SignIn();
     EXPECT_STREQ("癨三\r\n家人", signIn.text);
     EXPECT_TRUE(signIn.balanceRead);
-    EXPECT_EQ(13, signIn.balance);  // "%d" cuts
+    EXPECT_EQ(1390, signIn.balanceFen);
 }
 
 TEST_F(AccountReplies, ASlowServerOrAnUntrustedOneFailsTheRequest) {

@@ -86,11 +86,11 @@ void RecordingOwner::OnContactsDownloaded(ContactList contacts) {
 
 void RecordingOwner::OnContactSyncFinished() { calls.push_back({"sync finished", GetCurrentThreadId()}); }
 
-void RecordingOwner::OnSignInResult(const CString& text, bool read, int value) {
+void RecordingOwner::OnSignInResult(const CString& text, bool read, long long fen) {
     calls.push_back({"sign-in", GetCurrentThreadId()});
     signText = text;
     balanceRead = read;
-    balance = value;
+    balanceFen = fen;
 }
 
 size_t RecordingOwner::Count(const std::string& what) const {

@@ -57,13 +57,13 @@ public:
     std::vector<ContactList> downloads;
     CString signText;
     bool balanceRead = false;
-    int balance = -1;
+    long long balanceFen = -1;
 
     AccountSession GetAccountSession() override { return session; }
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
-    void OnSignInResult(const CString& text, bool read, int value) override;
+    void OnSignInResult(const CString& text, bool read, long long fen) override;
 
     size_t Count(const std::string& what) const;
     // Every call came on the thread that runs the interface queue.

@@ -231,9 +231,9 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
         std::string fault;  // none when empty
         const char* text;   // a part of the text shown
         bool balanceRead;
-        int balance;
+        long long balanceFen;
     } cases[] = {
-        {"signed in", "", "签到成功", true, 13},  // 12.50 + 0.50 yuan
+        {"signed in", "", "签到成功", true, 1300},  // 12.50 + 0.50 yuan
         {"refused", "\"mode\":\"failure_text\",\"text\":\"今天已经签到3次了\"", "今天已经签到3次了", false, 0},
         {"refused with a balance",
          "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99,"
@@ -244,7 +244,7 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
         // A granted sign-in is told as one, also without a text; a refusal
         // keeps its own words whatever its status.
         {"granted without a text", "\"mode\":\"missing_fields\",\"fields\":[\"text\"]",
-         KNAccountRequests::kSignInDoneText, true, 13},
+         KNAccountRequests::kSignInDoneText, true, 1300},
         {"granted with only a result",
          "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"success\\\"}\"",
          KNAccountRequests::kSignInDoneText, false, 0},
@@ -277,7 +277,7 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
         EXPECT_NE(-1, owner.signText.Find(c.text)) << owner.signText.GetString();
         EXPECT_EQ(c.balanceRead, owner.balanceRead);
         if (c.balanceRead) {
-            EXPECT_EQ(c.balance, owner.balance);
+            EXPECT_EQ(c.balanceFen, owner.balanceFen);
         }
         // The next sign-in may start once this one has delivered.
         EXPECT_TRUE(WaitFor([&] { return !workers.IsSignInRunning(); }));

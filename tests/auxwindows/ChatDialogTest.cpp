@@ -79,6 +79,34 @@ protected:
 
 std::string Header(const char* name, const char* time) { return std::string(name) + "  " + time + "\r\n"; }
 
+// A rich edit's text in the program's code page with '*' for each picture
+// object.
+std::string WithPicturesMarked(CRichEditEx& box) {
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT count = box.SendMessage(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    std::wstring text(static_cast<size_t>(count > 0 ? count : 0) + 1, L'\0');
+    GETTEXTEX request{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+    const LRESULT got =
+        box.SendMessage(EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    IRichEditOle* ole = box.GetIRichEditOle();
+    if (ole != nullptr) {
+        for (LONG i = 0; i < ole->GetObjectCount(); ++i) {
+            REOBJECT reo{};
+            reo.cbStruct = sizeof reo;
+            if (SUCCEEDED(ole->GetObject(i, &reo, REO_GETOBJ_NO_INTERFACES)) && reo.cp >= 0 &&
+                reo.cp < static_cast<LONG>(text.size())) {
+                text[static_cast<size_t>(reo.cp)] = L'*';
+            }
+        }
+        ole->Release();
+    }
+    std::string gbk(text.size() * 2 + 1, '\0');
+    gbk.resize(static_cast<size_t>(::WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()),
+                                                          &gbk[0], static_cast<int>(gbk.size()), nullptr, nullptr)));
+    return gbk;
+}
+
 }  // namespace
 
 TEST_F(ChatDialogTest, OpensAsTheMainWindowMakesIt) {
@@ -385,6 +413,49 @@ TEST_F(ChatDialogTest, FaceThirtyFiveGoesIntoTheInputBox) {
     EXPECT_EQ(1, chat->InputPictureCount());
     EXPECT_EQ(1, Probe(h)["state"]["inputPictures"].asInt());
     EXPECT_EQ(Input(), ::GetFocus());
+}
+
+TEST_F(ChatDialogTest, SendCopiesThePickedEmoticonsIntoTheHistoryWhereTheyStood) {
+    FixedClock clock(CTime(2024, 5, 6, 10, 20, 30).GetTime());
+    CScopedSeam<IClock> seam(&clock);
+    // Each message: words typed and '*' where face 35 is picked, in order.
+    const char* const messages[] = {"看*好", "**", "*", "hi*", "没有表情", "*一*二*", "上*\r\n*下"};
+    auto pickFace = [&] {
+        WhenOpens(FindPicker, [](HWND picker) {
+            const POINT cell = FaceCellCentre(2, 4);
+            ::PostMessageA(picker, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
+            ::PostMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        });
+        PressIconButton(KNChatDialog::FaceButton);
+        PumpPending();
+    };
+    std::string history;
+    int pictures = 0;
+    for (const char* message : messages) {
+        SCOPED_TRACE(message);
+        CRichEditEx& input = chat->GetInputBox();
+        int picked = 0;
+        for (const char* p = message; *p != '\0';) {
+            if (*p == '*') {
+                pickFace();
+                ASSERT_EQ(++picked, chat->InputPictureCount());
+                ++p;
+                continue;
+            }
+            // One character (GBK takes two bytes, a line break two) at the
+            // caret, after the pictures.
+            const int size = static_cast<unsigned char>(*p) >= 0x80 || *p == '\r' ? 2 : 1;
+            input.SetSel(-1, -1);
+            input.ReplaceSel(std::string(p, size).c_str(), TRUE);
+            p += size;
+        }
+        ClickButton(KNChatDialog::SendButton);
+        pictures += picked;
+        EXPECT_EQ(0, chat->InputPictureCount());
+        EXPECT_EQ(pictures, Probe(h)["state"]["historyPictures"].asInt());
+        history += "小明  10:20:30\r\n" + std::string(message) + "\r\n";
+        EXPECT_EQ(history, WithPicturesMarked(chat->GetHistoryBox()));
+    }
 }
 
 TEST_F(ChatDialogTest, AMissingFaceCannotBePicked) {

@@ -27,6 +27,13 @@ int StoredBalanceFen(const char* account) {
     return Services().GetJson(std::string("/state/account?number=") + account)["balance_fen"].asInt();
 }
 
+// Fen as the SIP server writes a balance: "13.50".
+std::string YuanText(int fen) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d", fen / 100, fen % 100);
+    return text;
+}
+
 // The "text" of the stand-in's last sign-in reply, in the program's code page.
 std::string LastSignInReplyText() {
     const std::vector<Json::Value> requests = Services().RequestsFor("account", "/Application/sign.do");
@@ -167,8 +174,8 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     ASSERT_EQ(4u, waiting.size());
     EXPECT_TRUE(waiting[2].asInt() <= waiting[0].asInt() || waiting[3].asInt() <= waiting[1].asInt())
         << waiting.toStyledString();
-    // The balance shown is the service's, in whole yuan.
-    EXPECT_EQ(std::to_string((before + 50) / 100), ProbeMain()["state"]["balance"].asString());
+    // The balance shown is the service's, to the fen.
+    EXPECT_EQ(YuanText(before + 50), ProbeMain()["state"]["balance"].asString());
     SaveShotIfAsked(MainHwnd(), "credit-sign-result");
 
     // Two more a day are paid, then the service refuses.
@@ -182,7 +189,7 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     ASSERT_FALSE(refusal.empty());
     EXPECT_NE(text, refusal);
     EXPECT_EQ(refusal, std::string(sign->GetShownResult()));
-    EXPECT_EQ(std::to_string(paid / 100), ProbeMain()["state"]["balance"].asString());
+    EXPECT_EQ(YuanText(paid), ProbeMain()["state"]["balance"].asString());
 
     // A reply that is no JSON.
     ASSERT_TRUE(Services().AddFault(
@@ -197,6 +204,51 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
     EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
     EXPECT_FALSE(Shown(sign->m_lines[1]));
+}
+
+TEST_F(CreditPageTest, TheSignedInBalanceIsShownToTheFen) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    OpenCreditTab();
+    // The SIP server's text at login is the form every balance takes.
+    EXPECT_EQ(YuanText(StoredBalanceFen(kAccount)), ProbeMain()["state"]["balance"].asString());
+
+    const struct {
+        const char* balance;  // as the reply's JSON writes it
+        const char* shown;    // afterwards; "" when the last one stays
+    } cases[] = {
+        {"12.5", "12.50"},
+        {"13.5", "13.50"},  // a 0.50 reward on 13.00
+        {"12.75", "12.75"},
+        {"0", "0.00"},
+        {"0.5", "0.50"},
+        {"12", "12.00"},
+        {"7.1", "7.10"},
+        {"2147483648", "2147483648.00"},  // beyond an int
+        {"123456789.01", "123456789.01"},
+        {"-0.5", "-0.50"},
+        {"-12.75", "-12.75"},
+        {"1e300", ""},       // no balance at all: the last one stays
+        {"\"12.50\"", ""},  // a text is no number
+        {"true", ""},
+    };
+    std::string last = ProbeMain()["state"]["balance"].asString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.balance);
+        ASSERT_TRUE(Services().ReplaceBody("account", "/Application/sign.do",
+                                           std::string("{\"result\":\"success\",\"balance\":") + c.balance +
+                                               ",\"text\":\"ok\"}"));
+        SignInAndWait();
+        ASSERT_EQ("ok", std::string(SignPanel()->GetShownResult()));
+        if (*c.shown != '\0') last = c.shown;
+        EXPECT_EQ(last, ProbeMain()["state"]["balance"].asString());
+        EXPECT_EQ(last, std::string(Main()->m_balancePanel.m_text));
+    }
+    Services().ReplaceBody("account", "/Application/sign.do",
+                           "{\"result\":\"success\",\"balance\":13.5,\"text\":\"ok\"}");
+    SignInAndWait();
+    SaveShotIfAsked(MainHwnd(), "credit-balance-to-the-fen");
 }
 
 TEST_F(CreditPageTest, APanelClickDuringTheMainWindowsSignInSendsNothingMore) {

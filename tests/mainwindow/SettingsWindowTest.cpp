@@ -257,6 +257,40 @@ TEST_F(SettingsWindowTest, TheUpdateCheckStartsTheUpdaterBesideTheProgram) {
     EXPECT_EQ("升级程序启动失败", Notice());
 }
 
+TEST_F(SettingsWindowTest, EachUpdateLaunchIsReleasedWhenItEnds) {
+    MakeHost();
+    OpenSettings();
+    LaunchRecorder shell;
+    CScopedSeam<IShellLauncher> seam(&shell);
+    ClickAt(SettingsHwnd(), 50, 145);  // the upgrade page
+    const POINT update{320, 150};
+    auto threadsHeld = [&] { return Snapshot(SettingsHwnd())["state"]["updaterThreads"].asInt(); };
+    // Missing, started, refused: each way a launch ends lets its thread go.
+    const struct {
+        const char* what;
+        bool updaterThere;
+        INT_PTR shellAnswer;
+        int clicks;
+    } cases[] = {
+        {"no updater", false, 42, 3},
+        {"started", true, 42, 5},
+        {"refused by the shell", true, SE_ERR_ACCESSDENIED, 2},
+    };
+    size_t launches = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.updaterThere) std::ofstream(ProgramFolder() + "VUpdate.exe", std::ios::binary) << "MZ";
+        shell.answer = c.shellAnswer;
+        for (int i = 0; i < c.clicks; ++i) ClickAt(SettingsHwnd(), update.x, update.y);
+        if (c.updaterThere) launches += c.clicks;
+        ASSERT_TRUE(PumpUntil([&] { return shell.Count() == launches; }, 15000));
+        ASSERT_TRUE(PumpUntil([&] { return threadsHeld() == 0; }, 15000))
+            << threadsHeld() << " of " << c.clicks << " launches still held";
+        EXPECT_EQ(0u, Settings()->UpdaterThreadCount());
+        HideNotice();
+    }
+}
+
 TEST_F(SettingsWindowTest, TheProgramFolderIsRecordedOnlyForVonariExe) {
     MakeHost();
     // This program is not called vonari.exe: the key is written, empty.

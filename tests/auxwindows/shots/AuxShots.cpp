@@ -1,5 +1,5 @@
 // Pictures of the account and auxiliary windows for people to judge the look:
-// the chat window empty, talking, with its send-mode menu, maximised and
+// the chat window empty, talking, with an emoticon sent, with its send-mode menu, maximised and
 // with its splitter moved; the emoticon picker with a hovered face; the
 // profile window at the top and scrolled; the notice pop-up and the
 // friend-request form; the web advertisement window.
@@ -69,6 +69,11 @@ bool ChatWindow() {
     MoveTo(h, 60, 12);  // over the link
     Settle(h);
     ok = Shot(h, "aux-chat-talk.png") && ok;
+    // Sent: the emoticon goes with the words.
+    chat->SendChatMessage();
+    ::SetWindowTextA(chat->GetInputBox().GetSafeHwnd(), "明天呢");
+    Settle(h);
+    ok = Shot(h, "aux-chat-emoticon-sent.png") && ok;
 
     bool menuShot = false;
     WhenOpens(FindPopupMenu, [&menuShot](HWND menu) {
