@@ -89,8 +89,8 @@ void CallingTest::StartLoggedIn() {
     ASSERT_EQ(Kestrin::UI::Dialogs::KNMainDialog::DialTab, Main()->GetSelectedTab());
     ASSERT_TRUE(::IsWindowVisible(PadHwnd()));
     // The login's contact download fills the new book from its own thread:
-    // a contact a test adds with one of the account's numbers must come
-    // after it, or the book's key refuses the test's.
+    // the contacts a test adds come after it, so that it cannot refuse them
+    // or add to the book under the test.
     ASSERT_TRUE(PumpUntil([this] { return !Main()->m_accountWorkers->IsContactSyncRunning(); }, kWaitMs))
         << "the login's contact download never ended";
     PumpPending();
@@ -350,6 +350,9 @@ void CallingTest::AddContact(const char* name, const char* phone, const char* ar
     contact.name = Gbk(name);
     contact.phone = phone;
     contact.area = Gbk(area);
+    // The login's download may have brought the same number under its own
+    // name and home: the test's contact replaces it.
+    Main()->m_contactDatabase->DeleteContact(contact.phone);
     ASSERT_TRUE(Main()->m_contactDatabase->AddContact(contact));
 }
 

@@ -98,7 +98,7 @@ TEST_F(DialPadHand, EnterKeepsItsRefusalAndShiftedDigitsAreLookedUpAsTyped) {
     for (const ShiftCase& c : shifted) {
         SCOPED_TRACE(c.keys);
         ASSERT_TRUE(TypeInto(Box(), c.typed));
-        ASSERT_TRUE(WaitNumber(c.typed));
+        ASSERT_TRUE(WaitNumber(c.typed)) << Number();
         ASSERT_TRUE(hand_.Key(c.keys));
         ASSERT_TRUE(WaitNumber(c.holds)) << Number();
         const Json::Value state = Probe(pad_)["state"];
