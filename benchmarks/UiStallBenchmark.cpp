@@ -1,12 +1,15 @@
 // Prints the user-interface thread's longest stall while the program talks to
 // an account service that answers every request 5 s late: a login, the
-// credit page's sign-in, a recharge, a call's rating and a new call group.
+// credit page's sign-in, a recharge, a call's rating and a new call group;
+// and, when the conference stand-in runs, a conference start while it takes
+// no connection for 5 s.
 // A thread hands the user-interface queue a closure every 10 ms; the largest
 // gap between two that ran is the stall. Run under the stand-ins
 // (docs/performance.md), which pass their ready file in VONARI_STANDINS_READY.
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
@@ -254,13 +257,43 @@ int main() {
     record("group save");
     ::KillTimer(nullptr, dismiss);
 
+    // A conference start while the conference service takes no connection
+    // for 5 s (the stand-ins run without it: the step is left out).
+    Kestrin::UI::Dialogs::KNCallFriendGroupDialog* conference = main->m_pCallFriendGroupDialog.get();
+    if (standIns.Post("/conference/hold", R"({"hold": true})") == 200) {
+        conference->LoadGroup("家人");
+        conference->ShowWindow(SW_SHOW);
+        PumpPending();
+        Json::Value state;
+        std::istringstream(CProbe::Snapshot(conference->GetSafeHwnd())) >> state;
+        meter.Begin();
+        std::thread release([&standIns] {
+            std::this_thread::sleep_for(std::chrono::seconds(kDelaySeconds));
+            standIns.Post("/conference/hold", R"({"hold": false})");
+        });
+        for (const Json::Value& control : state["state"]["controls"]) {
+            if (control["kind"].asString() == "button" &&
+                control["index"].asInt() == Kestrin::UI::Dialogs::KNCallFriendGroupDialog::StartButton) {
+                const Json::Value& r = control["rect"];
+                Click(conference->GetSafeHwnd(), CRect(r[0].asInt(), r[1].asInt(), r[2].asInt(), r[3].asInt()));
+            }
+        }
+        const bool started = PumpUntil([&] { return conference->running.load(); }, 60000);
+        release.join();
+        if (!started) return 1;
+        // The ticks held back meanwhile run now and show the gap.
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(500);
+        PumpUntil([&] { return Clock::now() >= until; }, 1000);
+        record("conference start");
+    }
+
     std::printf("user-interface thread's longest stall, account service answering after %d s\n", kDelaySeconds);
     double worst = 0;
     for (const Step& step : steps) {
-        std::printf("  %-11s %8.1f ms\n", step.name, step.worst);
+        std::printf("  %-16s %8.1f ms\n", step.name, step.worst);
         worst = (std::max)(worst, step.worst);
     }
-    std::printf("  %-11s %8.1f ms\n", "overall", worst);
+    std::printf("  %-16s %8.1f ms\n", "overall", worst);
 
     standIns.ClearFaults();
     LinphoneCore* core = g_core;

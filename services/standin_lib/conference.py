@@ -3,6 +3,7 @@ an RC4-encrypted body, the keystream restarted for every message."""
 
 import copy
 import os
+import select
 import socket
 import socketserver
 import struct
@@ -169,6 +170,12 @@ class ConferenceService:
         self.reset()
         self.server = None
         self.thread = None
+        # While connections are held: the service's own connections that
+        # fill the listening socket's queue, and their addresses.
+        self.hold_lock = threading.Lock()
+        self.holding = False
+        self.fillers = []
+        self.filler_peers = set()
 
     def known(self, number):
         # The shared state also holds accounts registered while running.
@@ -179,6 +186,8 @@ class ConferenceService:
     # -- control --------------------------------------------------------
 
     def reset(self):
+        if getattr(self, "server", None) is not None:
+            self.hold_connections(False)
         with self.lock:
             self.script = copy.deepcopy(self.base_script)
             self.next_number = self.first_number
@@ -249,6 +258,41 @@ class ConferenceService:
                 closed += 1
         return closed
 
+    def hold_connections(self, hold):
+        """Stops or resumes taking connections. Held, the service accepts
+        nothing and fills its listening queue with connections of its own,
+        so the system drops a client's SYN and the client's connect waits,
+        as toward a server that does not answer. Resumed, that connect
+        completes at its next SYN. Answers how many fill the queue."""
+        with self.hold_lock:
+            if hold and not self.holding:
+                self.holding = True
+                # serve_forever returns; the socket goes on listening.
+                self.server.shutdown()
+                self.thread.join(5)
+                address = self.server.server_address
+                for _ in range(1024):
+                    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                    s.setblocking(False)
+                    s.connect_ex(address)
+                    if not select.select([], [s], [], 1.0)[1]:
+                        # The queue is full: this SYN was dropped.
+                        s.close()
+                        break
+                    self.fillers.append(s)
+                    self.filler_peers.add("%s:%d" % s.getsockname()[:2])
+                self.log.write({"kind": "hold", "party": self.name, "held": True,
+                                "fillers": len(self.fillers)})
+            elif not hold and self.holding:
+                self.holding = False
+                self._serve()
+                # The fillers are taken off the queue and closed unlogged.
+                for s in self.fillers:
+                    s.close()
+                self.fillers = []
+                self.log.write({"kind": "hold", "party": self.name, "held": False})
+            return len(self.fillers)
+
     # -- server ---------------------------------------------------------
 
     def listen(self, port, host="127.0.0.1"):
@@ -263,13 +307,20 @@ class ConferenceService:
             allow_reuse_address = True
 
         self.server = Server((host, port), Handler)
+        self._serve()
+        return self.server.server_address[1]
+
+    def _serve(self):
         self.thread = threading.Thread(target=self.server.serve_forever,
                                        kwargs={"poll_interval": 0.1}, name="conference",
                                        daemon=True)
         self.thread.start()
-        return self.server.server_address[1]
 
     def stop(self):
+        with self.hold_lock:
+            for s in self.fillers:
+                s.close()
+            self.fillers = []
         if self.server:
             self.server.shutdown()
             self.server.server_close()
@@ -291,6 +342,10 @@ class ConferenceService:
         return data
 
     def serve_connection(self, sock, peer):
+        if peer in self.filler_peers:
+            self.filler_peers.discard(peer)
+            sock.close()
+            return
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         conn = Connection(self, sock, peer)
         with self.lock:

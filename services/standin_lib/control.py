@@ -91,6 +91,11 @@ class Control:
                 return 200, {"sent": conf.push(data)}
             if (method, path) == ("POST", "/conference/close"):
                 return 200, {"closed": conf.close_connections()}
+            if (method, path) == ("POST", "/conference/hold"):
+                hold = data.get("hold", True)
+                if not isinstance(hold, bool):
+                    raise ValueError("hold must be true or false")
+                return 200, {"held": hold, "fillers": conf.hold_connections(hold)}
             if (method, path) == ("POST", "/conference/drop"):
                 own = data.get("own_number")
                 if not isinstance(own, str) or not own:

@@ -1,3 +1,5 @@
+import select
+import socket
 import struct
 import time
 import unittest
@@ -237,6 +239,32 @@ class ConferenceServiceTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: [r["reason"] for r in helpers.read_log(
             self.log, "disconnect")] == ["closed by the control"] * 3))
         self.assertEqual(control(self.s, "GET", "/conference/state")[1]["conferences"], [])
+
+    def test_held_connections_wait_until_resumed(self):
+        before = self.client()
+        status, answer = control(self.s, "POST", "/conference/hold", {"hold": True})
+        self.assertEqual(status, 200)
+        self.assertGreater(answer["fillers"], 0)
+        # A connect now waits: the system drops its SYN.
+        waiting = socket.socket()
+        waiting.setblocking(False)
+        waiting.connect_ex(("127.0.0.1", self.port))
+        self.assertEqual(select.select([], [waiting], [], 1.5)[1], [])
+        # A connection taken before the hold still answers.
+        self.assertEqual(self.start(before, [DEMO, "1361"])[2], 0)
+        self.assertEqual(control(self.s, "POST", "/conference/hold", {"hold": False}),
+                         (200, {"held": False, "fillers": 0}))
+        # The waiting connect completes at its next SYN and is served, the fillers are not.
+        self.assertNotEqual(select.select([], [waiting], [], 10)[1], [])
+        self.assertEqual(waiting.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR), 0)
+        waiting.setblocking(True)
+        c = ConfClient.__new__(ConfClient)
+        c.key, c.sock = helpers.SERVICE["conference_key"].encode(), waiting
+        self.clients.append(c)
+        self.assertEqual(self.start(c, ["13900139000", "1362"])[2], 0)
+        # The one taken before and the one that waited.
+        self.assertEqual(len(helpers.read_log(self.log, "connect")), 2)
+        self.assertEqual(control(self.s, "POST", "/conference/hold", {"hold": 1})[0], 400)
 
     def read_to_close(self, c):
         """Every byte the server sends until it closes the connection."""

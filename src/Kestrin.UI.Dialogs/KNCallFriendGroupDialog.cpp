@@ -79,6 +79,7 @@ KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
     // A save under way is abandoned: its result has no window to go to.
     m_alive.reset();
     m_saveWorker.Stop();
+    m_startWorker.Stop();
 }
 
 void KNCallFriendGroupDialog::DoDataExchange(CDataExchange* dx) {
@@ -357,6 +358,8 @@ void KNCallFriendGroupDialog::OpenPicker() {
 
 void KNCallFriendGroupDialog::StartConference() {
     if (mainWindow == nullptr) return;
+    // The press before is still connecting, and the busy picture says so.
+    if (m_startWorker.Busy()) return;
     if (mainWindow->m_inCall) {
         ShowStatus("正在通话，不能发起会议！", 5);
         return;
@@ -386,16 +389,59 @@ void KNCallFriendGroupDialog::StartConference() {
         return;
     }
     KNConfClient* client = mainWindow->ConferenceClient();
-    if (client == nullptr || client->Connect() != 0 || client->Start(list) != 0) {
+    if (client == nullptr) {
         ShowStatus("发起群呼失败", 5);
         return;
     }
-    if (m_busyAnimation.GetSafeHwnd() != nullptr) {
-        m_busyAnimation.ShowWindow(SW_SHOW);
-        if (m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_CONFERENCE_GIF), "gif")) m_busyAnimation.Draw();
+    // The previous connection ends now, as a new connect always ended it;
+    // its receive thread stops at its stop event.
+    client->CloseThreadHandle();
+    // The connect may wait on the network for the whole time-out: a worker
+    // makes it, and the window shows that it is busy meanwhile.
+    ShowBusyAnimation();
+    const CString account = mainWindow->m_account;
+    const unsigned loadGeneration = m_loadGeneration;
+    std::weak_ptr<bool> alive = m_alive;
+    m_startWorker.Post([this, alive, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
+        int error = 0;
+        KNConfClient::Opened conn = KNConfClient::Open(abortEvent, &error);
+        return [this, alive, conn, list, account, loadGeneration] {
+            if (!alive.expired()) OnConnected(conn, list, account, loadGeneration);
+        };
+    });
+}
+
+void KNCallFriendGroupDialog::OnConnected(KNConfClient::Opened conn, const std::vector<CString>& list,
+                                          const CString& account, unsigned loadGeneration) {
+    // Logged out, or another group loaded, since the press: nothing goes out,
+    // and the connection closes with its last owner.
+    if (mainWindow == nullptr || mainWindow->m_account != account || loadGeneration != m_loadGeneration) {
+        HideBusyAnimation();
+        return;
+    }
+    // A call taken while the connection was made refuses the start as a
+    // press during the call would have.
+    if (mainWindow->m_inCall) {
+        HideBusyAnimation();
+        ShowStatus("正在通话，不能发起会议！", 5);
+        return;
+    }
+    // The start is sent here: the receive thread it starts hands the
+    // service's answers to this window only after this.
+    KNConfClient* client = mainWindow->ConferenceClient();
+    if (client == nullptr || client->Adopt(std::move(conn)) != 0 || client->Start(list) != 0) {
+        HideBusyAnimation();
+        ShowStatus("发起群呼失败", 5);
+        return;
     }
     ShowConferenceRunning();
     SetTimer(StartTimer, 10000, nullptr);
+}
+
+void KNCallFriendGroupDialog::AbandonStart() {
+    if (!m_startWorker.Busy()) return;
+    m_startWorker.Stop();
+    HideBusyAnimation();
 }
 
 void KNCallFriendGroupDialog::ShowConferenceRunning() {
@@ -406,6 +452,12 @@ void KNCallFriendGroupDialog::ShowConferenceRunning() {
     m_memberTree.m_idleCallIcon = true;
     if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.Invalidate();
     RepaintButtons();
+}
+
+void KNCallFriendGroupDialog::ShowBusyAnimation() {
+    if (m_busyAnimation.GetSafeHwnd() == nullptr) return;
+    m_busyAnimation.ShowWindow(SW_SHOW);
+    if (m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_CONFERENCE_GIF), "gif")) m_busyAnimation.Draw();
 }
 
 void KNCallFriendGroupDialog::HideBusyAnimation() {
@@ -463,6 +515,8 @@ void KNCallFriendGroupDialog::CloseWindow() {
         ShowStatus("正在群呼通话，无法关闭！", 5);
         return;
     }
+    // A start still connecting goes with the window.
+    AbandonStart();
     ShowWindow(SW_HIDE);
     // Only a group the window loaded, and that the service knows by its
     // identifier, is saved.
@@ -747,6 +801,7 @@ void KNCallFriendGroupDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("running", running.load());
     writer.Add("ownLegAnswered", ownLegAnswered);
     writer.Add("saving", m_saving);
+    writer.Add("starting", m_startWorker.Busy());
     writer.Add("groupName", m_groupName);
     writer.Add("groupId", m_groupId);
     writer.Add("groupType", m_groupType);

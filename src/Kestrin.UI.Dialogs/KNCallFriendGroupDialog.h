@@ -18,6 +18,7 @@
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/UiWorker.h"
 #include "core/IKNConferenceWindow.h"
+#include "core/KNConfClient.h"
 #include "data/FriendGrop.h"
 
 #include <atomic>
@@ -78,6 +79,8 @@ public:
     const std::vector<CString>& ConferenceList() const { return m_conferenceList; }
     Controls::KNTreeCtrl& MemberTree() { return m_memberTree; }
     bool IsSaving() const { return m_saving; }
+    // A start pressed whose connection is still being made.
+    bool IsStarting() const { return m_startWorker.Busy(); }
 
     KNMainDialog* mainWindow = nullptr;
     // A conference started from this window is under way.
@@ -111,6 +114,10 @@ private:
     Kestrin::Data::KNUser MemberRow(const CString& number, const CString& name, const CString& status) const;
     void LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName);
     void StartConference();
+    void OnConnected(KNConfClient::Opened conn, const std::vector<CString>& list, const CString& account,
+                     unsigned loadGeneration);
+    // Drops a start whose connection is still being made.
+    void AbandonStart();
     void RemoveSelectedMembers();
     void CloseWindow();
     void OpenPicker();
@@ -120,6 +127,7 @@ private:
     void StartSave(const std::vector<CString>& numbers);
     void LaunchSave(std::shared_ptr<SaveRequest> request);
     void OnSaveDone(const SaveRequest& request, bool saved, const CString& refusal);
+    void ShowBusyAnimation();
     void HideBusyAnimation();
     void RepaintButtons();
 
@@ -153,6 +161,8 @@ private:
     std::shared_ptr<bool> m_alive;
     // The member saves, in order, off the user-interface thread.
     UiWorker m_saveWorker;
+    // The connection of a start, made off the user-interface thread.
+    UiWorker m_startWorker;
 };
 
 }  // namespace Dialogs

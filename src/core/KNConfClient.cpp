@@ -10,6 +10,7 @@
 #include <afx/AfxDefs.h>
 #include <afx/CUiQueue.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -155,25 +156,37 @@ bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr) {
     return true;
 }
 
-// A blocking connect would hold the user-interface thread for as long as the
-// system keeps trying; this one gives up after the settings' time-out.
-bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs) {
+// Connects within the time-out; a set abort event ends the wait at once. The
+// wait looks at the event between short selects, so an abort is prompt.
+bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs, HANDLE abortEvent) {
     u_long nonBlocking = 1;
     if (::ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return false;
     bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     if (!connected && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-        fd_set writable;
-        fd_set failed;
-        FD_ZERO(&writable);
-        FD_ZERO(&failed);
-        FD_SET(s, &writable);
-        FD_SET(s, &failed);
-        timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-        if (::select(0, nullptr, &writable, &failed, &limit) > 0 && FD_ISSET(s, &writable)) {
-            int error = 0;
-            int size = sizeof error;
-            connected = ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
-                        error == 0;
+        constexpr int kSliceMs = 50;
+        const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+        for (;;) {
+            if (abortEvent != nullptr && ::WaitForSingleObject(abortEvent, 0) == WAIT_OBJECT_0) break;
+            const ULONGLONG now = ::GetTickCount64();
+            if (now >= deadline) break;
+            const int sliceMs = static_cast<int>(std::min<ULONGLONG>(kSliceMs, deadline - now));
+            fd_set writable;
+            fd_set failed;
+            FD_ZERO(&writable);
+            FD_ZERO(&failed);
+            FD_SET(s, &writable);
+            FD_SET(s, &failed);
+            timeval limit{0, sliceMs * 1000};
+            const int ready = ::select(0, nullptr, &writable, &failed, &limit);
+            if (ready < 0) break;
+            if (ready == 0) continue;
+            if (FD_ISSET(s, &writable)) {
+                int error = 0;
+                int size = sizeof error;
+                connected = ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
+                            error == 0;
+            }
+            break;
         }
     }
     u_long blocking = 0;
@@ -258,30 +271,60 @@ void KNConfClient::CloseThreadHandle() { CloseConnection(); }
 int KNConfClient::Connect() {
     CloseConnection();
     if (!socketsStarted_) return -1;
-    auto conn = std::make_unique<Connection>();
-    {
-        std::lock_guard<std::mutex> hold(link_->lock);
-        conn->generation = link_->generation;
-    }
+    int error = 0;
+    Opened conn = Open(nullptr, &error);
+    return conn ? Adopt(std::move(conn)) : error;
+}
+
+KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
+    int ignored = 0;
+    int& result = error != nullptr ? *error : ignored;
+    // Its own hold on the sockets: the client may go while this waits.
+    struct Sockets {
+        bool started;
+        Sockets() {
+            WSADATA data;
+            started = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
+        }
+        ~Sockets() {
+            if (started) ::WSACleanup();
+        }
+    } sockets;
+    result = -1;
+    if (!sockets.started) return nullptr;
+    auto conn = std::make_shared<Connection>();
     conn->sock = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (conn->sock == INVALID_SOCKET) return -1;
-    conn_ = std::move(conn);
-    const SOCKET s = conn_->sock;
+    if (conn->sock == INVALID_SOCKET) return nullptr;
+    const SOCKET s = conn->sock;
     BOOL on = TRUE;
     if (::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) == 0) {
         tcp_keepalive values{1, 3000, 5000};
         DWORD returned = 0;
         if (::WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr) != 0) {
-            return -2;
+            result = -2;
+            return nullptr;
         }
     }
     // Requests are small and a user waits for each.
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     const ServiceSettings& settings = ServiceSettings::Get();
     sockaddr_in addr;
-    if (!ResolveServer(settings, &addr)) return -3;
-    if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs)) return -3;
-    conn_->connected = true;
+    result = -3;
+    if (!ResolveServer(settings, &addr)) return nullptr;
+    if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs, abortEvent)) return nullptr;
+    conn->connected = true;
+    result = 0;
+    return conn;
+}
+
+int KNConfClient::Adopt(Opened conn) {
+    CloseConnection();
+    if (!conn || !conn->connected) return -3;
+    {
+        std::lock_guard<std::mutex> hold(link_->lock);
+        conn->generation = link_->generation;
+    }
+    conn_ = std::move(conn);
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // start, add, remove and stop requests of the conference window, and a
 // receive thread per connection that reads the service's messages and hands
 // results and member states to the window on the user-interface thread.
-// Its operations are called from one thread, the user-interface thread.
+// Its operations are called from one thread, the user-interface thread; only
+// Open, which waits on the network, runs on a worker.
 #pragma once
 
 #include "core/IKNConferenceWindow.h"
@@ -32,6 +33,11 @@ CString ConfHostNumber();
 
 class KNConfClient {
 public:
+    struct Connection;
+    // A connection opened by Open and not yet the client's; dropping it
+    // closes the socket.
+    using Opened = std::shared_ptr<Connection>;
+
     // The window may be set later; calls meant for a missing window are dropped.
     explicit KNConfClient(IKNConferenceWindow* window = nullptr);
     // Closes the connection and waits for its receive thread; window calls
@@ -46,6 +52,13 @@ public:
     // the conference server of the service settings within their time-out.
     // 0; -1 no socket; -2 keep-alive refused; -3 no connection.
     int Connect();
+    // Any thread: connects as Connect does, without touching a client, so
+    // the wait can run on a worker; a set abort event (a HANDLE, or null)
+    // ends it at once (-3). Null on failure, with Connect's answer in *error.
+    static Opened Open(void* abortEvent, int* error);
+    // Closes the previous connection and takes an opened one over: 0, or -3
+    // when there is none.
+    int Adopt(Opened conn);
     // Sends CONF_START with the numbers, the own number first, and starts the
     // receive thread of the connection when it has none. 0 when it went out;
     // -1 when nothing was sent (no connection, own number over 31 characters,
@@ -73,7 +86,6 @@ public:
     static int SendPacket(uintptr_t socket, const unsigned char* message, int length);
 
 private:
-    struct Connection;
     struct WindowLink;
     void CloseConnection();
     Connection* LiveConnection() const;
@@ -87,6 +99,6 @@ private:
     void PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call);
 
     std::shared_ptr<WindowLink> link_;
-    std::unique_ptr<Connection> conn_;
+    std::shared_ptr<Connection> conn_;
     bool socketsStarted_ = false;
 };

@@ -18,7 +18,7 @@ struct ServiceSettings {
     CString conferenceHost;
     int conferencePort = 8001;
     CString conferenceKey;     // RC4 key of the conference protocol
-    int conferenceConnectTimeoutMs = 10000;  // the connect runs on the user-interface thread
+    int conferenceConnectTimeoutMs = 10000;  // the connect runs on the conference window's worker
     CString servicePassword;   // the fixed five-digit service password
     CString databaseKey;       // 16 characters: config.db and mobile.sqlite
     CString webBase;           // base address of web pages and downloads
