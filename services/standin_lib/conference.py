@@ -147,6 +147,27 @@ class Connection:
             pass
 
 
+
+class _ScriptSteps(threading.Thread):
+    """Sends planned (after, messages) steps in order, each at its time from
+    the start; cancel() ends it like a timer's."""
+
+    def __init__(self, planned, fire):
+        super().__init__(daemon=True)
+        self.planned = planned
+        self.fire = fire
+        self.cancelled = threading.Event()
+
+    def run(self):
+        start = time.monotonic()
+        for after, msgs in self.planned:
+            if self.cancelled.wait(max(0.0, start + after - time.monotonic())):
+                return
+            self.fire(msgs)
+
+    def cancel(self):
+        self.cancelled.set()
+
 class ConferenceService:
     name = "conference"
 
@@ -490,6 +511,10 @@ class ConferenceService:
         handler(conn, decoded, problems)
 
     def _schedule(self, conf, steps, targets, after_end=False):
+        # One thread sends a script's steps in their order of time (steps due
+        # together in the script's order): a timer per step could send a
+        # later step first on a busy machine.
+        planned = []
         for step in steps or []:
             after = float(step.get("after", 0))
             if "type" in step and step["type"] != CONF_MEM_STATUS:
@@ -514,10 +539,13 @@ class ConferenceService:
                 msgs = [(CONF_MEM_STATUS,
                          status_body(int(step.get("conf_number", conf["number"])),
                                      "%s:%d" % (n, int(step["status"])))) for n in numbers]
-            timer = threading.Timer(after, self._fire, (conf, msgs, after_end))
-            timer.daemon = True
-            conf["timers"].append(timer)
-            timer.start()
+            planned.append((after, msgs))
+        if not planned:
+            return
+        planned.sort(key=lambda p: p[0])
+        steps_thread = _ScriptSteps(planned, lambda msgs: self._fire(conf, msgs, after_end))
+        conf["timers"].append(steps_thread)
+        steps_thread.start()
 
     def _fire(self, conf, msgs, after_end):
         for msg_type, body in msgs:

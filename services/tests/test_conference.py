@@ -149,6 +149,18 @@ class ConferenceServiceTest(unittest.TestCase):
         self.assertEqual(sent["sent"], 1)
         self.assertEqual(c.recv_reply(), (conf.CONF_STOP_RESP, 78, 0))
 
+    def test_a_scripts_steps_arrive_in_their_order(self):
+        # Steps due at one moment keep the script's order, and an earlier
+        # step is never overtaken by a later one, however busy the machine.
+        steps = [{"after": 0.05, "text": "1361:%d" % i} for i in range(1, 31)]
+        steps.append({"after": 0.06, "member": "own", "status": 2})
+        control(self.s, "POST", "/conference/script", {
+            "start_result": 0, "conf_number": 78, "on_start": steps})
+        c = self.client()
+        self.assertEqual(self.start(c, [DEMO, "1361"]), (conf.CONF_START_RESP, 78, 0))
+        got = [c.recv_reply()[2] for _ in range(31)]
+        self.assertEqual(got, ["1361:%d" % i for i in range(1, 31)] + [DEMO + ":2"])
+
     def test_hostile_modes(self):
         c = self.client()
 
@@ -242,6 +254,9 @@ class ConferenceServiceTest(unittest.TestCase):
 
     def test_held_connections_wait_until_resumed(self):
         before = self.client()
+        # Taken by the service, not only queued by the system: a connection
+        # still in the listening queue would wait out the hold too.
+        self.assertTrue(helpers.wait_for_log(self.log, lambda r: r.get("kind") == "connect"))
         status, answer = control(self.s, "POST", "/conference/hold", {"hold": True})
         self.assertEqual(status, 200)
         self.assertGreater(answer["fillers"], 0)
