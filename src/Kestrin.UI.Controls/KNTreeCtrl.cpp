@@ -671,6 +671,12 @@ void KNTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+    if (m_style == ConferenceMembers) {
+        // Member rows count clicks: the second of two quick clicks toggles
+        // again (and reaches the conference window's click) like the first.
+        SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+        return;
+    }
     HTREEITEM hit = HitTest(point);
     if (hit == nullptr) return;
     HTREEITEM target = GetNextVisibleItem(hit);
