@@ -1,18 +1,37 @@
 // Windows other than the dial pad under a real hand: quick clicks on the
-// conference window's member rows.
+// conference window's member rows, presses on the settings window's boxes
+// let go outside it.
 #include "CallStory.h"
 
+#include "Dravo.UI/DRControl.h"
+#include "Kestrin.UI.Controls/KNCheckBox.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include <map>
 
 namespace {
 
+using Kestrin::UI::Controls::KNCheckBox;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNMainDialog;
 
 const char kLi[] = "13612345678";    // 李娜
 const char kWang[] = "13798765432";  // 王芳
 const int kGroupPageTree = 1094;
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char kAutoRun[] = "开机时自动启动Vonari";
+const char kAutoLogin[] = "自动登录";
+
+// The start-with-Windows value, empty when there is none.
+std::string RunValue() {
+    char value[MAX_PATH + 8] = {};
+    DWORD size = sizeof value - 1;
+    if (::RegGetValueA(HKEY_CURRENT_USER, kRunKey, "Vonari", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+        return std::string();
+    }
+    return value;
+}
 
 bool HasChildId(const Json::Value& snapshot, int id) {
     for (const Json::Value& child : snapshot["children"]) {
@@ -23,6 +42,16 @@ bool HasChildId(const Json::Value& snapshot, int id) {
 
 class WindowsByHand : public CallStory {
 protected:
+    void TearDown() override {
+        // Wine starts what the Run key names: nothing of this story stays there.
+        if (folder_ && ::lstrcmpiA(RunValue().c_str(), ("\"" + folder_->Exe() + "\"").c_str()) == 0) {
+            HKEY run = nullptr;
+            if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
+                ::RegDeleteValueA(run, "Vonari");
+                ::RegCloseKey(run);
+            }
+        }
+    }
     // The row of the tree that shows the name, on the screen; false when none does.
     static bool RowOf(HWND tree, const std::string& name, POINT* at) {
         Json::Value row;
@@ -115,6 +144,75 @@ TEST_F(WindowsByHand, QuickClicksOnAConferenceMemberRowAreEveryOneAClick) {
         EXPECT_EQ("1", shown[kDemo]);
     }
     ShootIfAsked("conference-rows-after", ::GetParent(members));
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(WindowsByHand, APressOnASettingsBoxLetGoOutsideTheWindowChangesNothing) {
+    const std::string quotedExe = "\"" + folder_->Exe() + "\"";
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    // The settings menu's first item, by hand.
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::SettingsButton));
+    ASSERT_TRUE(PickMenuItem(*run, 6, 5)) << "no settings menu";
+    HWND settings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (settings = WindowWhere(*run, [](const Json::Value& w) { return w["state"].isMember("upgradePage"); })) !=
+               nullptr;
+    })) << "no settings window";
+    // At the screen's top right, clear of the advertisement window that
+    // shows itself in the middle a while after the login.
+    RECT frame{};
+    ::GetWindowRect(settings, &frame);
+    ASSERT_TRUE(MoveTo(settings, ::GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left) - 20, 20));
+    ShootIfAsked("settings-before", settings);
+
+    auto boxAt = [&](const char* caption) {
+        return OnScreen(settings, ControlCaptioned(Probe(settings), "checkbox", caption)["rect"]);
+    };
+    ::GetWindowRect(settings, &frame);
+    const POINT outside{frame.left - 40, (frame.top + frame.bottom) / 2};
+    // A move over the page button after each step: once it shows hovered,
+    // the release before it has been handled.
+    const std::string pageButton = "软件升级";
+    const POINT overButton = OnScreen(settings, ControlCaptioned(Probe(settings), "button", pageButton)["rect"]);
+    auto settled = [&] {
+        return hand_.MoveTo(overButton) &&
+               WaitUntil([&] { return ControlState(settings, "button", pageButton) == Dravo::UI::DRControl::Hover; });
+    };
+
+    struct Step {
+        const char* box;
+        bool letGoOutside;
+        int autoRunState;
+        int autoLoginState;
+    };
+    const Step steps[] = {
+        {kAutoRun, false, KNCheckBox::Checked, KNCheckBox::Unchecked},
+        {kAutoLogin, false, KNCheckBox::Checked, KNCheckBox::Checked},
+        {kAutoRun, true, KNCheckBox::Checked, KNCheckBox::Checked},
+        {kAutoLogin, true, KNCheckBox::Checked, KNCheckBox::Checked},
+        {kAutoRun, false, KNCheckBox::Unchecked, KNCheckBox::Checked},
+        {kAutoRun, true, KNCheckBox::Unchecked, KNCheckBox::Checked},
+        {kAutoLogin, false, KNCheckBox::Unchecked, KNCheckBox::Unchecked},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << Utf8(s.box) << (s.letGoOutside ? " let go outside" : " clicked"));
+        const POINT box = boxAt(s.box);
+        ASSERT_TRUE(hand_.MoveTo(box));
+        ASSERT_TRUE(WaitUntil([&] { return ControlState(settings, "button", pageButton) != Dravo::UI::DRControl::Hover; }));
+        ASSERT_TRUE(s.letGoOutside ? hand_.Drag(box, outside) : hand_.Click(box));
+        ASSERT_TRUE(settled());
+        const Json::Value state = Probe(settings)["state"];
+        EXPECT_EQ(s.autoRunState, ControlState(settings, "checkbox", kAutoRun));
+        EXPECT_EQ(s.autoLoginState, ControlState(settings, "checkbox", kAutoLogin));
+        // Each setting is what its box shows.
+        EXPECT_EQ(s.autoRunState == KNCheckBox::Checked, state["autoRun"].asBool());
+        EXPECT_EQ(s.autoLoginState == KNCheckBox::Checked, state["autoLogin"].asBool());
+        EXPECT_EQ(s.autoRunState == KNCheckBox::Checked ? quotedExe : std::string(), RunValue());
+    }
+    ShootIfAsked("settings-after", settings);
     EXPECT_EQ(0, run->Close());
 }
 
