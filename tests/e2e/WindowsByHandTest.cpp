@@ -1,11 +1,13 @@
 // Windows other than the dial pad under a real hand: quick clicks on the
 // conference window's member rows, presses on the settings window's boxes
-// let go outside it.
+// let go outside it, a tab clicked while the recharge answer is shown.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include <map>
@@ -14,6 +16,8 @@ namespace {
 
 using Kestrin::UI::Controls::KNCheckBox;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNChargeDialog;
+using Kestrin::UI::Dialogs::KNRechargeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 const char kLi[] = "13612345678";    // 李娜
@@ -213,6 +217,55 @@ TEST_F(WindowsByHand, APressOnASettingsBoxLetGoOutsideTheWindowChangesNothing) {
         EXPECT_EQ(s.autoRunState == KNCheckBox::Checked ? quotedExe : std::string(), RunValue());
     }
     ShootIfAsked("settings-after", settings);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(WindowsByHand, OneClickOnATabWhileTheRechargeAnswerShowsShowsThatTabsPage) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    auto partWith = [main](const char* member) {
+        return FoundIn(Probe(main), [member](const Json::Value& w) { return w["state"].isMember(member); });
+    };
+
+    // A card recharged on the credit page: the answer strip waits for a click.
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "赚话费"));
+    HWND credit = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (credit = partWith("signPanelShown")) != nullptr && ::IsWindowVisible(credit); }));
+    ASSERT_TRUE(ClickIndexed(credit, "button", KNChargeDialog::RechargeBar));
+    HWND recharge = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (recharge = partWith("stripShown")) != nullptr && ::IsWindowVisible(recharge); }));
+    ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD), "8800000000000002"));
+    ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_PASSWORD), "12345678"));
+    ASSERT_TRUE(ClickCaptioned(recharge, "button", "充值"));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(recharge)["state"]["stripShown"].asBool(); })) << "no answer shown";
+    ShootIfAsked("recharge-answer", main);
+
+    // One click on each other tab in turn, the first while the strip shows.
+    struct TabCase {
+        const char* caption;
+        int index;
+    };
+    const TabCase tabs[] = {{"拨号", KNMainDialog::DialTab}, {"通讯录", KNMainDialog::ContactTab}};
+    for (const TabCase& t : tabs) {
+        SCOPED_TRACE(Utf8(t.caption));
+        // The pointer comes to rest on the tab first: the strip holds the
+        // mouse, so the tab sees no hover before the click.
+        const POINT at = OnScreen(main, ControlCaptioned(Probe(main), "tab", t.caption)["rect"]);
+        ASSERT_TRUE(hand_.MoveTo(at));
+        ASSERT_TRUE(hand_.Click(at));
+        // The tab is chosen at the release: once it is, the click is handled.
+        ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["selectedTab"].asInt() == t.index; }));
+        EXPECT_FALSE(Probe(recharge)["state"]["stripShown"].asBool());
+        const HWND page = t.index == KNMainDialog::DialTab
+                              ? DialPad(main)
+                              : partWith("callRequests");
+        ASSERT_NE(nullptr, page);
+        EXPECT_TRUE(::IsWindowVisible(page)) << "the chosen tab shows no page";
+        EXPECT_FALSE(::IsWindowVisible(credit));
+    }
+    ShootIfAsked("tab-after-recharge-answer", main);
     EXPECT_EQ(0, run->Close());
 }
 
