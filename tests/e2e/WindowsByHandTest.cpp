@@ -1,10 +1,12 @@
 // Windows other than the dial pad under a real hand: quick clicks on the
 // conference window's member rows, presses on the settings window's boxes
-// let go outside it, a tab clicked while the recharge answer is shown.
+// let go outside it, a tab clicked while the recharge answer is shown, the
+// contact list walked with the arrow keys.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
+#include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
@@ -15,6 +17,7 @@
 namespace {
 
 using Kestrin::UI::Controls::KNCheckBox;
+using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNChargeDialog;
 using Kestrin::UI::Dialogs::KNRechargeDialog;
@@ -266,6 +269,60 @@ TEST_F(WindowsByHand, OneClickOnATabWhileTheRechargeAnswerShowsShowsThatTabsPage
         EXPECT_FALSE(::IsWindowVisible(credit));
     }
     ShootIfAsked("tab-after-recharge-answer", main);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(WindowsByHand, TheArrowKeysWalkDownTheContactList) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    })) << "the synced contacts are not listed";
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    ASSERT_NE(nullptr, tree);
+    // The entries top to bottom, and which one is selected (-1 for none).
+    auto entries = [&](int* selected) {
+        std::vector<std::string> names;
+        *selected = -1;
+        const Json::Value snapshot = Probe(tree);
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() != 0) continue;
+            if (r["selected"].asBool()) *selected = static_cast<int>(names.size());
+            names.push_back(r["name"].asString());
+        }
+        return names;
+    };
+
+    // The user clicks the first entry (the secretary, which the group's row
+    // shows), then walks down with the arrow key.
+    POINT first{};
+    ASSERT_TRUE(RowOf(tree, "Vonari小秘书", &first));
+    ASSERT_TRUE(ClickOn(tree, first));
+    int selected = -1;
+    ASSERT_TRUE(WaitUntil([&] { return entries(&selected).size() == 9 && selected == 0; })) << selected;
+    const int fills = Probe(page)["state"]["fills"].asInt();
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        ASSERT_TRUE(hand_.Key("Down"));
+        ASSERT_TRUE(WaitUntil([&] { return entries(&selected), selected == i; }))
+            << "after " << i << " presses of Down the selection is at " << selected;
+    }
+    // No key release built the list again; the selected entry is in view.
+    EXPECT_EQ(fills, Probe(page)["state"]["fills"].asInt());
+    const std::vector<std::string> names = entries(&selected);
+    ASSERT_EQ(steps, selected);
+    bool inView = false;
+    const Json::Value snapshot = Probe(tree);
+    for (const Json::Value& row : snapshot["state"]["rows"]) {
+        if (row["shows"].asString() == names[static_cast<size_t>(steps)]) inView = true;
+    }
+    EXPECT_TRUE(inView) << names[static_cast<size_t>(steps)] << " is not in view";
+    ShootIfAsked("contacts-walked-with-arrows", main);
     EXPECT_EQ(0, run->Close());
 }
 
