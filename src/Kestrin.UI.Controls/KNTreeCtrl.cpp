@@ -379,6 +379,9 @@ void KNTreeCtrl::ResetOtherHeights(HTREEITEM keep) {
 BOOL KNTreeCtrl::OnSelectionChanged(NMHDR* header, LRESULT* result) {
     *result = 0;
     ResetOtherHeights(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.hItem);
+    // These styles paint an entry in the row above its own item, which the
+    // tree does not repaint when the keyboard moves the selection.
+    if (OwnsGroupLook()) Invalidate(FALSE);
     return FALSE;
 }
 
