@@ -153,16 +153,11 @@ void KNTabCtrl::OnLButtonUp(const CPoint& point) {
             m_pSelected->HidePage();
             Invalidate(m_pSelected->m_rect);
         }
-        if (tab->m_state == Pressed) {
-            tab->m_state = Selected;
-            Invalidate(tab->m_rect);
-        } else if (tab->m_state == Hover) {
-            tab->m_state = Selected;
-            if (m_pHovered != nullptr) {
-                m_pHovered->ShowPage();
-            }
-            Invalidate(tab->m_rect);
-        }
+        // A pressed tab showed its page at the press. A release with no
+        // press before it (a strip or menu took the press) shows it now.
+        if (tab->m_state != Pressed) tab->ShowPage();
+        tab->m_state = Selected;
+        Invalidate(tab->m_rect);
         m_pSelected = tab;
     }
     // The page shown by a press that did not end on its tab goes again, so

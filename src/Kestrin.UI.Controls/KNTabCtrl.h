@@ -45,6 +45,8 @@ public:
     // The selected tab's index, -1 before any selection.
     int GetSelectedIndex() const { return m_pSelected != nullptr ? m_pSelected->m_index : -1; }
     bool IsBarHidden() const { return m_visibility == Hidden; }
+    // A press on a tab waits for its release.
+    bool HasPressedTab() const { return m_pPressed != nullptr; }
 
     Dravo::Drawing::DRBitmapList m_tabImages;
     std::vector<std::unique_ptr<KNTabCtrlItem>> m_items;

@@ -379,6 +379,9 @@ void KNTreeCtrl::ResetOtherHeights(HTREEITEM keep) {
 BOOL KNTreeCtrl::OnSelectionChanged(NMHDR* header, LRESULT* result) {
     *result = 0;
     ResetOtherHeights(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.hItem);
+    // These styles paint an entry in the row above its own item, which the
+    // tree does not repaint when the keyboard moves the selection.
+    if (OwnsGroupLook()) Invalidate(FALSE);
     return FALSE;
 }
 
@@ -671,6 +674,12 @@ void KNTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+    if (m_style == ConferenceMembers) {
+        // Member rows count clicks: the second of two quick clicks toggles
+        // again (and reaches the conference window's click) like the first.
+        SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+        return;
+    }
     HTREEITEM hit = HitTest(point);
     if (hit == nullptr) return;
     HTREEITEM target = GetNextVisibleItem(hit);

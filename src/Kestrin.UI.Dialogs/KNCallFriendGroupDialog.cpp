@@ -686,7 +686,8 @@ void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
 // ---- the member tree's click --------------------------------------------------------
 
 BOOL KNCallFriendGroupDialog::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_LBUTTONDOWN && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
+    // The tree takes a double-click as a second press.
+    if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
         m_pressPoint = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
         m_pressSeen = true;
     }

@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(KNConfigurationDialog, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 KNConfigurationDialog::KNConfigurationDialog(CWnd* parent) : KNDialog(IDD, parent) {
@@ -254,57 +255,67 @@ void KNConfigurationDialog::TellLoginPage(bool on) {
     if (page != nullptr) page->SetAutoLogin(on);
 }
 
-void KNConfigurationDialog::SwitchTickedSettingsOff() {
-    m_runRemovalFailed = false;
-    m_autoLoginSwitchedOff = false;
-    if (IsTicked(AutoRunBox)) {
-        if (SetAutoRun(false, GetModulePath(), m_runKey)) {
-            autoRun = false;
-            WriteConfigValueScrambled("state_config", "AutoRun", "0", "config.ini");
-        } else {
+void KNConfigurationDialog::SwitchOff(int box) {
+    KNCheckBox& shown = m_checkBoxes[box];
+    if (box == AutoRunBox) {
+        if (!SetAutoRun(false, GetModulePath(), m_runKey)) {
             // The value is still there: box, flag and config.ini keep saying so.
-            m_runRemovalFailed = true;
             ShowNotice(kAutoRunKeptText);
+            return;
         }
-    }
-    if (IsTicked(AutoLoginBox)) {
+        autoRun = false;
+        WriteConfigValueScrambled("state_config", "AutoRun", "0", "config.ini");
+    } else {
         autoLogin = false;
-        m_autoLoginSwitchedOff = true;
         WriteConfigValueScrambled("state_config", "AutoLogin", "0", "config.ini");
+        // Else the login page's own box writes "1" again at the next login.
+        TellLoginPage(false);
     }
+    shown.m_checkState = KNCheckBox::Unchecked;
 }
 
-void KNConfigurationDialog::SwitchTickedSettingsOn() {
-    if (IsTicked(AutoRunBox) && !m_runRemovalFailed) {
-        if (SetAutoRun(true, GetModulePath(), m_runKey)) {
-            autoRun = true;
-            WriteConfigValueScrambled("state_config", "AutoRun", "1", "config.ini");
-        } else {
-            m_checkBoxes[AutoRunBox].m_checkState = KNCheckBox::Unchecked;
-            InvalidateRect(&m_checkBoxes[AutoRunBox].m_rect);
+void KNConfigurationDialog::SwitchOn(int box) {
+    KNCheckBox& shown = m_checkBoxes[box];
+    if (box == AutoRunBox) {
+        if (!SetAutoRun(true, GetModulePath(), m_runKey)) {
+            shown.m_checkState = KNCheckBox::Unchecked;
             autoRun = false;
             WriteConfigValueScrambled("state_config", "AutoRun", "0", "config.ini");
             ShowNotice(kAutoRunFailedText);
+            return;
         }
-    }
-    if (IsTicked(AutoLoginBox)) {
+        autoRun = true;
+        WriteConfigValueScrambled("state_config", "AutoRun", "1", "config.ini");
+    } else {
         autoLogin = true;
         WriteConfigValueScrambled("state_config", "AutoLogin", "1", "config.ini");
         TellLoginPage(true);
-    } else if (m_autoLoginSwitchedOff) {
-        // Else the login page's own box writes "1" again at the next login.
-        TellLoginPage(false);
+    }
+    shown.m_checkState = KNCheckBox::Checked;
+}
+
+void KNConfigurationDialog::DropBoxPress() {
+    if (m_pressedBox < 0) return;
+    KNCheckBox& box = m_checkBoxes[m_pressedBox];
+    m_pressedBox = -1;
+    if (box.m_checkState == KNCheckBox::CheckPressed) {
+        box.m_checkState = KNCheckBox::Unchecked;
+        InvalidateRect(&box.m_rect);
     }
 }
 
 void KNConfigurationDialog::OnLButtonDown(UINT flags, CPoint point) {
     if (m_buttonCollection.OnLButtonDown(point)) return;
     if (KNCheckBox* box = m_checkBoxCollection.HitTest(point)) {
+        // Only the look changes at the press; the setting follows the click.
+        DropBoxPress();
+        m_pressedBox = box->m_index;
         if (box->m_checkState != KNCheckBox::Checked) {
             box->m_checkState = KNCheckBox::CheckPressed;
             InvalidateRect(&box->m_rect);
         }
-        SwitchTickedSettingsOff();
+        // The release comes here wherever it happens.
+        SetCapture();
         return;
     }
     KNDialog::OnLButtonDown(flags, point);
@@ -312,18 +323,23 @@ void KNConfigurationDialog::OnLButtonDown(UINT flags, CPoint point) {
 
 void KNConfigurationDialog::OnLButtonUp(UINT flags, CPoint point) {
     m_buttonCollection.OnLButtonUp(point);
-    if (KNCheckBox* box = m_checkBoxCollection.HitTest(point)) {
-        if (box->m_checkState == KNCheckBox::CheckPressed) {
-            box->m_checkState = KNCheckBox::Checked;
-        } else if (!(box->m_index == AutoRunBox && m_runRemovalFailed)) {
-            box->m_checkState = KNCheckBox::Unchecked;
-        }
-        InvalidateRect(&box->m_rect);
+    const int pressed = m_pressedBox;
+    KNCheckBox* hit = m_checkBoxCollection.HitTest(point);
+    if (pressed >= 0 && hit != nullptr && hit->m_index == pressed) {
+        m_pressedBox = -1;
+        if (hit->m_checkState == KNCheckBox::Checked) SwitchOff(pressed);
+        else SwitchOn(pressed);
+        InvalidateRect(&hit->m_rect);
+    } else {
+        DropBoxPress();
     }
-    SwitchTickedSettingsOn();
-    m_runRemovalFailed = false;
-    m_autoLoginSwitchedOff = false;
     KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNConfigurationDialog::OnCaptureChanged(CWnd* window) {
+    // Another window took the mouse before the release: no click.
+    if (window == nullptr || window->GetSafeHwnd() != GetSafeHwnd()) DropBoxPress();
+    KNDialog::OnCaptureChanged(window);
 }
 
 void KNConfigurationDialog::OnMouseMove(UINT flags, CPoint point) {

@@ -89,21 +89,22 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* window);
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool IsTicked(int box) const { return m_checkBoxes[box].m_checkState == Controls::KNCheckBox::Checked; }
-    void SwitchTickedSettingsOff();
-    void SwitchTickedSettingsOn();
+    // One box's setting and look, as a click on it leaves them.
+    void SwitchOff(int box);
+    void SwitchOn(int box);
+    // A box press that ends in no click: its look goes back.
+    void DropBoxPress();
     void TellLoginPage(bool on);
     void ShowNotice(const CString& text);
     void JoinUpdaterThreads();
     void ReleaseUpdaterThread(unsigned launch);
 
-    // This press could not remove the Run value: the box stays ticked.
-    bool m_runRemovalFailed = false;
-    // This press switched auto-login off.
-    bool m_autoLoginSwitchedOff = false;
+    // The box pressed and not yet released, -1 for none.
+    int m_pressedBox = -1;
     // Each launch's thread under its number, released as soon as it ends.
     std::map<unsigned, std::thread> m_updaterThreads;
     unsigned m_lastLaunch = 0;

@@ -296,7 +296,13 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNMainDialog::OnLButtonUp(UINT flags, CPoint point) {
-    if (m_pTabCtrl != nullptr) m_pTabCtrl->OnLButtonUp(point);
+    if (m_pTabCtrl != nullptr) {
+        const int before = GetSelectedTab();
+        const bool pressed = m_pTabCtrl->HasPressedTab();
+        m_pTabCtrl->OnLButtonUp(point);
+        // A tab chosen by a release alone had no press to run its action.
+        if (!pressed && GetSelectedTab() != before) RunTabAction(GetSelectedTab());
+    }
     m_buttonCollection.OnLButtonUp(point);
     KNDialog::OnLButtonUp(flags, point);
 }

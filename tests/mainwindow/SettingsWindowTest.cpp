@@ -112,16 +112,17 @@ TEST_F(SettingsWindowTest, PressesAndReleasesKeepBoxConfigAndRunValueTogether) {
         const char* autoLogin;
     } steps[] = {
         {Click, kAutoRunBox, KNCheckBox::Checked, "1", true, KNCheckBox::Unchecked, ""},
-        // Off at the press, on again at the release elsewhere.
+        // A press let go elsewhere is no click: nothing is written, the look stays.
         {PressThenReleaseElsewhere, kAutoRunBox, KNCheckBox::Checked, "1", true, KNCheckBox::Unchecked, ""},
         {Click, kAutoRunBox, KNCheckBox::Unchecked, "0", false, KNCheckBox::Unchecked, ""},
-        // An unticked box pressed and let go elsewhere keeps its pressed look...
-        {PressThenReleaseElsewhere, kAutoRunBox, KNCheckBox::CheckPressed, "0", false, KNCheckBox::Unchecked, ""},
-        // ...and the next release over it ticks it.
-        {ReleaseOnly, kAutoRunBox, KNCheckBox::Checked, "1", true, KNCheckBox::Unchecked, ""},
-        {Click, kAutoLoginBox, KNCheckBox::Checked, "1", true, KNCheckBox::Checked, "1"},
-        // A press on either box switches every ticked setting off first.
-        {PressOnly, kAutoLoginBox, KNCheckBox::Checked, "0", false, KNCheckBox::Checked, "0"},
+        {PressThenReleaseElsewhere, kAutoRunBox, KNCheckBox::Unchecked, "0", false, KNCheckBox::Unchecked, ""},
+        // A release with no press before it does nothing either.
+        {ReleaseOnly, kAutoRunBox, KNCheckBox::Unchecked, "0", false, KNCheckBox::Unchecked, ""},
+        {Click, kAutoLoginBox, KNCheckBox::Unchecked, "0", false, KNCheckBox::Checked, "1"},
+        {Click, kAutoRunBox, KNCheckBox::Checked, "1", true, KNCheckBox::Checked, "1"},
+        // A press changes no setting; its release on the box is the click,
+        // which moves that box only.
+        {PressOnly, kAutoLoginBox, KNCheckBox::Checked, "1", true, KNCheckBox::Checked, "1"},
         {ReleaseOnly, kAutoLoginBox, KNCheckBox::Checked, "1", true, KNCheckBox::Unchecked, "0"},
         {Click, kAutoRunBox, KNCheckBox::Unchecked, "0", false, KNCheckBox::Unchecked, "0"},
         {Click, kNowhere, KNCheckBox::Unchecked, "0", false, KNCheckBox::Unchecked, "0"},
