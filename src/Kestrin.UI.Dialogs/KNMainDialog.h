@@ -412,6 +412,7 @@ protected:
     afx_msg void OnSizing(UINT side, LPRECT rect);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnCaptureChanged(CWnd* window);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnMouseLeave();
     afx_msg void OnRButtonDown(UINT flags, CPoint point);

@@ -254,6 +254,9 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
     int tab = GetSelectedTab();
     if (m_pTabCtrl != nullptr) {
         m_pTabCtrl->OnLButtonDown(point);
+        // The pressed tab's page is up already: the release must come here
+        // wherever it happens, so that the press always ends.
+        if (m_pTabCtrl->HasPressedTab()) SetCapture();
         // The bar selects at the release; a press on a tab already stands for
         // the tab chosen, so its action, not the old tab's, runs now.
         if (!m_pTabCtrl->IsBarHidden()) {
@@ -305,6 +308,12 @@ void KNMainDialog::OnLButtonUp(UINT flags, CPoint point) {
     }
     m_buttonCollection.OnLButtonUp(point);
     KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNMainDialog::OnCaptureChanged(CWnd* window) {
+    // The mouse taken away mid-press: the press ends as a release off the tab.
+    if (m_pTabCtrl != nullptr && m_pTabCtrl->HasPressedTab()) m_pTabCtrl->OnLButtonUp(CPoint(-1, -1));
+    KNDialog::OnCaptureChanged(window);
 }
 
 void KNMainDialog::OnMouseMove(UINT flags, CPoint point) {

@@ -1,7 +1,7 @@
 // Windows other than the dial pad under a real hand: quick clicks on the
 // conference window's member rows, presses on the settings window's boxes
-// let go outside it, a tab clicked while the recharge answer is shown, the
-// contact list walked with the arrow keys.
+// let go outside it, a tab clicked while the recharge answer is shown or
+// pressed and let go outside, the contact list walked with the arrow keys.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
@@ -269,6 +269,32 @@ TEST_F(WindowsByHand, OneClickOnATabWhileTheRechargeAnswerShowsShowsThatTabsPage
         EXPECT_FALSE(::IsWindowVisible(credit));
     }
     ShootIfAsked("tab-after-recharge-answer", main);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(WindowsByHand, APressOnATabLetGoOutsideTheWindowLeavesTheChosenTabsPageAlone) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["selectedTab"].asInt() == KNMainDialog::ContactTab; }));
+    const HWND contacts = FoundIn(Probe(main), [](const Json::Value& w) { return w["state"].isMember("callRequests"); });
+    ASSERT_NE(nullptr, contacts);
+    const HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+
+    // Pressed on 拨号, whose page shows at the press, then slid off the
+    // window and let go there.
+    const POINT tab = OnScreen(main, ControlCaptioned(Probe(main), "tab", "拨号")["rect"]);
+    RECT frame{};
+    ::GetWindowRect(main, &frame);
+    ASSERT_TRUE(hand_.Drag(tab, POINT{frame.right + 150, tab.y}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(pad); }))
+        << "the release outside never ended the press: two pages show";
+    EXPECT_EQ(KNMainDialog::ContactTab, Probe(main)["state"]["selectedTab"].asInt());
+    EXPECT_TRUE(::IsWindowVisible(contacts));
+    ShootIfAsked("tab-pressed-and-let-go-outside", main);
     EXPECT_EQ(0, run->Close());
 }
 
