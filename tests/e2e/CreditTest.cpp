@@ -6,6 +6,7 @@
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "core/MoneyText.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(Credit, TheDailySignInAndARechargeCardRaiseTheBalanceShown) {
     ASSERT_TRUE(WaitUntil([&] { return Balance(main) == "12.50"; })) << Balance(main);
 
     // The credit tab, the sign-in panel's button: the service pays and the
-    // main window shows its new balance in whole yuan.
+    // main window shows its new balance to the fen.
     ASSERT_TRUE(ClickCaptioned(main, "tab", "赚话费"));
     HWND sign = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (sign = PartWith(main, "shownResult")) != nullptr && ::IsWindowVisible(sign); }))
@@ -61,7 +62,8 @@ TEST_F(Credit, TheDailySignInAndARechargeCardRaiseTheBalanceShown) {
         << Probe(sign)["state"]["shownResult"];
     const int signedIn = StoredFen();
     EXPECT_GT(signedIn, start);
-    EXPECT_TRUE(WaitUntil([&] { return Balance(main) == std::to_string(signedIn / 100); })) << Balance(main);
+    EXPECT_TRUE(WaitUntil([&] { return Balance(main) == std::string(MoneyText(signedIn).GetString()); }))
+        << Balance(main);
     ShootIfAsked("credit-signed-in", main);
 
     // The recharge bar slides the card panel in; the hand types the card.
