@@ -16,13 +16,6 @@ const char kWang[] = "13798765432";  // 王芳
 const int kPageTree = 1094;
 const int kMemberTree = KNCallFriendGroupDialog::IDC_MEMBER_TREE;
 
-bool HasChildId(const Json::Value& snapshot, int id) {
-    for (const Json::Value& child : snapshot["children"]) {
-        if (child["id"].asInt() == id || HasChildId(child, id)) return true;
-    }
-    return false;
-}
-
 class Conference : public SubscriberStory {
 protected:
     void SetUp() override {

@@ -15,19 +15,8 @@ using Kestrin::UI::Controls::KNCheckBox;
 using Kestrin::UI::Dialogs::KNConfigurationDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
-const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kAutoRun[] = "开机时自动启动Vonari";
 const char kAutoLogin[] = "自动登录";
-
-// The start-with-Windows value, empty when there is none.
-std::string RunValue() {
-    char value[MAX_PATH + 8] = {};
-    DWORD size = sizeof value - 1;
-    if (::RegGetValueA(HKEY_CURRENT_USER, kRunKey, "Vonari", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
-        return std::string();
-    }
-    return value;
-}
 
 bool SameText(const std::string& a, const std::string& b) { return ::lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
@@ -52,16 +41,7 @@ int RunningFrom(const std::string& exe) {
 
 class StartWithWindows : public SubscriberStory {
 protected:
-    void TearDown() override {
-        // Wine starts what the Run key names: nothing of this story stays there.
-        if (folder_ && SameText(RunValue(), "\"" + folder_->Exe() + "\"")) {
-            HKEY run = nullptr;
-            if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
-                ::RegDeleteValueA(run, "Vonari");
-                ::RegCloseKey(run);
-            }
-        }
-    }
+    void TearDown() override { RemoveOwnRunValue(); }
     // The settings window, from the settings menu's first item, by hand.
     HWND OpenSettings(const ProgramRun& run, HWND main) {
         if (!ClickIndexed(main, "button", KNMainDialog::SettingsButton)) return nullptr;

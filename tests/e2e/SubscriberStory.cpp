@@ -115,6 +115,35 @@ HWND SubscriberStory::FoundIn(const Json::Value& snapshot, const std::function<b
     return nullptr;
 }
 
+bool SubscriberStory::HasChildId(const Json::Value& snapshot, int id) {
+    for (const Json::Value& child : snapshot["children"]) {
+        if (child["id"].asInt() == id || HasChildId(child, id)) return true;
+    }
+    return false;
+}
+
+namespace {
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+}
+
+std::string SubscriberStory::RunValue() {
+    char value[MAX_PATH + 8] = {};
+    DWORD size = sizeof value - 1;
+    if (::RegGetValueA(HKEY_CURRENT_USER, kRunKey, "Vonari", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+        return std::string();
+    }
+    return value;
+}
+
+void SubscriberStory::RemoveOwnRunValue() {
+    if (!folder_ || ::lstrcmpiA(RunValue().c_str(), ("\"" + folder_->Exe() + "\"").c_str()) != 0) return;
+    HKEY run = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
+        ::RegDeleteValueA(run, "Vonari");
+        ::RegCloseKey(run);
+    }
+}
+
 bool SubscriberStory::OnScreenWhole(HWND window) {
     RECT r{};
     ::GetWindowRect(window, &r);

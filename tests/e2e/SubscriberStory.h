@@ -50,6 +50,14 @@ protected:
     // A window inside the snapshot (itself or a child at any depth) that
     // passes the test; null when none does.
     static HWND FoundIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test);
+    // True when a child at any depth of the snapshot has that control id.
+    static bool HasChildId(const Json::Value& snapshot, int id);
+    // The start-with-Windows value "Vonari" of the user's Run key; empty when
+    // there is none.
+    static std::string RunValue();
+    // Wine starts what the Run key names: a story that may have written this
+    // copy there takes it out again.
+    void RemoveOwnRunValue();
     // The window moved wholly onto the screen, as a user drags a window that
     // opened partly off it; false when it did not get there.
     static bool OnScreenWhole(HWND window);

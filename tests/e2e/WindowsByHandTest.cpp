@@ -26,39 +26,12 @@ using Kestrin::UI::Dialogs::KNMainDialog;
 const char kLi[] = "13612345678";    // 李娜
 const char kWang[] = "13798765432";  // 王芳
 const int kGroupPageTree = 1094;
-const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kAutoRun[] = "开机时自动启动Vonari";
 const char kAutoLogin[] = "自动登录";
 
-// The start-with-Windows value, empty when there is none.
-std::string RunValue() {
-    char value[MAX_PATH + 8] = {};
-    DWORD size = sizeof value - 1;
-    if (::RegGetValueA(HKEY_CURRENT_USER, kRunKey, "Vonari", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
-        return std::string();
-    }
-    return value;
-}
-
-bool HasChildId(const Json::Value& snapshot, int id) {
-    for (const Json::Value& child : snapshot["children"]) {
-        if (child["id"].asInt() == id || HasChildId(child, id)) return true;
-    }
-    return false;
-}
-
 class WindowsByHand : public CallStory {
 protected:
-    void TearDown() override {
-        // Wine starts what the Run key names: nothing of this story stays there.
-        if (folder_ && ::lstrcmpiA(RunValue().c_str(), ("\"" + folder_->Exe() + "\"").c_str()) == 0) {
-            HKEY run = nullptr;
-            if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &run) == ERROR_SUCCESS) {
-                ::RegDeleteValueA(run, "Vonari");
-                ::RegCloseKey(run);
-            }
-        }
-    }
+    void TearDown() override { RemoveOwnRunValue(); }
     // The row of the tree that shows the name, on the screen; false when none does.
     static bool RowOf(HWND tree, const std::string& name, POINT* at) {
         Json::Value row;
