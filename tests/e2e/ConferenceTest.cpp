@@ -53,17 +53,8 @@ protected:
 
     // The hand double-clicks the row of the tree that shows the name.
     bool DoubleClickRow(HWND tree, const std::string& name) {
-        Json::Value row;
-        if (!WaitUntil([&] {
-                const Json::Value snapshot = Probe(tree);
-                for (const Json::Value& r : snapshot["state"]["rows"]) {
-                    if (r["shows"].asString() == Utf8(name)) row = r;
-                }
-                return row.isObject();
-            })) {
-            return false;
-        }
-        return ClickOn(tree, OnScreen(tree, row["rect"]), true);
+        POINT row{};
+        return RowOf(tree, name, &row) && ClickOn(tree, row, true);
     }
 };
 

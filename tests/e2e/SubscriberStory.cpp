@@ -115,6 +115,21 @@ HWND SubscriberStory::FoundIn(const Json::Value& snapshot, const std::function<b
     return nullptr;
 }
 
+bool SubscriberStory::RowOf(HWND tree, const std::string& name, POINT* at) {
+    Json::Value row;
+    if (!WaitUntil([&] {
+            const Json::Value snapshot = Probe(tree);
+            for (const Json::Value& r : snapshot["state"]["rows"]) {
+                if (r["shows"].asString() == Utf8(name)) row = r;
+            }
+            return row.isObject();
+        })) {
+        return false;
+    }
+    *at = OnScreen(tree, row["rect"]);
+    return true;
+}
+
 bool SubscriberStory::HasChildId(const Json::Value& snapshot, int id) {
     for (const Json::Value& child : snapshot["children"]) {
         if (child["id"].asInt() == id || HasChildId(child, id)) return true;

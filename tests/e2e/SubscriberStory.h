@@ -50,6 +50,9 @@ protected:
     // A window inside the snapshot (itself or a child at any depth) that
     // passes the test; null when none does.
     static HWND FoundIn(const Json::Value& snapshot, const std::function<bool(const Json::Value&)>& test);
+    // The row of the tree that shows the name, on the screen, once the tree
+    // shows it; false when it never does.
+    static bool RowOf(HWND tree, const std::string& name, POINT* at);
     // True when a child at any depth of the snapshot has that control id.
     static bool HasChildId(const Json::Value& snapshot, int id);
     // The start-with-Windows value "Vonari" of the user's Run key; empty when

@@ -32,21 +32,6 @@ const char kAutoLogin[] = "自动登录";
 class WindowsByHand : public CallStory {
 protected:
     void TearDown() override { RemoveOwnRunValue(); }
-    // The row of the tree that shows the name, on the screen; false when none does.
-    static bool RowOf(HWND tree, const std::string& name, POINT* at) {
-        Json::Value row;
-        if (!WaitUntil([&] {
-                const Json::Value snapshot = Probe(tree);
-                for (const Json::Value& r : snapshot["state"]["rows"]) {
-                    if (r["shows"].asString() == Utf8(name)) row = r;
-                }
-                return row.isObject();
-            })) {
-            return false;
-        }
-        *at = OnScreen(tree, row["rect"]);
-        return true;
-    }
     // Number -> status text of a tree's entries.
     static std::map<std::string, std::string> States(HWND tree) {
         std::map<std::string, std::string> states;
