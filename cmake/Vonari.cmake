@@ -25,6 +25,16 @@ set(VONARI_CORE_LIBS "" CACHE INTERNAL "")
 # Everything is linked statically so the program folder is all a user needs.
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -static-libstdc++")
 
+# Test code is glue around the program's own libraries, which keep their
+# full optimisation: lighter optimisation and line tables only build it in
+# about two thirds of the time, and a crash still names its line.
+set(VONARI_TEST_CXX_FLAGS -O1 -g1)
+function(vonari_test_defaults target)
+  vonari_target_defaults(${target})
+  target_compile_definitions(${target} PRIVATE VONARI_TEST_BUILD=1)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${VONARI_TEST_CXX_FLAGS}>)
+endfunction()
+
 # A test executable run under Wine through CTest.
 function(vonari_add_test name)
   cmake_parse_arguments(T "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -39,10 +49,9 @@ function(vonari_add_test name)
     endif()
   endforeach()
   add_executable(${name} ${sources})
-  vonari_target_defaults(${name})
+  vonari_test_defaults(${name})
   # afx for the shared main, which switches the test probe on.
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${support} afx vonari::gtest vonari::gmock)
-  target_compile_definitions(${name} PRIVATE VONARI_TEST_BUILD=1)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -5,6 +5,9 @@
 #include "../support/TestPaths.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using Kestrin::UI::Dialogs::CKeyBoard;
@@ -46,12 +49,28 @@ private:
     bool Run(const std::string& verb, const std::string& options) {
         const std::string services = UnixPathOf(test_paths::SourceDir() + "services\\");
         const std::string dir = UnixPathOf(dir_);
-        const bool ok = hand_.Shell("python3 " + Quoted(services + "standins.py") + " " + verb + " --run-dir " +
-                                    Quoted(dir) + " " + options + " >> " + Quoted(dir.substr(0, dir.size() - 1) + ".log") +
-                                    " 2>&1");
-        if (ok) running_ = verb == "start";
+        const std::string log = Quoted(dir.substr(0, dir.size() - 1) + ".log");
+        // Each step's times go into the log, so a slow or failed one can be told apart.
+        const bool ok = hand_.Shell("(date '+%T.%N " + verb + "'; python3 " + Quoted(services + "standins.py") + " " +
+                                    verb + " --run-dir " + Quoted(dir) + " " + options + "; rc=$?; date '+%T.%N rc='$rc; "
+                                    "exit $rc) >> " + log + " 2>&1");
+        // A start that timed out may still come up: the clean-up stops it all the same.
+        if (verb == "start") {
+            running_ = true;
+        } else if (ok) {
+            running_ = false;
+        }
         return ok;
     }
+
+public:
+    // What the stand-ins printed, for a failure's message.
+    std::string Log() const {
+        std::ifstream in(dir_.substr(0, dir_.size() - 1) + ".log", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
     bool Load() {
         info_ = StandIns(dir_ + "ready.json").Info();
         return info_.isObject();
@@ -108,7 +127,8 @@ TEST_F(CallFaults, StandInsStoppedDuringACallEndItByItselfKeepTheDataAndCallsWor
     const auto dial = [&](const std::string& number) {
         ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
         ASSERT_TRUE(TypeInto(::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX), number));
-        ASSERT_TRUE(WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString() == number; }));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString() == number; }))
+            << "the box holds \"" << Probe(pad)["state"]["numberText"].asString() << "\"; " << KeyboardTarget();
         ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::ChargedCallKey));
         ASSERT_TRUE(WaitPadState(pad, "通话中...")) << PadLine(pad, "stateLine");
     };
@@ -137,7 +157,7 @@ TEST_F(CallFaults, StandInsStoppedDuringACallEndItByItselfKeepTheDataAndCallsWor
     ASSERT_TRUE(Probe(main).isObject()) << "the main window does not answer";
 
     // They return: the next call goes through, and nothing stored was lost.
-    ASSERT_TRUE(own.Restart()) << "the stand-ins did not come back on their ports";
+    ASSERT_TRUE(own.Restart()) << "the stand-ins did not come back on their ports:\n" << own.Log();
     ASSERT_NO_FATAL_FAILURE(dial("13612345679"));
     ASSERT_TRUE(WaitUntil([&] { return !CallWith("13612345679").empty(); }));
     ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + CallWith("13612345679") + "\"}"));

@@ -53,16 +53,16 @@ TEST_F(DialPadHand, QuickClicksOnTheKeysAreEveryOneAPress) {
     // Two double clicks: the second click of each pair comes as a double-click.
     ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::Key1)));
     ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::Key1)));
-    EXPECT_TRUE(WaitNumber("1111")) << Number();
+    EXPECT_TRUE(WaitNumber("1111")) << Number() << "; " << KeyboardTarget();
     ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::DeleteKey)));
     ASSERT_TRUE(hand_.DoubleClick(Key(CKeyBoard::DeleteKey)));
-    EXPECT_TRUE(WaitNumber("")) << Number();
+    EXPECT_TRUE(WaitNumber("")) << Number() << "; " << KeyboardTarget();
 
     // A number clicked key by key at a user's pace.
     static const std::map<char, int> keys{
         {'0', CKeyBoard::Key0}, {'1', CKeyBoard::Key1}, {'3', CKeyBoard::Key3}, {'8', CKeyBoard::Key8}};
     for (char c : std::string("13800138000")) ASSERT_TRUE(hand_.Click(Key(keys.at(c))));
-    EXPECT_TRUE(WaitNumber("13800138000")) << Number();
+    EXPECT_TRUE(WaitNumber("13800138000")) << Number() << "; " << KeyboardTarget();
     EXPECT_EQ(0, run->Close());
 }
 
@@ -98,9 +98,9 @@ TEST_F(DialPadHand, EnterKeepsItsRefusalAndShiftedDigitsAreLookedUpAsTyped) {
     for (const ShiftCase& c : shifted) {
         SCOPED_TRACE(c.keys);
         ASSERT_TRUE(TypeInto(Box(), c.typed));
-        ASSERT_TRUE(WaitNumber(c.typed)) << Number();
+        ASSERT_TRUE(WaitNumber(c.typed)) << Number() << "; " << KeyboardTarget();
         ASSERT_TRUE(hand_.Key(c.keys));
-        ASSERT_TRUE(WaitNumber(c.holds)) << Number();
+        ASSERT_TRUE(WaitNumber(c.holds)) << Number() << "; " << KeyboardTarget();
         const Json::Value state = Probe(pad_)["state"];
         // The location line works from what the box holds.
         EXPECT_EQ(c.holds, state["editedText"].asString());

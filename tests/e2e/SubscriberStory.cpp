@@ -281,6 +281,24 @@ bool SubscriberStory::TypeInto(HWND edit, const std::string& text) {
     return ClickOn(edit, CentreOnScreen(edit)) && hand_.ClearField() && hand_.Type(text);
 }
 
+std::string SubscriberStory::KeyboardTarget() {
+    const auto describe = [](HWND h) {
+        if (h == nullptr) return std::string("none");
+        char title[128] = {}, cls[64] = {};
+        ::GetWindowTextA(h, title, sizeof title);
+        ::GetClassNameA(h, cls, sizeof cls);
+        return "\"" + std::string(title) + "\" [" + cls + "]";
+    };
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    HWND foreground = ::GetForegroundWindow();
+    HWND focus = nullptr;
+    if (foreground != nullptr && ::GetGUIThreadInfo(::GetWindowThreadProcessId(foreground, nullptr), &info)) {
+        focus = info.hwndFocus;
+    }
+    return "foreground " + describe(foreground) + ", focus " + describe(focus);
+}
+
 void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, const std::string& password) {
     HWND login = run.WaitForWindow("登录", true);
     ASSERT_NE(nullptr, login) << "no login window";

@@ -82,6 +82,9 @@ protected:
     static int ControlState(HWND window, const char* kind, const std::string& caption);
     // The hand clicks into the edit field, empties it and types the text.
     bool TypeInto(HWND edit, const std::string& text);
+    // Where typed keys go now (the foreground window and its focus), for a
+    // failure's message when typed text did not arrive.
+    static std::string KeyboardTarget();
     // The login page of the login window, typed into and "登录" clicked by hand.
     void LogInByHand(ProgramRun& run, const std::string& account, const std::string& password);
 
