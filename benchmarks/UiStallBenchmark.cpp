@@ -6,6 +6,8 @@
 // A thread hands the user-interface queue a closure every 10 ms; the largest
 // gap between two that ran is the stall. Run under the stand-ins
 // (docs/performance.md), which pass their ready file in VONARI_STANDINS_READY.
+// With the argument "first-login" the main window is not made beforehand:
+// the login step then holds its making too, as a program's first login does.
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
@@ -133,7 +135,8 @@ std::string CallId(const StandIns& standIns, const std::string& number) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool firstLogin = argc > 1 && std::string(argv[1]) == "first-login";
     const char* ready = std::getenv("VONARI_STANDINS_READY");
     if (ready == nullptr || !AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOW)) {
         std::fprintf(stderr, "run under the stand-ins: VONARI_STANDINS_READY names their ready file\n");
@@ -170,7 +173,7 @@ int main() {
     auto host = std::make_unique<CKestrinIMDlg>(nullptr);
     host->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow());
     AfxGetApp()->m_pMainWnd = host.get();
-    KNMainDialog* main = host->GetMainWindow();
+    KNMainDialog* main = firstLogin ? nullptr : host->GetMainWindow();
     g_main = main;
     PumpPending();
 
@@ -185,7 +188,9 @@ int main() {
         std::fprintf(stderr, "no login\n");
         return 1;
     }
-    record("login");
+    record(firstLogin ? "first login, main window made" : "login");
+    main = host->GetMainWindow();
+    g_main = main;
 
     // The credit page's sign-in.
     main->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);

@@ -138,21 +138,54 @@ bool WaitWritable(SOCKET s, int timeoutMs) {
     return ::select(0, nullptr, &writable, nullptr, &limit) > 0;
 }
 
-bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr) {
-    std::memset(addr, 0, sizeof *addr);
-    addr->sin_family = AF_INET;
-    addr->sin_port = htons(static_cast<u_short>(settings.conferencePort));
-    if (::inet_pton(AF_INET, settings.conferenceHost, &addr->sin_addr) == 1) return true;
+bool SystemLookup(const CString& host, uint32_t* ipv4) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (settings.conferenceHost.IsEmpty() ||
-        ::getaddrinfo(settings.conferenceHost, nullptr, &hints, &found) != 0 || found == nullptr) {
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) return false;
+    *ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+// A lookup cannot be stopped once begun, and may take as long as the
+// resolver likes: it runs on a thread of its own, and an abort meanwhile
+// leaves it behind with nobody waiting for its answer.
+bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE abortEvent) {
+    std::memset(addr, 0, sizeof *addr);
+    addr->sin_family = AF_INET;
+    addr->sin_port = htons(static_cast<u_short>(settings.conferencePort));
+    if (::inet_pton(AF_INET, settings.conferenceHost, &addr->sin_addr) == 1) return true;
+    if (settings.conferenceHost.IsEmpty()) return false;
+    struct Lookup {
+        HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        bool found = false;
+        uint32_t ipv4 = 0;
+        ~Lookup() {
+            if (done != nullptr) ::CloseHandle(done);
+        }
+    };
+    auto lookup = std::make_shared<Lookup>();
+    if (lookup->done == nullptr) return false;
+    auto resolve = settings.conferenceHostLookup ? settings.conferenceHostLookup : SystemLookup;
+    const CString host = settings.conferenceHost;
+    try {
+        std::thread([lookup, resolve, host] {
+            // Its own hold on the sockets: the connect may be long gone.
+            WSADATA data;
+            const bool started = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
+            lookup->found = started && resolve(host, &lookup->ipv4);
+            if (started) ::WSACleanup();
+            ::SetEvent(lookup->done);
+        }).detach();
+    } catch (const std::system_error&) {
         return false;
     }
-    addr->sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
+    const HANDLE waits[] = {lookup->done, abortEvent};
+    const DWORD woke = ::WaitForMultipleObjects(abortEvent != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0 || !lookup->found) return false;
+    addr->sin_addr.s_addr = lookup->ipv4;
     return true;
 }
 
@@ -310,7 +343,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
     const ServiceSettings& settings = ServiceSettings::Get();
     sockaddr_in addr;
     result = -3;
-    if (!ResolveServer(settings, &addr)) return nullptr;
+    if (!ResolveServer(settings, &addr, abortEvent)) return nullptr;
     if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs, abortEvent)) return nullptr;
     conn->connected = true;
     result = 0;

@@ -54,7 +54,8 @@ public:
     int Connect();
     // Any thread: connects as Connect does, without touching a client, so
     // the wait can run on a worker; a set abort event (a HANDLE, or null)
-    // ends it at once (-3). Null on failure, with Connect's answer in *error.
+    // ends it at once (-3), also while the host's name is looked up. Null on
+    // failure, with Connect's answer in *error.
     static Opened Open(void* abortEvent, int* error);
     // Closes the previous connection and takes an opened one over: 0, or -3
     // when there is none.

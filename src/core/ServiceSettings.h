@@ -5,6 +5,9 @@
 
 #include <afx/CString.h>
 
+#include <cstdint>
+#include <functional>
+
 struct ServiceSettings {
     CString sipServer;         // SIP host name, optionally with ":port"
     CString accountHost;       // account web service host name
@@ -19,6 +22,9 @@ struct ServiceSettings {
     int conferencePort = 8001;
     CString conferenceKey;     // RC4 key of the conference protocol
     int conferenceConnectTimeoutMs = 10000;  // the connect runs on the conference window's worker
+    // Looks a host name up into an IPv4 address (network order); empty: the
+    // system's resolver. Tests put a lookup here that takes its time.
+    std::function<bool(const CString& host, uint32_t* ipv4)> conferenceHostLookup;
     CString servicePassword;   // the fixed five-digit service password
     CString databaseKey;       // 16 characters: config.db and mobile.sqlite
     CString webBase;           // base address of web pages and downloads

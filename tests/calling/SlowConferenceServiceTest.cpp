@@ -77,6 +77,34 @@ private:
     std::thread guard_;
 };
 
+// The conference host is a name whose lookup never answers until released:
+// by the test, or by the guard when the program waited for it first.
+class HangingLookup {
+public:
+    explicit HangingLookup(ServiceSettings settings) {
+        settings.conferenceHost = "conference.vonari.test";
+        std::shared_ptr<State> state = state_;
+        settings.conferenceHostLookup = [state](const CString&, uint32_t*) {
+            ::SetEvent(state->began);
+            if (::WaitForSingleObject(state->release, kGuardMs) != WAIT_OBJECT_0) state->releasedByGuard = true;
+            return false;
+        };
+        ServiceSettings::Set(settings);
+    }
+    ~HangingLookup() { ::SetEvent(state_->release); }
+    bool Began() const { return ::WaitForSingleObject(state_->began, 0) == WAIT_OBJECT_0; }
+    bool ReleasedByGuard() const { return state_->releasedByGuard; }
+
+private:
+    // Shared with the lookup, which may outlive the test's wait for it.
+    struct State {
+        Event began;
+        Event release;
+        std::atomic<bool> releasedByGuard{false};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 class SlowConferenceService : public CallingTest {
 protected:
     void SetUp() override {
@@ -188,6 +216,23 @@ TEST_F(SlowConferenceService, AWindowClosedWhileItsStartConnectsSendsNothing) {
     EXPECT_EQ(1u, Logged("connect"));
     EXPECT_EQ(1u, Logged("message", "CONF_START"));
     EXPECT_FALSE(Starting());
+}
+
+TEST_F(SlowConferenceService, AWindowClosedWhileTheHostIsLookedUpClosesAtOnce) {
+    StartLoggedIn();
+    OpenFamily();
+    HangingLookup lookup(ServiceSettings::Get());
+    Press(KNCallFriendGroupDialog::StartButton);
+    ASSERT_TRUE(WaitFor([&] { return lookup.Began(); })) << "no lookup of the host";
+    EXPECT_TRUE(Starting());
+    EXPECT_TRUE(BusyShown());
+    Press(KNCallFriendGroupDialog::CloseButton);
+    // The lookup still hangs: the close did not wait for it.
+    EXPECT_FALSE(lookup.ReleasedByGuard()) << "the close waited for the host's lookup";
+    ASSERT_TRUE(WaitFor([this] { return Conference()->IsWindowVisible() == FALSE; }));
+    EXPECT_FALSE(Starting());
+    EXPECT_FALSE(BusyShown());
+    EXPECT_EQ(0u, Logged("connect"));
 }
 
 }  // namespace

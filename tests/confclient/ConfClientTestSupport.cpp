@@ -77,6 +77,7 @@ void ConfClientTest::SetUp() {
     settings.conferenceKey = ini["ConferenceKey"].asString().c_str();
     settings.servicePassword = ini["ServicePassword"].asString().c_str();
     settings.conferenceConnectTimeoutMs = 10000;
+    settings.conferenceHostLookup = nullptr;
     ServiceSettings::Set(settings);
     {
         // As the program starts.
