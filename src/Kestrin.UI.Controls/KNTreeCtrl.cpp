@@ -209,16 +209,19 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) {
     }
     _KNTreeItemInfo* group = Find(teamKey, 1);
     if (group == nullptr || group->item == nullptr) return;
-    HTREEITEM h = InsertItem(user.displayName, group->item, TVI_LAST);
-    if (h == nullptr) return;
     auto record = std::make_unique<_KNTreeItemInfo>();
     record->kind = 0;
-    record->item = h;
     record->user = std::make_unique<KNUser>();
     *record->user = user;
     record->user->teamKey = teamKey;
     record->owner = this;
-    SetItemData(h, reinterpret_cast<DWORD_PTR>(record.get()));
+    // The item gets its data with the insert: the common control looks up
+    // every item named in a later message in a list of all its items, so a
+    // SetItemData on each new (last) item made a fill of n entries cost n * n.
+    HTREEITEM h = InsertItem(TVIF_TEXT | TVIF_PARAM, user.displayName, 0, 0, 0, 0,
+                             reinterpret_cast<LPARAM>(record.get()), group->item, TVI_LAST);
+    if (h == nullptr) return;
+    record->item = h;
     CountEntry(*record, +1);
     m_records.push_back(std::move(record));
     // The group shows its entries from the start: no paint changes it. Only
