@@ -199,26 +199,32 @@ void KNTreeCtrl::AddTeam(const KNUserTeam& team) {
     KeepGroupsExpanded();
 }
 
-void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) {
+void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) { AddUser(teamKey, user, nullptr); }
+
+void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared_ptr<const KNUser> look) {
     if (!OnUiThread()) {
         // The copy made here travels with the call.
         auto copy = std::make_shared<KNUser>(user);
         const CString key = teamKey;
-        Carried([this, key, copy] { AddUser(key, *copy); });
+        Carried([this, key, copy, look] { AddUser(key, *copy, look); });
         return;
     }
     _KNTreeItemInfo* group = Find(teamKey, 1);
     if (group == nullptr || group->item == nullptr) return;
-    HTREEITEM h = InsertItem(user.displayName, group->item, TVI_LAST);
-    if (h == nullptr) return;
     auto record = std::make_unique<_KNTreeItemInfo>();
     record->kind = 0;
-    record->item = h;
     record->user = std::make_unique<KNUser>();
     *record->user = user;
     record->user->teamKey = teamKey;
     record->owner = this;
-    SetItemData(h, reinterpret_cast<DWORD_PTR>(record.get()));
+    record->look = std::move(look);
+    // The item gets its data with the insert: the common control looks up
+    // every item named in a later message in a list of all its items, so a
+    // SetItemData on each new (last) item made a fill of n entries cost n * n.
+    HTREEITEM h = InsertItem(TVIF_TEXT | TVIF_PARAM, user.displayName, 0, 0, 0, 0,
+                             reinterpret_cast<LPARAM>(record.get()), group->item, TVI_LAST);
+    if (h == nullptr) return;
+    record->item = h;
     CountEntry(*record, +1);
     m_records.push_back(std::move(record));
     // The group shows its entries from the start: no paint changes it. Only
@@ -423,6 +429,7 @@ void KNTreeCtrl::PlainRow(CDC* dc, const CRect& rect) { DrawRectangle(dc, m_rowC
 
 void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& record, CRect k) {
     const KNUser& u = *record.user;
+    const KNUser& p = PicturesOf(record);
     const bool selected = IsSelected(record.item);
     const int L = k.left, T = k.top, R = k.right, B = k.bottom;
     const CRect I(L + 1, T + 1, R - 1, B - 1);
@@ -434,10 +441,10 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Text(dc, "下载手机客户端同步通讯录....", CRect(L + 40, T + 31, R, B), false);
             dc->SetTextColor(kBlack);
             Text(dc, u.displayName, CRect(I.left + 40, I.top - 13, I.right, I.bottom), true);
-            Picture(g, u.avatarImage, L, T + 7, 36, 36);
-            Picture(g, u.markImage, I.right - 30, I.top + 21, 28, 28);
+            Picture(g, p.avatarImage, L, T + 7, 36, 36);
+            Picture(g, p.markImage, I.right - 30, I.top + 21, 28, 28);
             if (IsUnreadCount(u.statusText)) {
-                Picture(g, u.buttonImage1, I.left + 22, I.top, 16, 12);
+                Picture(g, p.buttonImage1, I.left + 22, I.top, 16, 12);
                 DrawTextAt(dc, u.statusText, I.left + 25, I.top, 0xFFFFFF);
             }
             return;
@@ -450,15 +457,15 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Text(dc, u.displayName, CRect(L + 40, T + 7, R, B), false);
             Text(dc, u.number, CRect(L + 40, T + 27, R, B), false);
             Text(dc, u.statusText, CRect(L + 140, T + 37, R, B), false);
-            Picture(g, u.buttonImage1, R - 35, B - 35, 28, 28);
-            if (u.kind == 1) Picture(g, u.buttonImage3, R - 65, B - 35, 28, 28);
+            Picture(g, p.buttonImage1, R - 35, B - 35, 28, 28);
+            if (u.kind == 1) Picture(g, p.buttonImage3, R - 65, B - 35, 28, 28);
         } else {
             PlainRow(dc, k);
             dc->SetTextColor(kBlack);
             Text(dc, u.displayName, CRect(L + 40, T, R, B), true);
         }
-        Picture(g, u.avatarImage, L, T + 7, 36, 36);
-        if (u.kind == 1) Picture(g, u.markImage, L + 26, T + 33, 10, 10);
+        Picture(g, p.avatarImage, L, T + 7, 36, 36);
+        if (u.kind == 1) Picture(g, p.markImage, L + 26, T + 33, 10, 10);
         return;
     }
     case CallGroups:
@@ -466,7 +473,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         else PlainRow(dc, k);
         dc->SetTextColor(kBlack);
         Text(dc, u.displayName, CRect(L + 30, T + 3, R, B), true);
-        Picture(g, u.avatarImage, L, T + 3, 24, 24);
+        Picture(g, p.avatarImage, L, T + 3, 24, 24);
         return;
     case CallRecords:
         dc->SetTextColor(kBlack);
@@ -485,8 +492,8 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             dc->SetTextColor(kGrey);
             Text(dc, u.number, CRect(L + 15, T + 20, R, B), false);
         }
-        Picture(g, u.buttonImage1, R - 35, B - 35, 28, 28);
-        Picture(g, u.avatarImage, L, T + 14, 9, 9);
+        Picture(g, p.buttonImage1, R - 35, B - 35, 28, 28);
+        Picture(g, p.avatarImage, L, T + 14, 9, 9);
         return;
     case ConferenceMembers: {
         k.bottom -= 4;
@@ -503,8 +510,8 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         dc->SetTextColor(kBlack);
         if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", I, true);
         switch (ConferenceAction(u)) {
-        case HangUpAction: Picture(g, u.buttonImage1, R - 45, b - 25, 42, 26); break;
-        case CallAction: Picture(g, u.buttonImage2, R - 45, b - 25, 42, 26); break;
+        case HangUpAction: Picture(g, p.buttonImage1, R - 45, b - 25, 42, 26); break;
+        case CallAction: Picture(g, p.buttonImage2, R - 45, b - 25, 42, 26); break;
         case RingingText:
             Text(dc, own ? "振铃中" : "呼叫中", CRect(I.right - 45, I.top, I.right, I.bottom), true);
             break;
@@ -553,11 +560,12 @@ void KNTreeCtrl::PaintGeneral(CDC* dc, Gdiplus::Graphics& g) {
         }
         if (!r->user) continue;
         const KNUser& u = *r->user;
+        const KNUser& p = PicturesOf(*r);
         if (u.displayName == kSecretaryName) {
             DrawRectangle(dc, m_rowColor, m_rowColor, r0);
             Text(dc, u.displayName, CRect(i0.left + 30, i0.top, i0.right, i0.bottom), true);
             if (IsUnreadCount(u.statusText)) {
-                Picture(g, u.buttonImage1, i0.left + 30, i0.top, 16, 12);
+                Picture(g, p.buttonImage1, i0.left + 30, i0.top, 16, 12);
                 DrawTextAt(dc, u.statusText, i0.left + 32, i0.top, 0xFFFFFF);
             }
         } else if (selected) {
@@ -570,12 +578,12 @@ void KNTreeCtrl::PaintGeneral(CDC* dc, Gdiplus::Graphics& g) {
             Text(dc, u.displayName, CRect(i0.left + 30, i0.top, i0.right, i0.bottom), true);
         }
         if (u.shakeAvatar) {
-            Picture(g, u.avatarImage, r->phase ? i0.left : i0.left + 2, r->phase ? i0.top : i0.top - 1, 23, 23);
+            Picture(g, p.avatarImage, r->phase ? i0.left : i0.left + 2, r->phase ? i0.top : i0.top - 1, 23, 23);
             r->phase = !r->phase;
         } else if (u.kind == 0) {
-            Picture(g, u.avatarImage, i0.left, i0.top, 23, 23);
+            Picture(g, p.avatarImage, i0.left, i0.top, 23, 23);
         } else {
-            Picture(g, u.buttonImage2, i0.left + 4, i0.top + 7, 9, 9);
+            Picture(g, p.buttonImage2, i0.left + 4, i0.top + 7, 9, 9);
         }
     }
 }

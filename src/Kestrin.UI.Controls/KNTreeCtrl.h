@@ -36,6 +36,9 @@ struct _KNTreeItemInfo {
     std::unique_ptr<Kestrin::Data::KNUser> user;      // entries
     std::unique_ptr<Kestrin::Data::KNUserTeam> team;  // group nodes
     KNTreeCtrl* owner = nullptr;
+    // Pictures that many entries show (the contact list's): when set, the
+    // painters draw these instead of the entry's own, which it then lacks.
+    std::shared_ptr<const Kestrin::Data::KNUser> look;
     int spare = 0;
     bool phase = true;  // the shaking avatar's side
 };
@@ -58,6 +61,11 @@ public:
     // thread and run there in the order they were called.
     void AddTeam(const Kestrin::Data::KNUserTeam& team);
     void AddUser(const CString& teamKey, const Kestrin::Data::KNUser& user);
+    // The same for an entry that shows `look`'s pictures: the entry handed
+    // over carries none, so its copy clones none (a clone of five pictures
+    // per entry was most of a long list's fill).
+    void AddUser(const CString& teamKey, const Kestrin::Data::KNUser& user,
+                 std::shared_ptr<const Kestrin::Data::KNUser> look);
     void RemoveUser(const CString& number);
     void RemoveAllUsers();
     void RemoveAllTeams();
@@ -128,6 +136,9 @@ private:
     void ResetOtherHeights(HTREEITEM keep);
     void Paint(CDC* dc);
     void PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& record, CRect k);
+    static const Kestrin::Data::KNUser& PicturesOf(const _KNTreeItemInfo& record) {
+        return record.look ? *record.look : *record.user;
+    }
     void PaintGeneral(CDC* dc, Gdiplus::Graphics& g);
     void PlainRow(CDC* dc, const CRect& rect);
     void ReleaseIcons();

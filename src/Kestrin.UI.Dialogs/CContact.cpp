@@ -214,8 +214,6 @@ KNUser CContact::ContactEntry(const userPhone& row) const {
 }
 
 void CContact::SetContactTexts(KNUser& entry, const userPhone& row) {
-    // Every contact entry shows the same pictures: the tree copying them from
-    // one loaded entry costs a fraction of reading the files again.
     entry.number = row.phone;
     entry.displayName = row.name;
     entry.kind = row.type;
@@ -247,11 +245,15 @@ void CContact::StartFill(bool withSecretary) {
 void CContact::AddContactEntries(const ContactList& rows) {
     if (rows.empty()) return;
     // The pictures' paths are fixed: loading them at every search would cost
-    // more than a narrowing search itself.
-    if (!m_entryPictures) m_entryPictures = std::make_unique<KNUser>(ContactEntry(*rows.front()));
+    // more than a narrowing search itself, and cloning them for each entry
+    // most of a long list's fill. The entries share one loaded set.
+    if (!m_entryLook) m_entryLook = std::make_shared<const KNUser>(ContactEntry(*rows.front()));
+    KNUser entry;  // the texts alone: the tree's copy then clones no picture
+    entry.owner = this;
+    entry.rowMode = 1;
     for (const auto& row : rows) {
-        SetContactTexts(*m_entryPictures, *row);
-        m_tree.AddUser(kGroupKey, *m_entryPictures);
+        SetContactTexts(entry, *row);
+        m_tree.AddUser(kGroupKey, entry, m_entryLook);
     }
 }
 

@@ -133,8 +133,7 @@ protected:
     void AddContactEntries(const ContactList& rows);
     Kestrin::Data::KNUser SecretaryEntry() const;
     Kestrin::Data::KNUser ContactEntry(const userPhone& row) const;
-    // Puts a contact's texts into an entry made by the above, in place: the
-    // tree's own copy clones the pictures once, no entry in between.
+    // Puts a contact's texts into an entry, in place.
     static void SetContactTexts(Kestrin::Data::KNUser& entry, const userPhone& row);
     // Both calls put the number into the dial pad's box on the dial tab first.
     void CallNumber(const CString& number, bool charged);
@@ -166,9 +165,9 @@ private:
     ContactSearchCache m_searchCache;
     // The account's contacts from the cache, all or subscribers only.
     ContactList ReadContactRows(bool typedOnly);
-    // A contact entry whose pictures every entry copies: their files are read
-    // at the first fill only.
-    std::unique_ptr<Kestrin::Data::KNUser> m_entryPictures;
+    // A contact entry whose pictures every contact entry of the tree shows:
+    // their files are read at the first fill only, and no entry clones them.
+    std::shared_ptr<const Kestrin::Data::KNUser> m_entryLook;
     int m_contactCount = 0;
     int m_fills = 0;
     int m_searches = 0;

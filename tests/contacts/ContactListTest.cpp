@@ -78,6 +78,61 @@ TEST_F(ContactListTest, TheListFollowsPinyinWithTheSecretaryFirstInBothCategorie
     EXPECT_EQ(fills + 2, PageProbe()["state"]["fills"].asInt());
 }
 
+namespace {
+
+// Pixels of an area of a window's own painting (WM_PRINTCLIENT) that are not white.
+int PaintedPixels(HWND window, const RECT& area) {
+    RECT client;
+    ::GetClientRect(window, &client);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int painted = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) painted += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return painted;
+}
+
+}  // namespace
+
+TEST_F(ContactListTest, ContactEntriesShareThePagesPicturesInsteadOfCloningThem) {
+    LogInWith(Mixed());
+    auto looks = [&] {
+        std::vector<const Kestrin::Data::KNUser*> found;
+        for (const auto& r : Page()->m_tree.m_records) {
+            if (!r->user || r->user->displayName == CContact::kSecretaryName) continue;
+            // The entry's copy holds its texts and no picture of its own.
+            for (const auto* image : {&r->user->avatarImage, &r->user->buttonImage1, &r->user->buttonImage2,
+                                      &r->user->buttonImage3, &r->user->markImage}) {
+                EXPECT_FALSE(*image) << r->user->displayName;
+            }
+            found.push_back(r->look.get());
+        }
+        return found;
+    };
+    const std::vector<const Kestrin::Data::KNUser*> first = looks();
+    ASSERT_EQ(first.size(), Mixed().size());
+    ASSERT_NE(first[0], nullptr);
+    EXPECT_EQ(std::count(first.begin(), first.end(), first[0]), static_cast<long>(first.size()));
+    EXPECT_EQ(first[0]->avatarImage->GetLastStatus(), Gdiplus::Ok);
+    // A search and a refill show the same loaded pictures again.
+    TypeSearch("zh");
+    ChooseCategory(1);
+    const std::vector<const Kestrin::Data::KNUser*> again = looks();
+    ASSERT_EQ(again.size(), Mixed().size());
+    EXPECT_EQ(again[0], first[0]);
+    // The first contact's row (the second) paints that avatar: 36 x 36 at its left.
+    const RECT avatar{0, CContact::kRowHeight + 7, 36, CContact::kRowHeight + 43};
+    EXPECT_GT(PaintedPixels(ContactTree(), avatar), 36 * 36 / 4);
+}
+
 TEST_F(ContactListTest, ARefillKeepsTheChosenCategory) {
     LogInWith(Mixed());
     ChooseCategory(0);

@@ -463,3 +463,59 @@ TEST_F(KNTreeCtrlTest, TheGeneralPainterMarksChildlessGroupsByTheClickCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the messages that name an item other than the group node: the
+// common control finds each item so named by a walk over all its items.
+class ItemCountingTree : public KNTreeCtrl {
+public:
+    HTREEITEM group = nullptr;
+    int namedEntries = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        HTREEITEM named = nullptr;
+        switch (message) {
+        case TVM_SETITEMA:
+        case TVM_SETITEMW:
+        case TVM_GETITEMA:
+        case TVM_GETITEMW:
+            named = reinterpret_cast<TVITEMA*>(lParam)->hItem;
+            break;
+        case TVM_GETITEMSTATE:
+            named = reinterpret_cast<HTREEITEM>(wParam);
+            break;
+        case TVM_EXPAND:
+        case TVM_SELECTITEM:
+        case TVM_ENSUREVISIBLE:
+            named = reinterpret_cast<HTREEITEM>(lParam);
+            break;
+        default:
+            break;
+        }
+        if (named != nullptr && named != group) ++namedEntries;
+        return KNTreeCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(KNTreeCtrlFill, AddingAnEntryNamesNoItemButItsGroup) {
+    TestHost host{420, 360};
+    ItemCountingTree tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | TVS_SHOWSELALWAYS, CRect(10, 10, 310, 310), &host, 1087));
+    tree.SetItemHeight(kRow);
+    for (int style : {int(KNTreeCtrl::Contacts), int(KNTreeCtrl::CallRecords), 9}) {
+        tree.RemoveAll();
+        tree.m_style = style;
+        tree.AddTeam(KNUserTeam("0", "已选"));
+        tree.group = tree.GetRootItem();
+        tree.namedEntries = 0;
+        for (int i = 0; i < 50; ++i) tree.AddUser("0", Entry(std::to_string(1000 + i).c_str(), "张三"));
+        EXPECT_EQ(tree.namedEntries, 0) << "style " << style;
+        // Each item still leads to its own record.
+        ASSERT_EQ(tree.m_records.size(), 51u);
+        for (auto& r : tree.m_records) EXPECT_EQ(tree.RecordOf(r->item), r.get());
+    }
+}
