@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(KNLoginDialog, LoginPage)
     ON_WM_TIMER()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK_AS_PRESS()
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
@@ -279,10 +280,13 @@ void KNLoginDialog::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void KNLoginDialog::OnLButtonDown(UINT flags, CPoint point) {
-    m_buttonCollection.OnLButtonDown(point);
-    m_checkBoxCollection.OnLButtonDown(point);
+    const bool onButton = m_buttonCollection.OnLButtonDown(point);
+    const bool onBox = m_checkBoxCollection.OnLButtonDown(point);
     m_linkCollection.OnLButtonDown(point);
     KNDialog::OnLButtonDown(flags, point);
+    // The release comes here wherever it happens, so a press let go outside
+    // the window is dropped rather than left showing (a pressed box looks ticked).
+    if (onButton || onBox) SetCapture();
 }
 
 void KNLoginDialog::OnLButtonUp(UINT flags, CPoint point) {
