@@ -212,7 +212,7 @@ private:
     bool m_hideNoticeAfterHangUp = false;
     std::shared_ptr<bool> m_alive;
     // Call-quality reports, one after another, off the user-interface thread.
-    UiWorker m_reportWorker;
+    UiWorker m_reportWorker{this};
 };
 
 }  // namespace Dialogs

@@ -160,9 +160,9 @@ private:
     unsigned m_loadGeneration = 0;
     std::shared_ptr<bool> m_alive;
     // The member saves, in order, off the user-interface thread.
-    UiWorker m_saveWorker;
+    UiWorker m_saveWorker{this};
     // The connection of a start, made off the user-interface thread.
-    UiWorker m_startWorker;
+    UiWorker m_startWorker{this};
 };
 
 }  // namespace Dialogs

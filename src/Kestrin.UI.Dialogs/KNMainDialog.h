@@ -502,8 +502,8 @@ private:
     unsigned m_loginReloads = 0;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
-    UiWorker m_loginGroupWorker;
-    UiWorker m_groupChangeWorker;
+    UiWorker m_loginGroupWorker{this};
+    UiWorker m_groupChangeWorker{this};
 };
 
 }  // namespace Dialogs
