@@ -498,7 +498,6 @@ private:
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;
-    std::shared_ptr<bool> m_alive;
     unsigned m_loginReloads = 0;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
