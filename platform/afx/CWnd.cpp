@@ -9,6 +9,7 @@
 #include <afx/CFont.h>
 #include <afx/CMenu.h>
 #include <afx/CWinApp.h>
+#include <afx/CWndLife.h>
 
 using CWndMap = CHandleMap<HWND, CWnd>;
 
@@ -43,6 +44,7 @@ CWnd::~CWnd() {
         ::DestroyWindow(h);
         if (m_hWnd == h) Detach();  // attached without our window procedure
     }
+    AfxEndWndLife(this);
 }
 
 HWND CWnd::GetSafeHwnd() const {
@@ -61,12 +63,14 @@ BOOL CWnd::Attach(HWND hWnd) {
     if (hWnd == nullptr || m_hWnd != nullptr) return FALSE;
     if (!CWndMap::AddPermanent(hWnd, this)) return FALSE;
     m_hWnd = hWnd;
+    AfxBeginWndLife(this);
     return TRUE;
 }
 
 HWND CWnd::Detach() {
     HWND h = m_hWnd;
     if (h != nullptr) CWndMap::RemovePermanent(h, this);
+    AfxEndWndLife(this);
     m_hWnd = nullptr;
     std::lock_guard<std::mutex> lock(m_timerMutex);
     m_timers.clear();

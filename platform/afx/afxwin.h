@@ -29,3 +29,4 @@
 #include <afx/CWinApp.h>
 #include <afx/CWinThread.h>
 #include <afx/CWnd.h>
+#include <afx/CWndLife.h>

@@ -10,6 +10,7 @@
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <algorithm>
 #include <set>
@@ -58,10 +59,9 @@ BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDA, &KNTreeCtrl::OnSelectionChanged)
 END_MESSAGE_MAP()
 
-KNTreeCtrl::KNTreeCtrl() : m_alive(std::make_shared<bool>(true)) {}
+KNTreeCtrl::KNTreeCtrl() = default;
 
 KNTreeCtrl::~KNTreeCtrl() {
-    m_alive.reset();
     m_records.clear();
     RecountEntries();
     ReleaseIcons();
@@ -96,18 +96,6 @@ bool KNTreeCtrl::OnUiThread() const {
     return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
 }
 
-template <class F>
-bool KNTreeCtrl::Carried(F&& call) {
-    if (OnUiThread()) {
-        return false;
-    }
-    std::weak_ptr<bool> alive = m_alive;
-    AfxRunOnUiThread([alive, call]() mutable {
-        if (!alive.expired()) call();
-    });
-    return true;
-}
-
 void KNTreeCtrl::ReleaseIcons() {
     if (m_expandIcon != nullptr) ::DestroyIcon(m_expandIcon);
     if (m_collapseIcon != nullptr) ::DestroyIcon(m_collapseIcon);
@@ -116,14 +104,13 @@ void KNTreeCtrl::ReleaseIcons() {
 }
 
 void KNTreeCtrl::SetPosition(const int& x, const int& y, const int& width, const int& height) {
-    const int cx = x, cy = y, w = width, h = height;
-    if (Carried([this, cx, cy, w, h] { SetPosition(cx, cy, w, h); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     MoveWindow(x + 1, y, width, height, TRUE);
 }
 
 void KNTreeCtrl::ApplySkin(SkinInfo* skin) {
     if (skin == nullptr) return;
-    if (Carried([this, skin] { ApplySkin(skin); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     m_pFont = &skin->UIFont;
     SetItemHeight(24);
     m_secondColor = 0xFFFFFF;
@@ -186,7 +173,7 @@ void KNTreeCtrl::KeepGroupExpanded(const _KNTreeItemInfo& record) {
 }
 
 void KNTreeCtrl::AddTeam(const KNUserTeam& team) {
-    if (Carried([this, team] { AddTeam(team); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     HTREEITEM h = InsertItem(team.name, TVI_ROOT, TVI_LAST);
     if (h == nullptr) return;
     auto record = std::make_unique<_KNTreeItemInfo>();
@@ -202,13 +189,7 @@ void KNTreeCtrl::AddTeam(const KNUserTeam& team) {
 void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user) { AddUser(teamKey, user, nullptr); }
 
 void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared_ptr<const KNUser> look) {
-    if (!OnUiThread()) {
-        // The copy made here travels with the call.
-        auto copy = std::make_shared<KNUser>(user);
-        const CString key = teamKey;
-        Carried([this, key, copy, look] { AddUser(key, *copy, look); });
-        return;
-    }
+    if (!ASSERT_WND_THREAD(this)) return;
     _KNTreeItemInfo* group = Find(teamKey, 1);
     if (group == nullptr || group->item == nullptr) return;
     auto record = std::make_unique<_KNTreeItemInfo>();
@@ -234,7 +215,7 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared
 }
 
 void KNTreeCtrl::RemoveUser(const CString& number) {
-    if (Carried([this, number] { RemoveUser(number); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     _KNTreeItemInfo* found = Find(number, 0);
     if (found == nullptr) return;
     auto it = std::find_if(m_records.begin(), m_records.end(), [&](const auto& r) { return r.get() == found; });
@@ -263,7 +244,7 @@ std::vector<std::unique_ptr<_KNTreeItemInfo>> TakeKind(std::vector<std::unique_p
 }  // namespace
 
 void KNTreeCtrl::RemoveAllUsers() {
-    if (Carried([this] { RemoveAllUsers(); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     // Out of the list before their items go, so nothing finds them half gone.
     auto taken = TakeKind(m_records, 0);
     RecountEntries();
@@ -273,7 +254,7 @@ void KNTreeCtrl::RemoveAllUsers() {
 }
 
 void KNTreeCtrl::RemoveAllTeams() {
-    if (Carried([this] { RemoveAllTeams(); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     auto taken = TakeKind(m_records, 1);
     if (GetSafeHwnd() == nullptr) return;
     std::set<HTREEITEM> groups;
@@ -294,7 +275,7 @@ void KNTreeCtrl::RemoveAllTeams() {
 }
 
 void KNTreeCtrl::RemoveAll() {
-    if (Carried([this] { RemoveAll(); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     // No item may be left pointing at a freed record: the items go too. An
     // entry goes with its group node and is never deleted on its own after.
     auto taken = TakeKind(m_records, -1);
@@ -317,7 +298,7 @@ void KNTreeCtrl::RemoveAll() {
 }
 
 void KNTreeCtrl::RemoveAllChildren() {
-    if (Carried([this] { RemoveAllChildren(); })) return;
+    if (!ASSERT_WND_THREAD(this)) return;
     if (GetSafeHwnd() == nullptr) return;
     SetRedraw(FALSE);
     std::set<HTREEITEM> deleted;

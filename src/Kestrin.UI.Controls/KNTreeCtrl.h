@@ -143,15 +143,10 @@ private:
     void PlainRow(CDC* dc, const CRect& rect);
     void ReleaseIcons();
     bool OnUiThread() const;
-    // Runs the call now on the user-interface thread, or carries it there.
-    template <class F>
-    bool Carried(F&& call);
     // The numbers other threads ask about, kept as entries come and go.
     void CountEntry(const _KNTreeItemInfo& record, int change);
     void RecountEntries();
 
-    // Lets calls carried from other threads know the control is still here.
-    std::shared_ptr<bool> m_alive;
     mutable std::mutex m_numbersLock;
     std::unordered_map<std::string, int> m_numbers;  // entry numbers and how often
     size_t m_counted = 0;                             // entries counted in them

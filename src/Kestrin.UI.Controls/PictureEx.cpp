@@ -5,6 +5,7 @@
 #include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
+#include <afx/CWndLife.h>
 
 #include <process.h>
 
@@ -307,16 +308,15 @@ BEGIN_MESSAGE_MAP(CPictureEx, CStatic)
     ON_MESSAGE(WM_PRINTCLIENT, &CPictureEx::OnPrintClient)
 END_MESSAGE_MAP()
 
-CPictureEx::CPictureEx() : m_alive(std::make_shared<bool>(true)) {}
+CPictureEx::CPictureEx() = default;
 
 CPictureEx::~CPictureEx() {
-    // Going away on another thread: nothing can be carried over any more,
-    // so the thread is told to end and keeps the frames until it does.
+    // Going away on another thread: the thread is told to end and keeps the
+    // frames until it does.
     if (!OnOwnThread() && m_run) {
         m_run->exit = true;
         ::SetEvent(m_run->exitEvent);
     }
-    m_alive.reset();
     Release();
 }
 
@@ -599,13 +599,12 @@ void CPictureEx::AnimateFrames(Canvas& canvas, Run& run) {
 }
 
 void CPictureEx::StopAnimation() {
-    if (!OnOwnThread() && m_alive) {
-        std::weak_ptr<bool> alive = m_alive;
-        AfxRunOnUiThread([this, alive] {
-            if (!alive.expired()) StopAnimation();
-        });
-        return;
-    }
+    // The run and its thread belong to the window's thread.
+    if (!ASSERT_WND_THREAD(this)) return;
+    EndAnimation();
+}
+
+void CPictureEx::EndAnimation() {
     if (m_run) {
         m_run->playing = false;
         m_run->exit = true;
@@ -622,7 +621,7 @@ void CPictureEx::StopAnimation() {
 }
 
 void CPictureEx::Release() {
-    StopAnimation();
+    EndAnimation();
     m_picture.reset();
     m_canvas.reset();
     m_paintRect.SetRectEmpty();

@@ -70,6 +70,8 @@ private:
     BOOL PrepareMemoryDC(int width, int height);
     void CopyPicture(HDC target);
     bool OnOwnThread() const;
+    // Stops the run on whatever thread the object goes.
+    void EndAnimation();
 
     CRect m_paintRect;
     CSize m_pictureSize;
@@ -81,6 +83,4 @@ private:
     std::shared_ptr<Run> m_run;
     HANDLE m_thread = nullptr;
     int m_starts = 0;
-    // Lets a stop carried from another thread know the control is still there.
-    std::shared_ptr<bool> m_alive;
 };

@@ -79,11 +79,11 @@ BEGIN_MESSAGE_MAP(CKeyBoard, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CKeyBoard::CKeyBoard(CWnd* parent) : KNDialog(IDD, parent), m_alive(std::make_shared<bool>(true)) {}
+CKeyBoard::CKeyBoard(CWnd* parent) : KNDialog(IDD, parent) {}
 
 CKeyBoard::~CKeyBoard() {
-    // An invitation still under way reports to nobody.
-    *m_alive = false;
+    // An invitation still under way reports to nobody: the pad's window
+    // goes after this, and its life with it.
     if (m_inviteThread.joinable()) m_inviteThread.join();
 }
 

@@ -27,6 +27,7 @@
 #include "Kestrin.UI.Dialogs/UiWorker.h"
 
 #include <afx/CStatic.h>
+#include <afx/CWndLife.h>
 
 #include <memory>
 #include <thread>
@@ -201,7 +202,7 @@ private:
     // The rating prompt and its buttons hidden, nothing else changed.
     void HideRating();
     // The invitation, on its own thread: the number Dial checked and recorded.
-    static void InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString routedNumber);
+    static void InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber);
     void InvalidatePanel(const Controls::KNTextPanel& panel);
 
     // The other party of the current call, for the rating.
@@ -210,9 +211,8 @@ private:
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
     bool m_hideNoticeAfterHangUp = false;
-    std::shared_ptr<bool> m_alive;
     // Call-quality reports, one after another, off the user-interface thread.
-    UiWorker m_reportWorker;
+    UiWorker m_reportWorker{this};
 };
 
 }  // namespace Dialogs

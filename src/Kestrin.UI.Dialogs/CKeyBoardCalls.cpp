@@ -112,10 +112,10 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
                                   name, area, CTime::GetCurrentTime());
 
     if (m_inviteThread.joinable()) m_inviteThread.join();
-    m_inviteThread = std::thread(&CKeyBoard::InviteThread, std::weak_ptr<bool>(m_alive), this, routedNumber);
+    m_inviteThread = std::thread(&CKeyBoard::InviteThread, CWndLife(this), this, routedNumber);
 }
 
-void CKeyBoard::InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString routedNumber) {
+void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber) {
     bool invited = false;
     LinphoneCore* core = g_core;
     LinphoneProxyConfig* proxy = nullptr;
@@ -134,10 +134,7 @@ void CKeyBoard::InviteThread(std::weak_ptr<bool> alive, CKeyBoard* pad, CString 
     }
     if (invited) return;
     // The thread touches no window: the failure is the pad's to show.
-    AfxRunOnUiThread([alive, pad] {
-        std::shared_ptr<bool> still = alive.lock();
-        if (still && *still && pad->GetSafeHwnd() != nullptr) pad->OnInvitationFailed();
-    });
+    AfxRunOnUiThreadFor(life, [pad] { pad->OnInvitationFailed(); });
 }
 
 void CKeyBoard::OnInvitationFailed() {

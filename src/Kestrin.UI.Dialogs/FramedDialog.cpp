@@ -5,6 +5,7 @@
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
+#include <afx/CWndLife.h>
 
 namespace Kestrin {
 namespace UI {
@@ -91,9 +92,9 @@ void FramedDialog::OnLButtonDown(UINT flags, CPoint point) {
 void FramedDialog::OnLButtonUp(UINT flags, CPoint point) {
     // A click may close the window, and the object with it: nothing of it
     // is touched afterwards.
-    const HWND self = GetSafeHwnd();
+    const CWndLife life(this);
     m_buttonCollection.OnLButtonUp(point);
-    if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) {
+    if (life.IsAlive()) {
         KNDialog::OnLButtonUp(flags, point);
     }
 }

@@ -14,7 +14,7 @@
 
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <windowsx.h>
 
@@ -67,8 +67,7 @@ END_MESSAGE_MAP()
 
 KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
     : KNDialog(IDD, nullptr),
-      mainWindow(main),
-      m_alive(std::make_shared<bool>(true)) {
+      mainWindow(main) {
     MakeFont(m_captionFont, 20, FW_NORMAL);
     MakeFont(m_countFont, 13, FW_NORMAL);
     MakeFont(m_nameFont, 15, FW_BOLD);
@@ -77,7 +76,6 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
 
 KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
     // A save under way is abandoned: its result has no window to go to.
-    m_alive.reset();
     m_saveWorker.Stop();
     m_startWorker.Stop();
 }
@@ -162,11 +160,6 @@ void KNCallFriendGroupDialog::LayoutControls() {
 void KNCallFriendGroupDialog::OnSkinChanged() {
     LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->CallFriendGroupBackground, m_background);
     if (GetSafeHwnd() != nullptr) Invalidate();
-}
-
-bool KNCallFriendGroupDialog::OnOwnThread() const {
-    HWND hwnd = GetSafeHwnd();
-    return hwnd == nullptr || ::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId();
 }
 
 // ---- rows ----------------------------------------------------------------------
@@ -401,13 +394,10 @@ void KNCallFriendGroupDialog::StartConference() {
     ShowBusyAnimation();
     const CString account = mainWindow->m_account;
     const unsigned loadGeneration = m_loadGeneration;
-    std::weak_ptr<bool> alive = m_alive;
-    m_startWorker.Post([this, alive, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
+    m_startWorker.Post([this, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
         int error = 0;
         KNConfClient::Opened conn = KNConfClient::Open(abortEvent, &error);
-        return [this, alive, conn, list, account, loadGeneration] {
-            if (!alive.expired()) OnConnected(conn, list, account, loadGeneration);
-        };
+        return [this, conn, list, account, loadGeneration] { OnConnected(conn, list, account, loadGeneration); };
     });
 }
 
@@ -561,15 +551,12 @@ void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
     m_saving = true;
     m_inFlightNumbers = request->numbers;
     Invalidate(FALSE);
-    std::weak_ptr<bool> alive = m_alive;
-    m_saveWorker.Post([this, alive, request](HANDLE abortEvent) -> UiWorker::Effect {
+    m_saveWorker.Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
         requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
-        return [this, alive, request, saved, refusal] {
-            if (!alive.expired()) OnSaveDone(*request, saved, refusal);
-        };
+        return [this, request, saved, refusal] { OnSaveDone(*request, saved, refusal); };
     });
 }
 
@@ -596,14 +583,7 @@ void KNCallFriendGroupDialog::OnSaveDone(const SaveRequest& request, bool saved,
 // ---- what the conference client reports -----------------------------------------
 
 void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
-    HWND hwnd = GetSafeHwnd();
-    if (hwnd == nullptr) return;
-    if (!OnOwnThread()) {
-        AfxRunOnUiThread([this, hwnd, text, seconds] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) ShowStatus(text, seconds);
-        });
-        return;
-    }
+    if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) return;
     m_statusLine.m_text = text;
     m_statusLine.Show();
     Invalidate(FALSE);
@@ -611,13 +591,8 @@ void KNCallFriendGroupDialog::ShowStatus(CString text, int seconds) {
 }
 
 void KNCallFriendGroupDialog::OnConferenceEnded() {
+    if (!ASSERT_WND_THREAD(this)) return;
     HWND hwnd = GetSafeHwnd();
-    if (hwnd != nullptr && !OnOwnThread()) {
-        AfxRunOnUiThread([this, hwnd] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) OnConferenceEnded();
-        });
-        return;
-    }
     running = false;
     if (hwnd != nullptr) KillTimer(StartTimer);
     if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
@@ -629,14 +604,7 @@ void KNCallFriendGroupDialog::OnConferenceEnded() {
 }
 
 void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
-    HWND hwnd = GetSafeHwnd();
-    if (hwnd != nullptr && !OnOwnThread()) {
-        const CString copy = number != nullptr ? number : "";
-        AfxRunOnUiThread([this, hwnd, copy, code] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) SetMemberStatus(copy, code);
-        });
-        return;
-    }
+    if (!ASSERT_WND_THREAD(this)) return;
     const CString wanted = number != nullptr ? number : "";
     KNUser* found = nullptr;
     for (KNUser* row : Rows()) {

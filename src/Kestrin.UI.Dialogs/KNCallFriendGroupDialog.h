@@ -107,7 +107,6 @@ protected:
 
 private:
     struct SaveRequest;
-    bool OnOwnThread() const;
     // Every member row in display order (group nodes and rows without data left out).
     std::vector<Kestrin::Data::KNUser*> Rows();
     bool IsOwnEntry(const Kestrin::Data::KNUser& row) const { return row.displayName == kOwnEntryName; }
@@ -158,11 +157,10 @@ private:
     std::shared_ptr<SaveRequest> m_pendingSave;
     // Counts the loads: a save's answer belongs to the load it was made from.
     unsigned m_loadGeneration = 0;
-    std::shared_ptr<bool> m_alive;
     // The member saves, in order, off the user-interface thread.
-    UiWorker m_saveWorker;
+    UiWorker m_saveWorker{this};
     // The connection of a start, made off the user-interface thread.
-    UiWorker m_startWorker;
+    UiWorker m_startWorker{this};
 };
 
 }  // namespace Dialogs

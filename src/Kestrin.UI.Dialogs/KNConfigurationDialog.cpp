@@ -12,7 +12,7 @@
 
 #include <afx/CBitmap.h>
 #include <afx/CDC.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 namespace Kestrin {
 namespace UI {
@@ -40,7 +40,6 @@ KNConfigurationDialog::KNConfigurationDialog(CWnd* parent) : KNDialog(IDD, paren
 }
 
 KNConfigurationDialog::~KNConfigurationDialog() {
-    *m_alive = false;
     JoinUpdaterThreads();
 }
 
@@ -60,7 +59,7 @@ void KNConfigurationDialog::RecordAppDirectory() {
 }
 
 BOOL KNConfigurationDialog::DestroyWindow() {
-    *m_alive = false;
+    // What the threads posted meanwhile finds the window gone.
     JoinUpdaterThreads();
     return KNDialog::DestroyWindow();
 }
@@ -201,21 +200,15 @@ void KNConfigurationDialog::CheckForUpdate() {
     // The updater lies beside the executable, wherever the program was started from.
     const CString modulePath = GetModulePath();
     const CString folder = modulePath.Left(modulePath.ReverseFind('\\') + 1);
-    std::weak_ptr<bool> alive = m_alive;
-    auto notice = [this, alive](const CString& text) {
-        AfxRunOnUiThread([this, alive, text] {
-            std::shared_ptr<bool> still = alive.lock();
-            if (still && *still) ShowNotice(text);
-        });
+    const CWndLife life(this);
+    auto notice = [this, life](const CString& text) {
+        AfxRunOnUiThreadFor(life, [this, text] { ShowNotice(text); });
     };
     // The thread's last act hands its release to this thread, which runs it
     // only after this call has stored the thread.
     const unsigned launch = ++m_lastLaunch;
-    auto ended = [this, alive, launch] {
-        AfxRunOnUiThread([this, alive, launch] {
-            std::shared_ptr<bool> still = alive.lock();
-            if (still && *still) ReleaseUpdaterThread(launch);
-        });
+    auto ended = [this, life, launch] {
+        AfxRunOnUiThreadFor(life, [this, launch] { ReleaseUpdaterThread(launch); });
     };
     // Each launch has its own copy of the texts: a second click cannot change
     // what the first thread starts.

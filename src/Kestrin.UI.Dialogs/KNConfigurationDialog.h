@@ -108,7 +108,6 @@ private:
     // Each launch's thread under its number, released as soon as it ends.
     std::map<unsigned, std::thread> m_updaterThreads;
     unsigned m_lastLaunch = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Dialogs

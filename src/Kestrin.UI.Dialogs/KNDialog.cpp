@@ -7,7 +7,6 @@
 
 #include <afx/CDC.h>
 #include <afx/CRgn.h>
-#include <afx/CUiQueue.h>
 
 namespace Kestrin {
 namespace UI {
@@ -36,16 +35,6 @@ KNDialog::~KNDialog() {
     // The close-notice box comes and goes many times: a destroyed window must
     // never be told of a later skin change.
     DialogRegistry::Instance()->Remove(this);
-}
-
-bool KNDialog::RunOnOwnThread(std::function<void()> call) {
-    const HWND self = GetSafeHwnd();
-    if (self == nullptr || ::GetWindowThreadProcessId(self, nullptr) == ::GetCurrentThreadId()) {
-        return false;
-    }
-    return AfxRunOnUiThread([this, self, call = std::move(call)] {
-        if (CWnd::FromHandlePermanent(self) == this) call();
-    }) != FALSE;
 }
 
 BOOL KNDialog::PreTranslateMessage(MSG* msg) {

@@ -49,11 +49,6 @@ public:
     // The window text at (left + 10, top + 5) in the skin's title colour.
     void DrawCaption(CDC* dc, const CRect& rect);
 
-    // Called from another thread, hands `call` to the window's own thread,
-    // where it runs only while this object still owns the window, and answers
-    // true. On the window's own thread it answers false: the caller goes on.
-    bool RunOnOwnThread(std::function<void()> call);
-
     // The probe lists the windowless controls of the window.
     void PublishProbeState(CProbeWriter& writer) override;
 

@@ -8,7 +8,7 @@
 
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <algorithm>
 
@@ -90,16 +90,7 @@ void KNGroupCallDialog::LayoutControls() {
 // ---- reloads -------------------------------------------------------------------
 
 void KNGroupCallDialog::RefreshGroupTree() {
-    HWND hwnd = GetSafeHwnd();
-    if (hwnd == nullptr) return;
-    if (::GetWindowThreadProcessId(hwnd, nullptr) != ::GetCurrentThreadId()) {
-        // The conference window's save and the editor ask from where they
-        // are: the reload starts where the main window lives.
-        AfxRunOnUiThread([this, hwnd] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) RefreshGroupTree();
-        });
-        return;
-    }
+    if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) return;
     if (mainWindow == nullptr) return;
     if (!mainWindow->StartGroupReload() && mainWindow->IsGroupReloadRunning()) {
         // The reload under way may have asked before the change this one is

@@ -13,6 +13,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
+#include <afx/CWndLife.h>
 
 namespace Kestrin {
 namespace UI {
@@ -190,9 +191,8 @@ void KNLoginDialog::ShowTip(CString text, int seconds) {
     if (GetSafeHwnd() == nullptr) {
         return;
     }
-    // The SIP side may report from another thread: the timer and the repaint
-    // belong on the page's own thread.
-    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
+    // The timer and the repaint belong on the page's own thread.
+    if (!ASSERT_WND_THREAD(this)) {
         return;
     }
     CRect client;

@@ -10,6 +10,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
+#include <afx/CWndLife.h>
 
 #include <string>
 
@@ -101,7 +102,7 @@ void KNLoginWaitDialog::ShowTip(CString text, int seconds) {
         return;
     }
     // Timers and paints belong to the window's own thread.
-    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
+    if (!ASSERT_WND_THREAD(this)) {
         return;
     }
     m_tip.Show(text, seconds);

@@ -29,6 +29,7 @@
 
 #include <afx/CDataExchange.h>
 #include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -99,7 +100,7 @@ CString NormalisedChoice(const CString& value, const char* fallback) {
 }  // namespace
 
 KNMainDialog::KNMainDialog(CWnd* parent)
-    : KNDialog(IDD, parent), m_stopper(std::make_shared<ThreadStopper>()), m_alive(std::make_shared<bool>(true)) {
+    : KNDialog(IDD, parent), m_stopper(std::make_shared<ThreadStopper>()) {
     m_balancePanel.m_text = " ";
     m_titlePanel.m_text = "Vonari";
     m_accountPanel.m_text = "";
@@ -121,7 +122,6 @@ KNMainDialog::~KNMainDialog() {
     if (GetSafeHwnd() != nullptr) {
         DestroyWindow();
     }
-    *m_alive = false;
     StopThreads();
     ClearGroups();
     if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
@@ -364,11 +364,8 @@ void KNMainDialog::HideBusyAnimation() {
 }
 
 void KNMainDialog::PostToWindow(std::function<void(KNMainDialog*)> effect) {
-    std::weak_ptr<bool> alive = m_alive;
-    AfxRunOnUiThread([this, alive, effect] {
-        std::shared_ptr<bool> still = alive.lock();
-        if (still && *still && GetSafeHwnd() != nullptr) effect(this);
-    });
+    // Its threads post while the object lives: its end joins them.
+    AfxRunOnUiThreadFor(this, [this, effect] { effect(this); });
 }
 
 // ---- threads

@@ -498,12 +498,11 @@ private:
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;
-    std::shared_ptr<bool> m_alive;
     unsigned m_loginReloads = 0;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
-    UiWorker m_loginGroupWorker;
-    UiWorker m_groupChangeWorker;
+    UiWorker m_loginGroupWorker{this};
+    UiWorker m_groupChangeWorker{this};
 };
 
 }  // namespace Dialogs

@@ -109,7 +109,7 @@ void KNMainDialog::FillGroupTree() {
 
 void KNMainDialog::OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload) {
     // A later login's reload, or a logout, has the list now.
-    if (reloadNumber != m_loginReloads || account != m_account || GetSafeHwnd() == nullptr) return;
+    if (reloadNumber != m_loginReloads || account != m_account) return;
     m_groups = std::move(reload.groups);
     RemoveGroupTreeUsers();
     if (m_groupTree.GetSafeHwnd() == nullptr) {

@@ -119,7 +119,7 @@ bool KNMainDialog::StartGroupChange(std::function<bool(KNAccountRequests&, CStri
         const bool stored = request(requests, &refusal);
         return [this, account, stored, refusal, done] {
             // The answer belongs to an account that has logged out meanwhile.
-            if (account != m_account || GetSafeHwnd() == nullptr) return;
+            if (account != m_account) return;
             done(stored, refusal);
         };
     });

@@ -7,7 +7,7 @@
 
 #include <afx/CBitmap.h>
 #include <afx/CDC.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 namespace Kestrin {
 namespace UI {
@@ -98,16 +98,9 @@ void KNMessageBox::Setup(int width, int height, int withButtons) {
     m_twoButtons = withButtons;
 }
 
-bool KNMessageBox::OnOtherThread() const {
-    return GetSafeHwnd() != nullptr && ::GetWindowThreadProcessId(GetSafeHwnd(), nullptr) != ::GetCurrentThreadId();
-}
-
 void KNMessageBox::ShowMessage(CString text) {
-    // The SIP thread shows its notices here: measuring and moving the lines
-    // belongs on the box's own thread.
-    if (OnOtherThread() && AfxRunOnUiThread([this, hwnd = GetSafeHwnd(), text] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) ShowMessage(text);
-        })) {
+    // Measuring and moving the lines belongs on the box's own thread.
+    if (!ASSERT_WND_THREAD(this)) {
         return;
     }
     m_panels[0].m_text = text;
@@ -116,9 +109,7 @@ void KNMessageBox::ShowMessage(CString text) {
 }
 
 void KNMessageBox::ShowSecondLine(CString text) {
-    if (OnOtherThread() && AfxRunOnUiThread([this, hwnd = GetSafeHwnd(), text] {
-            if (CWnd::FromHandlePermanent(hwnd) == this) ShowSecondLine(text);
-        })) {
+    if (!ASSERT_WND_THREAD(this)) {
         return;
     }
     m_panels[1].m_text = text;

@@ -71,7 +71,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool OnOtherThread() const;
     void LayoutLines(int shift);
     void LayoutTwoButtons();
 };

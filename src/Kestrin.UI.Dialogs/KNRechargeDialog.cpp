@@ -149,7 +149,7 @@ void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString 
 void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString& text) {
     ShowBusy(false);
     // An answer for an account that has logged out meanwhile is nobody's.
-    if (GetSafeHwnd() == nullptr || mainWindow == nullptr || mainWindow->m_account != account) return;
+    if (mainWindow == nullptr || mainWindow->m_account != account) return;
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
     ShowMessageStrip();

@@ -93,7 +93,7 @@ private:
     CFont m_editFont;
     bool m_stripShown = false;
     // Last: stopped before anything its answer touches goes.
-    UiWorker m_rechargeWorker;
+    UiWorker m_rechargeWorker{this};
 };
 
 }  // namespace Dialogs

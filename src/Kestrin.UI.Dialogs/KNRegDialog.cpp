@@ -10,6 +10,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
+#include <afx/CWndLife.h>
 #include <afx/IClock.h>
 #include <afx/IShellLauncher.h>
 
@@ -146,7 +147,7 @@ void KNRegDialog::ShowTip(CString text, int seconds) {
     if (GetSafeHwnd() == nullptr) {
         return;
     }
-    if (RunOnOwnThread([this, text, seconds] { ShowTip(text, seconds); })) {
+    if (!ASSERT_WND_THREAD(this)) {
         return;
     }
     // The tip stands where the countdown line does, which gives way to it.

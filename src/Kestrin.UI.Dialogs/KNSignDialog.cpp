@@ -9,7 +9,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <algorithm>
 #include <string>
@@ -51,7 +51,7 @@ END_MESSAGE_MAP()
 
 KNSignDialog::KNSignDialog(CWnd* parent) : CDialog(IDD, parent) {}
 
-KNSignDialog::~KNSignDialog() { *m_alive = false; }
+KNSignDialog::~KNSignDialog() = default;
 
 void KNSignDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -171,17 +171,8 @@ void KNSignDialog::SplitResult(const CString& text, CString* first, CString* sec
 }
 
 void KNSignDialog::ShowSignResult(CString text, int seconds) {
-    HWND self = GetSafeHwnd();
-    if (self == nullptr) return;
-    if (::GetWindowThreadProcessId(self, nullptr) != ::GetCurrentThreadId()) {
-        // The lines, the timer and the repaint belong to the panel's thread.
-        std::weak_ptr<bool> alive = m_alive;
-        AfxRunOnUiThread([this, alive, text, seconds] {
-            std::shared_ptr<bool> still = alive.lock();
-            if (still && *still && GetSafeHwnd() != nullptr) ShowSignResult(text, seconds);
-        });
-        return;
-    }
+    // The lines, the timer and the repaint belong to the panel's thread.
+    if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) return;
     CString first;
     CString second;
     SplitResult(text, &first, &second);

@@ -89,8 +89,6 @@ private:
     CString m_shownResult;
     bool m_waiting = false;
     CRect m_animationRect{0, 0, 0, 0};
-    // Lets a result handed over from another thread know the panel is still there.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Dialogs

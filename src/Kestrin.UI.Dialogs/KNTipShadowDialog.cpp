@@ -4,6 +4,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
+#include <afx/CWndLife.h>
 
 #include <algorithm>
 
@@ -74,7 +75,6 @@ BEGIN_MESSAGE_MAP(KNTipShadowDialog, CWnd)
 END_MESSAGE_MAP()
 
 KNTipShadowDialog::~KNTipShadowDialog() {
-    *m_alive = false;
     if (GetSafeHwnd() != nullptr) {
         DestroyWindow();
     }
@@ -125,7 +125,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
     SetCapture();
 
     // Wait for input rather than spin: GetMessage sleeps until there is some.
-    std::shared_ptr<bool> alive = m_alive;
+    const CWndLife life(this);
     MSG msg;
     for (;;) {
         const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
@@ -142,24 +142,19 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
         // The recharge panel, and this object with it, may be gone now.
-        if (!*alive) {
+        if (!life.IsAlive()) {
             return;
         }
-        if (!::IsWindow(hwnd)) {
-            break;
-        }
     }
-    if (!*alive) {
+    if (!life.IsAlive()) {
         return;
     }
     if (::GetCapture() == hwnd) {
         ::ReleaseCapture();
     }
-    if (::IsWindow(hwnd)) {
-        AnimateWindow(hwnd, 400, AW_SLIDE | AW_HIDE | AW_VER_NEGATIVE);
-        if (*alive && GetSafeHwnd() == hwnd) {
-            DestroyWindow();
-        }
+    AnimateWindow(hwnd, 400, AW_SLIDE | AW_HIDE | AW_VER_NEGATIVE);
+    if (life.IsAlive()) {
+        DestroyWindow();
     }
 }
 

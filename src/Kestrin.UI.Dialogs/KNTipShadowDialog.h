@@ -44,8 +44,6 @@ private:
     size_t WholeLinesShown() const;
     std::vector<CString> m_lines;
     int m_lineHeight = 20;
-    // Cleared when the object goes, so a loop running inside it can tell.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Dialogs

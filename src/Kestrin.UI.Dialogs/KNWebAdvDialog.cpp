@@ -7,7 +7,7 @@
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
-#include <afx/CUiQueue.h>
+#include <afx/CWndLife.h>
 
 #include <memory>
 
@@ -77,9 +77,9 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     SetWindowPos(nullptr, (screenWidth - Width) / 2, (screenHeight - Height) / 2, Width, Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
-    // The thread gets the window's handle taken here: the object may be
+    // The thread gets the window's life taken here: the object may be
     // freed before the thread first runs, so it never reads it.
-    auto target = std::make_unique<NavigateTarget>(NavigateTarget{this, GetSafeHwnd()});
+    auto target = std::make_unique<NavigateTarget>(NavigateTarget{this, CWndLife(this)});
     HANDLE thread = ::CreateThread(nullptr, 0, &KNWebAdvDialog::NavigateThread, target.get(), 0, nullptr);
     if (thread != nullptr) {
         target.release();
@@ -93,14 +93,9 @@ BOOL KNWebAdvDialog::OnInitDialog() {
 DWORD WINAPI KNWebAdvDialog::NavigateThread(LPVOID param) {
     const std::unique_ptr<NavigateTarget> target(static_cast<NavigateTarget*>(param));
     KNWebAdvDialog* const self = target->window;
-    const HWND hwnd = target->hwnd;
     // The browser belongs to the user-interface thread; the window may be
     // gone by the time the work runs there.
-    AfxRunOnUiThread([self, hwnd] {
-        if (CWnd::FromHandlePermanent(hwnd) == self) {
-            self->Navigate();
-        }
-    });
+    AfxRunOnUiThreadFor(target->life, [self] { self->Navigate(); });
     return 0;
 }
 
@@ -114,23 +109,12 @@ void KNWebAdvDialog::Navigate() {
 }
 
 void KNWebAdvDialog::ShowWindowFront() {
-    const HWND hwnd = GetSafeHwnd();
-    if (hwnd == nullptr) {
+    if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) {
         return;
     }
-    auto bringForward = [this, hwnd] {
-        if (CWnd::FromHandlePermanent(hwnd) != this) {
-            return;
-        }
-        // Shown first: a hidden window cannot become the foreground window.
-        ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
-        SetForegroundWindow();
-    };
-    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
-        bringForward();
-    } else {
-        AfxRunOnUiThread(bringForward);
-    }
+    // Shown first: a hidden window cannot become the foreground window.
+    ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow();
 }
 
 void KNWebAdvDialog::FadeOut() {

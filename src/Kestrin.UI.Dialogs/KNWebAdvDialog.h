@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 
 #include <afx/CWebBrowser2.h>
+#include <afx/CWndLife.h>
 
 class KNWebAdvDialog : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::IKNButtonCollectionEvent {
 public:
@@ -37,7 +38,7 @@ public:
     // What the navigation thread is handed, taken on the user-interface thread.
     struct NavigateTarget {
         KNWebAdvDialog* window;
-        HWND hwnd;
+        CWndLife life;
     };
     static DWORD WINAPI NavigateThread(LPVOID param);
 

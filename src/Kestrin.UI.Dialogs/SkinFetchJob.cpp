@@ -81,16 +81,16 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     return outcome;
 }
 
-std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, Done done) {
+std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, const CWndLife& window, Done done) {
     auto job = std::make_shared<SkinFetchJob>();
     ++g_running;
     try {
-        std::thread([job, request, done] {
+        std::thread([job, request, window, done] {
             const Outcome outcome = job->Run(request);
             // Whoever asked checks on its own thread whether it still wants
             // the answer: it may have closed or gone meanwhile.
             if (!job->Cancelled()) {
-                AfxRunOnUiThread([job, outcome, done] {
+                AfxRunOnUiThreadFor(window, [job, outcome, done] {
                     if (!job->Cancelled()) done(outcome);
                 });
             }

@@ -1,10 +1,11 @@
 // One download and unpacking of the skin chooser, on a thread of its own so
 // the program keeps answering while a site is slow. The outcome comes back
 // on the user-interface thread through its queue, unless the job was called
-// off first (the chooser closed or went away).
+// off first (the chooser closed) or the chooser's window is gone.
 #pragma once
 
 #include <afx/CString.h>
+#include <afx/CWndLife.h>
 
 #include <windows.h>
 
@@ -38,9 +39,10 @@ public:
     };
     using Done = std::function<void(const Outcome&)>;
 
-    // Starts the job; `done` runs on the user-interface thread. Jobs run one
-    // after another: a job that was called off still finishes its step.
-    static std::shared_ptr<SkinFetchJob> Start(const Request& request, Done done);
+    // Starts the job; `done` runs on the user-interface thread while the
+    // window lives. Jobs run one after another: a job that was called off
+    // still finishes its step.
+    static std::shared_ptr<SkinFetchJob> Start(const Request& request, const CWndLife& window, Done done);
     // On the user-interface thread: `done` will not run, and the download
     // stops at its next step.
     void Cancel() { m_cancelled = true; }

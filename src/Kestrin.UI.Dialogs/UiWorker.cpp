@@ -1,17 +1,15 @@
 #include "Kestrin.UI.Dialogs/UiWorker.h"
 
-#include <afx/CUiQueue.h>
-
 UiWorker::~UiWorker() { Stop(); }
 
 void UiWorker::Post(Work work) {
     if (m_shared == nullptr) {
         m_shared = std::make_shared<Shared>();
-        m_thread = std::thread(&UiWorker::Run, m_shared, this);
+        m_thread = std::thread(&UiWorker::Run, m_shared, this, m_run);
     }
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.push_back(std::move(work));
+        m_shared->queue.push_back(Job{std::move(work), CWndLife(m_window)});
     }
     ++m_pending;
     m_shared->wake.notify_one();
@@ -23,8 +21,8 @@ void UiWorker::Stop() {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->stopping = true;
         m_shared->queue.clear();
-        *m_shared->alive = false;
     }
+    ++m_run;
     m_shared->stopper.Stop();
     m_shared->wake.notify_one();
     // Prompt: the abort event has ended the request under way.
@@ -33,28 +31,24 @@ void UiWorker::Stop() {
     m_pending = 0;
 }
 
-void UiWorker::Run(std::shared_ptr<Shared> shared, UiWorker* owner) {
+void UiWorker::Run(std::shared_ptr<Shared> shared, UiWorker* owner, unsigned run) {
     for (;;) {
-        Work work;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(shared->mutex);
             shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
             if (shared->stopping) return;
-            work = std::move(shared->queue.front());
+            job = std::move(shared->queue.front());
             shared->queue.pop_front();
         }
-        Effect effect = work(shared->stopper.AbortEvent());
-        std::weak_ptr<bool> alive;
+        Effect effect = job.work(shared->stopper.AbortEvent());
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->stopping) return;
-            alive = shared->alive;
         }
-        // The owner is only touched while its worker still lives: Stop,
-        // which every owner's end runs, clears `alive` first.
-        AfxRunOnUiThread([owner, alive, effect] {
-            std::shared_ptr<bool> still = alive.lock();
-            if (!still || !*still) return;
+        // While the window lives, so does its member, the worker.
+        AfxRunOnUiThreadFor(job.life, [owner, run, effect] {
+            if (owner->m_run != run) return;
             --owner->m_pending;
             if (effect) effect();
         });

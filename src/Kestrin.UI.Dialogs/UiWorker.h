@@ -1,10 +1,13 @@
 // A window's own worker for requests that must not hold the user-interface
 // thread: the work runs on one thread, in the order it was handed over, and
 // what it brings back runs on the user-interface thread through its queue,
-// unless the owner stopped the worker or is gone by then.
+// unless the owner stopped the worker or its window is gone by then (the
+// window's life, CWndLife, decides that).
 #pragma once
 
 #include "Kestrin.UI.Dialogs/ThreadStopper.h"
+
+#include <afx/CWndLife.h>
 
 #include <windows.h>
 
@@ -23,7 +26,8 @@ public:
     // request under way when the owner stops the worker.
     using Work = std::function<Effect(HANDLE abortEvent)>;
 
-    UiWorker() = default;
+    // A member of the window its effects are for.
+    explicit UiWorker(CWnd* window) : m_window(window) {}
     // Stops: the owner's window is going, nothing more reaches it.
     ~UiWorker();
     UiWorker(const UiWorker&) = delete;
@@ -38,18 +42,23 @@ public:
     void Stop();
 
 private:
+    struct Job {
+        Work work;
+        CWndLife life;  // of the window when the work was handed over
+    };
     struct Shared {
         std::mutex mutex;
         std::condition_variable wake;
-        std::deque<Work> queue;
+        std::deque<Job> queue;
         bool stopping = false;
         ThreadStopper stopper;
-        // Cleared by Stop: effects posted before it are dropped.
-        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     };
-    static void Run(std::shared_ptr<Shared> shared, UiWorker* owner);
+    static void Run(std::shared_ptr<Shared> shared, UiWorker* owner, unsigned run);
 
+    CWnd* m_window;
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
     int m_pending = 0;
+    // Each Stop begins a new run: effects of an earlier one are stale.
+    unsigned m_run = 0;
 };

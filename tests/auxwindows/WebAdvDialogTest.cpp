@@ -74,8 +74,16 @@ TEST_F(WebAdvDialogTest, HiddenAtStartCentredWithATaskbarButtonAndItsPageLoaded)
     EXPECT_EQ(726, ProbeControl(shown, "button", KNWebAdvDialog::CloseButton)["rect"][0].asInt());
 }
 
-TEST_F(WebAdvDialogTest, AWorkerThreadBringsItToTheFront) {
-    std::thread worker([this] { window->ShowWindowFront(); });
+TEST_F(WebAdvDialogTest, AWorkerThreadBringsItToTheFrontThroughTheQueueOnly) {
+#ifdef NDEBUG
+    // Called there, it is refused: nothing shown, nothing carried over.
+    std::thread stray([this] { window->ShowWindowFront(); });
+    stray.join();
+    ASSERT_TRUE(PumpQueued());
+    EXPECT_FALSE(::IsWindowVisible(h));
+#endif
+    const CWndLife life(window.get());
+    std::thread worker([this, life] { AfxRunOnUiThreadFor(life, [this] { window->ShowWindowFront(); }); });
     worker.join();
     ASSERT_TRUE(PumpUntil([this] { return ::IsWindowVisible(h) != FALSE; }));
     EXPECT_EQ(h, ::GetForegroundWindow());

@@ -325,19 +325,33 @@ TEST_F(KNTreeCtrlTest, TheFindRuleIsExactAndIgnoresEmptyKeys) {
 
 TEST_F(KNTreeCtrlTest, ARefillFromAnotherThreadRunsOnTheWindowsThreadInOrder) {
     Fill(KNTreeCtrl::Contacts, {Entry("1", "一"), Entry("2", "二")});
-    std::thread sync([&] {
+#ifdef NDEBUG
+    // Called there, it is refused: nothing done there, nothing carried over.
+    std::thread stray([&] {
         tree.RemoveAllUsers();
+        tree.AddUser("0", Entry("99", "联系人99"));
+        tree.RemoveUser("1");
+        tree.AddTeam(KNUserTeam("9", "别组"));
+        tree.RemoveAll();
+    });
+    stray.join();
+    ASSERT_TRUE(PumpQueued());
+    EXPECT_EQ(tree.m_records.size(), 3u);
+    EXPECT_NE(tree.FindUser("1"), nullptr);
+#endif
+    // Handed over as workers do, it runs here, in order.
+    const CWndLife life(&tree);
+    std::thread sync([&, life] {
+        AfxRunOnUiThreadFor(life, [&] { tree.RemoveAllUsers(); });
         for (int i = 0; i < 40; ++i) {
             const std::string n = std::to_string(100 + i);
-            tree.AddUser("0", Entry(n.c_str(), ("联系人" + n).c_str()));
+            AfxRunOnUiThreadFor(life, [&, n] { tree.AddUser("0", Entry(n.c_str(), ("联系人" + n).c_str())); });
         }
-        tree.RemoveUser("105");
+        AfxRunOnUiThreadFor(life, [&] { tree.RemoveUser("105"); });
     });
     sync.join();
-    // Nothing was done on the other thread.
     EXPECT_EQ(tree.m_records.size(), 3u);
-    ASSERT_TRUE(PumpUntil([&] { return tree.m_records.size() == 40; }, 30000));
-    PumpPending();
+    ASSERT_TRUE(PumpQueued());
     EXPECT_EQ(tree.m_records.size(), 40u);
     EXPECT_EQ(tree.FindUser("105"), nullptr);
     EXPECT_STREQ(tree.m_records[1]->user->number, "100");
@@ -397,9 +411,10 @@ TEST_F(KNTreeCtrlTest, AnotherThreadSeesWhatTheListHoldsAfterEachChange) {
     auto seen = [&](const char* number) {
         return AskedFromAnotherThread<bool>([&] { return tree.HasUser(number); });
     };
-    // A call carried over from that thread counts once it ran here.
+    // A change handed over from that thread counts once it ran here.
+    const CWndLife life(&tree);
     EXPECT_FALSE(AskedFromAnotherThread<bool>([&] {
-        tree.AddUser("0", Entry("5", "五"));
+        AfxRunOnUiThreadFor(life, [&] { tree.AddUser("0", Entry("5", "五")); });
         return tree.HasUser("5");
     }));
     PumpPending();

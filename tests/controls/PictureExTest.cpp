@@ -127,11 +127,19 @@ TEST_F(PictureExTest, DrawingAgainReportsSuccessWithoutASecondThread) {
     EXPECT_FALSE(never.Draw());
 }
 
-TEST_F(PictureExTest, AStopFromAnotherThreadIsCarriedToTheWindowsThread) {
+TEST_F(PictureExTest, AStopFromAnotherThreadRunsOnlyHandedToTheWindowsThread) {
     ASSERT_TRUE(LoadBytes(ThreeFrames()));
     ASSERT_TRUE(picture.Draw());
     ASSERT_TRUE(PumpUntil([&] { return picture.IsPlaying() != FALSE; }, 30000));
-    std::thread balance([&] { picture.StopAnimation(); });
+#ifdef NDEBUG
+    // Called there, it is refused: nothing stops, nothing is carried over.
+    std::thread stray([&] { picture.StopAnimation(); });
+    stray.join();
+    ASSERT_TRUE(PumpQueued());
+    EXPECT_TRUE(picture.IsPlaying());
+#endif
+    const CWndLife life(&picture);
+    std::thread balance([&, life] { AfxRunOnUiThreadFor(life, [&] { picture.StopAnimation(); }); });
     balance.join();
     // Nothing happened on the other thread: the stop waits in the queue.
     EXPECT_TRUE(picture.IsPlaying());

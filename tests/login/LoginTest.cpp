@@ -222,22 +222,23 @@ TEST_F(LoginTest, RefusedInputsShowTheTipAndStartNothing) {
     EXPECT_TRUE(SipLog("received").empty());
 }
 
-TEST_F(LoginTest, ATipFromAnotherThreadIsShownByTheWindowsOwnThread) {
+TEST_F(LoginTest, ATipFromAnotherThreadIsShownOnlyHandedToTheWindowsOwnThread) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
     struct Row {
         const char* window;
+        CWnd* wnd;
         std::function<void()> showTip;
         std::function<CString()> tipText;
         std::function<bool()> tipTimerLive;
     };
     const Row rows[] = {
-        {"login page", [&] { LoginPage()->ShowTip("甲", 5); },
+        {"login page", LoginPage(), [&] { LoginPage()->ShowTip("甲", 5); },
          [&] { return LoginPage()->GetTipPanel().m_text; },
          [&] { return LoginPage()->GetLiveTimers().count(KNLoginDialog::kTipTimer) != 0; }},
-        {"progress window", [&] { WaitWindow()->ShowTip("乙", 5); },
+        {"progress window", WaitWindow(), [&] { WaitWindow()->ShowTip("乙", 5); },
          [&] { return WaitWindow()->GetTipPanel().m_text; },
          [&] { return WaitWindow()->GetLiveTimers().count(KNLoginWaitDialog::kTipTimer) != 0; }},
-        {"registration page", [&] { RegisterPage()->ShowTip("丙", 5); },
+        {"registration page", RegisterPage(), [&] { RegisterPage()->ShowTip("丙", 5); },
          [&] { return RegisterPage()->GetPanel(3).m_text; },
          [&] { return RegisterPage()->GetLiveTimers().count(KNRegDialog::kTipTimer) != 0; }},
     };
@@ -245,7 +246,16 @@ TEST_F(LoginTest, ATipFromAnotherThreadIsShownByTheWindowsOwnThread) {
     int i = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window);
-        std::thread worker(row.showTip);
+#ifdef NDEBUG
+        // Called there, it is refused: nothing shown, nothing carried over.
+        std::thread stray(row.showTip);
+        stray.join();
+        ASSERT_TRUE(PumpQueued());
+        EXPECT_NE(texts[i], std::string(row.tipText()));
+        EXPECT_FALSE(row.tipTimerLive());
+#endif
+        const CWndLife life(row.wnd);
+        std::thread worker([&row, life] { AfxRunOnUiThreadFor(life, row.showTip); });
         worker.join();
         // Handed over, not done on the worker.
         EXPECT_NE(texts[i], std::string(row.tipText()));

@@ -131,12 +131,26 @@ TEST_F(MessageBoxForms, SkinChangeNewBackgroundOldButtons) {
     EXPECT_EQ(box.GetButton(KNMessageBox::OkButton).m_normalBitmap.Image(), okPicture);
 }
 
-TEST_F(MessageBoxForms, TextFromAnotherThreadArrivesThroughTheQueue) {
+TEST_F(MessageBoxForms, TextFromAnotherThreadArrivesOnlyThroughTheQueue) {
     Make(260, 110, 0);
     Show("第一条");
-    std::thread sip([this] {
-        box.ShowMessage("来自SIP线程");
-        box.ShowSecondLine("第二行");
+#ifdef NDEBUG
+    // Called there, it is refused: nothing changes, nothing is carried over.
+    std::thread stray([this] {
+        box.ShowMessage("别的线程");
+        box.ShowSecondLine("别的第二行");
+    });
+    stray.join();
+    ASSERT_TRUE(PumpQueued());
+    EXPECT_EQ(box.GetLine(0), CString("第一条"));
+    EXPECT_EQ(box.GetLine(1), CString(""));
+#endif
+    const CWndLife life(&box);
+    std::thread sip([this, life] {
+        AfxRunOnUiThreadFor(life, [this] {
+            box.ShowMessage("来自SIP线程");
+            box.ShowSecondLine("第二行");
+        });
     });
     sip.join();
     EXPECT_EQ(box.GetLine(0), CString("第一条")) << "nothing changes off the box's own thread";

@@ -273,7 +273,15 @@ TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWra
     OpenCreditTab();
     KNSignDialog* sign = SignPanel();
     const CString twoLines = "签到成功\r\n获得0.5元话费";
-    std::thread worker([&] { Page()->ShowSignResult(twoLines, 5); });
+#ifdef NDEBUG
+    // Called there, it is refused: nothing shown, nothing carried over.
+    std::thread stray([&] { Page()->ShowSignResult(twoLines, 5); });
+    stray.join();
+    ASSERT_TRUE(PumpQueued());
+    EXPECT_TRUE(sign->GetShownResult().IsEmpty());
+#endif
+    const CWndLife life(Page());
+    std::thread worker([&, life] { AfxRunOnUiThreadFor(life, [&] { Page()->ShowSignResult(twoLines, 5); }); });
     worker.join();
     // Handed over, not done on the worker.
     EXPECT_TRUE(sign->GetShownResult().IsEmpty());

@@ -64,3 +64,9 @@ void RunSteps(std::vector<std::function<void()>> steps) {
     };
     AfxRunOnUiThread(*next);
 }
+
+bool PumpQueued(DWORD timeoutMs) {
+    auto ran = std::make_shared<bool>(false);
+    if (!AfxRunOnUiThread([ran] { *ran = true; })) return false;
+    return PumpUntil([ran] { return *ran; }, timeoutMs);
+}
