@@ -419,7 +419,8 @@ void KNCallFriendGroupDialog::OnConnected(KNConfClient::Opened conn, const std::
     // The start is sent here: the receive thread it starts hands the
     // service's answers to this window only after this.
     KNConfClient* client = mainWindow->ConferenceClient();
-    if (client == nullptr || client->Adopt(std::move(conn)) != 0 || client->Start(list) != 0) {
+    if (client == nullptr || client->Adopt(std::move(conn)) != KNConfClient::kConnected ||
+        client->Start(list) != KNConfClient::kSent) {
         HideBusyAnimation();
         ShowStatus("发起群呼失败", 5);
         return;

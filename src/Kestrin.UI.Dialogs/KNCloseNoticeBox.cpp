@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
+#include "resources/resource.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -27,9 +28,9 @@ KNCloseNoticeBox::~KNCloseNoticeBox() = default;
 
 void KNCloseNoticeBox::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 174, m_quitRadio);
-    DDX_Check(dx, 1068, m_remember);
-    DDX_Radio(dx, 174, m_choice);
+    DDX_Control(dx, IDC_CLOSENOTICE_QUIT, m_quitRadio);
+    DDX_Check(dx, IDC_CLOSENOTICE_REMEMBER, m_remember);
+    DDX_Radio(dx, IDC_CLOSENOTICE_QUIT, m_choice);
 }
 
 BOOL KNCloseNoticeBox::OnInitDialog() {

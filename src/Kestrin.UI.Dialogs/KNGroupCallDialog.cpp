@@ -261,7 +261,7 @@ void KNGroupCallDialog::OnRenameGroup() {
     KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
     editor->oldGroupName = name;
     editor->oldGroupId = row->number;
-    editor->SetDlgItemText(1004, name);
+    editor->SetDlgItemText(KNSearcherDialog::IDC_NAME, name);
     OpenEditor("修改群组名称", true);
 }
 

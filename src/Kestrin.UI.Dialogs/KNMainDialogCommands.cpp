@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
+#include "resources/resource.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CWinApp.h>
@@ -116,10 +117,10 @@ void KNMainDialog::QueryBalance() {
     m_balancePanel.m_state = Dravo::UI::DRControl::Hidden;
     InvalidateRect(&m_balancePanel.m_rect);
     // Without the animation the query still goes out.
-    if (m_busyAnimation.Load(MAKEINTRESOURCEA(199), "gif")) {
+    if (m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_BUSY_GIF), "gif")) {
         m_busyAnimation.Draw();
     }
-    SetHostTimer(104, 1000);
+    SetHostTimer(IMainWindowHost::kBalanceTimer, 1000);
     linphone_core_get_balance(SipCore());
 }
 

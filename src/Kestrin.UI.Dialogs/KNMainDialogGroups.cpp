@@ -296,7 +296,7 @@ void KNMainDialog::OnDockTimer(UINT_PTR id) {
 
 void KNMainDialog::OnTextLinkClick(int index) {
     if (index == 0) {
-        CWnd* edit = GetDlgItem(1004);
+        CWnd* edit = GetDlgItem(IDC_MAIN_HEADER_EDIT);
         if (edit == nullptr) return;
         CRect client;
         GetClientRect(&client);

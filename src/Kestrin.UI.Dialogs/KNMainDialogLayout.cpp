@@ -8,6 +8,7 @@
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "core/VolumeControl.h"
+#include "resources/resource.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CBitmap.h>
@@ -282,12 +283,12 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
     }
     if (CRect(62, 50, 92, 78).PtInRect(point)) {
         // Around the balance button: another balance query.
-        SetHostTimer(104, 1000);
+        SetHostTimer(IMainWindowHost::kBalanceTimer, 1000);
         if (SipCore() != nullptr) linphone_core_get_balance(SipCore());
         return;
     }
     if (m_headerEditing) {
-        CWnd* edit = GetDlgItem(1004);
+        CWnd* edit = GetDlgItem(IDC_MAIN_HEADER_EDIT);
         CRect area;
         if (edit != nullptr) {
             edit->GetWindowRect(&area);
@@ -345,9 +346,9 @@ LRESULT KNMainDialog::OnSliderMessage(WPARAM id, LPARAM value) {
     if (m_pVolumeControl == nullptr) return 0;
     // The value the user chose: the level meter may have moved the slider since.
     const int chosen = static_cast<int>(value);
-    if (id == 1073) {
+    if (id == IDC_MAIN_SPEAKER_SLIDER) {
         m_pVolumeControl->SetSpeakerVolume(chosen);
-    } else if (id == 1075) {
+    } else if (id == IDC_MAIN_MICROPHONE_SLIDER) {
         m_pVolumeControl->SetMicrophoneVolume(chosen);
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
+#include "resources/resource.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -31,7 +32,7 @@ const char kContactLabel[] = "姓    名";
 const char kGroupLabel[] = "请输入群组名称：";
 const COLORREF kEditFrame = 0x9E9E9E;
 // The dial pad's number box.
-const int kNumberBoxId = 1080;
+const int kNumberBoxId = IDC_KEYBOARD_NUMBER;
 
 bool AllDigits(const CString& text) {
     for (int i = 0; i < text.GetLength(); ++i) {

@@ -301,9 +301,28 @@ void KNConfClient::CloseConnection() {
 
 void KNConfClient::CloseThreadHandle() { CloseConnection(); }
 
+const char* KNConfClient::ConnectResultText(int result) {
+    switch (result) {
+    case kConnected: return "connected";
+    case kNoSocket: return "no socket";
+    case kKeepAliveRefused: return "keep-alive refused";
+    case kNoConnection: return "no connection";
+    default: return "unknown answer";
+    }
+}
+
+const char* KNConfClient::RequestResultText(int result) {
+    switch (result) {
+    case kSent: return "sent";
+    case kNotSent: return "not sent";
+    case kNoConference: return "no conference runs";
+    default: return "unknown answer";
+    }
+}
+
 int KNConfClient::Connect() {
     CloseConnection();
-    if (!socketsStarted_) return -1;
+    if (!socketsStarted_) return kNoSocket;
     int error = 0;
     Opened conn = Open(nullptr, &error);
     return conn ? Adopt(std::move(conn)) : error;
@@ -323,7 +342,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
             if (started) ::WSACleanup();
         }
     } sockets;
-    result = -1;
+    result = kNoSocket;
     if (!sockets.started) return nullptr;
     auto conn = std::make_shared<Connection>();
     conn->sock = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -334,7 +353,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
         tcp_keepalive values{1, 3000, 5000};
         DWORD returned = 0;
         if (::WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr) != 0) {
-            result = -2;
+            result = kKeepAliveRefused;
             return nullptr;
         }
     }
@@ -342,23 +361,23 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     const ServiceSettings& settings = ServiceSettings::Get();
     sockaddr_in addr;
-    result = -3;
+    result = kNoConnection;
     if (!ResolveServer(settings, &addr, abortEvent)) return nullptr;
     if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs, abortEvent)) return nullptr;
     conn->connected = true;
-    result = 0;
+    result = kConnected;
     return conn;
 }
 
 int KNConfClient::Adopt(Opened conn) {
     CloseConnection();
-    if (!conn || !conn->connected) return -3;
+    if (!conn || !conn->connected) return kNoConnection;
     {
         std::lock_guard<std::mutex> hold(link_->lock);
         conn->generation = link_->generation;
     }
     conn_ = std::move(conn);
-    return 0;
+    return kConnected;
 }
 
 bool KNConfClient::IsConnected() const { return LiveConnection() != nullptr; }
@@ -368,27 +387,27 @@ KNConfClient::Connection* KNConfClient::LiveConnection() const {
 }
 
 int KNConfClient::Start(const std::vector<CString>& numbers) {
-    if (numbers.empty()) return -1;
+    if (numbers.empty()) return kNotSent;
     const CString& own = numbers.front();
-    if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return -1;
+    if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return kNotSent;
     for (const CString& number : numbers) {
-        if (!IsMemberNumber(number)) return -1;
+        if (!IsMemberNumber(number)) return kNotSent;
     }
     const CString tail = JoinNumbers(numbers);
-    if (tail.GetLength() > kMaxTail) return -1;
+    if (tail.GetLength() > kMaxTail) return kNotSent;
     Connection* conn = LiveConnection();
-    if (conn == nullptr) return -1;
+    if (conn == nullptr) return kNotSent;
     if (!conn->reader.joinable()) {
         // From here on the socket does not block: sends wait for room themselves.
         if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
         if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
             ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
-            return -1;
+            return kNotSent;
         }
         try {
             conn->reader = std::thread(&KNConfClient::RecvThread, this, conn);
         } catch (const std::system_error&) {
-            return -1;
+            return kNotSent;
         }
     }
     {
@@ -401,9 +420,9 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     conn->inConference = true;
     if (Send(*conn, BuildRequest(CONF_START, 0, own, tail)) < 0) {
         conn->inConference = false;
-        return -1;
+        return kNotSent;
     }
-    return 0;
+    return kSent;
 }
 
 bool KNConfClient::IsMemberNumber(const CString& number) {
@@ -415,12 +434,12 @@ bool KNConfClient::IsMemberNumber(const CString& number) {
 }
 
 int KNConfClient::AddMember(const char* number) {
-    if (number == nullptr || !IsMemberNumber(number)) return -1;
+    if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_ADD_MEM, number);
 }
 
 int KNConfClient::DelMember(const char* number) {
-    if (number == nullptr || !IsMemberNumber(number)) return -1;
+    if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_DEL_MEM, number);
 }
 
@@ -430,15 +449,15 @@ int KNConfClient::Stop() {
         // The service has not named the conference it starts: a stop would
         // name another one. It ends a conference whose connection closes.
         CloseConnection();
-        return 0;
+        return kSent;
     }
     return SendRequest(CONF_STOP, nullptr);
 }
 
 int KNConfClient::SendRequest(uint32_t type, const char* tail) {
-    if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return -1;
+    if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return kNotSent;
     Connection* conn = LiveConnection();
-    if (conn == nullptr) return -1;
+    if (conn == nullptr) return kNotSent;
     int32_t number;
     char host[sizeof g_confHostNumber];
     {
@@ -446,9 +465,9 @@ int KNConfClient::SendRequest(uint32_t type, const char* tail) {
         number = g_confNumber;
         std::memcpy(host, g_confHostNumber, sizeof host);
     }
-    if (number <= 0) return -2;
+    if (number <= 0) return kNoConference;
     host[sizeof host - 1] = '\0';
-    return Send(*conn, BuildRequest(type, number, host, tail)) < 0 ? -1 : 0;
+    return Send(*conn, BuildRequest(type, number, host, tail)) < 0 ? kNotSent : kSent;
 }
 
 int KNConfClient::Send(Connection& conn, const std::vector<unsigned char>& message) {
@@ -457,7 +476,7 @@ int KNConfClient::Send(Connection& conn, const std::vector<unsigned char>& messa
 }
 
 int KNConfClient::SendPacket(uintptr_t socket, const unsigned char* message, int length) {
-    if (message == nullptr || length < 1) return -1;
+    if (message == nullptr || length < 1) return kNotSent;
     std::vector<unsigned char> copy(message, message + length);
     if (length > kHeaderSize) ConfCipher(copy.data() + kHeaderSize, length - kHeaderSize);
     const SOCKET s = static_cast<SOCKET>(socket);
@@ -468,7 +487,7 @@ int KNConfClient::SendPacket(uintptr_t socket, const unsigned char* message, int
         if (n > 0) {
             sent += n;
         } else if (n == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK || !WaitWritable(s, waitMs)) {
-            return -1;
+            return kNotSent;
         }
     }
     return sent;

@@ -48,33 +48,53 @@ public:
 
     void SetWindow(IKNConferenceWindow* window);
 
+    // What Connect, Open and Adopt answer. Callers keep and compare these
+    // numbers, so they never change.
+    enum ConnectResult : int {
+        kConnected = 0,
+        kNoSocket = -1,
+        kKeepAliveRefused = -2,
+        kNoConnection = -3,
+    };
+    // What Start, AddMember, DelMember and Stop answer; the same numbers.
+    enum RequestResult : int {
+        kSent = 0,
+        kNotSent = -1,       // nothing, or not all of it, went out
+        kNoConference = -2,  // none runs: nothing was sent
+    };
+    // Short English texts of the answers for diagnostics; "unknown answer"
+    // for a number that is none of them.
+    static const char* ConnectResultText(int result);
+    static const char* RequestResultText(int result);
+
     // Closes the previous connection (and ends its thread), then connects to
     // the conference server of the service settings within their time-out.
-    // 0; -1 no socket; -2 keep-alive refused; -3 no connection.
+    // One of ConnectResult.
     int Connect();
     // Any thread: connects as Connect does, without touching a client, so
     // the wait can run on a worker; a set abort event (a HANDLE, or null)
-    // ends it at once (-3), also while the host's name is looked up. Null on
-    // failure, with Connect's answer in *error.
+    // ends it at once (kNoConnection), also while the host's name is looked
+    // up. Null on failure, with Connect's answer in *error.
     static Opened Open(void* abortEvent, int* error);
-    // Closes the previous connection and takes an opened one over: 0, or -3
-    // when there is none.
+    // Closes the previous connection and takes an opened one over:
+    // kConnected, or kNoConnection when there is none.
     int Adopt(Opened conn);
     // Sends CONF_START with the numbers, the own number first, and starts the
-    // receive thread of the connection when it has none. 0 when it went out;
-    // -1 when nothing was sent (no connection, own number over 31 characters,
-    // list over 907 characters, a number not all digits, failed send).
+    // receive thread of the connection when it has none. kSent when it went
+    // out; kNotSent when nothing was (no connection, own number over 31
+    // characters, list over 907 characters, a number not all digits, failed
+    // send).
     int Start(const std::vector<CString>& numbers);
-    // CONF_ADD_MEM / CONF_DEL_MEM for one number: 0; -1 when nothing or not
-    // all went out (no connection, a number not all digits, failed send); -2
-    // when no conference runs.
+    // CONF_ADD_MEM / CONF_DEL_MEM for one number: kSent; kNotSent when
+    // nothing or not all went out (no connection, a number not all digits,
+    // failed send); kNoConference.
     int AddMember(const char* number);
     int DelMember(const char* number);
     // A number the service can ring: digits only. The service splits its
     // lists at commas, so anything else could ring numbers nobody chose.
     static bool IsMemberNumber(const CString& number);
-    // CONF_STOP for the current conference: 0; -1 no connection or failed
-    // send; -2 when no conference runs (nothing sent).
+    // CONF_STOP for the current conference: kSent; kNotSent with no
+    // connection or a failed send; kNoConference (nothing sent).
     int Stop();
     // Ends the receive thread and closes the connection.
     void CloseThreadHandle();
@@ -83,7 +103,8 @@ public:
     bool IsConnected() const;
 
     // Copies the message, crypts the copy's body (from byte 12) and sends all
-    // of it: the bytes sent, or -1 (no message, length below 1, failed send).
+    // of it: the bytes sent, or kNotSent (no message, length below 1, failed
+    // send).
     static int SendPacket(uintptr_t socket, const unsigned char* message, int length);
 
 private:

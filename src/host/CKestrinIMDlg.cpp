@@ -116,7 +116,6 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     g_sipCallbacks.input_error = &CKestrinIMDlg::OnInputError;
     g_sipCallbacks.level_received = &CKestrinIMDlg::OnLevelText;
 
-    m_callSeconds = 0;
     m_balanceCountdown = 5;
 
     char buffer[kConfigValueBufferSize] = {};
@@ -386,8 +385,8 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("autoLogin", m_autoLogin);
     writer.Add("autoLoginStored", m_autoLoginStored);
     writer.Add("threadsStarted", m_threadsStarted);
-    writer.Add("callSeconds", m_callSeconds);
-    writer.Add("postCallCountdown", m_postCallCountdown);
+    writer.Add("callSeconds", GetCallSeconds());
+    writer.Add("postCallCountdown", GetPostCallCountdown());
     writer.Add("balanceCountdown", m_balanceCountdown);
     writer.Add("account", m_account);
     writer.Add("coreReady", g_core != nullptr);

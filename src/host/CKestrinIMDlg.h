@@ -8,8 +8,10 @@
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "core/AppGlobals.h"
+#include "core/CallStateMachine.h"
 #include "core/MachineTexts.h"
 #include "core/TrayFlasher.h"
+#include "host/HostCallEffects.h"
 
 #include <linphonecore.h>
 
@@ -69,10 +71,10 @@ public:
     void StopHostTimer(UINT_PTR id) override;
     bool ConfirmSwitchUser(CRect rect) override;
     void SetFlashing(bool on) override { m_trayFlasher.SetFlashing(on); }
-    int GetCallSeconds() const override { return m_callSeconds; }
-    void StartPostCallCountdown() override;
-    void StopPostCallCountdown() override;
-    void OnIncomingDeclined() override;
+    int GetCallSeconds() const override { return m_callStates.GetCallSeconds(); }
+    void StartPostCallCountdown() override { m_callStates.StartPostCallCountdown(); }
+    void StopPostCallCountdown() override { m_callStates.StopPostCallCountdown(); }
+    void OnIncomingDeclined() override { m_callStates.OnIncomingDeclined(); }
 
     void ShowMainWindow();
     void ShowTrayBalloon(const char* title, const char* text);
@@ -124,7 +126,7 @@ public:
     Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() override;
     Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() override;
     const NOTIFYICONDATAA& GetTrayRecord() const { return m_trayRecord; }
-    int GetPostCallCountdown() const { return m_postCallCountdown; }
+    int GetPostCallCountdown() const { return m_callStates.GetPostCallCountdown(); }
     int GetBalanceCountdown() const { return m_balanceCountdown; }
     bool IsAutoLogin() const { return m_autoLogin; }
     bool IsLoginPending() const { return m_loginPending; }
@@ -160,17 +162,6 @@ private:
     // line as it refuses the close button; true when it refused.
     bool RefuseForConference();
     void OnLoginSucceeded();
-    void OnCallConnected();
-    // The library's end of a call: its end look, unless the call was one the
-    // user declined, whose look stays.
-    void OnCallEnding(bool rating);
-    void OnCallEnded(const CString& text, bool rating);
-    void OnCallFailed(const CString& text, bool stateFirst);
-    void OnMissedCalls(int count);
-    void OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons);
-    // The countdown's end: the pad idle and free for typing again.
-    void ReturnPadToIdle();
-    void UpdateCallRecord();
     void SetTrayIcon(TrayIcon icon);
     void RemoveTrayIcon();
     void StopWorkers();
@@ -199,19 +190,17 @@ private:
     bool m_autoLogin = false;
     bool m_autoLoginStored = false;
     bool m_threadsStarted = false;
-    // A logout turned an offered call away: the library's end report for it
-    // is no end of a call of the pad.
-    bool m_offeredCallEnding = false;
     // A login waits for its outcome: only then does "successful." count.
     bool m_loginPending = false;
     int m_loginSuccesses = 0;
-    int m_callSeconds = 0;
-    int m_postCallCountdown = 7;
-    // The library's end report of a call the user declined is still to come.
-    bool m_declinedCallEnding = false;
     int m_balanceCountdown = 5;
     HICON m_hIcon = nullptr;  // the program's icon, shared: never destroyed
     TrayFlasher m_trayFlasher;
     // The account text the core points at; it lives until the next login.
     std::string m_coreAccount;
+    // The call under way: the state machine decides, the effects act on the
+    // windows, the timers and the core. It keeps the call seconds and the
+    // post-call countdown.
+    HostCallEffects m_callEffects{*this};
+    CallStateMachine m_callStates{m_callEffects};
 };

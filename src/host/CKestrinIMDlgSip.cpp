@@ -1,13 +1,11 @@
 // The host's side of the SIP service: logging in and out, the registration
-// request, the callbacks that turn the library's texts into login results,
-// call states and notices, and the login and call timers.
+// request, the callbacks that turn the library's texts into login results
+// and notices, and the login and balance timers. What the call reports and
+// the call timers mean is CallStateMachine's; HostCallEffects carries it out.
 #include "host/CKestrinIMDlg.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
-#include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/FormatDuration.h"
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
-#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
@@ -21,7 +19,6 @@
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 
-#include <afx/CTime.h>
 #include <afx/IConnectivity.h>
 
 #include <SipStatus.h>
@@ -39,7 +36,6 @@ const char kVersion[] = "3.2.0";
 const char kMarket[] = "301";
 const char kConfigFile[] = "config.ini";
 const char kLoginFailed[] = "        登录失败！";
-const char kNoNetwork[] = "网络不可用";
 // The text between `key` and the next CR LF after it; false when either is
 // missing.
 bool ValueAfter(const CString& text, const char* key, CString& value) {
@@ -176,7 +172,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     const CString userAgent = MakeUserAgent();
     m_account = account;
     m_password = password;
-    m_offeredCallEnding = false;
+    m_callStates.OnLogin();
 
     // Without a server, a core or a usable account nothing would ever end
     // the wait: say so and give the login page back.
@@ -241,17 +237,8 @@ void CKestrinIMDlg::Logout() {
     }
     // A call still offered ends with the login: its window and the blinking
     // go, and the library's end report for it belongs to no call of the pad.
+    m_callStates.OnLogout();
     KNMainDialog* main = m_pMainDlg.get();
-    if (IsFlashing()) {
-        if (main != nullptr && main->m_pIncomingCall != nullptr) {
-            main->m_pIncomingCall->HideIncoming();
-        }
-        SetFlashing(false);
-        m_offeredCallEnding = true;
-        if (g_core != nullptr) {
-            linphone_core_terminate_call(g_core, nullptr);
-        }
-    }
     KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
     m_loginTimer = 0;
     m_loginPending = false;
@@ -356,7 +343,8 @@ CString CKestrinIMDlg::MissedCallText(int count) {
 void CKestrinIMDlg::HandleStatusText(const CString& text) {
     using sipua::StatusKind;
     int missed = 0;
-    switch (sipua::ClassifyStatusText(text, &missed)) {
+    const StatusKind kind = sipua::ClassifyStatusText(text, &missed);
+    switch (kind) {
     case StatusKind::PasswordRequestAccepted:
         if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
             reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
@@ -377,153 +365,12 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
             OnLoginSucceeded();
         }
         break;
-    case StatusKind::Connected:
-        OnCallConnected();
-        break;
-    case StatusKind::CallTerminated:
-        // While a call is offered, the far end's end is the library's
-        // missed-call report's business.
-        if (!IsFlashing()) {
-            OnCallEnding(true);
-        }
-        break;
-    case StatusKind::CallEnded:
-        OnCallEnding(false);
-        break;
-    case StatusKind::EarlyMedia:
-    case StatusKind::RemoteRinging:
-        // The login's own reports come before any main window exists.
-        if (ICallPanel* panel = m_pMainDlg != nullptr ? m_pMainDlg->m_pCallPanel : nullptr) {
-            panel->ShowCallState("振铃中...");
-        }
-        SetTimer(kRingingTimer, 1000, nullptr);
-        break;
-    case StatusKind::UserBusy:
-    case StatusKind::CallFailed:
-    case StatusKind::NotFound:
-        OnCallFailed("拨号失败，请重试！", false);
-        break;
-    case StatusKind::CallDeclined:
-        OnCallFailed("拒绝接听！", true);
-        KillTimer(kRingingTimer);
-        break;
-    case StatusKind::MissedCalls:
-        // Only the core's own count: a text of another count is stale.
-        if (g_core != nullptr && g_core->missed_calls == missed) {
-            OnMissedCalls(missed);
-        }
-        break;
-    case StatusKind::RegistrationNoResponse:
-    case StatusKind::CallInProgress:
-    case StatusKind::Other:
+    default:
+        // The call's reports; a missed-call text counts only with the
+        // core's own count.
+        m_callStates.OnStatusText(kind, missed, g_core != nullptr ? g_core->missed_calls : 0);
         break;
     }
-}
-
-void CKestrinIMDlg::OnCallConnected() {
-    ICallPanel* panel = Main().m_pCallPanel;
-    if (panel != nullptr) {
-        panel->ShowCallState("通话中...");
-        panel->SetNumberLock(true);
-    }
-    Main().m_inCall = true;
-    SetFlashing(false);
-    Main().m_callConnected = true;
-    SetTimer(kCallTimer, 1000, nullptr);
-    // Answered: the ringing check would otherwise outlive the call.
-    KillTimer(kRingingTimer);
-    if (panel != nullptr) {
-        panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
-    }
-}
-
-void CKestrinIMDlg::OnCallEnding(bool rating) {
-    if (m_declinedCallEnding) {
-        // Our own hang-up of a declined call: no new outcome to show.
-        m_declinedCallEnding = false;
-        KillTimer(kCallTimer);
-        m_callSeconds = 0;
-        Main().m_inCall = false;
-        Main().m_historyLoaded = false;
-        return;
-    }
-    OnCallEnded("通话结束！", rating);
-}
-
-void CKestrinIMDlg::UpdateCallRecord() {
-    ICallPanel* panel = Main().m_pCallPanel;
-    if (panel != nullptr) {
-        Main().m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
-    }
-}
-
-void CKestrinIMDlg::OnCallEnded(const CString& text, bool rating) {
-    if (m_offeredCallEnding) {
-        // The end of the call a logout turned away: no row, no countdown.
-        m_offeredCallEnding = false;
-        return;
-    }
-    ICallPanel* panel = Main().m_pCallPanel;
-    UpdateCallRecord();
-    if (panel != nullptr) {
-        panel->SetDurationText("00:00:00");
-        panel->ShowCallState(text);
-        panel->ResetCallerLine();
-        panel->ResetCallButtons();
-        panel->SetNumberLock(true);
-    }
-    KillTimer(kCallTimer);
-    if (panel != nullptr) {
-        panel->KeepCallSeconds(m_callSeconds);
-    }
-    m_callSeconds = 0;
-    Main().m_inCall = false;
-    Main().m_historyLoaded = false;
-    StartPostCallCountdown();
-    if (rating && panel != nullptr) {
-        panel->ShowRatingPanel();
-    }
-}
-
-void CKestrinIMDlg::OnCallFailed(const CString& text, bool stateFirst) {
-    ICallPanel* panel = Main().m_pCallPanel;
-    UpdateCallRecord();
-    if (panel != nullptr) {
-        if (stateFirst) {
-            panel->ShowCallState(text);
-            panel->SetDurationText("00:00:00");
-        } else {
-            panel->SetDurationText("00:00:00");
-            panel->ShowCallState(text);
-        }
-        panel->ResetCallerLine();
-        panel->ResetCallButtons();
-        panel->SetNumberLock(true);
-    }
-    Main().m_inCall = false;
-    StartPostCallCountdown();
-    SetFlashing(false);
-    Main().m_historyLoaded = false;
-}
-
-void CKestrinIMDlg::OnMissedCalls(int count) {
-    ICallPanel* panel = Main().m_pCallPanel;
-    if (panel != nullptr) {
-        CString text;
-        text.Format("您有%d个未接电话", count);
-        panel->ShowCallState(text);
-    }
-    Main().m_inCall = false;
-    if (Main().m_pIncomingCall != nullptr) {
-        Main().m_pIncomingCall->HideIncoming();
-    }
-    if (Main().m_pTabCtrl != nullptr) {
-        Main().m_pTabCtrl->SelectItem(1);
-    }
-    SetFlashing(false);
-    StartPostCallCountdown();
-    Main().m_historyLoaded = false;
-    Main().m_callConnected = false;
 }
 
 // ---- the other callbacks ---------------------------------------------------
@@ -545,67 +392,10 @@ CString CKestrinIMDlg::CallerNumberOf(const char* address) {
 }
 
 void CKestrinIMDlg::HandleIncomingCall(const char* address) {
-    const CString number = CallerNumberOf(address);
-    m_offeredCallEnding = false;
-    KillTimer(kPostCallTimer);
-    m_postCallCountdown = 7;
-    m_declinedCallEnding = false;
-    // An earlier call's end look goes first: the ringing call is shown on
-    // an idle pad, not across the old call's lines.
-    if (!Main().m_inCall) {
-        ReturnPadToIdle();
-    }
-    if (IIncomingCallView* view = Main().m_pIncomingCall) {
-        view->SetCaller(number);
-        view->ShowIncoming();
-    }
-    SetFlashing(true);
-    if (ICallPanel* panel = Main().m_pCallPanel) {
-        panel->HideRatingPanel();
-    }
+    m_callStates.OnIncomingCall(CallerNumberOf(address));
 }
 
-void CKestrinIMDlg::StartPostCallCountdown() {
-    m_postCallCountdown = 7;
-    SetTimer(kPostCallTimer, 1000, nullptr);
-    KillTimer(kRingingTimer);
-}
-
-void CKestrinIMDlg::StopPostCallCountdown() {
-    KillTimer(kPostCallTimer);
-    m_declinedCallEnding = false;
-}
-
-void CKestrinIMDlg::OnIncomingDeclined() {
-    m_declinedCallEnding = true;
-    if (ICallPanel* panel = Main().m_pCallPanel) {
-        panel->SetNumberLock(true);
-    }
-    Main().m_inCall = false;
-    StartPostCallCountdown();
-}
-
-void CKestrinIMDlg::ReturnPadToIdle() {
-    ICallPanel* panel = Main().m_pCallPanel;
-    if (panel != nullptr) {
-        panel->ReturnToIdle();
-    }
-    KillTimer(kPostCallTimer);
-    m_postCallCountdown = 7;
-    m_declinedCallEnding = false;
-    Main().m_callConnected = false;
-    if (panel != nullptr) {
-        panel->SetNumberLock(false);
-    }
-}
-
-void CKestrinIMDlg::HandleCallRefused() {
-    // The dial pad already shows "拨号中..." and holds a history row: it
-    // must take the failure back.
-    if (ICallPanel* panel = Main().m_pCallPanel) {
-        panel->OnInvitationFailed();
-    }
-}
+void CKestrinIMDlg::HandleCallRefused() { m_callStates.OnCallRefused(); }
 
 void CKestrinIMDlg::HandleInputError() {
     // The service's refusal of a password request ends the page's wait.
@@ -673,28 +463,7 @@ void CKestrinIMDlg::HandleSignInResult(const CString& text) {
 
 // ---- timers -------------------------------------------------------------------
 
-void CKestrinIMDlg::OnNetworkLost(bool killRinging, bool killPostCall, bool resetButtons) {
-    ICallPanel* panel = Main().m_pCallPanel;
-    ShowNotice(kNoNetwork);
-    KillTimer(kCallTimer);
-    if (panel != nullptr) {
-        panel->ShowCallState(kNoNetwork);
-    }
-    Main().m_inCall = false;
-    if (resetButtons && panel != nullptr) {
-        panel->ResetCallButtons();
-        panel->Repaint();
-    }
-    if (killPostCall) {
-        KillTimer(kPostCallTimer);
-    }
-    if (killRinging) {
-        KillTimer(kRingingTimer);
-    }
-}
-
 void CKestrinIMDlg::OnTimer(UINT_PTR id) {
-    ICallPanel* panel = m_pMainDlg != nullptr ? m_pMainDlg->m_pCallPanel : nullptr;
     if (id == kIterateTimer) {
         if (g_core != nullptr) {
             linphone_core_iterate(g_core);
@@ -702,34 +471,9 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
         return;
     }
     if (id == kCallTimer) {
-        if (!Connected()) {
-            // The hang-up button is hidden now: the call must not go on
-            // (and be charged) out of the user's reach.
-            OnNetworkLost(false, false, true);
-            if (g_core != nullptr) {
-                linphone_core_terminate_call(g_core, nullptr);
-            }
-        } else {
-            ++m_callSeconds;
-            if (panel != nullptr) {
-                panel->SetDurationText(FormatDuration(m_callSeconds));
-                panel->Repaint();
-            }
-        }
+        m_callStates.OnCallTick(Connected());
     } else if (id == kPostCallTimer) {
-        if (!Connected()) {
-            OnNetworkLost(false, true, false);
-            // Cut short, the countdown must still give the pad back: idle,
-            // with the loss on its status line.
-            ReturnPadToIdle();
-            if (panel != nullptr) {
-                panel->SetStatusText(kNoNetwork);
-            }
-        } else if (m_postCallCountdown > 0) {
-            --m_postCallCountdown;
-        } else {
-            ReturnPadToIdle();
-        }
+        m_callStates.OnPostCallTick(Connected());
     } else if (id == kBalanceTimer) {
         if (m_balanceCountdown > 0) {
             --m_balanceCountdown;
@@ -751,12 +495,7 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
         }
     }
     if (id == kRingingTimer) {
-        if (!Connected()) {
-            OnNetworkLost(true, false, true);
-            if (g_core != nullptr) {
-                linphone_core_terminate_call(g_core, nullptr);
-            }
-        }
+        m_callStates.OnRingingTick(Connected());
     }
     Default();
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,4 +318,34 @@ TEST_F(ConfClientTest, ConnectGivesUpAfterItsTimeOut) {
     EXPECT_EQ(-1, client_->Start({kOwn, "13612345678"}));
     for (SOCKET f : fillers) ::closesocket(f);
     ::closesocket(listener);
+}
+
+// Diagnostics name each answer apart, and the numbers stay those callers
+// compare; a number that is none of them says so.
+TEST(ConfClientResultText, EachAnswerHasItsNumberAndATextOfItsOwn) {
+    const struct {
+        int answer;
+        int number;
+        const char* (*text)(int);
+    } rows[] = {
+        {KNConfClient::kConnected, 0, &KNConfClient::ConnectResultText},
+        {KNConfClient::kNoSocket, -1, &KNConfClient::ConnectResultText},
+        {KNConfClient::kKeepAliveRefused, -2, &KNConfClient::ConnectResultText},
+        {KNConfClient::kNoConnection, -3, &KNConfClient::ConnectResultText},
+        {KNConfClient::kSent, 0, &KNConfClient::RequestResultText},
+        {KNConfClient::kNotSent, -1, &KNConfClient::RequestResultText},
+        {KNConfClient::kNoConference, -2, &KNConfClient::RequestResultText},
+    };
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.number, row.answer);
+        const std::string text = row.text(row.answer);
+        EXPECT_NE("unknown answer", text) << row.answer;
+        EXPECT_TRUE(seen.insert(text).second) << row.answer << " repeats \"" << text << "\"";
+    }
+    for (int answer : {1, -4, 116}) {
+        EXPECT_STREQ("unknown answer", KNConfClient::ConnectResultText(answer)) << answer;
+        EXPECT_STREQ("unknown answer", KNConfClient::RequestResultText(answer)) << answer;
+    }
+    EXPECT_STREQ("unknown answer", KNConfClient::RequestResultText(-3));
 }

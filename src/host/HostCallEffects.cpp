@@ -1,0 +1,141 @@
+#include "host/HostCallEffects.h"
+
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/FormatDuration.h"
+#include "Kestrin.UI.Dialogs/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "core/AppGlobals.h"
+#include "core/ContactDatabase.h"
+#include "host/CKestrinIMDlg.h"
+
+#include <afx/CTime.h>
+
+using namespace Kestrin::UI::Dialogs;
+
+namespace {
+
+// The main window's pad and incoming-call window, without making the main
+// window for them.
+ICallPanel* PadOf(CKestrinIMDlg& host) {
+    return host.HasMainWindow() ? host.GetMainWindow()->m_pCallPanel : nullptr;
+}
+
+IIncomingCallView* IncomingOf(CKestrinIMDlg& host) {
+    return host.HasMainWindow() ? host.GetMainWindow()->m_pIncomingCall : nullptr;
+}
+
+}  // namespace
+
+UINT_PTR HostCallEffects::TimerId(Timer timer) {
+    switch (timer) {
+    case Timer::CallDuration: return CKestrinIMDlg::kCallTimer;
+    case Timer::PostCall: return CKestrinIMDlg::kPostCallTimer;
+    case Timer::Ringing: return CKestrinIMDlg::kRingingTimer;
+    }
+    return 0;
+}
+
+bool HostCallEffects::IsFlashing() const { return m_host.IsFlashing(); }
+
+bool HostCallEffects::IsInCall() const { return m_host.GetMainWindow()->m_inCall; }
+
+void HostCallEffects::StartTimer(Timer timer) { m_host.SetTimer(TimerId(timer), 1000, nullptr); }
+
+void HostCallEffects::StopTimer(Timer timer) { m_host.KillTimer(TimerId(timer)); }
+
+void HostCallEffects::SetFlashing(bool on) { m_host.SetFlashing(on); }
+
+void HostCallEffects::ShowNotice(const CString& text) { m_host.ShowNotice(text); }
+
+void HostCallEffects::TerminateCall() {
+    if (g_core != nullptr) {
+        linphone_core_terminate_call(g_core, nullptr);
+    }
+}
+
+void HostCallEffects::SetInCall(bool on) { m_host.GetMainWindow()->m_inCall = on; }
+
+void HostCallEffects::SetCallConnected(bool on) { m_host.GetMainWindow()->m_callConnected = on; }
+
+void HostCallEffects::MarkHistoryStale() { m_host.GetMainWindow()->m_historyLoaded = false; }
+
+void HostCallEffects::UpdateCallRecord() {
+    KNMainDialog& main = *m_host.GetMainWindow();
+    if (ICallPanel* panel = main.m_pCallPanel) {
+        main.m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
+    }
+}
+
+void HostCallEffects::ShowIncoming(const CString& number) {
+    if (IIncomingCallView* view = IncomingOf(m_host)) {
+        view->SetCaller(number);
+        view->ShowIncoming();
+    }
+}
+
+void HostCallEffects::HideIncoming() {
+    if (IIncomingCallView* view = IncomingOf(m_host)) {
+        view->HideIncoming();
+    }
+}
+
+void HostCallEffects::SelectDialTab() {
+    if (m_host.HasMainWindow() && m_host.GetMainWindow()->m_pTabCtrl != nullptr) {
+        m_host.GetMainWindow()->m_pTabCtrl->SelectItem(1);
+    }
+}
+
+void HostCallEffects::ShowCallState(const CString& text) {
+    if (ICallPanel* panel = PadOf(m_host)) panel->ShowCallState(text);
+}
+
+void HostCallEffects::SetNumberLock(bool locked) {
+    if (ICallPanel* panel = PadOf(m_host)) panel->SetNumberLock(locked);
+}
+
+void HostCallEffects::StampConnectTime() {
+    if (ICallPanel* panel = PadOf(m_host)) {
+        panel->SetConnectTime(CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S"));
+    }
+}
+
+void HostCallEffects::ShowDuration(int seconds) {
+    if (ICallPanel* panel = PadOf(m_host)) panel->SetDurationText(FormatDuration(seconds));
+}
+
+void HostCallEffects::ResetCallerLine() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->ResetCallerLine();
+}
+
+void HostCallEffects::ResetCallButtons() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->ResetCallButtons();
+}
+
+void HostCallEffects::KeepCallSeconds(int seconds) {
+    if (ICallPanel* panel = PadOf(m_host)) panel->KeepCallSeconds(seconds);
+}
+
+void HostCallEffects::ShowRatingPanel() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->ShowRatingPanel();
+}
+
+void HostCallEffects::HideRatingPanel() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->HideRatingPanel();
+}
+
+void HostCallEffects::ReturnToIdle() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->ReturnToIdle();
+}
+
+void HostCallEffects::SetStatusText(const CString& text) {
+    if (ICallPanel* panel = PadOf(m_host)) panel->SetStatusText(text);
+}
+
+void HostCallEffects::RepaintPad() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->Repaint();
+}
+
+void HostCallEffects::TakeBackInvitation() {
+    if (ICallPanel* panel = PadOf(m_host)) panel->OnInvitationFailed();
+}

@@ -1,0 +1,40 @@
+"""The control-name check on single lines: it must flag a written number
+where a name belongs and pass names, expressions and other numbers."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_control_names  # noqa: E402
+
+
+class ControlNameCheck(unittest.TestCase):
+    CASES = [
+        # (line, flagged)
+        ("    ON_COMMAND(32790, &KNMainDialog::OnTrayExit)", True),
+        ("    ON_NOTIFY_RANGE(NM_CLICK, 1034, 1035, &KNMainDialog::OnTreeClick)", True),
+        ("    ON_COMMAND(ID_TRAY_EXIT, &KNMainDialog::OnTrayExit)", False),
+        ("    ON_CONTROL_RANGE(EN_SETFOCUS, FirstFieldId, FirstFieldId + FieldCount - 1, &A::OnFocus)", False),
+        ("    ON_MESSAGE(WM_USER + 1, &A::OnTray)", False),
+        ("    DDX_Check(dx, 1068, m_remember);", True),
+        ("    DDX_Check(dx, IDC_CLOSENOTICE_REMEMBER, m_remember);", False),
+        ("        CWnd* edit = GetDlgItem(1004);", True),
+        ("    editor->SetDlgItemText(1004, name);", True),
+        ("    editor->SetDlgItemText(KNSearcherDialog::IDC_NAME, name);", False),
+        ("    HWND item = ::GetDlgItem(m_hWnd, 1080);", True),
+        ("    HWND item = ::GetDlgItem(m_hWnd, IDC_KEYBOARD_NUMBER);", False),
+        ('    m_busyAnimation.Load(MAKEINTRESOURCEA(199), "gif");', True),
+        ('    m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_BUSY_GIF), "gif");', False),
+        ("    SetTimer(kCountdownTimer, 1000, nullptr);", False),
+        ("    // GetDlgItem(1004) once held the header's edit", False),
+    ]
+
+    def test_cases(self):
+        for line, flagged in self.CASES:
+            with self.subTest(line=line):
+                self.assertEqual(flagged, bool(check_control_names.raw_numbers(line)))
+
+
+if __name__ == "__main__":
+    unittest.main()
