@@ -1,6 +1,6 @@
 // The pop-ups a subscriber opens only on demand: the conference window, the
 // member picker, the skin chooser and the settings window. Made with the main
-// window they held about 8 MB of pictures and controls that most sessions
+// window they held about 7 MB of pictures and controls that most sessions
 // never show; each is now made at its first use and kept.
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
