@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
 
     // A conference start while the conference service takes no connection
     // for 5 s (the stand-ins run without it: the step is left out).
-    Kestrin::UI::Dialogs::KNCallFriendGroupDialog* conference = main->m_pCallFriendGroupDialog.get();
+    Kestrin::UI::Dialogs::KNCallFriendGroupDialog* conference = main->ConferenceWindow();
     if (standIns.Post("/conference/hold", R"({"hold": true})") == 200) {
         conference->LoadGroup("家人");
         conference->ShowWindow(SW_SHOW);

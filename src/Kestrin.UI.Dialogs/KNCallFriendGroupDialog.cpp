@@ -339,7 +339,7 @@ void KNCallFriendGroupDialog::BringBack() {
 }
 
 void KNCallFriendGroupDialog::OpenPicker() {
-    KNMemManagerDialog* picker = mainWindow != nullptr ? mainWindow->m_pMemManagerDialog.get() : nullptr;
+    KNMemManagerDialog* picker = mainWindow != nullptr ? mainWindow->MemberPicker() : nullptr;
     if (picker == nullptr || picker->GetSafeHwnd() == nullptr) return;
     CRect client;
     GetClientRect(&client);

@@ -64,7 +64,7 @@ public:
     static CString UpdaterParameters(const CString& macAddress, const CString& osVersion);
     // [state_config] "AppDirectory": the executable's folder, where the skin
     // manager looks for the skins. Written when the window is made, and by
-    // the host at start, which makes this window only at the first login.
+    // the host at start, which makes this window only at its first use.
     static void RecordAppDirectory();
     // Launch threads not yet released (still running, or ended a moment ago).
     size_t UpdaterThreadCount() const { return m_updaterThreads.size(); }

@@ -174,36 +174,37 @@ FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
 // ---- the conference window -----------------------------------------------------
 
 void KNGroupCallDialog::LoadConferenceGroup(const CString& groupName) {
-    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    if (conference == nullptr) return;
     // The tree's own double-click comes first; its notice after it opens nothing more.
     m_openedByTree = true;
     // The tree selected the row it opens: its identifier says which group,
     // whatever the shown name.
     KNUser* row = SelectedRow();
     if (row != nullptr) {
-        mainWindow->m_pCallFriendGroupDialog->LoadGroupById(row->number, NameBeforeCount(row->displayName));
+        conference->LoadGroupById(row->number, NameBeforeCount(row->displayName));
     } else {
-        mainWindow->m_pCallFriendGroupDialog->LoadGroup(groupName);
+        conference->LoadGroup(groupName);
     }
 }
 
+// A conference window not made yet is neither shown nor worth a repaint.
 bool KNGroupCallDialog::IsConferenceWindowVisible() {
-    return mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr &&
-           mainWindow->m_pCallFriendGroupDialog->IsWindowVisible();
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindowIfMade() : nullptr;
+    return conference != nullptr && conference->IsWindowVisible();
 }
 
 void KNGroupCallDialog::InvalidateConferenceWindow() {
-    if (mainWindow != nullptr && mainWindow->m_pCallFriendGroupDialog != nullptr) {
-        mainWindow->m_pCallFriendGroupDialog->Invalidate();
-    }
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindowIfMade() : nullptr;
+    if (conference != nullptr) conference->Invalidate();
 }
 
 void KNGroupCallDialog::ShowConferencePanel() {
-    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
+    CWnd* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    if (conference == nullptr) return;
     CRect page;
     GetClientRect(&page);
     ClientToScreen(&page);
-    CWnd* conference = mainWindow->m_pCallFriendGroupDialog.get();
     conference->SetWindowPos(nullptr, page.left + 280, page.bottom - 470, 320, 500, SWP_NOZORDER);
     conference->ShowWindow(SW_SHOW);
     conference->SetForegroundWindow();
@@ -218,15 +219,16 @@ void KNGroupCallDialog::OpenSelectedGroup() {
 }
 
 void KNGroupCallDialog::BringConferenceWindowForward() {
-    if (mainWindow == nullptr || mainWindow->m_pCallFriendGroupDialog == nullptr) return;
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    if (conference == nullptr) return;
     if (IsConferenceWindowVisible()) {
         InvalidateConferenceWindow();
     } else {
-        mainWindow->m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
+        conference->ShowWindow(SW_SHOW);
     }
     // The window asked for comes to the front, also when it was open behind
     // the main window; under Wine a shown window may otherwise stay below.
-    mainWindow->m_pCallFriendGroupDialog->SetForegroundWindow();
+    conference->SetForegroundWindow();
 }
 
 // ---- commands ------------------------------------------------------------------

@@ -241,24 +241,8 @@ void KNMainDialog::CreatePages() {
 
     CreateWebAdvertWindow();
     trace.Mark("advertisement window made");
-
-    m_pCallFriendGroupDialog = std::make_unique<KNCallFriendGroupDialog>(this);
-    m_pCallFriendGroupDialog->Create(KNCallFriendGroupDialog::IDD, desktop);
-    m_pCallFriendGroupDialog->SetWindowText("群呼");
-    m_pCallFriendGroupDialog->mainWindow = this;
-    trace.Mark("conference window made");
-
-    m_pMemManagerDialog = std::make_unique<KNMemManagerDialog>(nullptr);
-    m_pMemManagerDialog->mainWindow = this;
-    m_pMemManagerDialog->Create(KNMemManagerDialog::IDD, desktop);
-    m_pMemManagerDialog->SetWindowText("成员管理");
-    trace.Mark("member manager made");
-
-    m_pChangeSkinDialog = std::make_unique<KNChangeSkinDialog>(this);
-    m_pChangeSkinDialog->Create(KNChangeSkinDialog::IDD, desktop);
-    m_pChangeSkinDialog->SetWindowText("皮肤设置");
-    m_pChangeSkinDialog->m_pMainDlg = this;
-    trace.Mark("skin chooser made");
+    // The conference window, member picker, skin chooser and settings window
+    // are made at their first use (KNMainDialogPopups.cpp).
 
     m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(this);
     m_pSysMsgDialog->Create(KNSysMsgDialog::IDD, desktop);
@@ -269,13 +253,6 @@ void KNMainDialog::CreatePages() {
     m_pContact->Create(CContact::IDD, this);
     m_pContact->mainWindow = this;
     trace.Mark("contact page made");
-
-    m_pConfigurationDialog = std::make_unique<KNConfigurationDialog>(nullptr);
-    m_pConfigurationDialog->Create(KNConfigurationDialog::IDD, desktop);
-    m_pConfigurationDialog->SetWindowText("设置");
-    m_pConfigurationDialog->mainWindow = this;
-    m_pSettings = m_pConfigurationDialog.get();
-    trace.Mark("settings window made");
 
     CreateConferenceClient();
 
@@ -494,6 +471,7 @@ void KNMainDialog::RestoreFullDrag() {
 }
 
 BOOL KNMainDialog::DestroyWindow() {
+    m_popupsClosed = true;
     // No thread may outlive what it touches: they end before any page goes.
     StopThreads();
     RestoreFullDrag();

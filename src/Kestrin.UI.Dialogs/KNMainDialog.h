@@ -274,6 +274,21 @@ public:
     // The conference client the conference window drives; null until the
     // pages are made.
     KNConfClient* ConferenceClient() const { return m_pConfClient.get(); }
+
+    // ---- the pop-ups a subscriber opens only on demand (KNMainDialogPopups.cpp)
+    // Each is made at its first use, with the skin of that moment, and kept
+    // until this window goes; logins and logouts reuse it. Null before the
+    // window stands and once it is being destroyed.
+    KNCallFriendGroupDialog* ConferenceWindow();
+    KNMemManagerDialog* MemberPicker();
+    KNChangeSkinDialog* SkinChooser();
+    KNConfigurationDialog* SettingsWindow();
+    // The same windows only when made already: a window never made holds
+    // no conference, no list to refresh, nothing to clear.
+    KNCallFriendGroupDialog* ConferenceWindowIfMade() const { return m_pCallFriendGroupDialog.get(); }
+    KNMemManagerDialog* MemberPickerIfMade() const { return m_pMemManagerDialog.get(); }
+    KNChangeSkinDialog* SkinChooserIfMade() const { return m_pChangeSkinDialog.get(); }
+    KNConfigurationDialog* SettingsWindowIfMade() const { return m_pConfigurationDialog.get(); }
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
@@ -320,6 +335,8 @@ public:
     ICallPanel* m_pCallPanel = nullptr;
     IIncomingCallView* m_pIncomingCall = nullptr;
     IRechargeFields* m_pRechargeFields = nullptr;
+    // The settings window once made; until then the login's choice lives in
+    // config.ini alone, which the window reads when it is made.
     IAutoLoginSetting* m_pSettings = nullptr;
     IMainWindowThreads* m_pThreads = nullptr;
     int m_unreadCount = 0;
@@ -347,17 +364,13 @@ public:
     int m_dockEdge = 0;
 
     // Pages and pop-ups, owned.
-    std::unique_ptr<KNConfigurationDialog> m_pConfigurationDialog;
     std::unique_ptr<KNSearcherDialog> m_pSearcherDialog;
     std::unique_ptr<KNCallInComeDialog> m_pCallInComeDialog;
-    std::unique_ptr<KNChangeSkinDialog> m_pChangeSkinDialog;
-    std::unique_ptr<KNCallFriendGroupDialog> m_pCallFriendGroupDialog;
     std::unique_ptr<CKeyBoard> m_pKeyBoard;
     std::unique_ptr<KNChargeDialog> m_pChargeDialog;
     std::unique_ptr<CContact> m_pContact;
     std::unique_ptr<KNGroupCallDialog> m_pGroupCallDialog;
     std::unique_ptr<KNHistoryDialog> m_pHistoryDialog;
-    std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
     std::unique_ptr<KNSysMsgDialog> m_pSysMsgDialog;
     std::unique_ptr<::KNWebAdvDialog> m_pWebAdvDialog;
     std::unique_ptr<VolumeControl> m_pVolumeControl;
@@ -485,6 +498,15 @@ private:
     void HideBusyAnimation();
     // The sign-in panel's waiting picture goes with its result or its drop.
     void EndSignInWaiting();
+
+    // Made at their first use, through the accessors above.
+    std::unique_ptr<KNConfigurationDialog> m_pConfigurationDialog;
+    std::unique_ptr<KNChangeSkinDialog> m_pChangeSkinDialog;
+    std::unique_ptr<KNCallFriendGroupDialog> m_pCallFriendGroupDialog;
+    std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
+    // Set when the window starts to go: nothing is made after it.
+    bool m_popupsClosed = false;
+    bool CanMakePopup() const;
 
     std::shared_ptr<ThreadStopper> m_stopper;
     std::thread m_advertPagesThread;

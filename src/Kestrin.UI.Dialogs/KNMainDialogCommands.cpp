@@ -42,12 +42,13 @@ void KNMainDialog::OnButtonClick(int index) {
         RequestClose();
         break;
     case SkinButton: {
-        if (m_pChangeSkinDialog == nullptr) break;
+        KNChangeSkinDialog* chooser = SkinChooser();
+        if (chooser == nullptr) break;
         CRect client;
         GetClientRect(&client);
         ClientToScreen(&client);
-        m_pChangeSkinDialog->SetWindowPos(nullptr, client.left - 170, client.bottom - 456, 700, 350, SWP_NOZORDER);
-        m_pChangeSkinDialog->ShowWindow(SW_SHOW);
+        chooser->SetWindowPos(nullptr, client.left - 170, client.bottom - 456, 700, 350, SWP_NOZORDER);
+        chooser->ShowWindow(SW_SHOW);
         break;
     }
     case SettingsButton:
@@ -156,12 +157,13 @@ void KNMainDialog::ShowSettingsMenu() {
 }
 
 void KNMainDialog::OnSettingsCommand() {
-    if (m_pConfigurationDialog == nullptr) return;
+    KNConfigurationDialog* settings = SettingsWindow();
+    if (settings == nullptr) return;
     CRect client;
     GetClientRect(&client);
     ClientToScreen(&client);
-    m_pConfigurationDialog->SetWindowPos(nullptr, client.left - 85, client.bottom - 456, 467, 290, SWP_NOZORDER);
-    m_pConfigurationDialog->ShowWindow(SW_SHOW);
+    settings->SetWindowPos(nullptr, client.left - 85, client.bottom - 456, 467, 290, SWP_NOZORDER);
+    settings->ShowWindow(SW_SHOW);
 }
 
 void KNMainDialog::OnHelpPage() {
@@ -212,10 +214,11 @@ void KNMainDialog::OnTrayExit() {
 // ---- close flow
 
 void KNMainDialog::RequestClose() {
-    if (m_pCallFriendGroupDialog != nullptr && m_pCallFriendGroupDialog->running) {
+    KNCallFriendGroupDialog* conference = ConferenceWindowIfMade();
+    if (conference != nullptr && conference->running) {
         // Said in the conference window, which comes back when it was hidden.
-        m_pCallFriendGroupDialog->BringBack();
-        m_pCallFriendGroupDialog->ShowStatus("正在群呼通话，无法关闭！", 5);
+        conference->BringBack();
+        conference->ShowStatus("正在群呼通话，无法关闭！", 5);
         return;
     }
     if (m_inCall) {

@@ -394,7 +394,8 @@ void KNMainDialog::OnRemoveFrequentFriend() {
     }
     m_frequentTree.DeleteItem(m_frequentTree.GetSelectedItem());
     m_historyLoaded = false;
-    if (m_pMemManagerDialog != nullptr) m_pMemManagerDialog->ReloadContacts();
+    // A picker not made yet fills its list when it is first shown.
+    if (MemberPickerIfMade() != nullptr) MemberPickerIfMade()->ReloadContacts();
 }
 
 void KNMainDialog::OnDialRecord() { DialSelectedItem(m_recordTree); }
@@ -487,14 +488,16 @@ void KNMainDialog::OnTreeDblClk(UINT id, NMHDR* header, LRESULT* result) {
         DialSelectedItem(m_recordTree);
     } else if (id == IDC_MAIN_GROUP_TREE) {
         Kestrin::Data::KNUser* user = SelectedUser(m_groupTree);
-        if (user == nullptr || m_pCallFriendGroupDialog == nullptr) return;
-        m_pCallFriendGroupDialog->LoadGroup(NameBeforeCount(user->displayName));
-        if (m_pCallFriendGroupDialog->IsWindowVisible()) {
-            m_pCallFriendGroupDialog->Invalidate();
+        if (user == nullptr) return;
+        KNCallFriendGroupDialog* conference = ConferenceWindow();
+        if (conference == nullptr) return;
+        conference->LoadGroup(NameBeforeCount(user->displayName));
+        if (conference->IsWindowVisible()) {
+            conference->Invalidate();
         } else {
-            m_pCallFriendGroupDialog->ShowWindow(SW_SHOW);
+            conference->ShowWindow(SW_SHOW);
         }
-        m_pCallFriendGroupDialog->SetForegroundWindow();
+        conference->SetForegroundWindow();
     }
 }
 

@@ -79,7 +79,8 @@ void KNMainDialog::DeleteWebAdvertWindow() {
 }
 
 void KNMainDialog::CreateConferenceClient() {
-    // The conference window is made before the client: it hears the client's reports.
+    // The conference window, made at its first use, hears the client's
+    // reports from then on.
     m_pConfClient = std::make_unique<KNConfClient>(m_pCallFriendGroupDialog.get());
 }
 

@@ -210,7 +210,7 @@ void KNMemManagerDialog::ClearChosen() {
 }
 
 void KNMemManagerDialog::Confirm() {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->m_pCallFriendGroupDialog.get() : nullptr;
+    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
     // Display order: the items under the group node, top to bottom.
     std::vector<std::pair<CString, CString>> chosen;
     if (m_chosenList.GetSafeHwnd() != nullptr) {

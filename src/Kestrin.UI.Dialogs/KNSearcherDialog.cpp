@@ -356,7 +356,7 @@ void KNSearcherDialog::FinishContactSave(const CString& number) {
     SetNumberText("");
     nameEdit.SetFocus();
     HideWindow();
-    if (mainWindow->m_pMemManagerDialog != nullptr) mainWindow->m_pMemManagerDialog->ReloadContacts();
+    if (KNMemManagerDialog* picker = mainWindow->MemberPickerIfMade()) picker->ReloadContacts();
 }
 
 // ---- call groups

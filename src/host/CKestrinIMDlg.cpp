@@ -263,7 +263,7 @@ void CKestrinIMDlg::ShowMainWindow() {
 
 bool CKestrinIMDlg::RefuseForConference() {
     KNCallFriendGroupDialog* conference =
-        m_pMainDlg != nullptr ? m_pMainDlg->m_pCallFriendGroupDialog.get() : nullptr;
+        m_pMainDlg != nullptr ? m_pMainDlg->ConferenceWindowIfMade() : nullptr;
     if (conference == nullptr || !conference->running) {
         return false;
     }

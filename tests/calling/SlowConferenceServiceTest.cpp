@@ -122,7 +122,7 @@ protected:
         ServiceSettings::Set(saved_);
     }
 
-    KNCallFriendGroupDialog* Conference() const { return Main()->m_pCallFriendGroupDialog.get(); }
+    KNCallFriendGroupDialog* Conference() const { return Main()->ConferenceWindow(); }
     // The demo account's group 家人 (the own number and two members) open.
     void OpenFamily() {
         ASSERT_TRUE(WaitFor([this] { return !Main()->IsLoginGroupReloadRunning(); }));

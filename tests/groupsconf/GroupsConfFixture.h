@@ -39,9 +39,9 @@ protected:
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }
     Kestrin::UI::Dialogs::KNGroupCallDialog* Page() const { return Main()->m_pGroupCallDialog.get(); }
     Kestrin::UI::Dialogs::KNCallFriendGroupDialog* Conference() const {
-        return Main()->m_pCallFriendGroupDialog.get();
+        return Main()->ConferenceWindow();
     }
-    Kestrin::UI::Dialogs::KNMemManagerDialog* Picker() const { return Main()->m_pMemManagerDialog.get(); }
+    Kestrin::UI::Dialogs::KNMemManagerDialog* Picker() const { return Main()->MemberPicker(); }
     HWND PageTree() const { return ::GetDlgItem(Page()->GetSafeHwnd(), 1094); }
     HWND MemberTree() const { return ::GetDlgItem(Conference()->GetSafeHwnd(), 1091); }
 

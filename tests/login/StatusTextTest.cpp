@@ -401,7 +401,7 @@ TEST_F(CallStateTest, ALogoutTurnsARingingCallAway) {
 
 TEST_F(CallStateTest, ALogoutDuringAConferenceIsRefusedAsTheCloseButtonIs) {
     LogInAndWait("13800138000", "123456");
-    KNCallFriendGroupDialog* conference = MainWindow()->m_pCallFriendGroupDialog.get();
+    KNCallFriendGroupDialog* conference = MainWindow()->ConferenceWindow();
     ASSERT_NE(nullptr, conference);
     conference->running = true;
     MainWindow()->SendMessage(WM_COMMAND, 32795);  // "更改账号"

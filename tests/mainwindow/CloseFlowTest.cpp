@@ -176,12 +176,12 @@ TEST_F(HostedMainWindowTest, ACallOrAConferenceRefusesTheClose) {
     host_->GetNoticeBox()->ShowWindow(SW_HIDE);
 
     Main()->m_inCall = false;
-    Main()->m_pCallFriendGroupDialog->running = true;
+    Main()->ConferenceWindow()->running = true;
     PressClose(MainHwnd());
-    EXPECT_TRUE(Main()->m_pCallFriendGroupDialog->IsStatusShown());
-    EXPECT_EQ("正在群呼通话，无法关闭！", std::string(Main()->m_pCallFriendGroupDialog->GetStatusText()));
+    EXPECT_TRUE(Main()->ConferenceWindow()->IsStatusShown());
+    EXPECT_EQ("正在群呼通话，无法关闭！", std::string(Main()->ConferenceWindow()->GetStatusText()));
     EXPECT_FALSE(host_->GetNoticeBox()->IsWindowVisible());
-    Main()->m_pCallFriendGroupDialog->running = false;
+    Main()->ConferenceWindow()->running = false;
 
     EXPECT_FALSE(asked);
     EXPECT_TRUE(Main()->IsWindowVisible());
@@ -201,9 +201,9 @@ TEST_F(HostedMainWindowTest, TrayShowAndExit) {
     // A conference that is no call does not hold the tray's exit, which
     // writes nothing.
     Main()->m_inCall = false;
-    Main()->m_pCallFriendGroupDialog->running = true;
+    Main()->ConferenceWindow()->running = true;
     Main()->SendMessage(WM_COMMAND, 32790);
-    Main()->m_pCallFriendGroupDialog->running = false;
+    Main()->ConferenceWindow()->running = false;
     EXPECT_EQ(1, HostCloses());
     EXPECT_FALSE(HasKey("LoginSuccessful"));
     EXPECT_FALSE(HasKey("appRun"));

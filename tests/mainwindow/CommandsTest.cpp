@@ -154,7 +154,7 @@ TEST_F(HostedMainWindowTest, AboutBoxSettingsWindowAndSkinChooserOpenBesideTheWi
     EXPECT_EQ(110, box.bottom - box.top);
 
     Main()->SendMessage(WM_COMMAND, 32840);
-    HWND settings = Main()->m_pConfigurationDialog->GetSafeHwnd();
+    HWND settings = Main()->SettingsWindow()->GetSafeHwnd();
     ASSERT_TRUE(::IsWindowVisible(settings));
     box = ScreenRectOf(settings);
     EXPECT_EQ(client.left - 85, box.left);
@@ -164,7 +164,7 @@ TEST_F(HostedMainWindowTest, AboutBoxSettingsWindowAndSkinChooserOpenBesideTheWi
 
     // The skins button, clicked.
     ClickAt(MainHwnd(), 222, 9);
-    HWND chooser = reinterpret_cast<CWnd*>(Main()->m_pChangeSkinDialog.get())->GetSafeHwnd();
+    HWND chooser = reinterpret_cast<CWnd*>(Main()->SkinChooser())->GetSafeHwnd();
     ASSERT_TRUE(::IsWindowVisible(chooser));
     box = ScreenRectOf(chooser);
     EXPECT_EQ(client.left - 170, box.left);

@@ -73,7 +73,7 @@ protected:
         HostedMainWindowTest::TearDown();
     }
 
-    KNConfigurationDialog* Settings() const { return Main()->m_pConfigurationDialog.get(); }
+    KNConfigurationDialog* Settings() const { return Main()->SettingsWindow(); }
     HWND SettingsHwnd() const { return Settings()->GetSafeHwnd(); }
     // Opened from the settings menu, as the user does.
     void OpenSettings() {

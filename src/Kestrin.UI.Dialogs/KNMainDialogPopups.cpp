@@ -1,0 +1,80 @@
+// The pop-ups a subscriber opens only on demand: the conference window, the
+// member picker, the skin chooser and the settings window. Made with the main
+// window they held about 7 MB of pictures and controls that most sessions
+// never show; each is now made at its first use and kept.
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "core/KNConfClient.h"
+#include "core/StartupTrace.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+bool KNMainDialog::CanMakePopup() const { return !m_popupsClosed && GetSafeHwnd() != nullptr; }
+
+KNCallFriendGroupDialog* KNMainDialog::ConferenceWindow() {
+    if (m_pCallFriendGroupDialog == nullptr && CanMakePopup()) {
+        StartupTrace trace;
+        auto window = std::make_unique<KNCallFriendGroupDialog>(this);
+        window->Create(KNCallFriendGroupDialog::IDD, CWnd::GetDesktopWindow());
+        window->SetWindowText("群呼");
+        window->mainWindow = this;
+        m_pCallFriendGroupDialog = std::move(window);
+        // The client's reports reach the window from now on; before, no
+        // conference could have been started.
+        if (m_pConfClient != nullptr) m_pConfClient->SetWindow(m_pCallFriendGroupDialog.get());
+        trace.Mark("conference window made");
+    }
+    return m_pCallFriendGroupDialog.get();
+}
+
+KNMemManagerDialog* KNMainDialog::MemberPicker() {
+    if (m_pMemManagerDialog == nullptr && CanMakePopup()) {
+        StartupTrace trace;
+        auto window = std::make_unique<KNMemManagerDialog>(nullptr);
+        // Its set-up reads the main window already.
+        window->mainWindow = this;
+        window->Create(KNMemManagerDialog::IDD, CWnd::GetDesktopWindow());
+        window->SetWindowText("成员管理");
+        m_pMemManagerDialog = std::move(window);
+        trace.Mark("member manager made");
+    }
+    return m_pMemManagerDialog.get();
+}
+
+KNChangeSkinDialog* KNMainDialog::SkinChooser() {
+    if (m_pChangeSkinDialog == nullptr && CanMakePopup()) {
+        StartupTrace trace;
+        auto window = std::make_unique<KNChangeSkinDialog>(this);
+        window->Create(KNChangeSkinDialog::IDD, CWnd::GetDesktopWindow());
+        window->SetWindowText("皮肤设置");
+        window->m_pMainDlg = this;
+        m_pChangeSkinDialog = std::move(window);
+        trace.Mark("skin chooser made");
+    }
+    return m_pChangeSkinDialog.get();
+}
+
+KNConfigurationDialog* KNMainDialog::SettingsWindow() {
+    if (m_pConfigurationDialog == nullptr && CanMakePopup()) {
+        StartupTrace trace;
+        // Reads the choices of config.ini as they stand now: the login
+        // writes its auto-login choice there too.
+        auto window = std::make_unique<KNConfigurationDialog>(nullptr);
+        window->Create(KNConfigurationDialog::IDD, CWnd::GetDesktopWindow());
+        window->SetWindowText("设置");
+        window->mainWindow = this;
+        m_pConfigurationDialog = std::move(window);
+        m_pSettings = m_pConfigurationDialog.get();
+        trace.Mark("settings window made");
+    }
+    return m_pConfigurationDialog.get();
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
