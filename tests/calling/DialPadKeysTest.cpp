@@ -168,6 +168,12 @@ TEST_F(DialPadKeys, HeldDeleteKeyTakesOneCharacterPerTickAndOneOnRelease) {
     const RECT key = RectOf(PadState()["buttons"][CKeyBoard::DeleteKey]);
     const int x = (key.left + key.right) / 2;
     const int y = (key.top + key.bottom) / 2;
+    // The press captures the mouse, so any move the system makes meanwhile
+    // (Wine makes some of its own) comes here from wherever the real pointer
+    // is: it must be on the key, or the key lets go before its release.
+    POINT onScreen{x, y};
+    ::ClientToScreen(PadHwnd(), &onScreen);
+    ASSERT_TRUE(::SetCursorPos(onScreen.x, onScreen.y));
     PostMouse(PadHwnd(), WM_MOUSEMOVE, x, y);
     PostMouse(PadHwnd(), WM_LBUTTONDOWN, x, y);
     bool repeatTimer = false;
