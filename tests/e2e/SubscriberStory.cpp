@@ -36,6 +36,7 @@ void SubscriberStory::SetUp() {
     ASSERT_EQ(200, services_->Post("/sip/reset", "{}"));
     ASSERT_TRUE(services_->ClearFaults());
     ASSERT_TRUE(services_->ResetState());
+    services_->MarkLogs();
     folder_ = std::make_unique<ProgramFolderCopy>(services_->ServiceIniLines());
     ASSERT_TRUE(folder_->Ok());
     start_ = std::make_unique<TempDir>("start");

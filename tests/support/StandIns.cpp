@@ -153,11 +153,24 @@ std::string StandIns::LogPath(const std::string& party) const {
     return p.isObject() && p["log"].isString() ? WindowsPath(p["log"].asString()) : std::string();
 }
 
+void StandIns::MarkLogs() {
+    marks_.clear();
+    if (!info_.isObject() || !info_["parties"].isObject()) return;
+    for (const std::string& party : info_["parties"].getMemberNames()) {
+        const std::string path = LogPath(party);
+        if (!path.empty()) marks_[party] = test_paths::ReadFile(path).size();
+    }
+}
+
 std::vector<Json::Value> StandIns::LogRecords(const std::string& party, const std::string& kind) const {
     std::vector<Json::Value> records;
     const std::string path = LogPath(party);
     if (path.empty()) return records;
-    std::istringstream lines(test_paths::ReadFile(path));
+    std::string text = test_paths::ReadFile(path);
+    const auto mark = marks_.find(party);
+    // A log shorter than its mark was begun afresh: all of it is new.
+    if (mark != marks_.end() && mark->second <= text.size()) text.erase(0, mark->second);
+    std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty()) continue;

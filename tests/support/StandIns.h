@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,12 @@ public:
 
     // A party's log ("account", "conference", "web") as a Windows path.
     std::string LogPath(const std::string& party) const;
-    // Its records, oldest first; only those of `kind` ("request", "message",
-    // "connect", ...) when one is given.
+    // From now on, LogRecords and RequestsFor leave out what every party
+    // logged before: a test sees only its own requests, not those of the
+    // tests before it that shared the stand-ins (or their late arrivals).
+    void MarkLogs();
+    // Its records, oldest first (since the mark); only those of `kind`
+    // ("request", "message", "connect", ...) when one is given.
     std::vector<Json::Value> LogRecords(const std::string& party, const std::string& kind = std::string()) const;
     // Requests the account service or the web site logged for a path.
     std::vector<Json::Value> RequestsFor(const std::string& party, const std::string& path) const;
@@ -69,4 +74,5 @@ private:
 
     Json::Value info_;
     int controlPort_ = 0;
+    std::map<std::string, size_t> marks_;  // party -> bytes of its log before the mark
 };
