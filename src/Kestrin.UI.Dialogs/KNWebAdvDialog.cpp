@@ -112,9 +112,13 @@ void KNWebAdvDialog::ShowWindowFront() {
     if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) {
         return;
     }
-    // Shown first: a hidden window cannot become the foreground window.
-    ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow();
+    // In front of every other window, but not made active: it comes by itself
+    // 20 s after the login, often while the subscriber is typing a number, and
+    // taking the keyboard would swallow the keys that follow. A click on it
+    // activates it as usual. SW_SHOWNOACTIVATE also restores it from the
+    // taskbar.
+    ShowWindow(SW_SHOWNOACTIVATE);
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void KNWebAdvDialog::FadeOut() {

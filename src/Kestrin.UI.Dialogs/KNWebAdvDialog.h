@@ -28,8 +28,8 @@ public:
     // with a number from 0 to 32767 that keeps caches from answering.
     static CString FormatPageAddress(const CString& webBase, int number);
 
-    // Shows the window in front of the others. From any thread: the work is
-    // done on the user-interface thread.
+    // Shows the window in front of the others, leaving the keyboard where it
+    // is. On the user-interface thread only.
     void ShowWindowFront();
     // A one-second fade, then the window goes to the taskbar.
     void FadeOut();

@@ -32,6 +32,16 @@ protected:
     HWND h = nullptr;
 };
 
+// True when `front` comes before `behind` among the top-level windows, front
+// to back (before every other one when `behind` is null).
+bool InFrontOf(HWND front, HWND behind) {
+    for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w == front) return true;
+        if (w == behind || (behind == nullptr && ::IsWindowVisible(w))) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(WebAdvAddress, EndsInRandAndAtLeastFourDigits) {
@@ -86,7 +96,35 @@ TEST_F(WebAdvDialogTest, AWorkerThreadBringsItToTheFrontThroughTheQueueOnly) {
     std::thread worker([this, life] { AfxRunOnUiThreadFor(life, [this] { window->ShowWindowFront(); }); });
     worker.join();
     ASSERT_TRUE(PumpUntil([this] { return ::IsWindowVisible(h) != FALSE; }));
-    EXPECT_EQ(h, ::GetForegroundWindow());
+    EXPECT_TRUE(InFrontOf(h, nullptr));
+}
+
+TEST_F(WebAdvDialogTest, ItComesInFrontWithoutTakingTheKeysOfTheWindowBeingTypedIn) {
+    // A window the subscriber types a number into when the advertisement
+    // comes by itself.
+    HWND typing = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, typing);
+    ::SetForegroundWindow(typing);
+    ::SetFocus(typing);
+    PumpPending();
+    ASSERT_EQ(typing, ::GetForegroundWindow());
+
+    window->ShowWindowFront();
+    PumpPending();
+    EXPECT_TRUE(::IsWindowVisible(h));
+    EXPECT_TRUE(InFrontOf(h, typing));
+    EXPECT_EQ(typing, ::GetForegroundWindow());
+    EXPECT_EQ(typing, ::GetFocus());
+
+    // The next key still lands where the subscriber was typing.
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = '5';
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(2u, ::SendInput(2, keys, sizeof(INPUT)));
+    EXPECT_TRUE(PumpUntil([typing] { return TextOf(typing) == "5"; })) << TextOf(typing);
+    ::DestroyWindow(typing);
 }
 
 TEST_F(WebAdvDialogTest, CloseHidesItAndFadeSendsItToTheTaskbar) {
