@@ -385,15 +385,18 @@ TEST_F(RegisterPageTest, TheRequestIsCheckedBeforeItGoesOut) {
         ClickButton(2);
         const bool sent = *row.tip == '\0';
         EXPECT_EQ(row.phoneAfter, TextOf(Phone()));
-        EXPECT_EQ(sent, GreyedButtonShown());
         EXPECT_EQ(sent ? 1 : 0, RegisterPage()->GetRequestCount());
         if (sent) {
             // Too long for a mobile number: the service refuses it, and says so
-            // on this page.
+            // on this page. The greyed button held a second request back only
+            // until then, so a refusal that comes at once may already have
+            // put the request button back.
             ASSERT_TRUE(WaitForSipLog("password_request_refused"));
             EXPECT_EQ(row.phone, SipLog("password_request_refused")[0]["phone"].asString());
             EXPECT_TRUE(WaitFor([&] { return Tip() == "您的输入有误，请重新输入！"; }));
+            EXPECT_TRUE(WaitFor([&] { return RequestButtonShown() && !GreyedButtonShown(); }));
         } else {
+            EXPECT_FALSE(GreyedButtonShown());
             EXPECT_EQ(row.tip, Tip());
             EXPECT_TRUE(SipLog("received").empty());
         }
