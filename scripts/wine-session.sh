@@ -36,6 +36,34 @@ make_prefix() {
     echo "$want" > "$stamp"
 }
 
+# A story that writes the program into the prefix's Run key takes it out
+# again at its end; one cut short (killed, timed out) leaves it there, and
+# wineboot would start that copy with the session, where it holds the
+# program's single-copy mutexes and every later start exits as a second copy.
+# (A wineserver already running keeps its own copy and writes that back.)
+forget_run_value() {
+    local reg="$WINEPREFIX/user.reg"
+    [ -f "$reg" ] || return 0
+    python3 - "$reg" <<'PY'
+import sys
+path = sys.argv[1]
+with open(path, encoding="utf-8", errors="surrogateescape") as f:
+    lines = f.readlines()
+out, in_run, dropped = [], False, False
+for line in lines:
+    if line.startswith("["):
+        in_run = line.startswith("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run]")
+    if in_run and line.startswith('"Vonari"='):
+        dropped = True
+        continue
+    out.append(line)
+if dropped:
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.writelines(out)
+    print("[wine-session] dropped a Run value left by a cut-short run", file=sys.stderr)
+PY
+}
+
 winepath_w() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 start_xvfb() {
@@ -61,6 +89,7 @@ start)
         start_xvfb
         export DISPLAY=":$(cat "$VONARI_SESSION_DIR/display")"
     fi
+    forget_run_value
     # A persistent wineserver, with its output away from the tests' pipes.
     "$WINESERVER" -p >/dev/null 2>&1 </dev/null
     "$WINELOADER" wineboot >/dev/null 2>&1 </dev/null
