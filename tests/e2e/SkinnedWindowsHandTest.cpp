@@ -1,9 +1,10 @@
-// The skinned windows' drawn buttons under a real hand: a press slid off the
-// window and let go there does nothing and leaves the button drawn up, in
-// each window of the table.
+// The skinned windows' drawn buttons and boxes under a real hand: two quick
+// clicks are two clicks, and a press slid off the window and let go there
+// does nothing and leaves the button drawn up, in each window of the table.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
+#include "Kestrin.UI.Controls/KNCheckBox.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using Dravo::UI::DRControl;
+using Kestrin::UI::Controls::KNCheckBox;
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::KNConfigurationDialog;
@@ -50,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(SkinnedWindowsHand, APressLetGoOutsideDoesNothing) {
+TEST_F(SkinnedWindowsHand, QuickClicksActTwiceAndAPressLetGoOutsideDoesNothing) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
@@ -140,6 +142,7 @@ TEST_F(SkinnedWindowsHand, APressLetGoOutsideDoesNothing) {
         // True when the window shows what the steps should have left.
         std::function<bool(HWND)> expected;
     };
+    bool autoLogin = false;
     auto chooserShown = [&] {
         return WindowWhere(*run, [](const Json::Value& s) { return s["state"].isMember("tiles"); }) != nullptr;
     };
@@ -151,6 +154,14 @@ TEST_F(SkinnedWindowsHand, APressLetGoOutsideDoesNothing) {
         {"call-group page: new group", GroupPage, "button", 0, LetGoOutside, 0, [&](HWND) { return !editorShown(); }},
         {"contact editor: cancel", ContactEditor, "button", KNSearcherDialog::CancelButton, LetGoOutside,
          KNSearcherDialog::CancelButton, [&](HWND) { return editorShown(); }},
+        {"settings: auto-login box", Settings, "checkbox", KNConfigurationDialog::AutoLoginBox, DoubleClick,
+         KNConfigurationDialog::UpgradePageButton,
+         [&](HWND w) {
+             const Json::Value state = Probe(w)["state"];
+             return state["autoLogin"].asBool() == autoLogin &&
+                    StateOf(w, "checkbox", KNConfigurationDialog::AutoLoginBox) ==
+                        (autoLogin ? KNCheckBox::Checked : KNCheckBox::Unchecked);
+         }},
         {"settings: upgrade page", Settings, "button", KNConfigurationDialog::UpgradePageButton, LetGoOutside,
          KNConfigurationDialog::UpgradePageButton, [](HWND w) { return !Probe(w)["state"]["upgradePage"].asBool(); }},
         {"settings: close", Settings, "button", KNConfigurationDialog::CloseButton, LetGoOutside,
@@ -166,6 +177,7 @@ TEST_F(SkinnedWindowsHand, APressLetGoOutsideDoesNothing) {
         ASSERT_NE(nullptr, window) << "the window did not open";
         ASSERT_TRUE(WaitUntil([&] { return ControlIndexed(window, c.kind, c.index).isObject(); }));
         const POINT at = OnScreen(window, ControlIndexed(window, c.kind, c.index)["rect"]);
+        if (c.window == Settings) autoLogin = Probe(window)["state"]["autoLogin"].asBool();
         ShootIfAsked((std::string("skinned-before-") + std::to_string(&c - cases)).c_str(), ::GetAncestor(window, GA_ROOT));
         if (c.action == DoubleClick) {
             ASSERT_TRUE(ClickOn(window, at, true));
