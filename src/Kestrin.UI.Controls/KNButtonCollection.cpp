@@ -72,12 +72,32 @@ bool KNButtonCollection::OnLButtonDown(const CPoint& point) {
     hit->m_state = KNButton::Pressed;
     m_pressedButton = hit;
     Invalidate(hit->m_rect);
+    // The release comes to the window wherever it happens, so a press let
+    // go outside never stays drawn pressed.
+    CWnd* host = m_pHostWnd;
+    if (host != nullptr && host->GetSafeHwnd() != nullptr && ::GetCapture() != host->GetSafeHwnd()) {
+        host->SetCapture();
+        m_holdsMouse = true;
+    }
     return true;
+}
+
+void KNButtonCollection::ReleaseMouse() {
+    if (!m_holdsMouse) return;
+    m_holdsMouse = false;
+    if (m_pHostWnd != nullptr && m_pHostWnd->GetSafeHwnd() != nullptr && ::GetCapture() == m_pHostWnd->GetSafeHwnd()) {
+        ::ReleaseCapture();
+    }
 }
 
 void KNButtonCollection::OnLButtonUp(const CPoint& point) {
     KNButton* hit = HitTest(point);
+    if (m_pressedButton != nullptr && m_pressedButton != hit && m_pressedButton->IsPressed()) {
+        m_pressedButton->m_state = KNButton::Normal;
+        Invalidate(m_pressedButton->m_rect);
+    }
     if (hit == nullptr) {
+        ReleaseMouse();
         return;
     }
     if (m_selectedButton != nullptr && m_selectedButton->m_index != hit->m_index) {
@@ -100,6 +120,8 @@ void KNButtonCollection::OnLButtonUp(const CPoint& point) {
         }
     }
     m_selectedButton = hit;
+    // Before the click: its handler may open a menu or a modal window.
+    ReleaseMouse();
     // Last: the window may hide or rebuild itself in its handler.
     if (click && m_pEvent != nullptr) {
         m_pEvent->OnButtonClick(hit->m_index);
@@ -111,6 +133,7 @@ void KNButtonCollection::Clear() {
     m_hotButton = nullptr;
     m_pressedButton = nullptr;
     m_selectedButton = nullptr;
+    m_holdsMouse = false;
 }
 
 void KNButtonCollection::PublishProbe(CProbeWriter& writer) const {

@@ -37,9 +37,11 @@ public:
     KNButton* HitTest(const CPoint& point);
     // True when a button is under the point (hover look, repaint).
     bool OnMouseMove(const CPoint& point);
-    // The window's button-down: the button under the point becomes pressed.
+    // The window's button-down: the button under the point becomes pressed,
+    // and the window holds the mouse until the release.
     bool OnLButtonDown(const CPoint& point);
-    // A click is reported only when the button went down and up on it.
+    // A click is reported only when the button went down and up on it; a
+    // press let go anywhere else ends drawn up.
     void OnLButtonUp(const CPoint& point);
     // Forgets every button, and with them the hot, pressed and selected ones.
     void Clear();
@@ -53,7 +55,10 @@ public:
 
 private:
     Dravo::UI::DRProbeLink m_probe{this};
+    // The mouse was taken at a press, to be given back at its release.
+    bool m_holdsMouse = false;
     void Invalidate(const CRect& rect);
+    void ReleaseMouse();
 };
 
 }  // namespace Controls

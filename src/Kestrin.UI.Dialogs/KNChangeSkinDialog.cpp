@@ -427,11 +427,7 @@ void KNChangeSkinDialog::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void KNChangeSkinDialog::OnLButtonDown(UINT flags, CPoint point) {
-    Kestrin::UI::Controls::KNButton* hit = m_buttonCollection.HitTest(point);
-    if (hit != nullptr) {
-        hit->m_state = Dravo::UI::DRControl::Pressed;
-        m_buttonCollection.m_pressedButton = hit;
-        InvalidateRect(&hit->m_rect, TRUE);
+    if (m_buttonCollection.OnLButtonDown(point)) {
         return;
     }
     if (!HitTestTile(point)) {

@@ -44,6 +44,18 @@ BOOL KNDialog::PreTranslateMessage(MSG* msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
+BOOL KNDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // The dialog class asks for double-clicks, and many windows chain their
+    // maps past this class's own double-click entry.
+    if (message == WM_LBUTTONDBLCLK && FindMessageEntry(WM_LBUTTONDBLCLK, 0, 0) == nullptr) {
+        // Sent, so the press goes through the map of the window's own class.
+        const LRESULT pressed = SendMessage(WM_LBUTTONDOWN, wParam, lParam);
+        if (result != nullptr) *result = pressed;
+        return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, result);
+}
+
 BOOL KNDialog::OnInitDialog() { return TRUE; }
 
 void KNDialog::FillTitle(CDC* dc, const CRect& rect) {

@@ -25,6 +25,10 @@ public:
 
     // Enter and Escape never reach a skinned window or its controls.
     BOOL PreTranslateMessage(MSG* msg) override;
+    // A double-click on the window itself that its own map does not take is
+    // a press, like the first of the two clicks, so its drawn buttons and
+    // boxes see every click.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // TRUE without the framework's own initialisation; windows that need it
     // call CDialog::OnInitDialog themselves.
     BOOL OnInitDialog() override;

@@ -268,12 +268,7 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
     }
     RunTabAction(tab);
 
-    if (Controls::KNButton* hit = m_buttonCollection.HitTest(point)) {
-        hit->m_state = Controls::KNButton::Pressed;
-        m_buttonCollection.m_pressedButton = hit;
-        InvalidateRect(&hit->m_rect);
-        return;
-    }
+    if (m_buttonCollection.OnLButtonDown(point)) return;
     if (Controls::KNTextLink* link = m_linkCollection.HitTest(point)) {
         if (link->m_state == Controls::KNTextLink::LinkHover) {
             InvalidateRect(&link->m_rect);
