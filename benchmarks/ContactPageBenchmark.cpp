@@ -159,21 +159,40 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narro
     CContact* page = main->m_pContact.get();
     std::printf("%d contacts\n", count);
 
+    // The list's first paint after a fill: where the tree lays out its rows.
+    auto paintMs = [&] {
+        const auto start = Clock::now();
+        page->m_tree.UpdateWindow();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
     if (!narrowingOnly) {
         const auto first = Clock::now();
         page->FillContacts();
-        std::printf("  %-34s %8.1f ms (%d entries)\n", "first FillContacts",
-                    std::chrono::duration<double, std::milli>(Clock::now() - first).count(), page->ContactCount());
+        const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
+        const double painted = paintMs();
+        std::printf("  %-34s %8.1f ms (%d entries), its paint %.1f ms\n", "first FillContacts", fillMs,
+                    page->ContactCount(), painted);
         const Timing again = Measure([&] { page->FillContacts(); }, 3);
         std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs,
                     again.bestMs);
+        const Timing withPaint = Measure(
+            [&] {
+                page->FillContacts();
+                paintMs();
+            },
+            3);
+        std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again and its paint",
+                    withPaint.medianMs, withPaint.bestMs);
     }
     if (fillsOnly) {
         ReleaseKey(page, "1");
+        paintMs();
         const auto start = Clock::now();
         ReleaseKey(page, "");
-        std::printf("  %-34s %8.1f ms (%d entries)\n", "key release, emptied box",
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count(), page->ContactCount());
+        const double releaseMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double painted = paintMs();
+        std::printf("  %-34s %8.1f ms (%d entries), its paint %.1f ms\n", "key release, emptied box", releaseMs,
+                    page->ContactCount(), painted);
         ::DeleteFileA(file.c_str());
         return;
     }

@@ -8,7 +8,6 @@
 #include "skin/SkinInfo.h"
 
 #include <afx/CDC.h>
-#include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 #include <afx/CWndLife.h>
 
@@ -57,6 +56,12 @@ BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
     ON_MESSAGE(KNTreeCtrl::kRepaintItem, &KNTreeCtrl::OnRepaintItem)
     ON_NOTIFY_REFLECT_EX(TVN_DELETEITEMA, &KNTreeCtrl::OnItemDeleted)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDA, &KNTreeCtrl::OnSelectionChanged)
+    ON_WM_KEYDOWN()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_VSCROLL()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_SETREDRAW, &KNTreeCtrl::OnSetRedraw)
+    ON_MESSAGE(KNTreeCtrl::kFollowLines, &KNTreeCtrl::OnFollowLines)
 END_MESSAGE_MAP()
 
 KNTreeCtrl::KNTreeCtrl() = default;
@@ -199,6 +204,13 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared
     record->user->teamKey = teamKey;
     record->owner = this;
     record->look = std::move(look);
+    if (m_onScreenOnly && !WantsItemFor(m_records.size())) {
+        // Below the screen: the record alone, and the scroll bar later.
+        CountEntry(*record, +1);
+        m_records.push_back(std::move(record));
+        FollowLinesLater();
+        return;
+    }
     // The item gets its data with the insert: the common control looks up
     // every item named in a later message in a list of all its items, so a
     // SetItemData on each new (last) item made a fill of n entries cost n * n.
@@ -222,9 +234,11 @@ void KNTreeCtrl::RemoveUser(const CString& number) {
     std::unique_ptr<_KNTreeItemInfo> record = std::move(*it);
     m_records.erase(it);
     CountEntry(*record, -1);
+    if (m_selected == record.get()) m_selected = nullptr;
     if (record->item != nullptr && GetSafeHwnd() != nullptr) {
         DeleteItem(record->item);
     }
+    if (m_onScreenOnly) FollowLinesLater();
 }
 
 namespace {
@@ -248,9 +262,11 @@ void KNTreeCtrl::RemoveAllUsers() {
     // Out of the list before their items go, so nothing finds them half gone.
     auto taken = TakeKind(m_records, 0);
     RecountEntries();
+    ForgetSelectionUnlessKept();
     for (auto& r : taken) {
         if (r->item != nullptr && GetSafeHwnd() != nullptr) DeleteItem(r->item);
     }
+    if (m_onScreenOnly) FollowLinesLater();
 }
 
 void KNTreeCtrl::RemoveAllTeams() {
@@ -258,20 +274,27 @@ void KNTreeCtrl::RemoveAllTeams() {
     auto taken = TakeKind(m_records, 1);
     if (GetSafeHwnd() == nullptr) return;
     std::set<HTREEITEM> groups;
+    std::set<std::string> keys;
     for (auto& r : taken) {
         if (r->item != nullptr) groups.insert(r->item);
+        if (r->team) keys.insert(static_cast<const char*>(r->team->key));
     }
     // A group node takes its entries along: their records go first, so no
-    // record is left with an item that no longer exists.
+    // record is left with an item that no longer exists. An entry off the
+    // screen has no item, only its group's key.
     std::vector<std::unique_ptr<_KNTreeItemInfo>> entries;
     std::vector<std::unique_ptr<_KNTreeItemInfo>> kept;
     for (auto& r : m_records) {
-        const bool under = r->item != nullptr && groups.count(GetParentItem(r->item)) != 0;
+        const bool under = r->item != nullptr ? groups.count(GetParentItem(r->item)) != 0
+                                              : r->kind == 0 && r->user &&
+                                                    keys.count(static_cast<const char*>(r->user->teamKey)) != 0;
         (under ? entries : kept).push_back(std::move(r));
     }
     m_records.swap(kept);
     RecountEntries();
+    ForgetSelectionUnlessKept();
     for (HTREEITEM g : groups) DeleteItem(g);
+    if (m_onScreenOnly) FollowLinesLater();
 }
 
 void KNTreeCtrl::RemoveAll() {
@@ -280,6 +303,8 @@ void KNTreeCtrl::RemoveAll() {
     // entry goes with its group node and is never deleted on its own after.
     auto taken = TakeKind(m_records, -1);
     RecountEntries();
+    m_selected = nullptr;
+    m_top = 0;
     if (GetSafeHwnd() != nullptr) {
         std::set<HTREEITEM> groups;
         for (auto& r : taken) {
@@ -317,18 +342,24 @@ void KNTreeCtrl::RemoveAllChildren() {
                                    [&](const auto& r) { return r->item == nullptr || deleted.count(r->item) != 0; }),
                     m_records.end());
     RecountEntries();
+    ForgetSelectionUnlessKept();
+    if (m_onScreenOnly) FollowLinesLater();
 }
 
 BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
     *result = 0;
     // An item deleted by anyone (a window's DeleteItem, a group node taking
     // its entries along) takes its record with it.
+    // Items moved along with the lines on screen leave their records.
+    if (m_moving) return FALSE;
     const HTREEITEM gone = reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem;
     for (auto it = m_records.begin(); it != m_records.end(); ++it) {
         if ((*it)->item == gone) {
             std::unique_ptr<_KNTreeItemInfo> record = std::move(*it);
             m_records.erase(it);
             CountEntry(*record, -1);
+            if (m_selected == record.get()) m_selected = nullptr;
+            if (m_onScreenOnly) FollowLinesLater();
             break;
         }
     }
@@ -365,6 +396,9 @@ void KNTreeCtrl::ResetOtherHeights(HTREEITEM keep) {
 
 BOOL KNTreeCtrl::OnSelectionChanged(NMHDR* header, LRESULT* result) {
     *result = 0;
+    // Items moved along with the lines on screen keep the selection as it was.
+    if (m_moving) return FALSE;
+    m_selected = RecordOf(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.hItem);
     ResetOtherHeights(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.hItem);
     // These styles paint an entry in the row above its own item, which the
     // tree does not repaint when the keyboard moves the selection.
@@ -619,6 +653,9 @@ LRESULT KNTreeCtrl::OnPrintClient(WPARAM wParam, LPARAM) {
 // ---- mouse ---------------------------------------------------------------------
 
 void KNTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
+    // A selected line below the screen scrolls into view, once the click has
+    // done with the items it holds.
+    const ShowsSelectionAtEnd showSelection(*this);
     CTreeCtrl::OnLButtonDown(flags, point);
     m_clicked = true;
     HTREEITEM hit = HitTest(point);
@@ -663,6 +700,7 @@ void KNTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+    const ShowsSelectionAtEnd showSelection(*this);
     if (m_style == ConferenceMembers) {
         // Member rows count clicks: the second of two quick clicks toggles
         // again (and reaches the conference window's click) like the first.
@@ -731,53 +769,6 @@ KNTreeCtrl::MemberAction KNTreeCtrl::ConferenceAction(const Kestrin::Data::KNUse
     // A deselected member ("0") shows nothing: a click on it calls nobody.
     if (s == "2" && !own && m_idleCallIcon) return CallAction;
     return NoAction;
-}
-
-void KNTreeCtrl::PublishProbeState(CProbeWriter& writer) {
-    writer.Add("style", m_style);
-    writer.Add("conferenceRunning", m_conferenceRunning);
-    writer.Add("singleHeight", m_singleHeight);
-    writer.Add("groupClicks", m_groupClicks);
-    writer.BeginArray("records");
-    for (const auto& r : m_records) {
-        writer.BeginObject();
-        writer.Add("kind", r->kind);
-        if (r->user) {
-            writer.Add("number", r->user->number);
-            writer.Add("name", r->user->displayName);
-            writer.Add("status", r->user->statusText);
-            writer.Add("team", r->user->teamKey);
-            // What the list shows of the entry besides its name.
-            writer.Add("entryKind", r->user->kind);
-            writer.Add("caption1", r->user->caption1);
-            writer.Add("caption2", r->user->caption2);
-            writer.Add("caption3", r->user->caption3);
-            writer.Add("caption4", r->user->caption4);
-            if (m_style == ConferenceMembers) {
-                static const char* const kActions[] = {"", "hangup", "call", "ringing"};
-                writer.Add("action", kActions[ConferenceAction(*r->user)]);
-            }
-        }
-        if (r->team) {
-            writer.Add("key", r->team->key);
-            writer.Add("name", r->team->name);
-        }
-        writer.Add("selected", IsSelected(r->item));
-        if (r->item != nullptr) writer.Add("integral", GetItemIntegral(r->item));
-        writer.EndObject();
-    }
-    writer.EndArray();
-    // What each row on the screen shows, top to bottom.
-    writer.BeginArray("rows");
-    if (OwnsGroupLook()) {
-        for (const Row& row : PlanRows()) {
-            writer.BeginObject();
-            writer.AddRect("rect", row.rect);
-            writer.Add("shows", row.record != nullptr && row.record->user ? row.record->user->displayName : CString());
-            writer.EndObject();
-        }
-    }
-    writer.EndArray();
 }
 
 }  // namespace Controls

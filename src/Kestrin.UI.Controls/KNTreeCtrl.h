@@ -87,6 +87,23 @@ public:
     // The record of an item, when it has one (never a freed one).
     _KNTreeItemInfo* RecordOf(HTREEITEM item) const;
 
+    // For a long list (the contact book): a record for every group node and
+    // entry, in the order they came, but tree items only for the lines on
+    // screen and the one below, and a scroll bar of its own over all the
+    // lines. The common control lays out and deletes every item it holds,
+    // which a book of 100,000 made last seconds; scrolling, the arrow keys
+    // and the wheel move the items along instead.
+    void HoldOnlyLinesOnScreen();
+    bool HoldsOnlyLinesOnScreen() const { return m_onScreenOnly; }
+    // Selects the record's item, scrolling it into view as a selection does.
+    void SelectRecord(_KNTreeItemInfo* record);
+    // The selected record, also when its line is off the screen.
+    _KNTreeItemInfo* SelectedRecord() const;
+    // The record and its item, when it has one.
+    void RemoveRecord(_KNTreeItemInfo* record);
+    // The first line in view (the first record is line 0).
+    int FirstLineInView() const;
+
     void PublishProbeState(CProbeWriter& writer) override;
 
     HICON m_expandIcon = nullptr;    // owned
@@ -116,6 +133,13 @@ protected:
     afx_msg LRESULT OnRepaintItem(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnItemDeleted(NMHDR* header, LRESULT* result);
     afx_msg BOOL OnSelectionChanged(NMHDR* header, LRESULT* result);
+    // The lines on screen (KNTreeCtrlLines.cpp).
+    afx_msg void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* scrollBar);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFollowLines(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -146,6 +170,49 @@ private:
     // The numbers other threads ask about, kept as entries come and go.
     void CountEntry(const _KNTreeItemInfo& record, int change);
     void RecountEntries();
+
+    // ---- the lines on screen (KNTreeCtrlLines.cpp)
+    static constexpr UINT kFollowLines = WM_USER + 101;
+    // Lines partly or wholly on screen, and wholly on screen.
+    int LinesOnScreen() const;
+    int WholeLines() const;
+    int LineOf(const _KNTreeItemInfo* record) const;
+    // Scrolls to `top` and gives items to the lines from `top - before` to
+    // the line below the screen and `after` more.
+    void ShowLines(int top, int before = 0, int after = 0);
+    void ShowLine(int line);  // scrolled into view as the common control would
+    void UpdateScrollBar();
+    // A change of lines (an entry added or gone) is followed once, later.
+    void FollowLinesLater();
+    // An entry added at the end gets an item while the screen has room.
+    bool WantsItemFor(size_t line) const;
+    void ForgetSelectionUnlessKept();
+    void ShowSelectedLine();
+    // A selection a click moved is scrolled into view after the click; the
+    // items stay as they are while the common control handles the click
+    // (it waits for the release with the item hit in hand).
+    struct ShowsSelectionAtEnd {
+        KNTreeCtrl& tree;
+        const _KNTreeItemInfo* before;
+        explicit ShowsSelectionAtEnd(KNTreeCtrl& t) : tree(t), before(t.m_selected) { ++tree.m_inClick; }
+        ~ShowsSelectionAtEnd() {
+            if (--tree.m_inClick > 0) return;
+            if (tree.m_followAfterClick) {
+                tree.m_followAfterClick = false;
+                tree.ShowLines(tree.m_top);
+            }
+            if (tree.m_selected != before) tree.ShowSelectedLine();
+        }
+    };
+    int m_inClick = 0;
+    bool m_followAfterClick = false;
+    bool m_onScreenOnly = false;
+    int m_top = 0;
+    _KNTreeItemInfo* m_selected = nullptr;  // the selected record, shown or not
+    bool m_moving = false;                  // items being replaced under their records
+    bool m_redrawOff = false;
+    bool m_followPosted = false;
+    int m_wheelRest = 0;
 
     mutable std::mutex m_numbersLock;
     std::unordered_map<std::string, int> m_numbers;  // entry numbers and how often

@@ -100,6 +100,9 @@ void CContact::LoadSkinImages() {
     m_tree.SetItemHeight(kRowHeight);
     m_tree.m_style = Controls::KNTreeCtrl::Contacts;
     m_tree.m_singleHeight = true;
+    // A book may hold 100,000 contacts: the tree makes items for the rows on
+    // screen only.
+    m_tree.HoldOnlyLinesOnScreen();
     const char* const icons[5] = {"\\icon_call.ico", "\\icon_friendcall.ico", "\\icon_add.ico", "\\icon_delete.ico",
                                   "\\icon_edit.ico"};
     for (int i = 0; i < 5; ++i) m_menuIcons[i] = folder + icons[i];
@@ -237,7 +240,7 @@ void CContact::StartFill(bool withSecretary) {
         // The badge shows on the selected entry only: unread messages keep
         // it in view through every refill, as the poll left it.
         if (mainWindow != nullptr && mainWindow->m_unreadCount > 0) {
-            if (Controls::_KNTreeItemInfo* secretary = SecretaryRecord()) m_tree.SelectItem(secretary->item);
+            if (Controls::_KNTreeItemInfo* secretary = SecretaryRecord()) m_tree.SelectRecord(secretary);
         }
     }
 }
@@ -334,7 +337,7 @@ void CContact::ShowUnreadCount(int count) {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     if (Controls::_KNTreeItemInfo* record = SecretaryRecord()) {
         record->user->statusText.Format("%d", count);
-        m_tree.SelectItem(record->item);
+        m_tree.SelectRecord(record);
         m_tree.Invalidate(TRUE);
     }
 }

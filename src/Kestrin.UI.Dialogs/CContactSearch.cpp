@@ -166,8 +166,8 @@ void CContact::DialFromTree(const CString& number) {
 // ---- the entry menu
 
 Controls::_KNTreeItemInfo* CContact::SelectedContact() const {
-    HTREEITEM selected = m_tree.GetSafeHwnd() != nullptr ? m_tree.GetSelectedItem() : nullptr;
-    Controls::_KNTreeItemInfo* record = m_tree.RecordOf(selected);
+    // Also when the list was scrolled away from it.
+    Controls::_KNTreeItemInfo* record = m_tree.SelectedRecord();
     if (record == nullptr || record->kind != 0 || !record->user) return nullptr;
     if (record->user->displayName == kSecretaryName) return nullptr;
     return record;
@@ -192,7 +192,7 @@ void CContact::OnFriendCallCommand() {
 }
 
 void CContact::OnAddCommand() {
-    if (m_tree.GetSafeHwnd() != nullptr && m_tree.GetSelectedItem() != nullptr) ShowAddContactWindow();
+    if (m_tree.SelectedRecord() != nullptr) ShowAddContactWindow();
 }
 
 void CContact::OnDeleteCommand() { DeleteSelectedContact(); }
@@ -208,8 +208,7 @@ void CContact::DeleteSelectedContact() {
         mainWindow->ShowHostNotice(kDeleteFailedText);
         return;
     }
-    // Its record goes with the item.
-    m_tree.DeleteItem(record->item);
+    m_tree.RemoveRecord(record);
     --m_contactCount;
 }
 

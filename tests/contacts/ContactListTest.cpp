@@ -7,6 +7,7 @@
 #include "core/ContactDatabase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -375,6 +376,46 @@ TEST_F(ContactListTest, ADoubleClickPutsTheNumberIntoTheDialPadWithoutACall) {
     EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
     EXPECT_EQ(std::string("01088886666"), Main()->m_pKeyBoard->GetNumberText().GetString());
     EXPECT_EQ(0, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
+}
+
+// ---- a long book
+
+TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLastEntry) {
+    {
+        ContactDatabase db;
+        db.Open(DatabasePath(kEmpty).c_str());
+        ContactList book;
+        for (int i = 0; i < 10000; ++i) {
+            char name[16], phone[16];
+            std::snprintf(name, sizeof name, "zz%05d", i);
+            std::snprintf(phone, sizeof phone, "1990%07d", i);
+            book.push_back(std::make_unique<userPhone>(name, phone, 0));
+        }
+        ASSERT_TRUE(db.AddContacts(book));
+    }
+    LogInWith(Mixed());
+    ASSERT_EQ(10005, Page()->ContactCount());
+    // The group node, the six rows and the line below: not 10,007 items.
+    EXPECT_LE(Page()->m_tree.GetCount(), 8u);
+    EXPECT_EQ(10007u, Page()->m_tree.m_records.size());
+
+    // End walks to the last entry, which then shows in a row on screen, and
+    // a double click on that row puts its number into the dial pad.
+    ::SetFocus(ContactTree());
+    PressKey(ContactTree(), VK_END);
+    Json::Value row;
+    const Json::Value snapshot = Snapshot(ContactTree());
+    for (const Json::Value& r : snapshot["state"]["rows"]) {
+        if (r["shows"].asString() == "zz09999") row = r;
+    }
+    ASSERT_TRUE(row.isObject()) << "the last entry is not in view";
+    const int y = (row["rect"][1].asInt() + row["rect"][3].asInt()) / 2;
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, 300);
+    ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, y));
+    PumpPending();
+    EXPECT_EQ(std::string("19900009999"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_LE(Page()->m_tree.GetCount(), 8u);
 }
 
 // ---- hostile texts

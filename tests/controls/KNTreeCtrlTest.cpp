@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <future>
 #include <string>
@@ -533,4 +534,180 @@ TEST(KNTreeCtrlFill, AddingAnEntryNamesNoItemButItsGroup) {
         ASSERT_EQ(tree.m_records.size(), 51u);
         for (auto& r : tree.m_records) EXPECT_EQ(tree.RecordOf(r->item), r.get());
     }
+}
+
+// ---- a long list's tree: items for the lines on screen only ----------------
+
+namespace {
+
+// What a user sees of a tree and what its owner learns: the entries the rows
+// show top to bottom, the selected entry, the scroll bar, the page's calls.
+struct Seen {
+    std::vector<std::string> rows;
+    std::string selected;
+    int firstLine = 0;
+    int position = 0, range = 0, page = 0;
+    bool bar = false;
+    std::vector<std::string> calls;
+    bool operator==(const Seen& o) const {
+        return rows == o.rows && selected == o.selected && firstLine == o.firstLine && position == o.position &&
+               range == o.range && page == o.page && bar == o.bar && calls == o.calls;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    out << "rows [";
+    for (const std::string& r : s.rows) out << r << " ";
+    out << "] selected " << s.selected << ", first line " << s.firstLine << ", bar " << s.bar << " " << s.position
+        << "/" << s.range << " page " << s.page << ", calls [";
+    for (const std::string& c : s.calls) out << c << " ";
+    return out << "]";
+}
+
+Seen SeenOf(KNTreeCtrl& tree, const ContactPage& page) {
+    Seen seen;
+    const std::string probe = ProbeOf(tree.GetSafeHwnd());
+    // The rows on screen: the whole tree lists those below it too.
+    CRect client;
+    tree.GetClientRect(&client);
+    for (size_t at = probe.find("\"rect\":[", probe.find("\"rows\":")); at != std::string::npos;
+         at = probe.find("\"rect\":[", at + 1)) {
+        int l = 0, t = 0, r = 0, b = 0;
+        std::sscanf(probe.c_str() + at + 8, "%d,%d,%d,%d", &l, &t, &r, &b);
+        const size_t shows = probe.find("\"shows\":\"", at) + 9;
+        if (t < client.bottom) seen.rows.push_back(probe.substr(shows, probe.find('"', shows) - shows));
+    }
+    _KNTreeItemInfo* selected = tree.SelectedRecord();
+    seen.selected = selected == nullptr ? "" : selected->user ? std::string(selected->user->number) : "group";
+    seen.firstLine = tree.FirstLineInView();
+    seen.bar = (tree.GetStyle() & WS_VSCROLL) != 0;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (seen.bar && ::GetScrollInfo(tree.GetSafeHwnd(), SB_VERT, &info)) {
+        seen.position = info.nPos;
+        seen.range = info.nMax;
+        seen.page = static_cast<int>(info.nPage);
+    }
+    seen.calls = page.calls;
+    return seen;
+}
+
+}  // namespace
+
+TEST_F(KNTreeCtrlTest, ALongListHoldsItemsForTheLinesOnScreenAndAnswersAsTheWholeTree) {
+    // The same 40 entries in a tree that holds them all and in one that
+    // holds the lines on screen; a user's every move must give the same.
+    TestHost otherHost{420, 360};
+    KNTreeCtrl whole;
+    ASSERT_TRUE(whole.Create(WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, CRect(10, 10, 310, 310), &otherHost, 1087));
+    whole.ApplySkin(Kestrin::UI::SkinManager::Instance()->GetSkinInfo());
+    whole.m_rowColor = kRowColour;
+    ContactPage wholePage, linesPage;
+    KNTreeCtrl* trees[2] = {&whole, &tree};
+    ContactPage* pages[2] = {&wholePage, &linesPage};
+    tree.HoldOnlyLinesOnScreen();
+    for (int t = 0; t < 2; ++t) {
+        trees[t]->SetItemHeight(kRow);
+        trees[t]->m_style = KNTreeCtrl::Contacts;
+        trees[t]->m_singleHeight = true;
+        trees[t]->AddTeam(KNUserTeam("0", "已选"));
+        for (int i = 0; i < 40; ++i) {
+            trees[t]->AddUser("0", Entry(std::to_string(1000 + i).c_str(), ("n" + std::to_string(i)).c_str(), "",
+                                         pages[t]));
+        }
+    }
+    PumpPending();
+    // Ten rows on screen: the group node, the ten lines and the one below.
+    EXPECT_LE(tree.GetCount(), 12u);
+    EXPECT_EQ(tree.m_records.size(), 41u);
+
+    auto wheel = [](HWND h, int notches) {
+        ::PostMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * notches), MAKELPARAM(100, 100));
+        PumpPending();
+    };
+    auto bar = [](HWND h, int code) {
+        ::PostMessageA(h, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+        PumpPending();
+    };
+    struct Step {
+        const char* what;
+        std::function<void(HWND)> act;
+    };
+    const Step steps[] = {
+        {"Down with nothing selected", [](HWND h) { PostKey(h, VK_DOWN); }},
+        {"a click in the fourth row", [](HWND h) { PostClick(h, 150, 3 * kRow + kRow / 2); PumpPending(); }},
+        {"Down twelve times",
+         [](HWND h) {
+             for (int i = 0; i < 12; ++i) PostKey(h, VK_DOWN);
+         }},
+        {"Up", [](HWND h) { PostKey(h, VK_UP); }},
+        {"a click in the last row", [](HWND h) { PostClick(h, 150, 9 * kRow + kRow / 2); PumpPending(); }},
+        {"the wheel down two notches", [&](HWND h) { wheel(h, 2); }},
+        {"the wheel up one notch", [&](HWND h) { wheel(h, -1); }},
+        {"the bar a line down", [&](HWND h) { bar(h, SB_LINEDOWN); }},
+        {"the bar a page down", [&](HWND h) { bar(h, SB_PAGEDOWN); }},
+        {"a double click in the third row",
+         [](HWND h) { PostDoubleClick(h, 150, 2 * kRow + kRow / 2); PumpPending(); }},
+        {"the bar to the bottom", [&](HWND h) { bar(h, SB_BOTTOM); }},
+        {"a click in the first row", [](HWND h) { PostClick(h, 150, kRow / 2); PumpPending(); }},
+        {"End", [](HWND h) { PostKey(h, VK_END); }},
+        {"the bar a page up", [&](HWND h) { bar(h, SB_PAGEUP); }},
+        {"Home", [](HWND h) { PostKey(h, VK_HOME); }},
+        {"Down", [](HWND h) { PostKey(h, VK_DOWN); }},
+        {"Page Down twice", [](HWND h) { PostKey(h, VK_NEXT); PostKey(h, VK_NEXT); }},
+        {"Page Up", [](HWND h) { PostKey(h, VK_PRIOR); }},
+        {"Page Down to the end", [](HWND h) { for (int i = 0; i < 4; ++i) PostKey(h, VK_NEXT); }},
+        {"Page Up from the end", [](HWND h) { PostKey(h, VK_PRIOR); }},
+    };
+    EXPECT_EQ(SeenOf(whole, wholePage), SeenOf(tree, linesPage)) << "filled";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int t = 0; t < 2; ++t) step.act(trees[t]->GetSafeHwnd());
+        EXPECT_EQ(SeenOf(whole, wholePage), SeenOf(tree, linesPage));
+        EXPECT_LE(tree.GetCount(), 12u);
+    }
+    // The pixels too.
+    WindowPicture a(whole.GetSafeHwnd()), b(tree.GetSafeHwnd());
+    for (int y = 5; y < 300; y += 10) {
+        for (int x = 5; x < 280; x += 25) EXPECT_EQ(a.PixelAt(x, y), b.PixelAt(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(KNTreeCtrlTest, ALongListsFillMakesItemsForTheScreenOnlyAndRemovesItsRecordsAsAWholeTree) {
+    tree.HoldOnlyLinesOnScreen();
+    ContactPage page;
+    tree.m_style = KNTreeCtrl::Contacts;
+    tree.SetRedraw(FALSE);
+    tree.AddTeam(KNUserTeam("0", "已选"));
+    for (int i = 0; i < 10000; ++i) tree.AddUser("0", Entry(std::to_string(100000 + i).c_str(), "张三", "", &page));
+    tree.SetRedraw(TRUE);
+    PumpPending();
+    EXPECT_LE(tree.GetCount(), 12u);
+    EXPECT_EQ(tree.m_records.size(), 10001u);
+    // Another thread still finds an entry far below the screen.
+    EXPECT_TRUE(std::async(std::launch::async, [&] { return tree.HasUser("109999"); }).get());
+    // A selected entry far below is scrolled to and keeps its item there.
+    _KNTreeItemInfo* deep = tree.m_records[9000].get();
+    tree.SelectRecord(deep);
+    ASSERT_NE(deep->item, nullptr);
+    EXPECT_EQ(tree.GetSelectedItem(), deep->item);
+    EXPECT_EQ(tree.RecordOf(deep->item), deep);
+    EXPECT_LE(tree.GetCount(), 12u);
+    // Removed off the screen or on it, the records and items stay paired.
+    tree.RemoveRecord(tree.m_records[20].get());
+    tree.RemoveRecord(deep);
+    tree.RemoveUser("109998");
+    PumpPending();
+    EXPECT_EQ(tree.m_records.size(), 9998u);
+    for (auto& r : tree.m_records) {
+        if (r->item != nullptr) {
+            EXPECT_EQ(tree.RecordOf(r->item), r.get());
+        }
+    }
+    EXPECT_GE(tree.GetCount(), 11u);
+    tree.RemoveAll();
+    tree.DeleteAllItems();
+    EXPECT_TRUE(tree.m_records.empty());
+    EXPECT_EQ(tree.GetCount(), 0u);
 }
