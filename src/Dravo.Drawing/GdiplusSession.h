@@ -37,6 +37,9 @@ struct GdiplusImageDeleter {
     void operator()(Gdiplus::Image* image) const;
 };
 using GdiplusImagePtr = std::unique_ptr<Gdiplus::Image, GdiplusImageDeleter>;
+// A picture several windows draw; made from a GdiplusImagePtr, it keeps its
+// deleter.
+using SharedGdiplusImage = std::shared_ptr<Gdiplus::Image>;
 
 // A new image of a file (ANSI path in the thread's code page). The object
 // exists even when the file cannot be read: its status says so, and drawing
@@ -58,4 +61,5 @@ bool IsImageLoaded(const Gdiplus::Image* image);
 }  // namespace Dravo
 
 using Dravo::Drawing::GdiplusImagePtr;
+using Dravo::Drawing::SharedGdiplusImage;
 using Dravo::Drawing::LoadGdiplusImage;

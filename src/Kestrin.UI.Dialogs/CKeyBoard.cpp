@@ -195,7 +195,7 @@ void CKeyBoard::CreateControls() {
 void CKeyBoard::LoadSkinImages() {
     // Loaded once: the page does not follow skin changes.
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadSkinPicture(skin->ChildWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
 }
 

@@ -125,7 +125,7 @@ public:
     const RatedCall& GetRatedCall() const { return m_rated; }
 
     // Members, in the order of the page.
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Controls::KNButtonCollection m_buttonCollection;
     CStatic m_static1065;
     CStatic m_static1066;

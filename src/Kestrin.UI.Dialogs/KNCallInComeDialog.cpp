@@ -90,7 +90,7 @@ void KNCallInComeDialog::CreateTextPanels() {
 
 void KNCallInComeDialog::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->MsgWndBackground, m_background);
+    LoadSkinPicture(skin->MsgWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
 }
 
@@ -105,7 +105,7 @@ void KNCallInComeDialog::LayoutControls() {
 }
 
 void KNCallInComeDialog::OnSkinChanged() {
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
 }
 

@@ -54,7 +54,7 @@ public:
     void ShowIncoming() override;
     void HideIncoming() override;
 
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Controls::KNButton m_buttons[ButtonCount];
     Dravo::Drawing::DRFont m_font;
     Controls::KNTextPanel callerLine;

@@ -72,8 +72,8 @@ BOOL KNChargeDialog::OnInitDialog() {
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
 
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
-    LoadGdiplusImage(skin->ChargeWndBackground, m_lowerImage);
+    LoadSkinPicture(skin->ChildWndBackground, m_background);
+    LoadSkinPicture(skin->ChargeWndBackground, m_lowerImage);
     m_buttonCollection.ApplySkin(skin);
 
     CRect client;

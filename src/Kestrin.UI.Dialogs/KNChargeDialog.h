@@ -52,8 +52,8 @@ public:
     bool IsSignPanelShown() const;
 
     KNMainDialog* mainWindow = nullptr;
-    GdiplusImagePtr m_background;
-    GdiplusImagePtr m_lowerImage;
+    SharedGdiplusImage m_background;
+    SharedGdiplusImage m_lowerImage;
     Controls::KNButton m_buttons[ButtonCount];
     Controls::KNButtonCollection m_buttonCollection;
 

@@ -37,12 +37,12 @@ BOOL KNCloseNoticeBox::OnInitDialog() {
     CDialog::OnInitDialog();
     // Its own taskbar button: the main window may be hidden behind it.
     ModifyStyleEx(0, WS_EX_APPWINDOW);
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     return TRUE;
 }
 
 void KNCloseNoticeBox::OnSkinChanged() {
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     if (GetSafeHwnd() != nullptr) {
         Invalidate();
     }

@@ -31,7 +31,7 @@ public:
     CButton m_quitRadio;
     int m_remember = 0;
     int m_choice = Quit;
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     // Kept for the look of the other skinned boxes; this one uses the
     // template's own push buttons.
     Kestrin::UI::Controls::KNButton m_buttons[3];

@@ -4,6 +4,7 @@
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Dialogs/DrawHeaderStrip.h"
 #include "skin/SkinInfo.h"
+#include "skin/SkinPictures.h"
 
 #include <afx/CDC.h>
 
@@ -32,7 +33,7 @@ BOOL KNHeaderPage::OnInitDialog() {
 }
 
 void KNHeaderPage::LoadPageSkin(SkinInfo* skin) {
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadSkinPicture(skin->ChildWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
 }
 

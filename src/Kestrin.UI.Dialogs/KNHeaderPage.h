@@ -19,7 +19,7 @@ public:
 
     BOOL OnInitDialog() override;
 
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Controls::KNButtonCollection m_buttonCollection;
 
 protected:

@@ -16,6 +16,7 @@ namespace Dialogs {
 // which lets the user drag the window anywhere the pages leave free.
 BEGIN_MESSAGE_MAP(KNLoginBKDialog, KNDialog)
     ON_WM_PAINT()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 KNLoginBKDialog::KNLoginBKDialog(CWnd* parent) : KNDialog(IDD, parent) {}
@@ -42,8 +43,7 @@ BOOL KNLoginBKDialog::OnInitDialog() {
     m_pLoginDlg->m_pRegDlg = m_pRegDlg.get();
     m_pRegDlg->m_pLoginDlg = m_pLoginDlg.get();
 
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory() + "LoginWndBkIImage.png",
-                     m_background);
+    m_background.Load(SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory() + "LoginWndBkIImage.png");
 
     CRect client;
     GetClientRect(&client);
@@ -72,6 +72,15 @@ void KNLoginBKDialog::OnPaint() {
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
+}
+
+void KNLoginBKDialog::OnShowWindow(BOOL show, UINT status) {
+    KNDialog::OnShowWindow(show, status);
+    if (show) return;
+    // The shown page hears nothing of its parent being hidden.
+    m_background.Drop();
+    if (m_pLoginDlg != nullptr) m_pLoginDlg->m_background.Drop();
+    if (m_pRegDlg != nullptr) m_pRegDlg->m_background.Drop();
 }
 
 }  // namespace Dialogs

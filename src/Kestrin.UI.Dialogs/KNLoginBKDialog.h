@@ -6,6 +6,7 @@
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "skin/DroppablePicture.h"
 
 #include <memory>
 
@@ -32,13 +33,15 @@ public:
     KNLoginDialog* GetLoginPage() const { return m_pLoginDlg.get(); }
     KNRegDialog* GetRegisterPage() const { return m_pRegDlg.get(); }
 
-    GdiplusImagePtr m_background;
+    // Dropped, with the pages', while the window is hidden.
+    DroppablePicture m_background;
     // Stored by the host right after Create; the pages read it through a
     // pointer to this field.
     ILoginHost* m_pHost = nullptr;
 
 protected:
     afx_msg void OnPaint();
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 
 private:

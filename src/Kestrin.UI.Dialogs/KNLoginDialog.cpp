@@ -82,7 +82,7 @@ BOOL KNLoginDialog::OnInitDialog() {
     m_panelCollection.Add(&m_tipPanel);
     m_panelCollection.m_pHostWnd = this;
 
-    LoadGdiplusImage(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png", m_background);
+    m_background.Load(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png");
     m_buttonCollection.ApplySkin(skin);
     m_checkBoxCollection.ApplySkin(skin);
     m_linkCollection.ApplySkin(skin);

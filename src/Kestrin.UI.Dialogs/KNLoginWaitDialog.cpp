@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(KNLoginWaitDialog, CDialog)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 KNLoginWaitDialog::KNLoginWaitDialog(CWnd* parent) : KNDialog(IDD, parent) {}
@@ -68,7 +69,7 @@ BOOL KNLoginWaitDialog::OnInitDialog() {
     }
     m_panelCollection.m_pHostWnd = this;
 
-    LoadGdiplusImage(skin->LoginWaitWndBackground, m_background);
+    m_background.Load(skin->LoginWaitWndBackground);
     m_buttonCollection.ApplySkin(skin);
     m_panelCollection.ApplySkin(skin);
     LoadGdiplusImage(".\\Skins\\Default\\UserHead_Big.gif", m_headImage);
@@ -198,6 +199,11 @@ void KNLoginWaitDialog::OnLButtonDown(UINT flags, CPoint point) {
 void KNLoginWaitDialog::OnLButtonUp(UINT flags, CPoint point) {
     m_buttonCollection.OnLButtonUp(point);
     KNDialog::OnLButtonUp(flags, point);
+}
+
+void KNLoginWaitDialog::OnShowWindow(BOOL show, UINT status) {
+    KNDialog::OnShowWindow(show, status);
+    if (!show) m_background.Drop();
 }
 
 }  // namespace Dialogs

@@ -12,6 +12,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "skin/DroppablePicture.h"
 
 namespace Kestrin {
 namespace UI {
@@ -47,7 +48,8 @@ public:
 
     Controls::KNButton m_buttons[3];
     Controls::KNButtonCollection m_buttonCollection;
-    GdiplusImagePtr m_background;
+    // Dropped while the window is hidden.
+    DroppablePicture m_background;
     GdiplusImagePtr m_headImage;
     GifAnimation m_animation;
     UINT_PTR m_animationTimer = 0;
@@ -64,6 +66,7 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -407,9 +407,9 @@ public:
 
     // Skin images of the surface.
     CString m_skinDirectory;
-    GdiplusImagePtr m_leftBackground;
-    GdiplusImagePtr m_rightBackground;
-    GdiplusImagePtr m_smallAdBackground;
+    SharedGdiplusImage m_leftBackground;
+    SharedGdiplusImage m_rightBackground;
+    SharedGdiplusImage m_smallAdBackground;
     GdiplusImagePtr m_onlineHead;
     GdiplusImagePtr m_offlineHead;
     GdiplusImagePtr m_levelImages[6];

@@ -81,9 +81,9 @@ void KNMainDialog::CreateButtons() {
 
 void KNMainDialog::LoadSkinImages(SkinInfo* skin) {
     m_skinDirectory = skin->GetSkinDirectory();
-    LoadGdiplusImage(skin->MainWndBackground, m_leftBackground);
-    LoadGdiplusImage(skin->MainWndADBackground, m_rightBackground);
-    LoadGdiplusImage(skin->MainWndADBackground, m_smallAdBackground);
+    LoadSkinPicture(skin->MainWndBackground, m_leftBackground);
+    LoadSkinPicture(skin->MainWndADBackground, m_rightBackground);
+    LoadSkinPicture(skin->MainWndADBackground, m_smallAdBackground);
     LoadGdiplusImage(m_skinDirectory + "UserHead_Big.gif", m_onlineHead);
     LoadGdiplusImage(m_skinDirectory + "UserHead_BigOff.gif", m_offlineHead);
     LoadVipImages(m_skinDirectory);
@@ -222,9 +222,9 @@ void KNMainDialog::DrawBackground(CDC* dc) {
 
 void KNMainDialog::OnSkinChanged() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->MainWndBackground, m_leftBackground);
-    LoadGdiplusImage(skin->MainWndADBackground, m_rightBackground);
-    LoadGdiplusImage(skin->MainWndADBackground, m_smallAdBackground);
+    LoadSkinPicture(skin->MainWndBackground, m_leftBackground);
+    LoadSkinPicture(skin->MainWndADBackground, m_rightBackground);
+    LoadSkinPicture(skin->MainWndADBackground, m_smallAdBackground);
     for (Controls::KNTextPanel* panel : {&m_accountPanel, &m_titlePanel, &m_balancePanel}) {
         panel->m_textColor = skin->TextColorDefault;
     }

@@ -84,7 +84,7 @@ void KNMessageBox::Setup(int width, int height, int withButtons) {
     }
     m_panelCollection.m_pHostWnd = this;
 
-    LoadGdiplusImage(skin->MsgWndBackground, m_background);
+    LoadSkinPicture(skin->MsgWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
     m_panelCollection.ApplySkin(skin);
 
@@ -174,7 +174,7 @@ void KNMessageBox::OnButtonClick(int index) {
 }
 
 void KNMessageBox::OnSkinChanged() {
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     Invalidate();
 }
 

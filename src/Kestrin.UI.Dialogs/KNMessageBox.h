@@ -52,7 +52,7 @@ public:
     const CRect& GetLineRect(int line) const { return m_panels[line].m_rect; }
     const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
 
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Controls::KNButton m_buttons[3];
     Controls::KNButtonCollection m_buttonCollection;
     Dravo::Drawing::DRFont m_font;

@@ -86,7 +86,7 @@ BOOL KNRegDialog::OnInitDialog() {
         }
     }
 
-    LoadGdiplusImage(skin->RegWndBackgroundImage, m_background);
+    m_background.Load(skin->RegWndBackgroundImage);
     m_buttonCollection.ApplySkin(skin);
     m_panelCollection.ApplySkin(skin);
     m_linkCollection.ApplySkin(skin);
@@ -134,9 +134,9 @@ void KNRegDialog::SetMode(int mode) {
     m_mode = mode;
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     if (mode == 0) {
-        LoadGdiplusImage(skin->RegWndBackgroundImage, m_background);
+        m_background.Load(skin->RegWndBackgroundImage);
     } else if (mode == 1) {
-        LoadGdiplusImage(skin->GetPassWndBackgroundImage, m_background);
+        m_background.Load(skin->GetPassWndBackgroundImage);
     }
     if (GetSafeHwnd() != nullptr) {
         Invalidate(FALSE);

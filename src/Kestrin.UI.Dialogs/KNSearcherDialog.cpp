@@ -108,7 +108,7 @@ void KNSearcherDialog::CreateLabels() {
 
 void KNSearcherDialog::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    LoadGdiplusImage(skin->MsgWndBackground, m_background);
+    LoadSkinPicture(skin->MsgWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
     m_panelCollection.ApplySkin(skin);
 }
@@ -129,7 +129,7 @@ void KNSearcherDialog::LayoutControls() {
 }
 
 void KNSearcherDialog::OnSkinChanged() {
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     if (GetSafeHwnd() != nullptr) Invalidate();
 }
 

@@ -72,7 +72,7 @@ public:
     void SaveChangedContact();
     void SaveGroup();
 
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Dravo::Drawing::DRFont m_editFont;
     Controls::KNButton m_buttons[ButtonCount];
     Controls::KNTextPanel m_labels[2];

@@ -80,7 +80,7 @@ BOOL KNSignDialog::OnInitDialog() {
     }
     m_lines[0].m_text = kDefaultLine;
 
-    LoadGdiplusImage(skin->ChildWndBackground, m_background);
+    LoadSkinPicture(skin->ChildWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
     if (m_animation.Load(Wide(skin->GetSkinDirectory() + "waiting.gif").c_str()) && m_animation.IsAnimated()) {
         m_animationTimer = SetTimer(kTimer, m_animation.GetFrameDelay(), nullptr);

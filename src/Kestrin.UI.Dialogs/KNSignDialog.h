@@ -57,7 +57,7 @@ public:
     // The credit page's main-window field.
     KNMainDialog** m_ppMainWindow = nullptr;
 
-    GdiplusImagePtr m_background;
+    SharedGdiplusImage m_background;
     Controls::KNButton m_button;
     Controls::KNButtonCollection m_buttonCollection;
     CFont m_font;

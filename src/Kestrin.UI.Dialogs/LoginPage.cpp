@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(LoginPage, CDialog)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_PRINT, &LoginPage::OnPrint)
     ON_MESSAGE(WM_PRINTCLIENT, &LoginPage::OnPrint)
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 bool LoginPage::OnTitleButtonClick(int index) {
@@ -54,6 +55,11 @@ LRESULT LoginPage::OnPrint(WPARAM wParam, LPARAM lParam) {
         Paint(dc);
     }
     return Default();
+}
+
+void LoginPage::OnShowWindow(BOOL show, UINT status) {
+    KNDialog::OnShowWindow(show, status);
+    if (!show) m_background.Drop();
 }
 
 }  // namespace Dialogs

@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "skin/DroppablePicture.h"
 
 namespace Kestrin {
 namespace UI {
@@ -16,7 +17,8 @@ class LoginPage : public KNDialog, public IKNButtonCollectionEvent, public IKNTe
 public:
     LoginPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
 
-    GdiplusImagePtr m_background;
+    // Dropped while the page is hidden.
+    DroppablePicture m_background;
 
 protected:
     // Minimise (index 0) hides the login window, close (index 1) ends the
@@ -28,6 +30,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnPrint(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 
 private:

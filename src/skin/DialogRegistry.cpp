@@ -1,5 +1,7 @@
 #include "skin/DialogRegistry.h"
 
+#include "skin/SkinManager.h"
+
 #include <algorithm>
 
 DialogRegistry* DialogRegistry::Instance() {
@@ -16,6 +18,8 @@ void DialogRegistry::Remove(Kestrin::UI::ISkinChangeListener* dialog) {
 }
 
 void DialogRegistry::NotifySkinChanged() {
+    // Every window reloads from the files as they are now.
+    Kestrin::UI::SkinManager::Instance()->Pictures.Forget();
     // A window may destroy another one while it reloads its skin: walk a copy
     // and skip whoever has left meanwhile.
     const std::vector<Kestrin::UI::ISkinChangeListener*> snapshot = Dialogs;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "skin/SkinInfo.h"
+#include "skin/SkinPictures.h"
 
 #include <afx/CString.h>
 
@@ -32,6 +33,8 @@ public:
     CString SkinsDirectory;
     CString DefaultSkinDirectory;
     std::unique_ptr<SkinInfo> CurrentSkin;
+    // The decoded pictures the windows share.
+    SkinPictures Pictures;
 
 private:
     CString configFileName_;
