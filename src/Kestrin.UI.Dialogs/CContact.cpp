@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
@@ -197,7 +197,7 @@ void CContact::RepaintSyncArea() {
 
 CString CContact::SecretaryStatus() const {
     // The badge stays while messages are unread: every refill keeps it.
-    const int unread = mainWindow != nullptr ? mainWindow->m_unreadCount : 0;
+    const int unread = mainWindow != nullptr ? mainWindow->UnreadCount() : 0;
     if (unread <= 0) return "-1";
     CString text;
     text.Format("%d", unread);
@@ -239,7 +239,7 @@ void CContact::StartFill(bool withSecretary) {
         m_tree.AddUser(kGroupKey, SecretaryEntry());
         // The badge shows on the selected entry only: unread messages keep
         // it in view through every refill, as the poll left it.
-        if (mainWindow != nullptr && mainWindow->m_unreadCount > 0) {
+        if (mainWindow != nullptr && mainWindow->UnreadCount() > 0) {
             if (Controls::_KNTreeItemInfo* secretary = SecretaryRecord()) m_tree.SelectRecord(secretary);
         }
     }
@@ -261,11 +261,11 @@ void CContact::AddContactEntries(const ContactList& rows) {
 }
 
 ContactList CContact::ReadContactRows(bool typedOnly) {
-    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) {
+    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) {
         m_searchCache.Clear();
         return ContactList();
     }
-    m_searchCache.Refresh(*mainWindow->m_contactDatabase);
+    m_searchCache.Refresh(*mainWindow->GetContactDatabase());
     return m_searchCache.All(typedOnly);
 }
 
@@ -343,8 +343,8 @@ void CContact::ShowUnreadCount(int count) {
 }
 
 void CContact::ShowAddContactWindow() {
-    if (mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    if (mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = mainWindow->ContactEditor();
     editor->addMode = true;
     editor->groupMode = false;
     editor->renameMode = false;

@@ -33,7 +33,7 @@ class KNUser;
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class CContact : public KNHeaderPage,
                  public IKNButtonCollectionEvent,
@@ -101,7 +101,7 @@ public:
     void OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) override;
     void DialFromTree(const CString& number) override;
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     // The contact last opened for editing: the editor compares its save with them.
     CString rememberedName;
     CString rememberedNumber;

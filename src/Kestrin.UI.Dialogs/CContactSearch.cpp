@@ -2,9 +2,7 @@
 // selected entry, its menu and the entry commands.
 #include "Kestrin.UI.Dialogs/CContact.h"
 
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/IDialPadCalls.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "core/PinyinConverter.h"
@@ -81,7 +79,7 @@ void CContact::FillSearchResults(CString pattern, int mode) {
     ++m_searches;
     // Matched in memory: the table is read again only after it has changed.
     ContactList rows;
-    ContactDatabase* db = mainWindow != nullptr ? mainWindow->m_contactDatabase.get() : nullptr;
+    ContactDatabase* db = mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr;
     if (db != nullptr) {
         m_searchCache.Refresh(*db);
         switch (mode) {
@@ -135,8 +133,8 @@ void CContact::OnTreeClick(NMHDR* header, LRESULT* result) {
     // Where the two areas meet the click is the call area's alone.
     if (InArea(kCallArea, at, row, client.right)) {
         if (secretary) {
-            if (mainWindow != nullptr && mainWindow->m_pSysMsgDialog != nullptr) {
-                mainWindow->m_pSysMsgDialog->LoadMessages();
+            if (mainWindow != nullptr && mainWindow->SystemMessagesWindow() != nullptr) {
+                mainWindow->SystemMessagesWindow()->LoadMessages();
             }
             OpenSystemMessages(record, selected);
         } else {
@@ -153,10 +151,7 @@ void CContact::CallNumber(const CString& number, bool charged) {
     m_lastCallCharged = charged;
     mainWindow->ShowNumberOnDialPad(number);
     // The dial pad places the call with the number in its box.
-    if (auto* calls = dynamic_cast<IDialPadCalls*>(mainWindow->m_pKeyBoard.get())) {
-        if (charged) calls->ChargedCall();
-        else calls->FreeCall();
-    }
+    mainWindow->CallFromDialPad(charged);
 }
 
 void CContact::DialFromTree(const CString& number) {
@@ -201,10 +196,10 @@ void CContact::OnEditCommand() { EditSelectedContact(); }
 
 void CContact::DeleteSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    if (record == nullptr || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
     // A contact the book still holds keeps its row: the next refill would
     // bring it back anyway.
-    if (!mainWindow->m_contactDatabase->DeleteContact(record->user->number)) {
+    if (!mainWindow->GetContactDatabase()->DeleteContact(record->user->number)) {
         mainWindow->ShowHostNotice(kDeleteFailedText);
         return;
     }
@@ -214,8 +209,8 @@ void CContact::DeleteSelectedContact() {
 
 void CContact::EditSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    if (record == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = mainWindow->ContactEditor();
     editor->addMode = false;
     editor->SetNameText(record->user->displayName);
     editor->SetNumberText(record->user->number);
@@ -231,13 +226,13 @@ void CContact::EditSelectedContact() {
 
 void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) {
     if (mainWindow == nullptr) return;
-    mainWindow->m_unreadCount = 0;
+    mainWindow->SetUnreadCount(0);
     if (info != nullptr && info->user) info->user->statusText = "0";
     CRect row;
     if (item != nullptr && m_tree.GetItemRect(item, &row, FALSE)) m_tree.InvalidateRect(&row, TRUE);
-    KNSysMsgDialog* window = mainWindow->m_pSysMsgDialog.get();
+    KNSysMsgDialog* window = mainWindow->SystemMessagesWindow();
     if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
-    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->m_sysMsgs;
+    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->PendingSysMsgs();
     if (!pending.empty()) {
         // Newest first; messages of one time keep the order they came in.
         std::stable_sort(pending.begin(), pending.end(),
@@ -265,7 +260,7 @@ CPoint CContact::SystemMessagePlace() {
     GetClientRect(&page);
     ClientToScreen(&page);
     CRect owner = page;
-    if (mainWindow != nullptr && mainWindow->GetSafeHwnd() != nullptr) mainWindow->GetWindowRect(&owner);
+    if (mainWindow != nullptr && mainWindow->Window()->GetSafeHwnd() != nullptr) mainWindow->Window()->GetWindowRect(&owner);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     CRect work(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));

@@ -7,8 +7,7 @@
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/GdiHandles.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
 #include "skin/SkinManager.h"
@@ -244,7 +243,7 @@ void CKeyBoard::OnButtonClick(int index) {
         if (m_hangUpWaiting) {
             m_hideNoticeAfterHangUp = true;
         } else if (mainWindow != nullptr) {
-            if (KNMessageBox* notice = mainWindow->HostNoticeBox(0)) notice->ShowWindow(SW_HIDE);
+            mainWindow->HideHostNotice();
         }
         break;
     case DeleteKey:
@@ -267,12 +266,12 @@ void CKeyBoard::OnButtonClick(int index) {
 void CKeyBoard::OnTextLinkClick(int index) {
     if (index != kRatesLink || mainWindow == nullptr) return;
     CString address;
-    address.Format("%sfeilv/", mainWindow->m_webBase.GetString());
+    address.Format("%sfeilv/", mainWindow->WebBase().GetString());
     AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CKeyBoard::OpenContactEditor() {
-    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->m_pSearcherDialog.get() : nullptr;
+    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->ContactEditor() : nullptr;
     if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
     CRect rect;
     GetClientRect(&rect);
@@ -312,7 +311,7 @@ CString CKeyBoard::KeyToText(int virtualKey) {
     return CString();
 }
 
-bool CKeyBoard::InCall() const { return mainWindow != nullptr && mainWindow->m_inCall; }
+bool CKeyBoard::InCall() const { return mainWindow != nullptr && mainWindow->IsInCall(); }
 
 CString CKeyBoard::LocationDatabasePath() const { return GetAppDirectory() + "mobile\\mobile.sqlite"; }
 

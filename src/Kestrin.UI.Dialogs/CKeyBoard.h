@@ -36,7 +36,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class CKeyBoard : public KNDialog,
                   public IKNButtonCollectionEvent,
@@ -139,7 +139,7 @@ public:
     std::thread m_inviteThread;
     BYTE chargedRoute = 0;
     Controls::KNButton m_buttons[ButtonCount];
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     CString ownNumber;
     Controls::KNTextPanel nameLine;
     Controls::KNTextPanel stateLine;

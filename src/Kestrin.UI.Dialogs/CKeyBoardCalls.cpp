@@ -3,8 +3,7 @@
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "core/AppGlobals.h"
 
@@ -103,12 +102,12 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     HideRating();
     ShowCallState("拨号中...");
     if (mainWindow != nullptr) {
-        mainWindow->m_inCall = true;
+        mainWindow->SetInCall(true);
         // A rating belongs to a call that connects from now on.
-        mainWindow->m_callConnected = false;
+        mainWindow->SetCallConnected(false);
     }
     m_callNumber = number;
-    callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->m_contactDatabase.get() : nullptr, number, 1,
+    callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr, number, 1,
                                   name, area, CTime::GetCurrentTime());
 
     if (m_inviteThread.joinable()) m_inviteThread.join();
@@ -140,13 +139,13 @@ void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber
 void CKeyBoard::OnInvitationFailed() {
     // Only the dialling this pad started: a call hung up meanwhile is over.
     if (!InCall()) return;
-    if (mainWindow != nullptr) mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, "00:00:00");
+    if (mainWindow != nullptr) mainWindow->GetContactDatabase()->UpdateCallRecordTime(callTimeKey, "00:00:00");
     SetDurationText("00:00:00");
     ShowCallState("拨号失败，请重试！");
     ResetCallerLine();
     ResetCallButtons();
     callTextsLocked = 1;
-    if (mainWindow != nullptr) mainWindow->m_inCall = false;
+    if (mainWindow != nullptr) mainWindow->SetInCall(false);
     SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
 }
 
@@ -166,7 +165,7 @@ void CKeyBoard::FinishHangUp() {
     // A call the far end ended during the pause has had its end already.
     if (InCall()) {
         if (mainWindow != nullptr) {
-            mainWindow->m_contactDatabase->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+            mainWindow->GetContactDatabase()->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
         }
         if (mainWindow != nullptr) {
             if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
@@ -174,15 +173,15 @@ void CKeyBoard::FinishHangUp() {
         callTextsLocked = 1;
         SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
         ShowCallKeys(true);
-        if (mainWindow != nullptr) mainWindow->m_inCall = false;
+        if (mainWindow != nullptr) mainWindow->SetInCall(false);
         ShowCallState("通话结束");
-        if (mainWindow != nullptr && mainWindow->m_callConnected) {
+        if (mainWindow != nullptr && mainWindow->IsCallConnected()) {
             m_endedCallSeconds = HostCallSeconds();
             ShowRatingPanel();
         }
     }
     if (hideNotice && mainWindow != nullptr) {
-        if (KNMessageBox* notice = mainWindow->HostNoticeBox(0)) notice->ShowWindow(SW_HIDE);
+        mainWindow->HideHostNotice();
     }
 }
 
@@ -204,7 +203,7 @@ void CKeyBoard::ShowCallKeys(bool callKeys) {
 
 bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area) const {
     if (mainWindow == nullptr || number.IsEmpty() || !IsDigits(number)) return false;
-    ContactList contacts = mainWindow->m_contactDatabase->FindContactsByPhone(number);
+    ContactList contacts = mainWindow->GetContactDatabase()->FindContactsByPhone(number);
     if (contacts.empty()) return false;
     *name = contacts.front()->name;
     *area = contacts.front()->area;
@@ -212,7 +211,7 @@ bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area)
 }
 
 void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
     // The countdown always starts from its full count.
     if (id == IMainWindowHost::kPostCallTimer && host != nullptr && host->HasHostWindow()) {
         host->StartPostCallCountdown();
@@ -222,7 +221,7 @@ void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
 }
 
 void CKeyBoard::KillHostTimer(UINT_PTR id) const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
     if (host == nullptr || !host->HasHostWindow()) return;
     if (id == IMainWindowHost::kPostCallTimer) {
         host->StopPostCallCountdown();
@@ -232,7 +231,7 @@ void CKeyBoard::KillHostTimer(UINT_PTR id) const {
 }
 
 int CKeyBoard::HostCallSeconds() const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->m_pHost : nullptr;
+    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
     return host != nullptr ? host->GetCallSeconds() : 0;
 }
 

@@ -4,7 +4,7 @@
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
     ON_NOTIFY(NM_CLICK, KNCallFriendGroupDialog::IDC_MEMBER_TREE, &KNCallFriendGroupDialog::OnMemberClick)
 END_MESSAGE_MAP()
 
-KNCallFriendGroupDialog::KNCallFriendGroupDialog(KNMainDialog* main)
+KNCallFriendGroupDialog::KNCallFriendGroupDialog(IMainWindow* main)
     : KNDialog(IDD, nullptr),
       mainWindow(main) {
     MakeFont(m_captionFont, 20, FW_NORMAL);
@@ -193,9 +193,9 @@ void KNCallFriendGroupDialog::ClearMemberTree() {
 
 void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
     const FriendGrop* found = nullptr;
-    const bool listEmpty = mainWindow == nullptr || mainWindow->m_groups.empty();
+    const bool listEmpty = mainWindow == nullptr || mainWindow->Groups().empty();
     if (!listEmpty) {
-        for (const FriendGrop* group : mainWindow->m_groups) {
+        for (const FriendGrop* group : mainWindow->Groups()) {
             if (group->group_name == groupName) {
                 found = group;
                 break;
@@ -207,9 +207,9 @@ void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
 
 void KNCallFriendGroupDialog::LoadGroupById(const CString& groupId, const CString& groupName) {
     const FriendGrop* found = nullptr;
-    const bool listEmpty = mainWindow == nullptr || mainWindow->m_groups.empty();
+    const bool listEmpty = mainWindow == nullptr || mainWindow->Groups().empty();
     if (!listEmpty && !groupId.IsEmpty()) {
-        for (const FriendGrop* group : mainWindow->m_groups) {
+        for (const FriendGrop* group : mainWindow->Groups()) {
             if (group->group_id == groupId) {
                 found = group;
                 break;
@@ -264,7 +264,7 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         Invalidate(FALSE);
         return;
     }
-    const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+    const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
     m_groupName = group != nullptr ? group->group_name : groupName;
     m_memberTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, m_groupName));
     m_memberTree.SetItemHeight(37);
@@ -353,11 +353,11 @@ void KNCallFriendGroupDialog::StartConference() {
     if (mainWindow == nullptr) return;
     // The press before is still connecting, and the busy picture says so.
     if (m_startWorker.Busy()) return;
-    if (mainWindow->m_inCall) {
+    if (mainWindow->IsInCall()) {
         ShowStatus("正在通话，不能发起会议！", 5);
         return;
     }
-    std::vector<CString> list{mainWindow->m_account};
+    std::vector<CString> list{mainWindow->Account()};
     for (const KNUser* row : Rows()) {
         // A member number from the service that cannot be rung is left out:
         // the others are still called, and no comma inside it rings more.
@@ -392,7 +392,7 @@ void KNCallFriendGroupDialog::StartConference() {
     // The connect may wait on the network for the whole time-out: a worker
     // makes it, and the window shows that it is busy meanwhile.
     ShowBusyAnimation();
-    const CString account = mainWindow->m_account;
+    const CString account = mainWindow->Account();
     const unsigned loadGeneration = m_loadGeneration;
     m_startWorker.Post([this, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
         int error = 0;
@@ -405,13 +405,13 @@ void KNCallFriendGroupDialog::OnConnected(KNConfClient::Opened conn, const std::
                                           const CString& account, unsigned loadGeneration) {
     // Logged out, or another group loaded, since the press: nothing goes out,
     // and the connection closes with its last owner.
-    if (mainWindow == nullptr || mainWindow->m_account != account || loadGeneration != m_loadGeneration) {
+    if (mainWindow == nullptr || mainWindow->Account() != account || loadGeneration != m_loadGeneration) {
         HideBusyAnimation();
         return;
     }
     // A call taken while the connection was made refuses the start as a
     // press during the call would have.
-    if (mainWindow->m_inCall) {
+    if (mainWindow->IsInCall()) {
         HideBusyAnimation();
         ShowStatus("正在通话，不能发起会议！", 5);
         return;
@@ -527,8 +527,8 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     if (mainWindow == nullptr) return;
     // The members are taken here, as the window shows them; the thread only sends.
     auto request = std::make_shared<SaveRequest>();
-    request->client = mainWindow->m_accountClient;
-    request->account = mainWindow->m_account;
+    request->client = mainWindow->AccountClient();
+    request->account = mainWindow->Account();
     request->group.group_name = m_groupName;
     request->group.group_type = m_groupType;
     request->group.group_id = m_groupId;
@@ -578,7 +578,7 @@ void KNCallFriendGroupDialog::OnSaveDone(const SaveRequest& request, bool saved,
         LaunchSave(next);
         return;
     }
-    if (saved && mainWindow->m_pGroupCallDialog != nullptr) mainWindow->m_pGroupCallDialog->RefreshGroupTree();
+    if (saved) mainWindow->GroupsChanged();
 }
 
 // ---- what the conference client reports -----------------------------------------
@@ -599,7 +599,7 @@ void KNCallFriendGroupDialog::OnConferenceEnded() {
     if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
     // The own number comes first: the window is reset before the members
     // go back to "1".
-    const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+    const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
     const std::vector<CString> list = m_conferenceList;
     for (const CString& number : list) SetMemberStatus(number, number == account ? 2 : -1);
 }
@@ -615,7 +615,7 @@ void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
         }
     }
     if (found != nullptr) {
-        const CString account = mainWindow != nullptr ? mainWindow->m_account : CString();
+        const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
         if (found->number != account) {
             switch (code) {
             case -1: found->statusText = "1"; break;

@@ -30,7 +30,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
@@ -43,7 +43,7 @@ public:
     static constexpr int kMaxStartTail = 907;
     static constexpr int kMaxNumberLength = 31;
 
-    explicit KNCallFriendGroupDialog(KNMainDialog* main);
+    explicit KNCallFriendGroupDialog(IMainWindow* main);
     ~KNCallFriendGroupDialog() override;
 
     BOOL OnInitDialog() override;
@@ -82,7 +82,7 @@ public:
     // A start pressed whose connection is still being made.
     bool IsStarting() const { return m_startWorker.Busy(); }
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     // A conference started from this window is under way.
     std::atomic<bool> running{false};
     // The service reported the own number ringing or talking since the last reset.

@@ -2,10 +2,8 @@
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -133,7 +131,7 @@ void KNCallInComeDialog::HideIncoming() {
 
 bool KNCallInComeDialog::FindCaller(CString* name, CString* area) const {
     if (mainWindow == nullptr || !IsDigits(callerNumber)) return false;
-    ContactList contacts = mainWindow->m_contactDatabase->FindContactsByPhone(callerNumber);
+    ContactList contacts = mainWindow->GetContactDatabase()->FindContactsByPhone(callerNumber);
     if (contacts.empty()) return false;
     *name = contacts.front()->name;
     *area = contacts.front()->area;
@@ -148,11 +146,7 @@ CString KNCallInComeDialog::LookUpLocation() const {
 void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
     ShowWindow(SW_HIDE);
     if (mainWindow == nullptr) return;
-    if (selectTwice && mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
-    // A minimised main window must come back: the hang-up key is on it.
-    mainWindow->ShowWindow(mainWindow->IsIconic() ? SW_RESTORE : SW_SHOW);
-    mainWindow->SetForegroundWindow();
-    if (mainWindow->m_pTabCtrl != nullptr) mainWindow->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
+    mainWindow->BringUpDialTab(selectTwice);
 }
 
 void KNCallInComeDialog::Accept() {
@@ -160,7 +154,7 @@ void KNCallInComeDialog::Accept() {
     m_offered = false;
     // Answered, the call rings no more: a call that fails before it connects
     // must not leave the tray blinking.
-    if (mainWindow != nullptr && mainWindow->m_pHost != nullptr) mainWindow->m_pHost->SetFlashing(false);
+    if (mainWindow != nullptr && mainWindow->Host() != nullptr) mainWindow->Host()->SetFlashing(false);
     ShowDialPad(false);
     if (mainWindow == nullptr) return;
     CString name;
@@ -169,13 +163,13 @@ void KNCallInComeDialog::Accept() {
         name = callerNumber;
         area = LookUpLocation();
     }
-    IMainWindowHost* host = mainWindow->m_pHost;
+    IMainWindowHost* host = mainWindow->Host();
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
     if (host != nullptr && host->HasHostWindow()) host->StopPostCallCountdown();
-    const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 0, name, area,
+    const CString key = StoreCallRecord(mainWindow->GetContactDatabase(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
-    if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowAnsweredCall(callerNumber, name, area, key);
+    mainWindow->ShowAnsweredCall(callerNumber, name, area, key);
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_accept_call(core, nullptr);
     mainWindow->SetHostTimer(IMainWindowHost::kCallTimer, 1000);
 }
@@ -184,7 +178,7 @@ void KNCallInComeDialog::Decline() {
     if (!m_offered) return;
     m_offered = false;
     // Left blinking, the tray would bring this window back for a call that is gone.
-    if (mainWindow != nullptr && mainWindow->m_pHost != nullptr) mainWindow->m_pHost->SetFlashing(false);
+    if (mainWindow != nullptr && mainWindow->Host() != nullptr) mainWindow->Host()->SetFlashing(false);
     ShowDialPad(true);
     if (mainWindow == nullptr) return;
     CString name;
@@ -193,12 +187,12 @@ void KNCallInComeDialog::Decline() {
         name = callerNumber;
         location = LookUpLocation();
     }
-    const CString key = StoreCallRecord(mainWindow->m_contactDatabase.get(), callerNumber, 2, name, location,
+    const CString key = StoreCallRecord(mainWindow->GetContactDatabase(), callerNumber, 2, name, location,
                                         CTime::GetCurrentTime());
-    if (CKeyBoard* pad = mainWindow->m_pKeyBoard.get()) pad->ShowDeclinedCall(name, location, key);
+    mainWindow->ShowDeclinedCall(name, location, key);
     // The declined look stays until the countdown ends: the library's end
     // report of this hang-up is no new outcome.
-    IMainWindowHost* host = mainWindow->m_pHost;
+    IMainWindowHost* host = mainWindow->Host();
     if (host != nullptr && host->HasHostWindow()) host->OnIncomingDeclined();
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
 }

@@ -18,7 +18,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNCallInComeDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
 public:
@@ -61,7 +61,7 @@ public:
     Controls::KNTextPanel callLabel;
     Controls::KNPanelCollection m_panelCollection;
     CString callerNumber;
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DrawBackground(CDC* dc) override;

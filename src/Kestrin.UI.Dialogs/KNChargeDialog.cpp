@@ -2,8 +2,7 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "skin/SkinManager.h"
@@ -101,15 +100,15 @@ void KNChargeDialog::OnButtonClick(int index) {
     case NewsButton:
         if (mainWindow != nullptr) {
             CString page;
-            page.Format("%sindex.php?m=content&c=index&a=lists&catid=33", mainWindow->m_webBase.GetString());
+            page.Format("%sindex.php?m=content&c=index&a=lists&catid=33", mainWindow->WebBase().GetString());
             OpenWebPage(page);
         }
         break;
     case EarnButton:
         if (mainWindow != nullptr) {
             CString page;
-            page.Format("%spcclient/redirection.php?type=test&userid=", mainWindow->m_webBase.GetString());
-            OpenWebPage(page + mainWindow->m_account);
+            page.Format("%spcclient/redirection.php?type=test&userid=", mainWindow->WebBase().GetString());
+            OpenWebPage(page + mainWindow->Account());
         }
         break;
     default:
@@ -180,8 +179,8 @@ void KNChargeDialog::OnPaint() {
 void KNChargeDialog::OnMouseMove(UINT flags, CPoint point) {
     // The page's top strip lies under the tab bar: leaving a tab downwards
     // ends its hover look.
-    if (CRect(0, 0, 280, 10).PtInRect(point) && mainWindow != nullptr && mainWindow->m_pTabCtrl != nullptr) {
-        mainWindow->m_pTabCtrl->OnMouseMove(point);
+    if (CRect(0, 0, 280, 10).PtInRect(point) && mainWindow != nullptr) {
+        mainWindow->TabBarMouseMove(point);
     }
     m_buttonCollection.OnMouseMove(point);
     Default();

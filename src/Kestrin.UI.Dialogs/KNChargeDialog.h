@@ -17,7 +17,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 class KNRechargeDialog;
 class KNSignDialog;
 
@@ -51,7 +51,7 @@ public:
     // The sign-in panel in front, else the recharge panel.
     bool IsSignPanelShown() const;
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     SharedGdiplusImage m_background;
     SharedGdiplusImage m_lowerImage;
     Controls::KNButton m_buttons[ButtonCount];

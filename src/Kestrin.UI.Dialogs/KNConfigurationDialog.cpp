@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "core/MachineTexts.h"
@@ -242,8 +242,8 @@ void KNConfigurationDialog::ShowNotice(const CString& text) {
 }
 
 void KNConfigurationDialog::TellLoginPage(bool on) {
-    if (mainWindow == nullptr || mainWindow->m_pHost == nullptr) return;
-    KNLoginBKDialog* loginWindow = mainWindow->m_pHost->GetLoginWindow();
+    if (mainWindow == nullptr || mainWindow->Host() == nullptr) return;
+    KNLoginBKDialog* loginWindow = mainWindow->Host()->GetLoginWindow();
     KNLoginDialog* page = loginWindow != nullptr ? loginWindow->GetLoginPage() : nullptr;
     if (page != nullptr) page->SetAutoLogin(on);
 }

@@ -24,7 +24,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
@@ -71,7 +71,7 @@ public:
 
     bool autoRun = false;
     bool autoLogin = false;
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     // Where the start-with-Windows value goes; tests point it elsewhere.
     RunKeyPlace m_runKey;
 

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"  // GroupRowText
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "data/FriendGropList.h"
 #include "skin/SkinManager.h"
@@ -102,7 +103,7 @@ void KNGroupCallDialog::RefreshGroupTree() {
 void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
     // A failed reload keeps the rows, when they are this account's: rows
     // of another account, or none yet, give way to the list the login loaded.
-    if (listReplaced || (mainWindow != nullptr && m_rowsAccount != mainWindow->m_account)) {
+    if (listReplaced || (mainWindow != nullptr && m_rowsAccount != mainWindow->Account())) {
         ClearGroupTree();
         FillGroupTree(defaultsMade);
     }
@@ -128,19 +129,19 @@ void KNGroupCallDialog::ClearGroupTree() {
 
 void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
     if (mainWindow == nullptr || m_groupTree.GetSafeHwnd() == nullptr) return;
-    m_rowsAccount = mainWindow->m_account;
+    m_rowsAccount = mainWindow->Account();
     auto row = [this](const CString& groupId, const CString& text) {
         return KNUser(groupId, text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", this);
     };
     m_groupTree.SetRedraw(FALSE);
-    if (!mainWindow->m_groups.empty()) {
-        for (const FriendGrop* group : mainWindow->m_groups) {
+    if (!mainWindow->Groups().empty()) {
+        for (const FriendGrop* group : mainWindow->Groups()) {
             m_groupTree.AddUser(kGroupKey, row(group->group_id, KNMainDialog::GroupRowText(*group)));
         }
     } else if (defaultsMade) {
         // Made on the service by this reload; the next one brings them back.
-        m_groupTree.AddUser(kGroupKey, row(mainWindow->m_account + "1", "我的家人(1)"));
-        m_groupTree.AddUser(kGroupKey, row(mainWindow->m_account + "2", "我的朋友(1)"));
+        m_groupTree.AddUser(kGroupKey, row(mainWindow->Account() + "1", "我的家人(1)"));
+        m_groupTree.AddUser(kGroupKey, row(mainWindow->Account() + "2", "我的朋友(1)"));
     }
     m_groupTree.SetRedraw(TRUE);
     m_groupTree.Invalidate();
@@ -165,7 +166,7 @@ KNUser* KNGroupCallDialog::SelectedRow() {
 
 FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
     if (mainWindow == nullptr || groupId.IsEmpty()) return nullptr;
-    for (FriendGrop* group : mainWindow->m_groups) {
+    for (FriendGrop* group : mainWindow->Groups()) {
         if (group->group_id == groupId) return group;
     }
     return nullptr;
@@ -238,7 +239,7 @@ void KNGroupCallDialog::OnButtonClick(int index) {
 }
 
 void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
-    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->m_pSearcherDialog.get() : nullptr;
+    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->ContactEditor() : nullptr;
     if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
     editor->addMode = false;
     editor->groupMode = true;
@@ -256,11 +257,11 @@ void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }
 
 void KNGroupCallDialog::OnRenameGroup() {
     KNUser* row = SelectedRow();
-    if (row == nullptr || mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
+    if (row == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
     // The stored name, never the shortened one the row shows.
     const FriendGrop* group = FindGroup(row->number);
     const CString name = group != nullptr ? group->group_name : NameBeforeCount(row->displayName);
-    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    KNSearcherDialog* editor = mainWindow->ContactEditor();
     editor->oldGroupName = name;
     editor->oldGroupId = row->number;
     editor->SetDlgItemText(KNSearcherDialog::IDC_NAME, name);
@@ -273,13 +274,13 @@ void KNGroupCallDialog::OnDeleteGroup() {
     const HTREEITEM item = m_groupTree.GetSelectedItem();
     FriendGrop* group = FindGroup(row->number);
     if (group == nullptr) return;  // a default row before the next reload
-    const CString account = mainWindow->m_account;
+    const CString account = mainWindow->Account();
     if (group->group_id == account + "1" || group->group_id == account + "2") {
         mainWindow->ShowHostNotice("默认分组不能删除");
         return;
     }
     const CString groupId = group->group_id;
-    KNMainDialog* main = mainWindow;
+    IMainWindow* main = mainWindow;
     // One change at a time: a second delete while one runs does nothing.
     main->DeleteGroupOnService(groupId, [this, main, groupId, item](bool stored, const CString& refusal) {
         if (!stored) {
@@ -288,7 +289,7 @@ void KNGroupCallDialog::OnDeleteGroup() {
             return;
         }
         // The list and the rows may have been replaced while the request ran.
-        auto& groups = main->m_groups.items();
+        auto& groups = main->Groups().items();
         auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
         if (it != groups.end()) {
             FriendGrop* gone = *it;

@@ -23,7 +23,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNGroupCallDialog : public KNHeaderPage,
                           public IKNButtonCollectionEvent,
@@ -67,7 +67,7 @@ public:
 
     Controls::KNTreeCtrl& GroupTree() { return m_groupTree; }
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

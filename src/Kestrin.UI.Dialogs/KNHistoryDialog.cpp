@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
@@ -139,7 +139,7 @@ void KNHistoryDialog::OnButtonClick(int index) {
     // No question asked: the list, the stored records and the SIP library's
     // own call log go.
     ClearRecordTree();
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) mainWindow->m_contactDatabase->ClearCallRecords();
+    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) mainWindow->GetContactDatabase()->ClearCallRecords();
     if (mainWindow != nullptr && mainWindow->SipCore() != nullptr) linphone_core_clear_call_logs(mainWindow->SipCore());
     m_tree.ShowWindow(SW_HIDE);
 }
@@ -147,8 +147,8 @@ void KNHistoryDialog::OnButtonClick(int index) {
 // ---- the records
 
 void KNHistoryDialog::LoadRecordsOnce() {
-    if (mainWindow == nullptr || mainWindow->m_historyLoaded) return;
-    mainWindow->m_historyLoaded = true;
+    if (mainWindow == nullptr || mainWindow->IsHistoryLoaded()) return;
+    mainWindow->SetHistoryLoaded(true);
     ClearRecordTree();
     FillRecords();
 }
@@ -160,16 +160,16 @@ void KNHistoryDialog::ClearRecordTree() {
 }
 
 void KNHistoryDialog::FillRecords() {
-    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
+    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
     ++m_loads;
     // The database of the account logged in now, by the text the main window
     // holds.
-    const CString account = mainWindow->m_account;
+    const CString account = mainWindow->Account();
     if (!account.IsEmpty() && account != g_openedAccount) {
-        mainWindow->m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + account + ".db");
+        mainWindow->GetContactDatabase()->Open(GetAppDirectory() + "local\\contact\\" + account + ".db");
         g_openedAccount = account;
     }
-    CallRecordList records = mainWindow->m_contactDatabase->GetCallRecords();
+    CallRecordList records = mainWindow->GetContactDatabase()->GetCallRecords();
     if (records.empty()) {
         m_tree.ShowWindow(SW_HIDE);
         return;
@@ -292,10 +292,10 @@ void KNHistoryDialog::OnRecordRClick(NMHDR* header, LRESULT* result) {
 
 void KNHistoryDialog::OnAddContact() {
     Controls::_KNTreeItemInfo* record = SelectedRecord();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->m_pSearcherDialog == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->m_pSearcherDialog.get();
+    if (record == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = mainWindow->ContactEditor();
     editor->SetNumberText(record->user->number);
-    mainWindow->m_historyLoaded = false;
+    mainWindow->SetHistoryLoaded(false);
     editor->addMode = true;
     editor->groupMode = false;
     editor->renameMode = false;

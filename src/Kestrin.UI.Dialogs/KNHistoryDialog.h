@@ -23,7 +23,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNHistoryDialog : public KNHeaderPage,
                         public IKNButtonCollectionEvent,
@@ -64,7 +64,7 @@ public:
 
     void DialFromTree(const CString& number) override;
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     GdiplusImagePtr m_noRecordImage;
     Controls::KNMenu m_menu;
     CString m_callIcon;

@@ -29,6 +29,7 @@
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
@@ -93,7 +94,8 @@ class KNMainDialog : public KNDialog,
                      public IWebBaseProvider,
                      public IKNAccountRequestOwner,
                      public IMainWindowThreads,
-                     public IKNChatHost {
+                     public IKNChatHost,
+                     public IMainWindow {
 public:
     enum { IDD = 129 };
     // What OnButtonClick hears.
@@ -144,7 +146,7 @@ public:
     // selected by code runs none.
     void RunTabAction(int tab);
     // The dial tab with the number in the dial pad's box.
-    void ShowNumberOnDialPad(const CString& number);
+    void ShowNumberOnDialPad(const CString& number) override;
     int GetSelectedTab() const;
     CString WebBaseAddress() override { return m_webBase; }
     void PublishProbeState(CProbeWriter& writer) override;
@@ -167,10 +169,10 @@ public:
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.
-    bool StartGroupReload();
-    bool IsGroupReloadRunning() const { return m_groupReloadRunning; }
+    bool StartGroupReload() override;
+    bool IsGroupReloadRunning() const override { return m_groupReloadRunning; }
     // The contact page's synchronisation; false while one runs already.
-    bool StartPageSync();
+    bool StartPageSync() override;
     // How many poll results and synchronisation ends reached the windows.
     int PollsDelivered() const { return m_pollsDelivered; }
     int SyncsFinished() const { return m_syncsFinished; }
@@ -202,7 +204,7 @@ public:
     void InitRecordTree();
     // The number of the first SIP friend of that display name, else the text.
     CString FindFriendNumber(const CString& text);
-    bool IsGroupNameUnused(const CString& name) const;
+    bool IsGroupNameUnused(const CString& name) const override;
     // The number's chat window brought up, or a new one for a contact of the
     // frequent-contacts tree; nothing for a number no contact has.
     void OpenChatWindow(const CString& number);
@@ -224,7 +226,7 @@ public:
     std::vector<CString> GroupRows() const;
 
     // Number location: the home location of a number from the database file.
-    CString LookupNumberLocation(const CString& path, const CString& number);
+    CString LookupNumberLocation(const CString& path, const CString& number) override;
     void QueryMobilePrefix(const CString& path, const CString& table, const CString& code,
                            const CString& number, int* areaId, int* shopId);
     CString QueryAreaName(const CString& path, const CString& table, const CString& key, bool byCode);
@@ -249,9 +251,9 @@ public:
     // conference clients, the advertisement window (KNMainDialogHost.cpp)
     KNMessageBox* HostNoticeBox(int which) const;  // 0 first, 2 third
     // The text in the host's first notice box, shown.
-    void ShowHostNotice(const CString& text) const;
-    void SetHostTimer(UINT_PTR id, UINT elapse) const;
-    _LinphoneCore* SipCore() const;
+    void ShowHostNotice(const CString& text) const override;
+    void SetHostTimer(UINT_PTR id, UINT elapse) const override;
+    _LinphoneCore* SipCore() const override;
     static void GlobalInitAccountTransport();
     static CString MacAddressText();
     static CString OsVersionText();
@@ -266,27 +268,26 @@ public:
     // its refusal text, unless the account changed or the window went
     // meanwhile. False, and nothing sent, while an earlier change runs. An
     // add gives a group without an identifier a new one for the request only.
-    using GroupChangeDone = std::function<void(bool stored, const CString& refusal)>;
-    bool AddGroup(const FriendGrop& group, GroupChangeDone done);
-    bool UpdateGroup(const FriendGrop& group, GroupChangeDone done);
-    bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done);
-    bool IsGroupChangeRunning() const { return m_groupChangeWorker.Busy(); }
+    bool AddGroup(const FriendGrop& group, GroupChangeDone done) override;
+    bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) override;
+    bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
+    bool IsGroupChangeRunning() const override { return m_groupChangeWorker.Busy(); }
     // The conference client the conference window drives; null until the
     // pages are made.
-    KNConfClient* ConferenceClient() const { return m_pConfClient.get(); }
+    KNConfClient* ConferenceClient() const override { return m_pConfClient.get(); }
 
     // ---- the pop-ups a subscriber opens only on demand (KNMainDialogPopups.cpp)
     // Each is made at its first use, with the skin of that moment, and kept
     // until this window goes; logins and logouts reuse it. Null before the
     // window stands and once it is being destroyed.
-    KNCallFriendGroupDialog* ConferenceWindow();
-    KNMemManagerDialog* MemberPicker();
+    KNCallFriendGroupDialog* ConferenceWindow() override;
+    KNMemManagerDialog* MemberPicker() override;
     KNChangeSkinDialog* SkinChooser();
     KNConfigurationDialog* SettingsWindow();
     // The same windows only when made already: a window never made holds
     // no conference, no list to refresh, nothing to clear.
-    KNCallFriendGroupDialog* ConferenceWindowIfMade() const { return m_pCallFriendGroupDialog.get(); }
-    KNMemManagerDialog* MemberPickerIfMade() const { return m_pMemManagerDialog.get(); }
+    KNCallFriendGroupDialog* ConferenceWindowIfMade() const override { return m_pCallFriendGroupDialog.get(); }
+    KNMemManagerDialog* MemberPickerIfMade() const override { return m_pMemManagerDialog.get(); }
     KNChangeSkinDialog* SkinChooserIfMade() const { return m_pChangeSkinDialog.get(); }
     KNConfigurationDialog* SettingsWindowIfMade() const { return m_pConfigurationDialog.get(); }
     // The daily sign-in on a worker; false when none could start.
@@ -306,7 +307,63 @@ public:
     // DeleteGroupOnService does; m_groups stays as it is.
     bool DeleteGroup(const CString& groupId, GroupChangeDone done);
 
+    // ---- the rest of what the pages reach (KNMainDialogPages.cpp)
+    CString Account() const override { return m_account; }
+    CString WebBase() const override { return m_webBase; }
+    KNAccountClient AccountClient() const override { return m_accountClient; }
+    CString MacText() const override { return m_macText; }
+    CString OsText() const override { return m_osText; }
+    ContactDatabase* GetContactDatabase() override { return m_contactDatabase.get(); }
+    FriendGropList& Groups() override { return m_groups; }
+    void GroupAdded(const CString& name) override;
+    void GroupsChanged() override;
+    void HideHostNotice() const override;
+    IMainWindowHost* Host() const override { return m_pHost; }
+    bool IsInCall() const override { return m_inCall; }
+    void SetInCall(bool inCall) override { m_inCall = inCall; }
+    bool IsCallConnected() const override { return m_callConnected; }
+    void SetCallConnected(bool connected) override { m_callConnected = connected; }
+    int UnreadCount() const override { return m_unreadCount; }
+    void SetUnreadCount(int count) override { m_unreadCount = count; }
+    std::vector<std::unique_ptr<SysMsg>>& PendingSysMsgs() override { return m_sysMsgs; }
+    bool BeginSignIn() override;
+    bool IsHistoryLoaded() const override { return m_historyLoaded; }
+    void SetHistoryLoaded(bool loaded) override { m_historyLoaded = loaded; }
+    CString RememberedContactNumber() const override;
+    void RememberContact(const CString& name, const CString& number) override;
+    void ContactStored(const CString& number) override;
+    void CallFromDialPad(bool charged) override;
+    void ShowAnsweredCall(const CString& number, const CString& name, const CString& area,
+                          const CString& recordKey) override;
+    void ShowDeclinedCall(const CString& name, const CString& area, const CString& recordKey) override;
+    void BringUpDialTab(bool selectFirst) override;
+    void TabBarMouseMove(CPoint point) override;
+    CWnd* Window() override { return this; }
+    KNSearcherDialog* ContactEditor() override { return m_pSearcherDialog.get(); }
+    KNSysMsgDialog* SystemMessagesWindow() override { return m_pSysMsgDialog.get(); }
+
     // ---- what the host writes at login, logout and from its SIP callbacks
+    void SetHost(IMainWindowHost* host) { m_pHost = host; }
+    // The account of the login under way, and its password for the contact
+    // download's proof.
+    void SetLoginAccount(const CString& account, const CString& password) {
+        m_account = account;
+        m_password = password;
+    }
+    // Logout: the account and the contacts downloaded for it go.
+    void ForgetAccount() {
+        m_account.Empty();
+        m_downloadedContacts.clear();
+    }
+    ICallPanel* CallPanel() const { return m_pCallPanel; }
+    IIncomingCallView* IncomingCall() const { return m_pIncomingCall; }
+    IRechargeFields* RechargeFields() const { return m_pRechargeFields; }
+    IAutoLoginSetting* Settings() const { return m_pSettings; }
+    IMainWindowThreads* Threads() const { return m_pThreads; }
+    ConfigDatabase* GetConfigDatabase() { return m_configDatabase.get(); }
+    CString BalanceText() const { return m_balanceText; }
+    // The tab selected by code: no tab action runs.
+    void SelectTab(Tab tab);
     // The header's account line.
     void SetHeaderName(const CString& name);
     // The balance the service reported: the busy animation stops and goes,

@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/ContactDatabase.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -149,8 +149,8 @@ void KNMemManagerDialog::ReloadContacts() {
         m_contactList.RemoveAllChildren();
         m_contactList.RemoveAllUsers();
     }
-    if (mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
-    for (const auto& contact : mainWindow->m_contactDatabase->GetContacts()) {
+    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
+    for (const auto& contact : mainWindow->GetContactDatabase()->GetContacts()) {
         m_contactList.AddUser(kGroupKey, KNUser(contact->phone, contact->name, "./Skins/Default/friend_head.png", "",
                                                 "", "", nullptr, 0, contact->area, "", "", "", 0, "", "", this));
     }
@@ -192,8 +192,8 @@ void KNMemManagerDialog::AddTypedNumber() {
     }
     if (m_chosenList.LacksUser(number)) {
         CString name = "无姓名";
-        if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-            const ContactList found = mainWindow->m_contactDatabase->FindContactsByPhone(number);
+        if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) {
+            const ContactList found = mainWindow->GetContactDatabase()->FindContactsByPhone(number);
             if (!found.empty()) name = found.front()->name;
         }
         m_chosenList.AddUser(kGroupKey, KNUser(number, name, "./Skins/Default/UserHead_Big.gif", "0",

@@ -25,7 +25,7 @@ class KNTabCtrl;
 }
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNMemManagerDialog : public KNRoundFrameDialog,
                            public IKNButtonCollectionEvent,
@@ -54,7 +54,7 @@ public:
     Controls::KNTreeCtrl& ChosenTree() { return m_chosenList; }
 
     // Set before the window is made.
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     GdiplusImagePtr m_background;
 
 protected:

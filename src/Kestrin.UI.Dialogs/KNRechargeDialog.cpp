@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
 #include "core/AccountReply.h"
 #include "core/AppGlobals.h"
@@ -131,8 +131,8 @@ void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString 
         ShowMessageStrip();
         return;
     }
-    const KNAccountClient client = mainWindow->m_accountClient;
-    const CString account = mainWindow->m_account;
+    const KNAccountClient client = mainWindow->AccountClient();
+    const CString account = mainWindow->Account();
     const std::string body = RechargeBody(number, cardNumber, cardPassword);
     ShowBusy(true);
     m_rechargeWorker.Post([this, client, account, body](HANDLE abortEvent) -> UiWorker::Effect {
@@ -149,7 +149,7 @@ void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString 
 void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString& text) {
     ShowBusy(false);
     // An answer for an account that has logged out meanwhile is nobody's.
-    if (mainWindow == nullptr || mainWindow->m_account != account) return;
+    if (mainWindow == nullptr || mainWindow->Account() != account) return;
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
     ShowMessageStrip();

@@ -21,7 +21,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNRechargeDialog : public CDialog,
                          public IKNButtonCollectionEvent,
@@ -63,7 +63,7 @@ public:
     const CString& GetMessageText() const { return m_messageText; }
     bool IsStripShown() const { return m_stripShown; }
 
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     GdiplusImagePtr m_background;
     Controls::KNButton m_button;
     Controls::KNButtonCollection m_buttonCollection;

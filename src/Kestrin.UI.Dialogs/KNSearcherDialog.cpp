@@ -3,11 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
@@ -32,7 +28,6 @@ const char kContactLabel[] = "姓    名";
 const char kGroupLabel[] = "请输入群组名称：";
 const COLORREF kEditFrame = 0x9E9E9E;
 // The dial pad's number box.
-const int kNumberBoxId = IDC_KEYBOARD_NUMBER;
 
 bool AllDigits(const CString& text) {
     for (int i = 0; i < text.GetLength(); ++i) {
@@ -276,7 +271,7 @@ void KNSearcherDialog::SaveContact() {
 bool KNSearcherDialog::ReadContact(userPhone* contact) {
     // The history page reads its records again, with the names as they
     // are now, at its next showing.
-    if (mainWindow != nullptr) mainWindow->m_historyLoaded = false;
+    if (mainWindow != nullptr) mainWindow->SetHistoryLoaded(false);
     const CString number = GetPhoneText();
     const CString name = GetNameText();
     if (!AllDigits(number)) {
@@ -303,8 +298,8 @@ bool KNSearcherDialog::ReadContact(userPhone* contact) {
 
 void KNSearcherDialog::SaveNewContact() {
     userPhone contact;
-    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
-    switch (mainWindow->m_contactDatabase->AddContactChecked(contact)) {
+    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
+    switch (mainWindow->GetContactDatabase()->AddContactChecked(contact)) {
     case ContactSave::Stored:
         FinishContactSave(contact.phone);
         break;
@@ -319,20 +314,16 @@ void KNSearcherDialog::SaveNewContact() {
 
 void KNSearcherDialog::SaveChangedContact() {
     userPhone contact;
-    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->m_contactDatabase == nullptr) return;
-    CString rememberedNumber;
-    if (mainWindow->m_pContact != nullptr) rememberedNumber = mainWindow->m_pContact->rememberedNumber;
-    ContactDatabase& db = *mainWindow->m_contactDatabase;
+    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
+    const CString rememberedNumber = mainWindow->RememberedContactNumber();
+    ContactDatabase& db = *mainWindow->GetContactDatabase();
     // Nothing remembered: there is no stored row to change.
     const ContactSave saved =
         rememberedNumber.IsEmpty() ? db.AddContactChecked(contact) : db.ChangeContact(rememberedNumber, contact);
     switch (saved) {
     case ContactSave::Stored:
-        if (mainWindow->m_pContact != nullptr) {
-            // A second save goes on from what is stored now.
-            mainWindow->m_pContact->rememberedName = contact.name;
-            mainWindow->m_pContact->rememberedNumber = contact.phone;
-        }
+        // A second save goes on from what is stored now.
+        mainWindow->RememberContact(contact.name, contact.phone);
         FinishContactSave(contact.phone);
         break;
     case ContactSave::NumberTaken:
@@ -345,18 +336,11 @@ void KNSearcherDialog::SaveChangedContact() {
 }
 
 void KNSearcherDialog::FinishContactSave(const CString& number) {
-    if (mainWindow->m_pContact != nullptr) mainWindow->m_pContact->FillContacts();
-    if (mainWindow->m_pKeyBoard != nullptr) {
-        // The dial pad's list of numbers, once its box is there.
-        if (CWnd* box = mainWindow->m_pKeyBoard->GetDlgItem(kNumberBoxId)) {
-            box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(number.GetString()));
-        }
-    }
+    mainWindow->ContactStored(number);
     SetNameText("");
     SetNumberText("");
     nameEdit.SetFocus();
     HideWindow();
-    if (KNMemManagerDialog* picker = mainWindow->MemberPickerIfMade()) picker->ReloadContacts();
 }
 
 // ---- call groups
@@ -377,7 +361,7 @@ void KNSearcherDialog::SaveGroup() {
     HideAndEmpty();
     if (mainWindow == nullptr) return;
 
-    KNMainDialog* main = mainWindow;
+    IMainWindow* main = mainWindow;
     if (!renameMode) {
         if (!main->IsGroupNameUnused(name)) {
             Notice("群组已存在");
@@ -392,12 +376,7 @@ void KNSearcherDialog::SaveGroup() {
                 NoticeGroupFailure(refusal);
                 return;
             }
-            if (main->m_groupTree.GetSafeHwnd() != nullptr) {
-                main->m_groupTree.AddUser(
-                    "0", Kestrin::Data::KNUser("", name + "(1)", "./Skins/Default/group.png", "", "", "", nullptr, 0,
-                                               "", "", "", "", 0, "", "", nullptr));
-            }
-            if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+            main->GroupAdded(name);
         });
         return;
     }
@@ -405,13 +384,13 @@ void KNSearcherDialog::SaveGroup() {
     // By identifier: two groups may carry one name, and a long name is
     // shown shortened.
     const FriendGrop* found = nullptr;
-    for (const FriendGrop* group : main->m_groups) {
+    for (const FriendGrop* group : main->Groups()) {
         if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
-        if (!IsDefaultGroup(*group, main->m_account)) found = group;
+        if (!IsDefaultGroup(*group, main->Account())) found = group;
         break;
     }
     if (found == nullptr) {
-        if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+        main->GroupsChanged();
         return;
     }
     // The update carries the members: the service keeps what it gets.
@@ -423,7 +402,7 @@ void KNSearcherDialog::SaveGroup() {
             NoticeGroupFailure(refusal);
             return;
         }
-        if (main->m_pGroupCallDialog != nullptr) main->m_pGroupCallDialog->RefreshGroupTree();
+        main->GroupsChanged();
     });
 }
 

@@ -31,7 +31,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -80,7 +80,7 @@ public:
     bool addMode = false;
     bool groupMode = false;
     bool renameMode = false;
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     // The group that rename mode changes: its present name and its
     // identifier on the service, which the rename goes by.
     CString oldGroupName;

@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Dravo.Drawing/GdiHandles.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
 
@@ -99,17 +99,11 @@ void KNSignDialog::OnButtonClick(int index) {
 }
 
 void KNSignDialog::SignIn() {
-    KNMainDialog* main = MainWindow();
+    IMainWindow* main = MainWindow();
     // One sign-in at a time, the main window's or this panel's: a press
-    // while one runs does nothing.
-    if (main == nullptr || main->m_signInRunning) return;
-    main->m_signInRunning = true;
-    // On the main window's sign-in worker: the balance and the result come
-    // back through it, and a logout drops them.
-    if (!main->StartSignInWorker()) {
-        main->m_signInRunning = false;
-        return;
-    }
+    // while one runs does nothing. On the main window's sign-in worker: the
+    // balance and the result come back through it, and a logout drops them.
+    if (main == nullptr || !main->BeginSignIn()) return;
     m_waiting = true;
     SetAnimationRect(CRect(CPoint(120, 70), CSize(38, 14)));
     Invalidate(FALSE);

@@ -21,7 +21,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
@@ -55,7 +55,7 @@ public:
     void SplitResult(const CString& text, CString* first, CString* second) const;
 
     // The credit page's main-window field.
-    KNMainDialog** m_ppMainWindow = nullptr;
+    IMainWindow** m_ppMainWindow = nullptr;
 
     SharedGdiplusImage m_background;
     Controls::KNButton m_button;
@@ -78,7 +78,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    KNMainDialog* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
+    IMainWindow* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
     void Paint(CDC* target);
     // Width of one line of text in the panel's font.
     int LineWidth(const CString& text) const;

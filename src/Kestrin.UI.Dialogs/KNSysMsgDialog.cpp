@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
 #include "data/SysMsg.h"
@@ -31,7 +31,7 @@ const COLORREF kTextColor = RGB(0, 0, 0);
 BEGIN_MESSAGE_MAP(KNSysMsgDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
-KNSysMsgDialog::KNSysMsgDialog(KNMainDialog* main) : KNRoundFrameDialog(IDD, nullptr), mainWindow(main) {
+KNSysMsgDialog::KNSysMsgDialog(IMainWindow* main) : KNRoundFrameDialog(IDD, nullptr), mainWindow(main) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -128,20 +128,20 @@ void KNSysMsgDialog::OnButtonClick(int index) {
 // ---- messages
 
 void KNSysMsgDialog::StoreMessage(CString time, CString message) {
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) {
-        mainWindow->m_contactDatabase->AddSysMsg(message, time);
+    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) {
+        mainWindow->GetContactDatabase()->AddSysMsg(message, time);
     }
 }
 
 void KNSysMsgDialog::LoadMessages() {
     if (messagesLoaded || mainWindow == nullptr) return;
     messagesLoaded = true;
-    if (mainWindow->m_contactDatabase == nullptr) return;
-    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->m_sysMsgs;
+    if (mainWindow->GetContactDatabase() == nullptr) return;
+    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->PendingSysMsgs();
     // A message is the same one only with the same time and text: two
     // messages of one second are two.
     const size_t before = pending.size();
-    for (const SysMsg& stored : mainWindow->m_contactDatabase->GetSysMsgs()) {
+    for (const SysMsg& stored : mainWindow->GetContactDatabase()->GetSysMsgs()) {
         const bool isPending = std::any_of(pending.begin(), pending.begin() + before, [&](const std::unique_ptr<SysMsg>& p) {
             return p->time == stored.time && p->message == stored.message;
         });
@@ -213,7 +213,7 @@ void KNSysMsgDialog::AddWelcomeMessage() {
 void KNSysMsgDialog::ClearView() { m_view.ClearText(); }
 
 void KNSysMsgDialog::ClearStoredMessages() {
-    if (mainWindow != nullptr && mainWindow->m_contactDatabase != nullptr) mainWindow->m_contactDatabase->ClearSysMsgs();
+    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) mainWindow->GetContactDatabase()->ClearSysMsgs();
 }
 
 bool KNSysMsgDialog::IsViewEmpty() const { return m_view.GetSafeHwnd() == nullptr || m_view.GetWindowTextLength() == 0; }
@@ -222,8 +222,8 @@ void KNSysMsgDialog::ResetForLogout() {
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
     if (m_view.GetSafeHwnd() != nullptr) ClearView();
     if (mainWindow != nullptr) {
-        mainWindow->m_sysMsgs.clear();
-        mainWindow->m_unreadCount = 0;
+        mainWindow->PendingSysMsgs().clear();
+        mainWindow->SetUnreadCount(0);
     }
     welcomeShown = false;
     messagesLoaded = false;

@@ -15,7 +15,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNMainDialog;
+class IMainWindow;
 
 class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -28,7 +28,7 @@ public:
     static constexpr COLORREF kTimeColor = 0x969696;
 
     // The main window is known from the start.
-    explicit KNSysMsgDialog(KNMainDialog* main);
+    explicit KNSysMsgDialog(IMainWindow* main);
     ~KNSysMsgDialog() override;
 
     BOOL OnInitDialog() override;
@@ -54,7 +54,7 @@ public:
 
     GdiplusImagePtr m_background;
     Controls::KNButton m_buttons[ButtonCount];
-    KNMainDialog* mainWindow = nullptr;
+    IMainWindow* mainWindow = nullptr;
     CRichEditEx m_view;
     // The view holds the built-in welcome text alone.
     bool welcomeShown = false;

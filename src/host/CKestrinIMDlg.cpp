@@ -176,7 +176,7 @@ KNMainDialog* CKestrinIMDlg::GetMainWindow() {
         StartupTrace trace;
         m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
         m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
-        m_pMainDlg->m_pHost = this;
+        m_pMainDlg->SetHost(this);
         m_pMainDlg->SetWindowText("Vonari");
         trace.Mark("main window made");
     }
@@ -220,8 +220,8 @@ void CKestrinIMDlg::RemoveTrayIcon() {
 }
 
 void CKestrinIMDlg::StopWorkers() {
-    if (m_pMainDlg != nullptr && m_pMainDlg->m_pThreads != nullptr) {
-        m_pMainDlg->m_pThreads->StopAll();
+    if (m_pMainDlg != nullptr && m_pMainDlg->Threads() != nullptr) {
+        m_pMainDlg->Threads()->StopAll();
     }
 }
 
@@ -255,9 +255,7 @@ void CKestrinIMDlg::ShowMainWindow() {
     m_trayIcon = TrayIcon::Online;
     m_trayRecord.hIcon = m_onlineIcon.get();
     m_trayFlasher.SetRestIcon(m_trayRecord.hIcon);
-    if (main.m_pTabCtrl != nullptr) {
-        main.m_pTabCtrl->SelectItem(1);
-    }
+    main.SelectTab(KNMainDialog::DialTab);
     ::Shell_NotifyIconA(NIM_MODIFY, &m_trayRecord);
 }
 
@@ -277,7 +275,7 @@ bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
         return false;
     }
     MakeNoticeBoxes();
-    if (Main().m_inCall) {
+    if (Main().IsInCall()) {
         m_pNoticeBox->ShowMessage("通话中无法更改用户！");
         m_pNoticeBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 210, 110, SWP_NOZORDER);
         m_pNoticeBox->ShowWindow(SW_SHOW);
@@ -296,8 +294,8 @@ void CKestrinIMDlg::ShowTrayBalloon(const char* title, const char* text) {
 }
 
 void CKestrinIMDlg::SetSettingsAutoLogin(bool on) {
-    if (m_pMainDlg != nullptr && m_pMainDlg->m_pSettings != nullptr) {
-        m_pMainDlg->m_pSettings->SetAutoLogin(on);
+    if (m_pMainDlg != nullptr && m_pMainDlg->Settings() != nullptr) {
+        m_pMainDlg->Settings()->SetAutoLogin(on);
     }
 }
 
@@ -359,8 +357,8 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             }
             m_pLoginBKDlg->ShowWindow(SW_SHOW);
         }
-        if (IsFlashing() && main != nullptr && main->m_pIncomingCall != nullptr) {
-            main->m_pIncomingCall->ShowIncoming();
+        if (IsFlashing() && main != nullptr && main->IncomingCall() != nullptr) {
+            main->IncomingCall()->ShowIncoming();
         }
         break;
     case WM_RBUTTONDOWN:

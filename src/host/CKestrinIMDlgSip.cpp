@@ -207,8 +207,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     // The main window is made at the first login, while the service answers:
     // the balance asked above lands in it. The progress window paints first.
     m_pLoginWaitDlg->UpdateWindow();
-    Main().m_account = m_account;
-    Main().m_password = m_password;
+    Main().SetLoginAccount(m_account, m_password);
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
 
@@ -249,24 +248,23 @@ void CKestrinIMDlg::Logout() {
     }
     // Before the first login there is no main window to clear.
     if (main != nullptr) {
-        main->m_historyLoaded = false;
-        if (main->m_pRechargeFields != nullptr) {
-            main->m_pRechargeFields->ClearFields();
+        main->SetHistoryLoaded(false);
+        if (main->RechargeFields() != nullptr) {
+            main->RechargeFields()->ClearFields();
         }
-        if (main->m_pCallPanel != nullptr) {
-            main->m_pCallPanel->ClearNumberBox();
+        if (main->CallPanel() != nullptr) {
+            main->CallPanel()->ClearNumberBox();
         }
-        main->m_account.Empty();
-        main->m_downloadedContacts.clear();
+        main->ForgetAccount();
         // The next account must see none of this one's groups.
         main->ForgetGroups();
         // One system-message poll at a time: the next login starts its own.
-        if (main->m_pThreads != nullptr) {
-            main->m_pThreads->StopSysMsgPoll();
+        if (main->Threads() != nullptr) {
+            main->Threads()->StopSysMsgPoll();
         }
         // The next account must see none of this one's messages.
-        if (main->m_pSysMsgDialog != nullptr) {
-            main->m_pSysMsgDialog->ResetForLogout();
+        if (main->SystemMessagesWindow() != nullptr) {
+            main->SystemMessagesWindow()->ResetForLogout();
         }
     }
     SetTrayIcon(TrayIcon::Offline);
@@ -303,19 +301,19 @@ void CKestrinIMDlg::OnLoginSucceeded() {
     }
     Main().SetHeaderName(m_account);
     Main().Invalidate();
-    if (Main().m_pRechargeFields != nullptr) {
-        Main().m_pRechargeFields->SetAccountField(m_account);
+    if (Main().RechargeFields() != nullptr) {
+        Main().RechargeFields()->SetAccountField(m_account);
     }
-    if (Main().m_pCallPanel != nullptr) {
-        Main().m_pCallPanel->SetOwnNumber(m_account);
+    if (Main().CallPanel() != nullptr) {
+        Main().CallPanel()->SetOwnNumber(m_account);
     }
     m_loggedIn = true;
     // Named after the account that logged in: g_user can still hold an
     // earlier account after a login from the registration page.
-    Main().m_contactDatabase->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
-    Main().m_configDatabase->Open(GetAppDirectory() + "local\\config.db");
+    Main().GetContactDatabase()->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
+    Main().GetConfigDatabase()->Open(GetAppDirectory() + "local\\config.db");
 
-    IMainWindowThreads* threads = Main().m_pThreads;
+    IMainWindowThreads* threads = Main().Threads();
     if (threads != nullptr) {
         threads->StartSysMsgPoll();
     }
@@ -483,7 +481,7 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
             m_balanceCountdown = 5;
             // The query is given up: the last balance back, the animation stopped.
             if (m_pMainDlg != nullptr) {
-                m_pMainDlg->ShowBalance(m_pMainDlg->m_balanceText);
+                m_pMainDlg->ShowBalance(m_pMainDlg->BalanceText());
             }
         }
     }

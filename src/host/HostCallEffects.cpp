@@ -18,11 +18,11 @@ namespace {
 // The main window's pad and incoming-call window, without making the main
 // window for them.
 ICallPanel* PadOf(CKestrinIMDlg& host) {
-    return host.HasMainWindow() ? host.GetMainWindow()->m_pCallPanel : nullptr;
+    return host.HasMainWindow() ? host.GetMainWindow()->CallPanel() : nullptr;
 }
 
 IIncomingCallView* IncomingOf(CKestrinIMDlg& host) {
-    return host.HasMainWindow() ? host.GetMainWindow()->m_pIncomingCall : nullptr;
+    return host.HasMainWindow() ? host.GetMainWindow()->IncomingCall() : nullptr;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ UINT_PTR HostCallEffects::TimerId(Timer timer) {
 
 bool HostCallEffects::IsFlashing() const { return m_host.IsFlashing(); }
 
-bool HostCallEffects::IsInCall() const { return m_host.GetMainWindow()->m_inCall; }
+bool HostCallEffects::IsInCall() const { return m_host.GetMainWindow()->IsInCall(); }
 
 void HostCallEffects::StartTimer(Timer timer) { m_host.SetTimer(TimerId(timer), 1000, nullptr); }
 
@@ -54,16 +54,16 @@ void HostCallEffects::TerminateCall() {
     }
 }
 
-void HostCallEffects::SetInCall(bool on) { m_host.GetMainWindow()->m_inCall = on; }
+void HostCallEffects::SetInCall(bool on) { m_host.GetMainWindow()->SetInCall(on); }
 
-void HostCallEffects::SetCallConnected(bool on) { m_host.GetMainWindow()->m_callConnected = on; }
+void HostCallEffects::SetCallConnected(bool on) { m_host.GetMainWindow()->SetCallConnected(on); }
 
-void HostCallEffects::MarkHistoryStale() { m_host.GetMainWindow()->m_historyLoaded = false; }
+void HostCallEffects::MarkHistoryStale() { m_host.GetMainWindow()->SetHistoryLoaded(false); }
 
 void HostCallEffects::UpdateCallRecord() {
     KNMainDialog& main = *m_host.GetMainWindow();
-    if (ICallPanel* panel = main.m_pCallPanel) {
-        main.m_contactDatabase->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
+    if (ICallPanel* panel = main.CallPanel()) {
+        main.GetContactDatabase()->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
     }
 }
 
@@ -81,9 +81,7 @@ void HostCallEffects::HideIncoming() {
 }
 
 void HostCallEffects::SelectDialTab() {
-    if (m_host.HasMainWindow() && m_host.GetMainWindow()->m_pTabCtrl != nullptr) {
-        m_host.GetMainWindow()->m_pTabCtrl->SelectItem(1);
-    }
+    if (m_host.HasMainWindow()) m_host.GetMainWindow()->SelectTab(KNMainDialog::DialTab);
 }
 
 void HostCallEffects::ShowCallState(const CString& text) {
