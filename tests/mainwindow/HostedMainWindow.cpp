@@ -74,7 +74,7 @@ bool HostedMainWindowTest::LogIn(const char* account, const char* password) {
     const bool in = PumpUntil(
         [this] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && !Main()->IsLoginGroupReloadRunning(); },
         30000);
-    if (!in) printf("DBG host %s\n", CProbe::Snapshot(host_->GetSafeHwnd()).substr(0, 1500).c_str());
+    if (!in) printf("the login did not finish; the host window: %s\n", CProbe::Snapshot(host_->GetSafeHwnd()).substr(0, 1500).c_str());
     return in;
 }
 
