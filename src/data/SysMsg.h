@@ -7,9 +7,12 @@
 
 struct SysMsg {
     // What the program keeps of one message, and what a window shows of it:
-    // any reply the client takes can be stored and shown.
+    // any reply the client takes can be stored and shown. The rich edit view
+    // lays out one paragraph in time that grows with the square of its
+    // length (64 KB held the window for 30 to 90 s), so the shown part is
+    // kept to a few pages.
     static constexpr int kMaxStoredBytes = 1024 * 1024;
-    static constexpr int kMaxShownBytes = 64 * 1024;
+    static constexpr int kMaxShownBytes = 4 * 1024;
 
     // At most `limit` bytes of GBK text, cut between characters, with
     // `mark` after a cut.

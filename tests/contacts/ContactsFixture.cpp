@@ -115,6 +115,9 @@ bool ContactsTest::LogIn(const char* account, const char* password) {
                        !Main()->IsLoginGroupReloadRunning();
             },
             30000)) {
+        ADD_FAILURE() << "the login did not end: logged in " << host_->IsLoggedIn() << ", window shown "
+                      << Main()->IsWindowVisible() << ", syncs " << Main()->SyncsFinished() << " (from " << syncs
+                      << "), group reload running " << Main()->IsLoginGroupReloadRunning();
         return false;
     }
     if (!poll_) return true;
@@ -124,7 +127,9 @@ bool ContactsTest::LogIn(const char* account, const char* password) {
     Main()->m_accountWorkers->Stop();
     SetWorkerTiming(true);
     if (!Main()->m_accountWorkers->StartSysMsgPoll()) return false;
-    return PumpUntil([&] { return Main()->PollsDelivered() > polls; }, 30000);
+    if (PumpUntil([&] { return Main()->PollsDelivered() > polls; }, 30000)) return true;
+    ADD_FAILURE() << "no poll was delivered";
+    return false;
 }
 
 void ContactsTest::LogOut() {
