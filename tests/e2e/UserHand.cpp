@@ -89,19 +89,23 @@ bool UserHand::Run(const std::string& line) {
     return code == 0;
 }
 
-bool UserHand::Click(POINT at) {
-    return Run("xdotool mousemove --sync " + Number(at.x) + " " + Number(at.y) + " click 1");
+// The pointer moved there and the move seen by the X server. xdotool's
+// "--sync" waits for the pointer to leave where it stands, so a move to
+// where it already is would wait out xdotool's own 15 s: that one is skipped.
+std::string UserHand::MoveLine(POINT at) {
+    const std::string x = Number(at.x), y = Number(at.y);
+    return "{ eval \"$(xdotool getmouselocation --shell)\"; if [ \"$X\" = " + x + " ] && [ \"$Y\" = " + y +
+           " ]; then :; else xdotool mousemove --sync " + x + " " + y + "; fi; }";
 }
 
-bool UserHand::DoubleClick(POINT at) {
-    return Run("xdotool mousemove --sync " + Number(at.x) + " " + Number(at.y) + " click --repeat 2 1");
-}
+bool UserHand::Click(POINT at) { return Run(MoveLine(at) + " && xdotool click 1"); }
 
-bool UserHand::MoveTo(POINT at) { return Run("xdotool mousemove --sync " + Number(at.x) + " " + Number(at.y)); }
+bool UserHand::DoubleClick(POINT at) { return Run(MoveLine(at) + " && xdotool click --repeat 2 1"); }
+
+bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }
 
 bool UserHand::Drag(POINT from, POINT to) {
-    return Run("xdotool mousemove --sync " + Number(from.x) + " " + Number(from.y) + " mousedown 1 mousemove --sync " +
-               Number(to.x) + " " + Number(to.y) + " mouseup 1");
+    return Run(MoveLine(from) + " && xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
 }
 
 bool UserHand::Type(const std::string& text) { return Run("xdotool type --delay 30 -- " + Quoted(text)); }

@@ -38,6 +38,7 @@ public:
 private:
     // Runs the shell line with /bin/sh and waits for it to report its end.
     bool Run(const std::string& line);
+    static std::string MoveLine(POINT at);
 
     std::string folder_;      // Windows path of the hand's scratch folder
     std::string unixFolder_;  // the same folder as the shell sees it
