@@ -251,6 +251,10 @@ public:
     // The text in the host's first notice box, shown.
     void ShowHostNotice(const CString& text) const override;
     void SetHostTimer(UINT_PTR id, UINT elapse) const override;
+    void SetTrayFlashing(bool on) override;
+    void StopPostCallCountdown() override;
+    void IncomingCallDeclined() override;
+    void SetLoginPageAutoLogin(bool on) override;
     _LinphoneCore* SipCore() const override;
     static void GlobalInitAccountTransport();
     static CString MacAddressText();

@@ -283,11 +283,8 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
         const size_t before = GroupRequests("update").size();
         KNSearcherDialog* editor = Editor();
         // As the call-group page opens it for the selected group.
-        editor->addMode = false;
-        editor->groupMode = true;
-        editor->renameMode = true;
-        editor->oldGroupName = c.oldName;
-        editor->oldGroupId = c.oldId;
+        editor->EnterGroupMode(true);
+        editor->SetGroupToRename(c.oldName, c.oldId);
         editor->SetNameText(c.oldName);
         editor->SetWindowText("修改群组名称");
         editor->ShowBeside(Inside(Main()).GroupPage());
