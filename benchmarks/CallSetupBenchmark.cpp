@@ -10,6 +10,7 @@
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
 
+#include "../tests/support/KNMainDialogProbe.h"
 #include "../tests/support/MessagePump.h"
 #include "../tests/support/StandInSettings.h"
 #include "../tests/support/StandIns.h"
@@ -106,7 +107,7 @@ int main() {
         std::fprintf(stderr, "no login\n");
         return 1;
     }
-    CKeyBoard* pad = host->GetMainWindow()->m_pKeyBoard.get();
+    CKeyBoard* pad = Inside(host->GetMainWindow()).DialPad();
     const HWND padWindow = pad->GetSafeHwnd();
     const CString connected = "通话中...";
 
@@ -143,7 +144,7 @@ int main() {
             if (call["callee"].asString() == number) id = call["id"].asString();
         }
         standIns.Post("/sip/hangup", "{\"id\": \"" + id + "\"}");
-        PumpUntil([&] { return !host->GetMainWindow()->m_inCall; }, 30000);
+        PumpUntil([&] { return !host->GetMainWindow()->IsInCall(); }, 30000);
     }
 
     const Summary invite = Summarise(toInvite);

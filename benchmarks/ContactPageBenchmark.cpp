@@ -12,6 +12,8 @@
 #include "core/ContactSearchCache.h"
 #include "skin/SkinManager.h"
 
+#include "../tests/support/KNMainDialogProbe.h"
+
 #include <afx/CWinApp.h>
 
 #include <windows.h>
@@ -147,7 +149,7 @@ Query QueryOf(int mode) {
 void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly, bool fillsOnly) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
-    ContactDatabase& db = *main->m_contactDatabase;
+    ContactDatabase& db = *main->GetContactDatabase();
     db.Open(file.c_str());
     {
         ContactList contacts = MakeContacts(count);
@@ -156,7 +158,7 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narro
             return;
         }
     }
-    CContact* page = main->m_pContact.get();
+    CContact* page = Inside(main).ContactPage();
     std::printf("%d contacts\n", count);
 
     // The list's first paint after a fill: where the tree lays out its rows.
@@ -270,9 +272,9 @@ int main(int argc, char** argv) {
         auto main = std::make_unique<KNMainDialog>(nullptr);
         if (!main->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow())) return 1;
         main->ShowWindow(SW_SHOW);
-        main->m_pContact->ShowWindow(SW_SHOW);
+        Inside(main.get()).ContactPage()->ShowWindow(SW_SHOW);
         Pump();
-        if (breakdown > 0) Breakdown(main->m_pContact.get(), breakdown);
+        if (breakdown > 0) Breakdown(Inside(main.get()).ContactPage(), breakdown);
         for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly, fillsOnly);
         main->DestroyWindow();
     }

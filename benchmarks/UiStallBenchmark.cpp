@@ -22,6 +22,7 @@
 #include "host/CKestrinIMDlg.h"
 #include "skin/SkinManager.h"
 
+#include "../tests/support/KNMainDialogProbe.h"
 #include "../tests/support/MessagePump.h"
 #include "../tests/support/StandInSettings.h"
 #include "../tests/support/StandIns.h"
@@ -113,7 +114,7 @@ void Click(HWND window, const CRect& rect) {
 KNMainDialog* g_main = nullptr;
 void CALLBACK DismissStrip(HWND, UINT, UINT_PTR, DWORD) {
     Kestrin::UI::Dialogs::KNRechargeDialog* panel =
-        g_main != nullptr ? g_main->m_pChargeDialog->GetRechargePanel() : nullptr;
+        g_main != nullptr ? Inside(g_main).CreditPage()->GetRechargePanel() : nullptr;
     if (panel != nullptr && panel->IsStripShown()) {
         ::PostMessageA(panel->GetSafeHwnd(), WM_KEYDOWN, VK_SPACE, 0);
         ::PostMessageA(panel->GetSafeHwnd(), WM_KEYUP, VK_SPACE, 0xC0000001);
@@ -193,9 +194,9 @@ int main(int argc, char** argv) {
     g_main = main;
 
     // The credit page's sign-in.
-    main->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+    Inside(main).TabBar()->SelectItem(KNMainDialog::CreditTab);
     PumpPending();
-    Kestrin::UI::Dialogs::KNSignDialog* sign = main->m_pChargeDialog->GetSignPanel();
+    Kestrin::UI::Dialogs::KNSignDialog* sign = Inside(main).CreditPage()->GetSignPanel();
     meter.Begin();
     before = Requests(standIns, "/Application/sign.do");
     Click(sign->GetSafeHwnd(), sign->m_button.m_rect);
@@ -203,9 +204,9 @@ int main(int argc, char** argv) {
     record("sign-in");
 
     // A recharge; its answer's strip is dismissed at once.
-    Click(main->m_pChargeDialog->GetSafeHwnd(), CRect(95, 142, 105, 152));
+    Click(Inside(main).CreditPage()->GetSafeHwnd(), CRect(95, 142, 105, 152));
     PumpPending();
-    Kestrin::UI::Dialogs::KNRechargeDialog* recharge = main->m_pChargeDialog->GetRechargePanel();
+    Kestrin::UI::Dialogs::KNRechargeDialog* recharge = Inside(main).CreditPage()->GetRechargePanel();
     ::SetDlgItemTextA(recharge->GetSafeHwnd(), 1005, "8800000000000001");
     ::SetDlgItemTextA(recharge->GetSafeHwnd(), 1006, "12345678");
     const UINT_PTR dismiss = ::SetTimer(nullptr, 0, 50, &DismissStrip);
@@ -217,15 +218,15 @@ int main(int argc, char** argv) {
     record("recharge");
 
     // A call the far end answers and ends, then its rating.
-    main->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
+    Inside(main).TabBar()->SelectItem(KNMainDialog::DialTab);
     PumpPending();
-    CKeyBoard* pad = main->m_pKeyBoard.get();
+    CKeyBoard* pad = Inside(main).DialPad();
     const std::string number = "13612340080";
     standIns.Post("/sip/outcome", "{\"outcome\": \"answer\", \"number\": \"" + number + "\", \"ring_ms\": 0}");
     pad->SetNumberText(number.c_str());
     PumpPending();
     Click(pad->GetSafeHwnd(), pad->m_buttons[CKeyBoard::FreeCallKey].m_rect);
-    if (!PumpUntil([&] { return main->m_callConnected.load(); }, 30000)) return 1;
+    if (!PumpUntil([&] { return main->IsCallConnected(); }, 30000)) return 1;
     standIns.Post("/sip/hangup", "{\"id\": \"" + CallId(standIns, number) + "\"}");
     if (!PumpUntil([&] { return pad->IsRatingOffered(); }, 30000)) return 1;
     meter.Begin();
@@ -235,10 +236,10 @@ int main(int argc, char** argv) {
     record("rating");
 
     // A new call group from the group page's editor.
-    main->m_pTabCtrl->SelectItem(KNMainDialog::GroupTab);
+    Inside(main).TabBar()->SelectItem(KNMainDialog::GroupTab);
     PumpPending();
     PumpUntil([&] { return !main->IsGroupReloadRunning(); }, 30000);
-    Kestrin::UI::Dialogs::KNGroupCallDialog* page = main->m_pGroupCallDialog.get();
+    Kestrin::UI::Dialogs::KNGroupCallDialog* page = Inside(main).GroupPage();
     // The page's "new group" button, where the probe says it is.
     {
         Json::Value state;
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    KNSearcherDialog* editor = main->m_pSearcherDialog.get();
+    KNSearcherDialog* editor = main->ContactEditor();
     if (!PumpUntil([&] { return editor->IsWindowVisible() != FALSE; }, 10000)) return 1;
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "bench");
     meter.Begin();

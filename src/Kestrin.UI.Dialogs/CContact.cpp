@@ -345,9 +345,7 @@ void CContact::ShowUnreadCount(int count) {
 void CContact::ShowAddContactWindow() {
     if (mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
     KNSearcherDialog* editor = mainWindow->ContactEditor();
-    editor->addMode = true;
-    editor->groupMode = false;
-    editor->renameMode = false;
+    editor->EnterAddContactMode();
     editor->SetWindowText("添加联系人");
     editor->ShowBeside(this);
 }

@@ -211,13 +211,11 @@ void CContact::EditSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
     if (record == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
     KNSearcherDialog* editor = mainWindow->ContactEditor();
-    editor->addMode = false;
+    editor->EnterEditContactMode();
     editor->SetNameText(record->user->displayName);
     editor->SetNumberText(record->user->number);
     rememberedName = record->user->displayName;
     rememberedNumber = record->user->number;
-    editor->groupMode = false;
-    editor->renameMode = false;
     editor->SetWindowText("编辑联系人");
     editor->ShowBeside(this);
 }

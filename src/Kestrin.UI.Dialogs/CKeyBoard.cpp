@@ -278,9 +278,7 @@ void CKeyBoard::OpenContactEditor() {
     ClientToScreen(&rect);
     editor->SetWindowText("添加联系人");
     editor->SetNumberText(GetNumberText());
-    editor->addMode = true;
-    editor->groupMode = false;
-    editor->renameMode = false;
+    editor->EnterAddContactMode();
     editor->SetWindowPos(nullptr, rect.left - 5, rect.bottom - 250, 300, 150, SWP_NOZORDER | SWP_NOACTIVATE);
     editor->Invalidate();
     editor->ShowWindow(SW_SHOW);

@@ -77,6 +77,14 @@ public:
     // Null until the host stored itself.
     virtual IMainWindowHost* Host() const = 0;
     virtual void SetHostTimer(UINT_PTR id, UINT elapse) const = 0;
+    // The host's tray icon blinking for a ringing call, or not.
+    virtual void SetTrayFlashing(bool on) = 0;
+    // An answered call takes the pad: a countdown back to the idle pad stops.
+    virtual void StopPostCallCountdown() = 0;
+    // The user declined the offered call: its look stays through the countdown.
+    virtual void IncomingCallDeclined() = 0;
+    // The login page's automatic-login box follows the settings window's.
+    virtual void SetLoginPageAutoLogin(bool on) = 0;
     virtual _LinphoneCore* SipCore() const = 0;
 
     // ---- number location: the home location of a number from the database file

@@ -154,7 +154,7 @@ void KNCallInComeDialog::Accept() {
     m_offered = false;
     // Answered, the call rings no more: a call that fails before it connects
     // must not leave the tray blinking.
-    if (mainWindow != nullptr && mainWindow->Host() != nullptr) mainWindow->Host()->SetFlashing(false);
+    if (mainWindow != nullptr) mainWindow->SetTrayFlashing(false);
     ShowDialPad(false);
     if (mainWindow == nullptr) return;
     CString name;
@@ -163,10 +163,9 @@ void KNCallInComeDialog::Accept() {
         name = callerNumber;
         area = LookUpLocation();
     }
-    IMainWindowHost* host = mainWindow->Host();
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
-    if (host != nullptr && host->HasHostWindow()) host->StopPostCallCountdown();
+    mainWindow->StopPostCallCountdown();
     const CString key = StoreCallRecord(mainWindow->GetContactDatabase(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
     mainWindow->ShowAnsweredCall(callerNumber, name, area, key);
@@ -178,7 +177,7 @@ void KNCallInComeDialog::Decline() {
     if (!m_offered) return;
     m_offered = false;
     // Left blinking, the tray would bring this window back for a call that is gone.
-    if (mainWindow != nullptr && mainWindow->Host() != nullptr) mainWindow->Host()->SetFlashing(false);
+    if (mainWindow != nullptr) mainWindow->SetTrayFlashing(false);
     ShowDialPad(true);
     if (mainWindow == nullptr) return;
     CString name;
@@ -192,8 +191,7 @@ void KNCallInComeDialog::Decline() {
     mainWindow->ShowDeclinedCall(name, location, key);
     // The declined look stays until the countdown ends: the library's end
     // report of this hang-up is no new outcome.
-    IMainWindowHost* host = mainWindow->Host();
-    if (host != nullptr && host->HasHostWindow()) host->OnIncomingDeclined();
+    mainWindow->IncomingCallDeclined();
     if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
 }
 

@@ -1,11 +1,8 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
-#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "core/MachineTexts.h"
 #include "core/ConfigFile.h"
 #include "skin/SkinManager.h"
@@ -242,10 +239,7 @@ void KNConfigurationDialog::ShowNotice(const CString& text) {
 }
 
 void KNConfigurationDialog::TellLoginPage(bool on) {
-    if (mainWindow == nullptr || mainWindow->Host() == nullptr) return;
-    KNLoginBKDialog* loginWindow = mainWindow->Host()->GetLoginWindow();
-    KNLoginDialog* page = loginWindow != nullptr ? loginWindow->GetLoginPage() : nullptr;
-    if (page != nullptr) page->SetAutoLogin(on);
+    if (mainWindow != nullptr) mainWindow->SetLoginPageAutoLogin(on);
 }
 
 void KNConfigurationDialog::SwitchOff(int box) {

@@ -241,9 +241,7 @@ void KNGroupCallDialog::OnButtonClick(int index) {
 void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
     KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->ContactEditor() : nullptr;
     if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
-    editor->addMode = false;
-    editor->groupMode = true;
-    editor->renameMode = rename;
+    editor->EnterGroupMode(rename);
     editor->SetWindowText(title);
     CRect page;
     GetClientRect(&page);
@@ -262,8 +260,7 @@ void KNGroupCallDialog::OnRenameGroup() {
     const FriendGrop* group = FindGroup(row->number);
     const CString name = group != nullptr ? group->group_name : NameBeforeCount(row->displayName);
     KNSearcherDialog* editor = mainWindow->ContactEditor();
-    editor->oldGroupName = name;
-    editor->oldGroupId = row->number;
+    editor->SetGroupToRename(name, row->number);
     editor->SetDlgItemText(KNSearcherDialog::IDC_NAME, name);
     OpenEditor("修改群组名称", true);
 }

@@ -296,9 +296,7 @@ void KNHistoryDialog::OnAddContact() {
     KNSearcherDialog* editor = mainWindow->ContactEditor();
     editor->SetNumberText(record->user->number);
     mainWindow->SetHistoryLoaded(false);
-    editor->addMode = true;
-    editor->groupMode = false;
-    editor->renameMode = false;
+    editor->EnterAddContactMode();
     editor->SetWindowText("添加联系人");
     editor->ShowBeside(this);
 }

@@ -176,8 +176,6 @@ public:
     // How many poll results and synchronisation ends reached the windows.
     int PollsDelivered() const { return m_pollsDelivered; }
     int SyncsFinished() const { return m_syncsFinished; }
-    // How long the advertisement window waits after the first login.
-    DWORD m_advertShowDelayMs = 20000;
 
     // ---- surface (KNMainDialogLayout.cpp)
     void CreateButtons();
@@ -253,6 +251,10 @@ public:
     // The text in the host's first notice box, shown.
     void ShowHostNotice(const CString& text) const override;
     void SetHostTimer(UINT_PTR id, UINT elapse) const override;
+    void SetTrayFlashing(bool on) override;
+    void StopPostCallCountdown() override;
+    void IncomingCallDeclined() override;
+    void SetLoginPageAutoLogin(bool on) override;
     _LinphoneCore* SipCore() const override;
     static void GlobalInitAccountTransport();
     static CString MacAddressText();
@@ -371,7 +373,14 @@ public:
     void ShowBalance(const CString& balance);
     void SetUserLevel(int level);
 
+private:
+    // The tests' view of what follows; the program reaches it through the
+    // accessors above.
+    friend struct KNMainDialogProbe;
+
     // ---- state the pages, pop-ups and host share
+    // How long the advertisement window waits after the first login.
+    DWORD m_advertShowDelayMs = 20000;
     IMainWindowHost* m_pHost = nullptr;  // set by the host after Create
     CString m_account;                 // the logged-in account number
     CString m_headerName;

@@ -351,9 +351,7 @@ void KNMainDialog::DialSelectedItem(Controls::KNTreeCtrl& tree) {
 
 void KNMainDialog::ShowEditor(const char* title, bool add, bool group, bool rename) {
     if (m_pSearcherDialog == nullptr) return;
-    m_pSearcherDialog->addMode = add;
-    m_pSearcherDialog->groupMode = group;
-    m_pSearcherDialog->renameMode = rename;
+    m_pSearcherDialog->SetModes(add, group, rename);
     m_pSearcherDialog->SetWindowText(title);
     m_pSearcherDialog->Invalidate();
     m_pSearcherDialog->ShowWindow(SW_SHOW);

@@ -4,6 +4,8 @@
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "data/KNUser.h"
@@ -41,6 +43,25 @@ void KNMainDialog::ShowHostNotice(const CString& text) const {
 
 void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {
     if (m_pHost != nullptr && m_pHost->HasHostWindow()) m_pHost->StartHostTimer(id, elapse);
+}
+
+void KNMainDialog::SetTrayFlashing(bool on) {
+    if (m_pHost != nullptr) m_pHost->SetFlashing(on);
+}
+
+void KNMainDialog::StopPostCallCountdown() {
+    if (m_pHost != nullptr && m_pHost->HasHostWindow()) m_pHost->StopPostCallCountdown();
+}
+
+void KNMainDialog::IncomingCallDeclined() {
+    if (m_pHost != nullptr && m_pHost->HasHostWindow()) m_pHost->OnIncomingDeclined();
+}
+
+void KNMainDialog::SetLoginPageAutoLogin(bool on) {
+    if (m_pHost == nullptr) return;
+    KNLoginBKDialog* loginWindow = m_pHost->GetLoginWindow();
+    KNLoginDialog* page = loginWindow != nullptr ? loginWindow->GetLoginPage() : nullptr;
+    if (page != nullptr) page->SetAutoLogin(on);
 }
 
 _LinphoneCore* KNMainDialog::SipCore() const { return g_core; }

@@ -66,6 +66,22 @@ public:
     void SetNumberText(const CString& number);
     CString GetNumberText() const { return GetPhoneText(); }
 
+    // The mode an opener chooses, whole: "确定" and Enter save by it, and the
+    // next paint shows its fields.
+    void EnterAddContactMode() { SetModes(true, false, false); }
+    void EnterEditContactMode() { SetModes(false, false, false); }
+    // A new group, or a rename of the group named by SetGroupToRename.
+    void EnterGroupMode(bool rename) { SetModes(false, true, rename); }
+    void SetGroupToRename(const CString& name, const CString& groupId) {
+        oldGroupName = name;
+        oldGroupId = groupId;
+    }
+    void SetModes(bool add, bool group, bool rename) {
+        addMode = add;
+        groupMode = group;
+        renameMode = rename;
+    }
+
     // "确定" and Enter.
     void SaveContact();
     void SaveNewContact();

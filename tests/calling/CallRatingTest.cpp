@@ -33,7 +33,7 @@ TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
         PumpPending();
         const CRect r = Incoming()->m_buttons[Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot].m_rect;
         ClickAt(Incoming()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
-        ASSERT_TRUE(WaitFor([this] { return Main()->m_callConnected.load(); }));
+        ASSERT_TRUE(WaitFor([this] { return Main()->IsCallConnected(); }));
         Host()->KillTimer(CKestrinIMDlg::kCallTimer);
         HostTick(CKestrinIMDlg::kCallTimer, 6);
     } else {

@@ -192,9 +192,9 @@ TEST_F(CallStates, ADeclinedCallKeepsItsLookThroughTheCountdown) {
     ASSERT_EQ(u8"拒绝接听！", declined["panels"]["stateLine"]["text"].asString());
     // The library's report of our own hang-up is handled when the history
     // page is marked stale again.
-    Main()->m_historyLoaded = true;
+    Main()->SetHistoryLoaded(true);
     ResumeSip();
-    ASSERT_TRUE(WaitFor([this] { return !Main()->m_historyLoaded.load(); })) << "the end was never reported";
+    ASSERT_TRUE(WaitFor([this] { return !Main()->IsHistoryLoaded(); })) << "the end was never reported";
     SaveShotIfAsked(Main()->GetSafeHwnd(), "declined-countdown");
 
     const Json::Value state = PadState();
@@ -241,7 +241,7 @@ TEST_F(CallStates, AnsweringStopsTheTrayFlashingAndRestoresTheMinimisedWindow) {
     EXPECT_TRUE(Main()->IsWindowVisible());
     EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
     ResumeSip();
-    ASSERT_TRUE(WaitFor([this] { return Main()->m_inCall.load(); }));
+    ASSERT_TRUE(WaitFor([this] { return Main()->IsInCall(); }));
     HangUpFarEnd(CallWith("13900139000"));
     EXPECT_TRUE(WaitState(u8"通话结束！"));
 }
@@ -249,20 +249,20 @@ TEST_F(CallStates, AnsweringStopsTheTrayFlashingAndRestoresTheMinimisedWindow) {
 // ---- the balance
 
 TEST_F(CallStates, TheBalanceWatchdogGivesTheLastBalanceBackAndStopsTheAnimation) {
-    ASSERT_TRUE(WaitFor([this] { return !Main()->m_balanceText.IsEmpty(); })) << "no balance at login";
-    const std::string last = Utf8(Main()->m_balanceText);
+    ASSERT_TRUE(WaitFor([this] { return !Main()->BalanceText().IsEmpty(); })) << "no balance at login";
+    const std::string last = Utf8(Main()->BalanceText());
     // A query the library never answers.
     PauseSip();
     Main()->QueryBalance();
-    ASSERT_TRUE(Main()->m_busyAnimation.IsWindowVisible());
-    ASSERT_FALSE(Main()->m_balancePanel.m_state == Kestrin::UI::Controls::KNTextPanel::Normal);
+    ASSERT_TRUE(Inside(Main()).BusyAnimation().IsWindowVisible());
+    ASSERT_FALSE(Inside(Main()).BalancePanel().m_state == Kestrin::UI::Controls::KNTextPanel::Normal);
     Host()->KillTimer(CKestrinIMDlg::kBalanceTimer);
     HostTick(CKestrinIMDlg::kBalanceTimer, 6);
     EXPECT_EQ(u8"     查询余额失败！！", Utf8(Host()->GetNoticeBox()->GetLine(0)));
     EXPECT_FALSE(HostTimerRuns(CKestrinIMDlg::kBalanceTimer));
-    EXPECT_FALSE(Main()->m_busyAnimation.IsWindowVisible());
-    EXPECT_TRUE(Main()->m_balancePanel.m_state == Kestrin::UI::Controls::KNTextPanel::Normal);
-    EXPECT_EQ(last, Utf8(Main()->m_balancePanel.m_text));
+    EXPECT_FALSE(Inside(Main()).BusyAnimation().IsWindowVisible());
+    EXPECT_TRUE(Inside(Main()).BalancePanel().m_state == Kestrin::UI::Controls::KNTextPanel::Normal);
+    EXPECT_EQ(last, Utf8(Inside(Main()).BalancePanel().m_text));
     ResumeSip();
 }
 

@@ -91,7 +91,7 @@ void CallingTest::StartLoggedIn() {
     // The login's contact download fills the new book from its own thread:
     // the contacts a test adds come after it, so that it cannot refuse them
     // or add to the book under the test.
-    ASSERT_TRUE(PumpUntil([this] { return !Main()->m_accountWorkers->IsContactSyncRunning(); }, kWaitMs))
+    ASSERT_TRUE(PumpUntil([this] { return !Inside(Main()).AccountWorkers()->IsContactSyncRunning(); }, kWaitMs))
         << "the login's contact download never ended";
     PumpPending();
 }
@@ -317,7 +317,7 @@ bool CallingTest::IdleOnTheLastCountdownTick() {
                       !state["panels"]["nameLine"]["shown"].asBool() &&
                       !state["panels"]["durationLine"]["shown"].asBool() &&
                       !state["panels"]["ratingPrompt"]["shown"].asBool() && state["callTextsLocked"].asInt() == 0;
-    return !idleEarly && idle && !Main()->m_callConnected;
+    return !idleEarly && idle && !Main()->IsCallConnected();
 }
 
 void CallingTest::ConnectCall(const std::string& number, int callKey, int seconds) {
@@ -352,13 +352,13 @@ void CallingTest::AddContact(const char* name, const char* phone, const char* ar
     contact.area = Gbk(area);
     // The login's download may have brought the same number under its own
     // name and home: the test's contact replaces it.
-    Main()->m_contactDatabase->DeleteContact(contact.phone);
-    ASSERT_TRUE(Main()->m_contactDatabase->AddContact(contact));
+    Main()->GetContactDatabase()->DeleteContact(contact.phone);
+    ASSERT_TRUE(Main()->GetContactDatabase()->AddContact(contact));
 }
 
 std::vector<HistoryRow> CallingTest::Rows() {
     std::vector<HistoryRow> rows;
-    for (const auto& record : Main()->m_contactDatabase->GetCallRecords()) {
+    for (const auto& record : Main()->GetContactDatabase()->GetCallRecords()) {
         rows.push_back({Utf8(record->phone), Utf8(record->name), Utf8(record->area), Utf8(record->calltime),
                         Utf8(record->time), record->calltype});
     }

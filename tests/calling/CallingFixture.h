@@ -6,6 +6,7 @@
 
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "../support/GbkText.h"
+#include "../support/KNMainDialogProbe.h"
 #include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
 #include "../support/SwitchedConnectivity.h"
@@ -68,8 +69,8 @@ protected:
 
     CKestrinIMDlg* Host() const { return host_.get(); }
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }
-    Kestrin::UI::Dialogs::CKeyBoard* Pad() const { return Main()->m_pKeyBoard.get(); }
-    Kestrin::UI::Dialogs::KNCallInComeDialog* Incoming() const { return Main()->m_pCallInComeDialog.get(); }
+    Kestrin::UI::Dialogs::CKeyBoard* Pad() const { return Inside(Main()).DialPad(); }
+    Kestrin::UI::Dialogs::KNCallInComeDialog* Incoming() const { return Inside(Main()).IncomingCallWindow(); }
     HWND PadHwnd() const { return Pad()->GetSafeHwnd(); }
     HWND Edit() const;
 

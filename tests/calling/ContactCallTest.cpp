@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return Main()->SyncsFinished() > 0; })) << "no contact download";
         PumpPending();
     }
-    CContact* Page() const { return Main()->m_pContact.get(); }
+    CContact* Page() const { return Inside(Main()).ContactPage(); }
     HWND Tree() const { return Page()->m_tree.GetSafeHwnd(); }
 
     // The list's entries (the secretary first) as name and number.

@@ -237,7 +237,7 @@ TEST_F(DialPadKeys, TheRatesLinkOpensTheRatesPageOnTheWebBase) {
     const RECT link = RectOf(PadState()["ratesLink"]);
     ClickAt(PadHwnd(), link.left + 5, link.top + 5);
     ASSERT_EQ(1u, shell_.opened.size());
-    EXPECT_EQ(std::string(Main()->m_webBase.GetString()) + "feilv/", shell_.opened[0]);
+    EXPECT_EQ(std::string(Main()->WebBase().GetString()) + "feilv/", shell_.opened[0]);
     EXPECT_EQ("open", shell_.operations[0]);
     EXPECT_EQ(SW_SHOWNORMAL, shell_.shows[0]);
 }
@@ -245,10 +245,10 @@ TEST_F(DialPadKeys, TheRatesLinkOpensTheRatesPageOnTheWebBase) {
 TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
     // The account's contacts come down at login; the new one joins them.
     ASSERT_TRUE(WaitFor([this] { return Main()->SyncsFinished() > 0; })) << "no contact download";
-    const int listed = Main()->m_pContact->ContactCount();
+    const int listed = Inside(Main()).ContactPage()->ContactCount();
     Type("13612345699");
     ClickKey(CKeyBoard::AddContactKey);
-    Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->m_pSearcherDialog.get();
+    Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->ContactEditor();
     ASSERT_TRUE(editor->IsWindowVisible());
     CString title;
     editor->GetWindowText(title);
@@ -274,13 +274,13 @@ TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
     ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_FALSE(Host()->GetNoticeBox()->IsWindowVisible()) << Utf8(Host()->GetNoticeBox()->GetLine(0));
-    const auto stored = Main()->m_contactDatabase->FindContactsByPhone("13612345699");
+    const auto stored = Main()->GetContactDatabase()->FindContactsByPhone("13612345699");
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(u8"王小明", Utf8(stored[0]->name));
     EXPECT_EQ(Utf8(Main()->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", "13612345699")),
               Utf8(stored[0]->area));
     EXPECT_EQ(0, stored[0]->type);
-    EXPECT_EQ(listed + 1, Main()->m_pContact->ContactCount());
+    EXPECT_EQ(listed + 1, Inside(Main()).ContactPage()->ContactCount());
     HWND box = ::GetDlgItem(PadHwnd(), CKeyBoard::IDC_NUMBER_BOX);
     EXPECT_NE(CB_ERR, ::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                      reinterpret_cast<LPARAM>("13612345699")));

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IncomingCalls, AnsweringTalksOnTheDialTabAndTheFarEndEndsIt) {
     AddContact(u8"张伟", "13900139000", u8"北京");
-    Main()->m_pTabCtrl->SelectItem(Kestrin::UI::Dialogs::KNMainDialog::ContactTab);
+    Inside(Main()).TabBar()->SelectItem(Kestrin::UI::Dialogs::KNMainDialog::ContactTab);
     Main()->ShowWindow(SW_HIDE);
     const std::string id = Ring("13900139000");
     SaveShotIfAsked(Incoming()->GetSafeHwnd(), "incoming-window");
@@ -101,13 +101,13 @@ TEST_F(IncomingCalls, AnsweringTalksOnTheDialTabAndTheFarEndEndsIt) {
 
     ASSERT_TRUE(WaitSipLog("answered", 1));
     EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
-    ASSERT_TRUE(WaitFor([this] { return Main()->m_inCall.load(); })) << "connected";
+    ASSERT_TRUE(WaitFor([this] { return Main()->IsInCall(); })) << "connected";
     EXPECT_FALSE(Host()->IsFlashing());
     Host()->KillTimer(CKestrinIMDlg::kCallTimer);
     HostTick(CKestrinIMDlg::kCallTimer, 2);
     HangUpFarEnd(id);
     ASSERT_TRUE(WaitState(u8"通话结束！"));
-    EXPECT_FALSE(Main()->m_inCall);
+    EXPECT_FALSE(Main()->IsInCall());
     EXPECT_TRUE(PadState()["ratingOffered"].asBool());
     EXPECT_EQ("00:00:02", Rows().at(0).time);
 }

@@ -65,7 +65,7 @@ TEST_F(OutgoingCalls, ARefusedNumberOnlyShowsWhyOnTheStatusLine) {
         network_.connected = true;
         EXPECT_EQ(c.status, Panel("statusLine"));
         EXPECT_TRUE(Shown("statusLine"));
-        EXPECT_FALSE(Main()->m_inCall);
+        EXPECT_FALSE(Main()->IsInCall());
         EXPECT_EQ("", State()) << "the call state is left alone";
         EXPECT_EQ(c.callKeysShown, ButtonShown(CKeyBoard::FreeCallKey));
         EXPECT_FALSE(ButtonShown(CKeyBoard::HangUpKey));
@@ -88,7 +88,7 @@ TEST_F(OutgoingCalls, DuringACallTheCallKeysRefuseAndDialNothing) {
     QueueOutcome("answer", "13612345670", 600000);
     DialNumber("13612345670", CKeyBoard::FreeCallKey);
     ASSERT_TRUE(WaitState(u8"振铃中..."));
-    ASSERT_TRUE(Main()->m_inCall);
+    ASSERT_TRUE(Main()->IsInCall());
     // The hang-up key covers the call keys: Enter is the way left to try.
     EXPECT_FALSE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
@@ -105,7 +105,7 @@ TEST_F(OutgoingCalls, DuringACallTheCallKeysRefuseAndDialNothing) {
     EXPECT_EQ(1u, SipLog("invite").size());
     EXPECT_EQ(1u, Rows().size());
     HangUp();
-    EXPECT_FALSE(Main()->m_inCall);
+    EXPECT_FALSE(Main()->IsInCall());
 }
 
 // ---- both routes through every end
@@ -134,7 +134,7 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
     EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), ("dialpad-" + std::string(c.name) + "-dialling").c_str());
     ResumeSip();
-    EXPECT_TRUE(Main()->m_inCall || !c.answered);
+    EXPECT_TRUE(Main()->IsInCall() || !c.answered);
     ASSERT_TRUE(WaitSipLog("invite", 1));
     EXPECT_EQ(std::string(c.prefix) + c.number, SipLog("invite")[0]["dialled"].asString());
     EXPECT_EQ(c.contact ? u8"张伟" : c.number, Panel("nameLine"));
@@ -149,7 +149,7 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
         const std::string id = CallWith(c.number);
         AnswerFarEnd(id);
         ASSERT_TRUE(WaitState(u8"通话中..."));
-        EXPECT_TRUE(Main()->m_callConnected);
+        EXPECT_TRUE(Main()->IsCallConnected());
         EXPECT_EQ(1, PadState()["callTextsLocked"].asInt());
         ASSERT_TRUE(HostTimerRuns(CKestrinIMDlg::kCallTimer));
         // Counted by hand from here: each tick adds a second.
@@ -165,7 +165,7 @@ TEST_P(OutgoingEnds, ThePanelTheRowAndTheIdleReturnFollowTheFarEnd) {
     ASSERT_TRUE(WaitState(c.endState)) << State();
     EXPECT_EQ("", OverlappingTexts());
     SaveShotIfAsked(Main()->GetSafeHwnd(), ("dialpad-" + std::string(c.name) + "-end").c_str());
-    EXPECT_FALSE(Main()->m_inCall);
+    EXPECT_FALSE(Main()->IsInCall());
     EXPECT_TRUE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_TRUE(ButtonShown(CKeyBoard::ChargedCallKey));
     EXPECT_FALSE(ButtonShown(CKeyBoard::HangUpKey));
@@ -244,7 +244,7 @@ TEST_F(OutgoingCalls, TwoCallsInOneSecondKeepTwoRowsAndTwoDurations) {
     ASSERT_TRUE(WaitState(u8"通话结束！"));
     ConnectCall("13612340032", CKeyBoard::ChargedCallKey, 5);
     HangUpFarEnd(CallWith("13612340032"));
-    ASSERT_TRUE(WaitFor([&] { return State() == u8"通话结束！" && !Main()->m_inCall; }));
+    ASSERT_TRUE(WaitFor([&] { return State() == u8"通话结束！" && !Main()->IsInCall(); }));
 
     const std::vector<HistoryRow> rows = Rows();
     ASSERT_EQ(2u, rows.size());
@@ -261,7 +261,7 @@ TEST_F(OutgoingCalls, DiallingWhileACallIsOfferedFailsAndResets) {
     ASSERT_TRUE(WaitFor([this] { return Incoming()->IsWindowVisible() != FALSE; }));
     DialNumber("13612340040", CKeyBoard::FreeCallKey);
     ASSERT_TRUE(WaitState(u8"拨号失败，请重试！")) << State();
-    EXPECT_FALSE(Main()->m_inCall);
+    EXPECT_FALSE(Main()->IsInCall());
     EXPECT_TRUE(ButtonShown(CKeyBoard::FreeCallKey));
     EXPECT_FALSE(ButtonShown(CKeyBoard::HangUpKey));
     EXPECT_EQ(1, PadState()["callTextsLocked"].asInt());

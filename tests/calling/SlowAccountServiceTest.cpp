@@ -129,7 +129,7 @@ protected:
     }
 
     void OpenCreditPage() {
-        Main()->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+        Inside(Main()).TabBar()->SelectItem(KNMainDialog::CreditTab);
         PumpPending();
     }
 
@@ -170,7 +170,7 @@ TEST_F(SlowAccountService, TheLoginsGroupReloadLeavesTheCallsRinging) {
 TEST_F(SlowAccountService, ASignInShowsItsWaitingPictureAndLeavesTheCallsRinging) {
     StartLoggedIn();
     OpenCreditPage();
-    Kestrin::UI::Dialogs::KNSignDialog* panel = Main()->m_pChargeDialog->GetSignPanel();
+    Kestrin::UI::Dialogs::KNSignDialog* panel = Inside(Main()).CreditPage()->GetSignPanel();
     ASSERT_TRUE(panel->IsWindowVisible());
     const size_t before = RequestCount(kSignPath);
     HeldReplies held(kSignPath);
@@ -183,7 +183,7 @@ TEST_F(SlowAccountService, ASignInShowsItsWaitingPictureAndLeavesTheCallsRinging
     ClickAt(panel->GetSafeHwnd(), button.CenterPoint().x, button.CenterPoint().y);
     ExpectCallRingsWhileHeld(held);
     held.Release();
-    ASSERT_TRUE(WaitFor([&] { return !Main()->m_signInRunning; }));
+    ASSERT_TRUE(WaitFor([&] { return !Inside(Main()).IsSignInRunning(); }));
     EXPECT_FALSE(Snapshot(panel->GetSafeHwnd())["state"]["waiting"].asBool());
     EXPECT_FALSE(panel->GetShownResult().IsEmpty());
     EXPECT_EQ(before + 1, RequestCount(kSignPath));
@@ -193,8 +193,8 @@ TEST_F(SlowAccountService, ARechargeHoldsItsButtonDownAndLeavesTheCallsRinging) 
     StartLoggedIn();
     OpenCreditPage();
     // The recharge panel slid in by its header bar.
-    ClickAt(Main()->m_pChargeDialog->GetSafeHwnd(), 100, 147);
-    Kestrin::UI::Dialogs::KNRechargeDialog* panel = Main()->m_pChargeDialog->GetRechargePanel();
+    ClickAt(Inside(Main()).CreditPage()->GetSafeHwnd(), 100, 147);
+    Kestrin::UI::Dialogs::KNRechargeDialog* panel = Inside(Main()).CreditPage()->GetRechargePanel();
     ASSERT_TRUE(WaitFor([&] { return panel->IsWindowVisible() != FALSE; }));
     HWND panelHwnd = panel->GetSafeHwnd();
     ::SetDlgItemTextA(panelHwnd, 1005, "8800000000000001");
@@ -226,13 +226,13 @@ TEST_F(SlowAccountService, ARechargeHoldsItsButtonDownAndLeavesTheCallsRinging) 
 TEST_F(SlowAccountService, AGroupSaveLeavesTheCallsRinging) {
     StartLoggedIn();
     ASSERT_TRUE(WaitFor([this] { return !Main()->IsLoginGroupReloadRunning(); }));
-    Main()->m_pTabCtrl->SelectItem(KNMainDialog::GroupTab);
+    Inside(Main()).TabBar()->SelectItem(KNMainDialog::GroupTab);
     PumpPending();
     ASSERT_TRUE(WaitFor([this] { return !Main()->IsGroupReloadRunning(); }));
-    Kestrin::UI::Dialogs::KNGroupCallDialog* page = Main()->m_pGroupCallDialog.get();
+    Kestrin::UI::Dialogs::KNGroupCallDialog* page = Inside(Main()).GroupPage();
     const RECT add = RectOf(ControlOf(Snapshot(page->GetSafeHwnd()), "button", 0));
     ClickAt(page->GetSafeHwnd(), (add.left + add.right) / 2, (add.top + add.bottom) / 2);
-    KNSearcherDialog* editor = Main()->m_pSearcherDialog.get();
+    KNSearcherDialog* editor = Main()->ContactEditor();
     ASSERT_TRUE(WaitFor([&] { return editor->IsWindowVisible() != FALSE; })) << "no editor";
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "slow");
     const size_t before = RequestCount(kGroupPath, "add");

@@ -190,12 +190,12 @@ TEST_F(ContactEditorTest, EnterSavesAndEscapeDoesNothing) {
 TEST_F(ContactEditorTest, AnEditorSaveMakesTheHistoryReadItsRecordsAgain) {
     LogInWith({});
     ClickTab(KNMainDialog::HistoryTab);
-    EXPECT_TRUE(Main()->m_historyLoaded);
+    EXPECT_TRUE(Main()->IsHistoryLoaded());
     ClickTab(KNMainDialog::ContactTab);
     OpenAdd();
     FillEditor(L"赵六", L"13612345678");
     ClickEditorButton(KNSearcherDialog::OkButton);
-    EXPECT_FALSE(Main()->m_historyLoaded);
+    EXPECT_FALSE(Main()->IsHistoryLoaded());
 }
 
 // ---- call groups
@@ -217,7 +217,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
     };
     // The account's groups as the login's reload left them.
     auto* family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-    Main()->m_groups.Add(family);
+    Main()->Groups().Add(family);
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.name));
         const size_t before = GroupRequests("add").size();
@@ -248,9 +248,9 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         }
         if (Editor()->IsWindowVisible()) ClickEditorButton(KNSearcherDialog::CancelButton);
         // Whatever the page's reload did to the list, the family stays known.
-        if (std::find(Main()->m_groups.begin(), Main()->m_groups.end(), family) == Main()->m_groups.end()) {
+        if (std::find(Main()->Groups().begin(), Main()->Groups().end(), family) == Main()->Groups().end()) {
             family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-            Main()->m_groups.Add(family);
+            Main()->Groups().Add(family);
         }
     }
 }
@@ -276,21 +276,18 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Main()->m_groups.Add(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
-        Main()->m_groups.Add(
+        Main()->Groups().Add(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
+        Main()->Groups().Add(
             make("同事", "g-two", {new userPhone("乙", "13622222222"), new userPhone("丙", "13633333333")}));
-        Main()->m_groups.Add(make("我的家人", "137001370001", {}));
+        Main()->Groups().Add(make("我的家人", "137001370001", {}));
         const size_t before = GroupRequests("update").size();
         KNSearcherDialog* editor = Editor();
         // As the call-group page opens it for the selected group.
-        editor->addMode = false;
-        editor->groupMode = true;
-        editor->renameMode = true;
-        editor->oldGroupName = c.oldName;
-        editor->oldGroupId = c.oldId;
+        editor->EnterGroupMode(true);
+        editor->SetGroupToRename(c.oldName, c.oldId);
         editor->SetNameText(c.oldName);
         editor->SetWindowText("修改群组名称");
-        editor->ShowBeside(Main()->m_pGroupCallDialog.get());
+        editor->ShowBeside(Inside(Main()).GroupPage());
         PumpPending();
         FillEditor(c.newName, L"");
         ClickEditorButton(KNSearcherDialog::OkButton);

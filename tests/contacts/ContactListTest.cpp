@@ -173,7 +173,7 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
     ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
         {"name":"新朋友","number":"13512345678","isvnuser":1},{"name":"老同学","number":"13512345679"}]})")));
     // An unread message that a refill must not wipe.
-    Main()->m_unreadCount = 2;
+    Main()->SetUnreadCount(2);
     const size_t before = Services().RequestsFor("account", kDownloadPath).size();
     const int syncs = Main()->SyncsFinished();
     // The service holds its reply until the test lets it go: the
@@ -358,7 +358,7 @@ TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
         EXPECT_EQ(c.calls, page["state"]["callRequests"].asInt());
         EXPECT_EQ(c.route, page["state"]["lastCallRoute"].asString());
         EXPECT_EQ(c.tab, Main()->GetSelectedTab());
-        EXPECT_EQ(c.dialled, std::string(Main()->m_pKeyBoard->GetNumberText().GetString()));
+        EXPECT_EQ(c.dialled, std::string(Inside(Main()).DialPad()->GetNumberText().GetString()));
     }
     // The secretary's open icon loads the stored messages and opens the window.
     ClickTab(KNMainDialog::ContactTab);
@@ -374,7 +374,7 @@ TEST_F(ContactListTest, ADoubleClickPutsTheNumberIntoTheDialPadWithoutACall) {
     ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 1 * CContact::kRowHeight + 10));
     PumpPending();
     EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
-    EXPECT_EQ(std::string("01088886666"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_EQ(std::string("01088886666"), Inside(Main()).DialPad()->GetNumberText().GetString());
     EXPECT_EQ(0, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
 }
 
@@ -414,7 +414,7 @@ TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLas
     EXPECT_LT(y, 300);
     ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, y));
     PumpPending();
-    EXPECT_EQ(std::string("19900009999"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_EQ(std::string("19900009999"), Inside(Main()).DialPad()->GetNumberText().GetString());
     EXPECT_LE(Page()->m_tree.GetCount(), 8u);
 }
 

@@ -88,7 +88,7 @@ void ContactsTest::MakeHost(bool poll) {
     ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
     AfxGetApp()->m_pMainWnd = host_.get();
     ASSERT_NE(nullptr, Main());
-    ASSERT_NE(nullptr, Main()->m_accountWorkers);
+    ASSERT_NE(nullptr, Inside(Main()).AccountWorkers());
     PumpPending();
 }
 
@@ -99,7 +99,7 @@ void ContactsTest::SetWorkerTiming(bool pollAtOnce) {
     timing.sysMsgFirstWaitMs = pollAtOnce ? 0 : 3600 * 1000;
     timing.downloadWaitMs = 0;
     timing.refillWaitMs = 0;
-    Main()->m_accountWorkers->SetTiming(timing);
+    Inside(Main()).AccountWorkers()->SetTiming(timing);
 }
 
 bool ContactsTest::LogIn(const char* account, const char* password) {
@@ -124,9 +124,9 @@ bool ContactsTest::LogIn(const char* account, const char* password) {
     // The poll's reply and the synchronisation's refill race each other in
     // the program; here the poll comes second, so that what it writes is
     // what the test reads (tests that want the other order refill after).
-    Main()->m_accountWorkers->Stop();
+    Inside(Main()).AccountWorkers()->Stop();
     SetWorkerTiming(true);
-    if (!Main()->m_accountWorkers->StartSysMsgPoll()) return false;
+    if (!Inside(Main()).AccountWorkers()->StartSysMsgPoll()) return false;
     if (PumpUntil([&] { return Main()->PollsDelivered() > polls; }, 30000)) return true;
     ADD_FAILURE() << "no poll was delivered";
     return false;

@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "../support/GbkText.h"
+#include "../support/KNMainDialogProbe.h"
 #include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
 
@@ -92,10 +93,10 @@ protected:
     void SetWorkerTiming(bool pollAtOnce);
 
     KNMainDialog* Main() const { return host_->GetMainWindow(); }
-    CContact* Page() const { return Main()->m_pContact.get(); }
-    KNHistoryDialog* History() const { return Main()->m_pHistoryDialog.get(); }
-    KNSearcherDialog* Editor() const { return Main()->m_pSearcherDialog.get(); }
-    KNSysMsgDialog* Messages() const { return Main()->m_pSysMsgDialog.get(); }
+    CContact* Page() const { return Inside(Main()).ContactPage(); }
+    KNHistoryDialog* History() const { return Inside(Main()).HistoryPage(); }
+    KNSearcherDialog* Editor() const { return Main()->ContactEditor(); }
+    KNSysMsgDialog* Messages() const { return Main()->SystemMessagesWindow(); }
 
     static void RemoveDatabase(const char* account);
     static void SeedContacts(const char* account, const std::vector<userPhone>& contacts);

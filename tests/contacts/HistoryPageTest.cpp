@@ -147,7 +147,7 @@ TEST_F(HistoryPageTest, TheListIsReadAgainOnlyAfterTheFlagWasCleared) {
     EXPECT_EQ(loads, PageProbe()["state"]["loads"].asInt());
     EXPECT_EQ(4u, Entries(HistoryTree()).size());
     // A call's end (or a logout, or a contact edit) clears it.
-    Main()->m_historyLoaded = false;
+    Main()->SetHistoryLoaded(false);
     ClickTab(KNMainDialog::DialTab);
     ClickTab(KNMainDialog::HistoryTab);
     EXPECT_EQ(loads + 1, PageProbe()["state"]["loads"].asInt());
@@ -169,7 +169,7 @@ TEST_F(HistoryPageTest, ClearingEmptiesTheListAndTheStoreWithoutAsking) {
     ClickTab(KNMainDialog::HistoryTab);
     EXPECT_FALSE(PageProbe()["state"]["treeShown"].asBool());
     EXPECT_EQ(4, PageProbe()["state"]["records"].asInt());
-    Main()->m_historyLoaded = false;
+    Main()->SetHistoryLoaded(false);
     ClickTab(KNMainDialog::DialTab);
     ClickTab(KNMainDialog::HistoryTab);
     EXPECT_FALSE(PageProbe()["state"]["treeShown"].asBool());
@@ -182,14 +182,14 @@ TEST_F(HistoryPageTest, ARecordCallsBackIntoTheNumberBoxOrBecomesAContact) {
     ::PostMessageA(HistoryTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 1 * KNHistoryDialog::kRowHeight + 10));
     PumpPending();
     EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
-    EXPECT_EQ(std::string("13800138000"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_EQ(std::string("13800138000"), Inside(Main()).DialPad()->GetNumberText().GetString());
 
     // The menu's "呼叫" acts on the selected record.
     ClickTab(KNMainDialog::HistoryTab);
     SelectRecord(2);
     RightClickAndChoose(HistoryTree(), 40, 2 * KNHistoryDialog::kRowHeight + 10, 0);
     EXPECT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
-    EXPECT_EQ(std::string("13912345678"), Main()->m_pKeyBoard->GetNumberText().GetString());
+    EXPECT_EQ(std::string("13912345678"), Inside(Main()).DialPad()->GetNumberText().GetString());
 
     // "新增联系人" opens the editor in add mode with the number.
     ClickTab(KNMainDialog::HistoryTab);
@@ -201,7 +201,7 @@ TEST_F(HistoryPageTest, ARecordCallsBackIntoTheNumberBoxOrBecomesAContact) {
     EXPECT_TRUE(editor["state"]["addMode"].asBool());
     EXPECT_FALSE(editor["state"]["groupMode"].asBool());
     EXPECT_EQ("01088886666", editor["state"]["numberText"].asString());
-    EXPECT_FALSE(Main()->m_historyLoaded);
+    EXPECT_FALSE(Main()->IsHistoryLoaded());
     // The editor sits beside the page.
     CRect page, placed;
     History()->GetClientRect(&page);

@@ -98,8 +98,8 @@ protected:
 TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     LogInPolled(kRich, kRichPassword);
     // Two messages of the account and one for everyone.
-    EXPECT_EQ(3, Main()->m_unreadCount);
-    EXPECT_EQ(3u, Main()->m_sysMsgs.size());
+    EXPECT_EQ(3, Main()->UnreadCount());
+    EXPECT_EQ(3u, Main()->PendingSysMsgs().size());
     EXPECT_EQ(3u, Stored(kRich).size());
     const std::vector<TreeEntry> entries = Entries(ContactTree());
     ASSERT_FALSE(entries.empty());
@@ -126,9 +126,9 @@ TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsThe
     LogInPolled(kRich, kRichPassword);
     ClickOpenIcon();
     ASSERT_TRUE(Messages()->IsWindowVisible());
-    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ(0, Main()->UnreadCount());
     EXPECT_EQ("0", Entries(ContactTree())[0].status);
-    EXPECT_TRUE(Main()->m_sysMsgs.empty());
+    EXPECT_TRUE(Main()->PendingSysMsgs().empty());
     const std::string text = ViewText();
     const size_t newest = text.find(Utf8("2024-06-04 08:30:00\n  您本月已获赠10分钟免费通话。"));
     const size_t middle = text.find(Utf8("2024-06-03 10:00:00\n  欢迎使用Vonari！"));
@@ -161,7 +161,7 @@ TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsThe
 TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForRealOnes) {
     ASSERT_TRUE(Services().AddFault(R"({"party":"account","path":"/Application/vonari/sysmsg.jsp","mode":"not_json"})"));
     LogInPolled(kEmpty, kEmptyPassword);
-    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ(0, Main()->UnreadCount());
     EXPECT_EQ("0", Entries(ContactTree())[0].status);  // the poll wrote its count
     ClickOpenIcon();
     ASSERT_TRUE(Messages()->IsWindowVisible());
@@ -187,9 +187,9 @@ TEST_F(SystemMessagesTest, WithoutMessagesTheWelcomeShowsAndClearingWaitsForReal
     ASSERT_TRUE(Services().ClearFaults());
     ASSERT_EQ(200, Services().Post("/state/messages", Utf8(R"({"number":"13700137000","messages":[
         {"publish_time":"2024-07-01 09:00:00","msg_body":"新消息"}]})")));
-    Main()->m_accountWorkers->Stop();
-    ASSERT_TRUE(Main()->m_accountWorkers->StartSysMsgPoll());
-    ASSERT_TRUE(PumpUntil([&] { return Main()->m_unreadCount == 2; }, 20000));  // with the broadcast one
+    Inside(Main()).AccountWorkers()->Stop();
+    ASSERT_TRUE(Inside(Main()).AccountWorkers()->StartSysMsgPoll());
+    ASSERT_TRUE(PumpUntil([&] { return Main()->UnreadCount() == 2; }, 20000));  // with the broadcast one
     ClickOpenIcon();
     EXPECT_NE(std::string::npos, ViewText().find(Utf8("  新消息\n")));
     ClickMessagesButton(KNSysMsgDialog::ClearButton);
@@ -207,7 +207,7 @@ TEST_F(SystemMessagesTest, TwoMessagesOfOneSecondAreBothKeptAndShown) {
         {"publish_time":"2024-07-01 09:00:00","msg_body":"第一条"},
         {"publish_time":"2024-07-01 09:00:00","msg_body":"第二条"}]})")));
     LogInPolled(kEmpty, kEmptyPassword);
-    EXPECT_EQ(3, Main()->m_unreadCount);
+    EXPECT_EQ(3, Main()->UnreadCount());
     const std::vector<SysMsg> stored = Stored(kEmpty);
     ASSERT_EQ(3u, stored.size());
     // The stored ones join the pending ones only where time and text differ.
@@ -244,12 +244,12 @@ TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
 
 TEST_F(SystemMessagesTest, AnotherAccountSeesNoneOfTheFirstOnesMessages) {
     LogInPolled(kRich, kRichPassword);
-    ASSERT_EQ(3, Main()->m_unreadCount);
+    ASSERT_EQ(3, Main()->UnreadCount());
     ClickOpenIcon();
     ASSERT_NE(std::string::npos, ViewText().find(Utf8("欢迎使用Vonari！")));
     LogOut();
     EXPECT_FALSE(Messages()->IsWindowVisible());
-    EXPECT_EQ(0, Main()->m_unreadCount);
+    EXPECT_EQ(0, Main()->UnreadCount());
     EXPECT_EQ("", ViewText());
 
     // The second account's own message, and nothing of the first's.
@@ -257,7 +257,7 @@ TEST_F(SystemMessagesTest, AnotherAccountSeesNoneOfTheFirstOnesMessages) {
         {"publish_time":"2024-07-02 10:00:00","msg_body":"你好"}]})")));
     ASSERT_TRUE(LogIn(kSingle, kSinglePassword));
     ClickTab(KNMainDialog::ContactTab);
-    EXPECT_EQ(2, Main()->m_unreadCount);  // with the broadcast one
+    EXPECT_EQ(2, Main()->UnreadCount());  // with the broadcast one
     ClickOpenIcon();
     const std::string text = ViewText();
     EXPECT_NE(std::string::npos, text.find(Utf8("  你好")));

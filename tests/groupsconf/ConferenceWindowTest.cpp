@@ -206,10 +206,10 @@ TEST_F(ConferenceWindowTest, ARefusedStartShowsTheServiceTextAndStaysIdle) {
 
 TEST_F(ConferenceWindowTest, AStartInACallOrWithNobodyChosenSendsNothing) {
     OpenFamily();
-    Main()->m_inCall = true;
+    Main()->SetInCall(true);
     Start();
     EXPECT_EQ(Utf8("正在通话，不能发起会议！"), StatusLine());
-    Main()->m_inCall = false;
+    Main()->SetInCall(false);
     // Both members clicked off: only the own number is left.
     for (const char* name : {"李娜", "王芳"}) {
         ASSERT_TRUE(ClickRow(MemberTree(), Utf8(name)));

@@ -24,7 +24,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 
 class GroupEditingTest : public GroupsConfTest {
 protected:
-    KNSearcherDialog* Editor() const { return Main()->m_pSearcherDialog.get(); }
+    KNSearcherDialog* Editor() const { return Main()->ContactEditor(); }
     HWND NameEdit() const { return Editor()->nameEdit.GetSafeHwnd(); }
 
     void OpenForNewGroup() {
@@ -285,7 +285,7 @@ TEST_F(GroupEditingTest, ARefusedOrFailedCreateOrRenameChangesNothingAndSaysWhy)
         {false, fault("http500"), "网络不可用"}, {true, failure, "组群数量已达上限"},
         {true, fault("close"), "网络不可用"},   {true, fault("not_json"), "网络不可用"},
     };
-    const size_t hiddenRows = Main()->m_groupTree.m_records.size();
+    const size_t hiddenRows = Inside(Main()).GroupTree().m_records.size();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rename ? "rename " : "create ") + c.fault);
         ASSERT_TRUE(Services().AddFault(c.fault));
@@ -301,13 +301,13 @@ TEST_F(GroupEditingTest, ARefusedOrFailedCreateOrRenameChangesNothingAndSaysWhy)
         EXPECT_EQ(groups, ServiceGroups());
         EXPECT_TRUE(WaitForReload());
         EXPECT_EQ(rows, Names(PageTree()));
-        EXPECT_EQ(6u, Main()->m_groups.size());
-        EXPECT_EQ(hiddenRows, Main()->m_groupTree.m_records.size());
+        EXPECT_EQ(6u, Main()->Groups().size());
+        EXPECT_EQ(hiddenRows, Inside(Main()).GroupTree().m_records.size());
         HideNotice();
     }
     // Deleted by another client of the account meanwhile: the service's own
     // refusal, and the row stays until the next refresh.
-    KNAccountRequests other(Main()->m_accountClient, kTester);
+    KNAccountRequests other(Main()->AccountClient(), kTester);
     ASSERT_TRUE(other.DeleteGroup("empty"));
     OpenForRename("空组(1)");
     EnterName("新名字");

@@ -79,7 +79,7 @@ TEST_F(GroupPageTest, AFailedQueryMakesNothingAndKeepsTheRows) {
                                         mode + "\"}"));
         PressGroupTab();
         EXPECT_EQ(before, Names(PageTree()));
-        EXPECT_EQ(6u, Main()->m_groups.size());
+        EXPECT_EQ(6u, Main()->Groups().size());
         EXPECT_TRUE(GroupRequests("add").empty());
     }
 }
@@ -101,7 +101,7 @@ TEST_F(GroupPageTest, TheRowsAreThoseOfTheAccountLoggedInAndAFailedReloadKeepsWh
         host_->Logout();
         PumpPending();
         EXPECT_TRUE(Rows(PageTree()).empty());
-        EXPECT_TRUE(Main()->m_groups.empty());
+        EXPECT_TRUE(Main()->Groups().empty());
         if (c.loginQueryFails) ASSERT_TRUE(Services().AddFault(http500 + "1}"));
         g_user = kTester;
         g_password = kTesterPassword;
@@ -110,7 +110,7 @@ TEST_F(GroupPageTest, TheRowsAreThoseOfTheAccountLoggedInAndAFailedReloadKeepsWh
         ASSERT_TRUE(Services().AddFault(http500 + "1}"));
         PressGroupTab();
         EXPECT_EQ(c.rows, Rows(PageTree()).size());
-        EXPECT_EQ(c.rows, Main()->m_groups.size());
+        EXPECT_EQ(c.rows, Main()->Groups().size());
         ASSERT_TRUE(Services().ClearFaults("account"));
     }
 }
@@ -186,7 +186,7 @@ TEST_F(GroupPageTest, ARefusedOrFailedDeleteKeepsTheGroupAndSaysWhy) {
         EXPECT_EQ(c.notice, NoticeText());
         EXPECT_TRUE(Contains(Names(PageTree()), Utf8("空组(1)")));
         EXPECT_TRUE(Contains(GroupIdsOnService(kTester), "empty"));
-        EXPECT_EQ(6u, Main()->m_groups.size());
+        EXPECT_EQ(6u, Main()->Groups().size());
         HideNotice();
     }
 }
@@ -194,7 +194,7 @@ TEST_F(GroupPageTest, ARefusedOrFailedDeleteKeepsTheGroupAndSaysWhy) {
 TEST_F(GroupPageTest, NewGroupAndRenameOpenTheEditorInTheirModes) {
     LogInAs(kTester, kTesterPassword);
     PressGroupTab();
-    Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->m_pSearcherDialog.get();
+    Kestrin::UI::Dialogs::KNSearcherDialog* editor = Main()->ContactEditor();
     CRect page;
     Page()->GetClientRect(&page);
     Page()->ClientToScreen(&page);

@@ -5,6 +5,7 @@
 
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "../support/GbkText.h"
+#include "../support/KNMainDialogProbe.h"
 #include "../support/StandIns.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
@@ -37,7 +38,7 @@ protected:
     // The host, a login through it, the main window shown.
     void LogInAs(const char* account, const char* password);
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }
-    Kestrin::UI::Dialogs::KNGroupCallDialog* Page() const { return Main()->m_pGroupCallDialog.get(); }
+    Kestrin::UI::Dialogs::KNGroupCallDialog* Page() const { return Inside(Main()).GroupPage(); }
     Kestrin::UI::Dialogs::KNCallFriendGroupDialog* Conference() const {
         return Main()->ConferenceWindow();
     }

@@ -21,9 +21,9 @@ protected:
         // The account's database starts empty.
         ::DeleteFileA((GetAppDirectory() + "local\\contact\\13600136000.db").GetString());
         LogInAs("13600136000", "222222");
-        ASSERT_NE(nullptr, Main()->m_contactDatabase);
-        Main()->m_contactDatabase->AddContact(userPhone("孙丽", "13511112222"));
-        Main()->m_contactDatabase->AddContact(userPhone("周强", "13533334444"));
+        ASSERT_NE(nullptr, Main()->GetContactDatabase());
+        Main()->GetContactDatabase()->AddContact(userPhone("孙丽", "13511112222"));
+        Main()->GetContactDatabase()->AddContact(userPhone("周强", "13533334444"));
         PressGroupTab();
         ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8("空组(1)")));
         ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
@@ -160,7 +160,7 @@ TEST_F(MemberPickerTest, ANumberAlreadyListedUnderAnyNameIsNotAddedAgain) {
     ClickButton(Window(), KNMemManagerDialog::OkButton);
     ASSERT_EQ(2u, Rows(MemberTree()).size());
     // The contact renamed since: the same number under another name.
-    ASSERT_TRUE(Main()->m_contactDatabase->UpdateContact(userPhone("孙小丽", "13511112222")));
+    ASSERT_TRUE(Main()->GetContactDatabase()->UpdateContact(userPhone("孙小丽", "13511112222")));
     struct Case {
         const char* name;
         std::function<void()> choose;

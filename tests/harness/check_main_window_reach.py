@@ -1,7 +1,9 @@
 """The pages and pop-ups know the main window only as IMainWindow: a file of
 the windows' folder other than the main window's own names KNMainDialog only
-for one of its stateless helpers, and includes its header only then. Prints
-each other mention, and fails."""
+for one of its stateless helpers, and includes its header only then. And the
+main window keeps its data private: the host and the tests reach it through
+named accessors. Prints each other mention and each open data member, and
+fails."""
 
 import os
 import re
@@ -12,6 +14,11 @@ STATELESS = {"GroupRowText", "ShortGroupName"}
 MENTION = re.compile(r'\bKNMainDialog\b(?:::(\w+))?')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"Kestrin\.UI\.Dialogs/KNMainDialog\.h"')
 COMMENT = re.compile(r'//.*$')
+CLASS = re.compile(r'^\s*class\s+KNMainDialog\b[^;]*$')
+ACCESS = re.compile(r'^\s*(public|protected|private)\s*:')
+# A member variable: a type, then m_name, then its initialiser, size or end;
+# no body opened before it (an inline function's).
+DATA_MEMBER = re.compile(r'^[^{};=]*\bm_\w+\s*(?:=|\{|\[|;)')
 
 
 def mentions(text):
@@ -36,8 +43,38 @@ def mentions(text):
     return sorted(found)
 
 
+def open_data_members(text):
+    """(line number, line) of each data member of class KNMainDialog that is
+    declared outside a private section."""
+    found = []
+    depth = None
+    access = "private"
+    for number, line in enumerate(text.splitlines(), 1):
+        code = COMMENT.sub("", line)
+        if depth is None:
+            if CLASS.match(code):
+                depth = 0
+            else:
+                continue
+        if depth == 1:
+            match = ACCESS.match(code)
+            if match:
+                access = match.group(1)
+            elif access != "private" and DATA_MEMBER.match(code):
+                found.append((number, line.strip()))
+        depth += code.count("{") - code.count("}")
+        if depth == 0 and "}" in code:
+            break
+    return found
+
+
 def check(folder):
     found = []
+    header = os.path.join(folder, "KNMainDialog.h")
+    if os.path.exists(header):
+        with open(header, encoding="utf-8", errors="replace") as f:
+            for number, line in open_data_members(f.read()):
+                found.append("KNMainDialog.h:%d: %s" % (number, line))
     for name in sorted(os.listdir(folder)):
         if not name.endswith((".cpp", ".h")) or name.startswith("KNMainDialog"):
             continue

@@ -3,6 +3,7 @@ class as a page's pointer, its members and its header, and pass the interface
 and the stateless helpers."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -26,6 +27,29 @@ class MainWindowReachCheck(unittest.TestCase):
         for text, flagged in self.CASES:
             with self.subTest(text=text):
                 self.assertEqual(flagged, bool(check_main_window_reach.mentions(text)))
+
+
+class MainWindowDataCheck(unittest.TestCase):
+    HEAD = "class KNMainDialog : public KNDialog,\n                     public IMainWindow {\n"
+    CASES = [
+        # (class body, flagged members)
+        ("public:\n    CString m_account;\n", ["m_account"]),
+        ("public:\n    std::atomic<bool> m_inCall{false};\n", ["m_inCall"]),
+        ("public:\n    Controls::KNButton m_buttons[ButtonCount];\n", ["m_buttons"]),
+        ("public:\n    std::function<std::unique_ptr<VolumeControl>()> m_makeVolumeControl;\n", ["m_makeVolumeControl"]),
+        ("protected:\n    CString m_webBase;  // the service's base\n", ["m_webBase"]),
+        ("    CString m_account;\npublic:\n", []),
+        ("public:\n    CString Account() const override { return m_account; }\n", []),
+        ("public:\n    void SetLoginAccount(const CString& account) {\n        m_account = account;\n    }\n", []),
+        ("public:\n    // CString m_account;\nprivate:\n    CString m_account;\n", []),
+        ("public:\n    void Go();\nprivate:\n    std::unique_ptr<CKeyBoard> m_pKeyBoard;\n", []),
+    ]
+
+    def test_cases(self):
+        for body, flagged in self.CASES:
+            with self.subTest(body=body):
+                found = check_main_window_reach.open_data_members(self.HEAD + body + "};\nint m_after;\n")
+                self.assertEqual(flagged, [re.search(r"\bm_\w+", line).group(0) for _, line in found])
 
 
 if __name__ == "__main__":

@@ -73,10 +73,10 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartHost());
-        MainWindow()->m_pIncomingCall = &incoming_;
+        Inside(MainWindow()).IncomingCallSlot() = &incoming_;
     }
     void TearDown() override {
-        if (host_ != nullptr) MainWindow()->m_pIncomingCall = nullptr;
+        if (host_ != nullptr) Inside(MainWindow()).IncomingCallSlot() = nullptr;
         HostTest::TearDown();
     }
     void Notify(UINT mouse) {
@@ -155,13 +155,13 @@ TEST_F(TrayTest, TheTrayMenusCommands) {
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_SHOW);
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
 
-    MainWindow()->m_inCall = true;
+    MainWindow()->SetInCall(true);
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法关闭！", NoticeBox()->GetLine(0));
     EXPECT_TRUE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());
 
-    MainWindow()->m_inCall = false;
+    MainWindow()->SetInCall(false);
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     // The host closed: its tray icon is gone.
     EXPECT_FALSE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());

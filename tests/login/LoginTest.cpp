@@ -104,7 +104,7 @@ TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
     EXPECT_TRUE(FileExists(ProgramFolder() + "local\\config.db"));
 
     // The service's balance answer reaches the header.
-    EXPECT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    EXPECT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "12.50"; }));
 
     CString agent;
     agent.Format("(3.2.0.301) for Windows OS:%s Mac:%s", CKestrinIMDlg::GetOsVersionText().GetString(),
@@ -302,20 +302,20 @@ TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kOther, "\"never\":true")));
     LogInAs(kOther, kOtherPassword);
     ASSERT_TRUE(WaitForSipLog("register_held", 2));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "3.00"; }));
-    MainWindow()->m_balanceText.Empty();
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "3.00"; }));
+    Inside(MainWindow()).BalanceText().Empty();
 
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
     ASSERT_TRUE(WaitForSipLog("register_released"));
     ASSERT_EQ(0, linphone_core_get_balance(g_core));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "3.00"; }));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "3.00"; }));
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     EXPECT_EQ(0, host_->GetLoginSuccesses());
     EXPECT_TRUE(host_->IsLoginPending());
 
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kOther, "\"clear\":true")));
     ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
-    EXPECT_EQ(kOther, MainWindow()->m_headerName);
+    EXPECT_EQ(kOther, Inside(MainWindow()).HeaderName());
     EXPECT_EQ(1, host_->GetLoginSuccesses());
     EXPECT_EQ(kOther, ConfigValue("user_info", "user"));
 }
@@ -325,8 +325,8 @@ TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
     LogInAs(kDemo, kDemoPassword);
     ASSERT_TRUE(WaitForSipLog("register_held"));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
-    MainWindow()->m_balanceText.Empty();
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "12.50"; }));
+    Inside(MainWindow()).BalanceText().Empty();
 
     CKestrinIMDlg::OnInputError(g_core, "Invalid input");
     EXPECT_FALSE(WaitWindow()->IsWindowVisible());
@@ -340,7 +340,7 @@ TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
     ASSERT_TRUE(WaitForSipLog("register_released"));
     ASSERT_EQ(0, linphone_core_get_balance(g_core));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->m_balanceText == "12.50"; }));
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "12.50"; }));
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
     EXPECT_EQ(0, host_->GetLoginSuccesses());
@@ -364,7 +364,7 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
     EXPECT_FALSE(host_->IsLoggedIn());
     EXPECT_FALSE(LoginPage()->m_loggedIn);
-    EXPECT_TRUE(MainWindow()->m_account.IsEmpty());
+    EXPECT_TRUE(MainWindow()->Account().IsEmpty());
     EXPECT_EQ("offline", Snapshot(host_.get())["state"]["tray"]["icon"].asString());
     EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
     EXPECT_EQ(kDemo, ConfigValue("user_info", "user"));
@@ -374,7 +374,7 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_TRUE(WaitForSipLog("unregister"));
 
     // A call refuses the change.
-    MainWindow()->m_inCall = true;
+    MainWindow()->SetInCall(true);
     EXPECT_FALSE(host_->ConfirmSwitchUser(client));
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法更改用户！", NoticeBox()->GetLine(0));
@@ -410,7 +410,7 @@ TEST_F(LoginTest, TheMainWindowIsMadeAtTheFirstLoginAndServesEveryLoginAfter) {
         LogInAndWait(next.account, next.password);
         // The same window again, showing the new account.
         EXPECT_EQ(first, MainWindow()->GetSafeHwnd());
-        EXPECT_EQ(next.account, MainWindow()->m_headerName);
+        EXPECT_EQ(next.account, Inside(MainWindow()).HeaderName());
         EXPECT_EQ(next.account, Snapshot(MainWindow())["state"]["account"].asString());
         EXPECT_FALSE(LoginWindow()->IsWindowVisible());
     }

@@ -8,6 +8,7 @@
 #include <afx/afxwin.h>
 #include <json/json.h>
 
+#include "../support/KNMainDialogProbe.h"
 #include "../support/MessagePump.h"
 #include "../support/StandIns.h"
 

@@ -193,7 +193,7 @@ TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
     EXPECT_EQ(sms["password"].asString(), g_password.GetString());
     ASSERT_TRUE(SipControl("/sip/register_fault", "{\"number\":\"" + phone + "\",\"clear\":true}"));
     ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsWindowVisible() != FALSE; }));
-    EXPECT_EQ(phone, MainWindow()->m_headerName.GetString());
+    EXPECT_EQ(phone, Inside(MainWindow()).HeaderName().GetString());
     const std::string database = ProgramFolder() + "local\\contact\\" + phone + ".db";
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(database.c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES,

@@ -28,13 +28,13 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartHost());
-        MainWindow()->m_pCallPanel = &panel_;
-        MainWindow()->m_pIncomingCall = &incoming_;
+        Inside(MainWindow()).CallPanelSlot() = &panel_;
+        Inside(MainWindow()).IncomingCallSlot() = &incoming_;
     }
     void TearDown() override {
         if (host_ != nullptr) {
-            MainWindow()->m_pCallPanel = nullptr;
-            MainWindow()->m_pIncomingCall = nullptr;
+            Inside(MainWindow()).CallPanelSlot() = nullptr;
+            Inside(MainWindow()).IncomingCallSlot() = nullptr;
         }
         HostTest::TearDown();
     }
@@ -50,9 +50,9 @@ protected:
         host_->KillTimer(CKestrinIMDlg::kPostCallTimer);
         host_->SetTimer(CKestrinIMDlg::kCallTimer, 3600000, nullptr);
         host_->SetTimer(CKestrinIMDlg::kRingingTimer, 3600000, nullptr);
-        MainWindow()->m_inCall = true;
-        MainWindow()->m_callConnected = true;
-        MainWindow()->m_historyLoaded = true;
+        MainWindow()->SetInCall(true);
+        MainWindow()->SetCallConnected(true);
+        MainWindow()->SetHistoryLoaded(true);
         while (host_->GetCallSeconds() < 2) Tick(CKestrinIMDlg::kCallTimer);
         host_->SetFlashing(flashing);
         NoticeBox()->ShowWindow(SW_HIDE);
@@ -126,10 +126,10 @@ TEST_F(CallStateTest, EveryEndingOfTheStatusTextsHasItsEffect) {
                 at = comma == std::string::npos ? ids.size() : comma + 1;
             }
         }
-        EXPECT_EQ(row.inCall, MainWindow()->m_inCall);
-        EXPECT_EQ(row.connected, MainWindow()->m_callConnected);
+        EXPECT_EQ(row.inCall, MainWindow()->IsInCall());
+        EXPECT_EQ(row.connected, MainWindow()->IsCallConnected());
         EXPECT_EQ(row.flashingAfter, host_->IsFlashing());
-        EXPECT_EQ(row.historyLoaded, MainWindow()->m_historyLoaded);
+        EXPECT_EQ(row.historyLoaded, MainWindow()->IsHistoryLoaded());
     }
     // The refused registration's notice, and no login came of the stray
     // success.
@@ -153,7 +153,7 @@ TEST_F(CallStateTest, TheConnectionTimeAndTheDeclineNotice) {
 
 TEST_F(CallStateTest, TheEndOfACallWritesItsLengthIntoItsHistoryRow) {
     TempDir dir("records");
-    ContactDatabase& records = *MainWindow()->m_contactDatabase;
+    ContactDatabase& records = *MainWindow()->GetContactDatabase();
     records.Open((dir.path() + "calls.db").c_str());
     records.AddCallRecord("13900139000", 1, "李四", "北京", panel_.recordKey.c_str(), "");
     PrepareCall(false);
@@ -180,7 +180,7 @@ TEST_F(CallStateTest, ThePostCallCountdownIdlesThePadOnTheEighthTick) {
     EXPECT_EQ("ReturnToIdle|SetNumberLock(0)", panel_.Take());
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
     EXPECT_EQ(7, host_->GetPostCallCountdown());
-    EXPECT_FALSE(MainWindow()->m_callConnected);
+    EXPECT_FALSE(MainWindow()->IsCallConnected());
 
     // An incoming call in the middle of a countdown starts it afresh.
     host_->HandleStatusText("Call ended");
@@ -214,8 +214,8 @@ TEST_F(CallStateTest, TheBalanceWatchdogWarnsOnTheSixthTickAndAReplyStopsIt) {
     Tick(CKestrinIMDlg::kBalanceTimer, 2);
     host_->HandleBalanceText("remainmoney:8.20\r\nuserlevel:3\r\n");
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
-    EXPECT_EQ("8.20", MainWindow()->m_balanceText);
-    EXPECT_EQ(3, MainWindow()->m_userLevel);
+    EXPECT_EQ("8.20", MainWindow()->BalanceText());
+    EXPECT_EQ(3, Inside(MainWindow()).UserLevel());
     host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
     Tick(CKestrinIMDlg::kBalanceTimer, 3);
     EXPECT_FALSE(NoticeBox()->IsWindowVisible());
@@ -237,13 +237,13 @@ TEST_F(CallStateTest, BalanceLevelAndSignInTexts) {
     for (const auto& row : balances) {
         SCOPED_TRACE(row.balanceText);
         host_->HandleBalanceText(row.balanceText);
-        EXPECT_EQ(row.balance, MainWindow()->m_balanceText);
-        EXPECT_EQ(row.level, MainWindow()->m_userLevel);
+        EXPECT_EQ(row.balance, MainWindow()->BalanceText());
+        EXPECT_EQ(row.level, Inside(MainWindow()).UserLevel());
     }
     host_->HandleLevelText("userlevel:5\r\n");
-    EXPECT_EQ(5, MainWindow()->m_userLevel);
+    EXPECT_EQ(5, Inside(MainWindow()).UserLevel());
     host_->HandleLevelText("userlevel");
-    EXPECT_EQ(5, MainWindow()->m_userLevel);
+    EXPECT_EQ(5, Inside(MainWindow()).UserLevel());
 
     const struct {
         const char* text;
@@ -263,7 +263,7 @@ TEST_F(CallStateTest, BalanceLevelAndSignInTexts) {
         EXPECT_TRUE(NoticeBox()->IsWindowVisible());
         EXPECT_EQ(row.first, NoticeBox()->GetLine(0));
         EXPECT_EQ(row.second, NoticeBox()->GetLine(1));
-        EXPECT_EQ(row.balance, MainWindow()->m_balanceText);
+        EXPECT_EQ(row.balance, MainWindow()->BalanceText());
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(CallStateTest, AnIncomingCallBlinksTheTrayUntilItIsMissed) {
     ASSERT_TRUE(SipControl("/sip/signin", "{\"to\":\"13800138000\",\"reward\":\"5.00\",\"result\":0}"));
     ASSERT_TRUE(WaitFor([&] { return NoticeBox()->GetLine(0) == "签到成功，获赠5.00点Vonari点！"; }));
     EXPECT_EQ("您的余额为17.50点", NoticeBox()->GetLine(1));
-    EXPECT_EQ("17.50", MainWindow()->m_balanceText);
+    EXPECT_EQ("17.50", MainWindow()->BalanceText());
 }
 
 TEST_F(CallStateTest, LosingTheNetworkDuringACallEndsIt) {
@@ -317,7 +317,7 @@ TEST_F(CallStateTest, LosingTheNetworkDuringACallEndsIt) {
     const std::string address = "sip:9213912345678@" + Services().SipServer();
     ASSERT_EQ(0, linphone_core_invite(g_core, address.c_str()));
     ASSERT_TRUE(WaitFor([&] { return HostHasTimer(CKestrinIMDlg::kCallTimer); }));
-    EXPECT_TRUE(MainWindow()->m_inCall);
+    EXPECT_TRUE(MainWindow()->IsInCall());
     EXPECT_EQ("ShowCallState(振铃中...)|ShowCallState(通话中...)|SetNumberLock(1)|SetConnectTime", panel_.Take());
 
     NoNetwork offline;
@@ -326,7 +326,7 @@ TEST_F(CallStateTest, LosingTheNetworkDuringACallEndsIt) {
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("网络不可用", NoticeBox()->GetLine(0));
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kCallTimer));
-    EXPECT_FALSE(MainWindow()->m_inCall);
+    EXPECT_FALSE(MainWindow()->IsInCall());
     const std::string calls = panel_.Take();
     EXPECT_EQ(0u, calls.rfind("ShowCallState(网络不可用)|ResetCallButtons|Repaint", 0)) << calls;
     ASSERT_TRUE(WaitForSipLog("call_end"));
@@ -348,14 +348,14 @@ void LogOutThroughTheBox(CKestrinIMDlg* host) {
 TEST_F(CallStateTest, ALogoutWhileACallRingsEndsItAndItsEndIsNoCallOfThePad) {
     UseOwnCore();
     TempDir dir("records");
-    ContactDatabase& records = *MainWindow()->m_contactDatabase;
+    ContactDatabase& records = *MainWindow()->GetContactDatabase();
     records.Open((dir.path() + "calls.db").c_str());
     // The pad's last call, over: its row and the pad's idle length.
     records.AddCallRecord("13900139000", 1, "李四", "北京", panel_.recordKey.c_str(), "00:01:05");
     for (const char* end : {"Call ended", "Call terminated."}) {
         SCOPED_TRACE(end);
         host_->KillTimer(CKestrinIMDlg::kPostCallTimer);
-        MainWindow()->m_inCall = false;
+        MainWindow()->SetInCall(false);
         panel_.duration = "00:00:00";
         CKestrinIMDlg::OnIncomingCall(g_core, "sip:13612340091@127.0.0.1");
         ASSERT_TRUE(host_->IsFlashing());
@@ -419,14 +419,14 @@ TEST_F(CallStateTest, ALogoutDuringAConferenceIsRefusedAsTheCloseButtonIs) {
     ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
     EXPECT_TRUE(host_->IsLoggedIn());
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
-    EXPECT_FALSE(MainWindow()->m_account.IsEmpty());
+    EXPECT_FALSE(MainWindow()->Account().IsEmpty());
     conference->running = false;
 }
 
 TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow) {
-    KNCallInComeDialog* window = MainWindow()->m_pCallInComeDialog.get();
+    KNCallInComeDialog* window = Inside(MainWindow()).IncomingCallWindow();
     ASSERT_NE(nullptr, window);
-    MainWindow()->m_pIncomingCall = window;
+    Inside(MainWindow()).IncomingCallSlot() = window;
     MainWindow()->ShowWindow(SW_SHOW);
     MainWindow()->ShowWindow(SW_MINIMIZE);
     ASSERT_TRUE(WaitFor([&] { return MainWindow()->IsIconic() != FALSE; }));
@@ -441,27 +441,27 @@ TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
     EXPECT_FALSE(MainWindow()->IsIconic());
     EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kCallTimer));
-    MainWindow()->m_pIncomingCall = &incoming_;
+    Inside(MainWindow()).IncomingCallSlot() = &incoming_;
 }
 
 TEST_F(CallStateTest, AGivenUpBalanceQueryShowsTheLastBalanceAgain) {
     UseOwnCore();  // never driven: the query gets no answer
     MainWindow()->ShowWindow(SW_SHOW);
     MainWindow()->ShowBalance("12.50");
-    const CPoint at = MainWindow()->m_buttons[KNMainDialog::BalanceSlot].m_rect.CenterPoint();
+    const CPoint at = Inside(MainWindow()).Button(KNMainDialog::BalanceSlot).m_rect.CenterPoint();
     MainWindow()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     MainWindow()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     ASSERT_TRUE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
-    EXPECT_TRUE(MainWindow()->m_busyAnimation.IsWindowVisible());
-    EXPECT_NE(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
+    EXPECT_TRUE(Inside(MainWindow()).BusyAnimation().IsWindowVisible());
+    EXPECT_NE(Dravo::UI::DRControl::Normal, Inside(MainWindow()).BalancePanel().m_state);
 
     Tick(CKestrinIMDlg::kBalanceTimer, 6);
     EXPECT_EQ("     查询余额失败！！", NoticeBox()->GetLine(0));
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
-    EXPECT_EQ(Dravo::UI::DRControl::Normal, MainWindow()->m_balancePanel.m_state);
-    EXPECT_EQ("12.50", std::string(MainWindow()->m_balancePanel.m_text));
-    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsWindowVisible());
-    EXPECT_FALSE(MainWindow()->m_busyAnimation.IsPlaying());
+    EXPECT_EQ(Dravo::UI::DRControl::Normal, Inside(MainWindow()).BalancePanel().m_state);
+    EXPECT_EQ("12.50", std::string(Inside(MainWindow()).BalancePanel().m_text));
+    EXPECT_FALSE(Inside(MainWindow()).BusyAnimation().IsWindowVisible());
+    EXPECT_FALSE(Inside(MainWindow()).BusyAnimation().IsPlaying());
 }
 
 }  // namespace

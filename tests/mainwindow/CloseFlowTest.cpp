@@ -169,13 +169,13 @@ TEST_F(HostedMainWindowTest, ACallOrAConferenceRefusesTheClose) {
                                        asked = true;
                                        ClickControl(::GetDlgItem(box, IDCANCEL));
                                    }});
-    Main()->m_inCall = true;
+    Main()->SetInCall(true);
     PressClose(MainHwnd());
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
     host_->GetNoticeBox()->ShowWindow(SW_HIDE);
 
-    Main()->m_inCall = false;
+    Main()->SetInCall(false);
     Main()->ConferenceWindow()->running = true;
     PressClose(MainHwnd());
     EXPECT_TRUE(Main()->ConferenceWindow()->IsStatusShown());
@@ -194,13 +194,13 @@ TEST_F(HostedMainWindowTest, TrayShowAndExit) {
     Main()->SendMessage(WM_COMMAND, 32791);
     EXPECT_TRUE(Main()->IsWindowVisible());
     // In a call the tray's exit refuses too.
-    Main()->m_inCall = true;
+    Main()->SetInCall(true);
     Main()->SendMessage(WM_COMMAND, 32790);
     EXPECT_EQ(0, HostCloses());
     EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
     // A conference that is no call does not hold the tray's exit, which
     // writes nothing.
-    Main()->m_inCall = false;
+    Main()->SetInCall(false);
     Main()->ConferenceWindow()->running = true;
     Main()->SendMessage(WM_COMMAND, 32790);
     Main()->ConferenceWindow()->running = false;

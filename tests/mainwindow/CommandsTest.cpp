@@ -47,7 +47,7 @@ TEST_F(HostedMainWindowTest, MenuPagesOpenInTheBrowserOnTheWebBase) {
         EXPECT_EQ(SW_SHOWNORMAL, shell_.shows[0]);
     }
     // The earn-credit link of the header carries the account.
-    Main()->m_account = "13800138000";
+    Inside(Main()).AccountNumber() = "13800138000";
     shell_.opened.clear();
     Main()->OnTextLinkClick(1);
     ASSERT_EQ(1u, shell_.opened.size());
@@ -182,7 +182,7 @@ TEST_F(HostedMainWindowTest, ChangeOfAccountAsksTheHostAndIsRefusedInACall) {
     EXPECT_FALSE(std::string(ask->GetLine(0)).empty());
     ask->ShowWindow(SW_HIDE);
 
-    Main()->m_inCall = true;
+    Main()->SetInCall(true);
     Main()->SendMessage(WM_COMMAND, 32795);
     EXPECT_FALSE(ask->IsWindowVisible());
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
@@ -200,14 +200,14 @@ TEST_F(HostedMainWindowTest, WithoutANetworkSignInAndBalanceOnlySaySo) {
     ClickAt(MainHwnd(), 76, 61);
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
     EXPECT_EQ("网络不可用", std::string(host_->GetNoticeBox()->GetLine(0)));
-    EXPECT_FALSE(Main()->m_busyAnimation.IsWindowVisible());
+    EXPECT_FALSE(Inside(Main()).BusyAnimation().IsWindowVisible());
     const Json::Value balancePanel = ControlOf(ProbeMain(), "panel", 0);
     host_->GetNoticeBox()->ShowWindow(SW_HIDE);
 
     // The sign-in, as the credit page asks for it.
     Main()->OnButtonClick(KNMainDialog::SignInButton);
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
-    EXPECT_FALSE(Main()->m_signInRunning);
+    EXPECT_FALSE(Inside(Main()).IsSignInRunning());
     EXPECT_EQ(balance, ProbeMain()["state"]["balance"].asString());
     EXPECT_EQ(signIns, Services().RequestsFor("account", "/Application/sign.do").size());
 }
@@ -217,16 +217,16 @@ TEST_F(HostedMainWindowTest, TheBalanceButtonShowsTheAnimationThenBalanceAndLeve
     ASSERT_TRUE(LogIn("13800138000", "123456"));
     // The login's own query answered first.
     ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
-    Main()->m_balanceText.Empty();
-    Main()->m_userLevel = 11;
+    Inside(Main()).BalanceText().Empty();
+    Inside(Main()).UserLevel() = 11;
 
     // Pressed and released with nothing between, so the answer cannot come
     // before the look is read.
     Main()->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(76, 61));
     Main()->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(76, 61));
     // At once: the animation plays where the balance was, the watchdog runs.
-    EXPECT_TRUE(Main()->m_busyAnimation.IsWindowVisible());
-    EXPECT_TRUE(Main()->m_busyAnimation.IsPlaying());
+    EXPECT_TRUE(Inside(Main()).BusyAnimation().IsWindowVisible());
+    EXPECT_TRUE(Inside(Main()).BusyAnimation().IsPlaying());
     bool watchdog = false;
     const Json::Value host = Snapshot(host_->GetSafeHwnd());
     for (const Json::Value& t : host["timers"]) watchdog |= t["id"].asInt() == 104;
@@ -237,8 +237,8 @@ TEST_F(HostedMainWindowTest, TheBalanceButtonShowsTheAnimationThenBalanceAndLeve
     EXPECT_EQ("12.50", state["balance"].asString());
     const Json::Value account = Services().GetJson("/state/account?number=13800138000");
     EXPECT_EQ(account["level"].asInt(), state["userLevel"].asInt());
-    EXPECT_FALSE(Main()->m_busyAnimation.IsWindowVisible());
-    EXPECT_FALSE(Main()->m_busyAnimation.IsPlaying());
+    EXPECT_FALSE(Inside(Main()).BusyAnimation().IsWindowVisible());
+    EXPECT_FALSE(Inside(Main()).BusyAnimation().IsPlaying());
 }
 
 TEST_F(HostedMainWindowTest, TheSignInOfTheCreditPageReachesTheServiceOnce) {
@@ -248,9 +248,9 @@ TEST_F(HostedMainWindowTest, TheSignInOfTheCreditPageReachesTheServiceOnce) {
     Main()->OnButtonClick(KNMainDialog::SignInButton);
     // A second press while it runs does nothing.
     Main()->OnButtonClick(KNMainDialog::SignInButton);
-    ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Main()).IsSignInRunning(); }, 20000));
     EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
-    EXPECT_NE(-1, Main()->m_pChargeDialog->GetSignResult().Find("签到"));
+    EXPECT_NE(-1, Inside(Main()).CreditPage()->GetSignResult().Find("签到"));
     EXPECT_FALSE(ProbeMain()["state"]["balance"].asString().empty());
 }
 

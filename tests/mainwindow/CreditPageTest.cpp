@@ -45,14 +45,14 @@ std::string LastSignInReplyText() {
 
 class CreditPageTest : public HostedMainWindowTest {
 protected:
-    KNChargeDialog* Page() const { return Main()->m_pChargeDialog.get(); }
+    KNChargeDialog* Page() const { return Inside(Main()).CreditPage(); }
     KNSignDialog* SignPanel() const { return Page()->GetSignPanel(); }
     HWND PageHwnd() const { return Page()->GetSafeHwnd(); }
     HWND RechargeHwnd() const { return reinterpret_cast<CWnd*>(Page()->GetRechargePanel())->GetSafeHwnd(); }
     // Selects the credit tab, as a click on "赚话费" does.
     void OpenCreditTab() {
         Main()->ShowWindow(SW_SHOW);
-        Main()->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+        Inside(Main()).TabBar()->SelectItem(KNMainDialog::CreditTab);
         PumpPending();
     }
     // The sign-in panel's big button, clicked; the request runs inside the click.
@@ -60,7 +60,7 @@ protected:
     // The panel's sign-in, its answer waited for.
     void SignInAndWait() {
         ClickSignIn();
-        ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 40000));
+        ASSERT_TRUE(PumpUntil([&] { return !Inside(Main()).IsSignInRunning(); }, 40000));
     }
 };
 
@@ -120,7 +120,7 @@ TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
 TEST_F(CreditPageTest, LinksOpenTheirExactPagesAndOnlyWebPages) {
     MakeHost();
     OpenCreditTab();
-    Main()->m_account = kAccount;
+    Inside(Main()).AccountNumber() = kAccount;
     const struct {
         const char* base;
         int x, y;
@@ -134,7 +134,7 @@ TEST_F(CreditPageTest, LinksOpenTheirExactPagesAndOnlyWebPages) {
         {"", 230, 218, ""},
     };
     for (const auto& c : cases) {
-        Main()->m_webBase = c.base;
+        Inside(Main()).WebBaseAddress() = c.base;
         shell_.opened.clear();
         shell_.shows.clear();
         ClickAt(PageHwnd(), c.x, c.y);
@@ -243,7 +243,7 @@ TEST_F(CreditPageTest, TheSignedInBalanceIsShownToTheFen) {
         ASSERT_EQ("ok", std::string(SignPanel()->GetShownResult()));
         if (*c.shown != '\0') last = c.shown;
         EXPECT_EQ(last, ProbeMain()["state"]["balance"].asString());
-        EXPECT_EQ(last, std::string(Main()->m_balancePanel.m_text));
+        EXPECT_EQ(last, std::string(Inside(Main()).BalancePanel().m_text));
     }
     Services().ReplaceBody("account", "/Application/sign.do",
                            "{\"result\":\"success\",\"balance\":13.5,\"text\":\"ok\"}");
@@ -258,12 +258,12 @@ TEST_F(CreditPageTest, APanelClickDuringTheMainWindowsSignInSendsNothingMore) {
     const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
     ASSERT_TRUE(Services().Delay("account", "/Application/sign.do", 20));
     Main()->OnButtonClick(KNMainDialog::SignInButton);
-    ASSERT_TRUE(Main()->m_signInRunning);
+    ASSERT_TRUE(Inside(Main()).IsSignInRunning());
     ClickSignIn();
     EXPECT_TRUE(SignPanel()->GetShownResult().IsEmpty());
     // The delayed reply comes at once when the faults go.
     Services().ClearFaults();
-    ASSERT_TRUE(PumpUntil([&] { return !Main()->m_signInRunning; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Main()).IsSignInRunning(); }, 30000));
     EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
     ASSERT_TRUE(PumpUntil([&] { return !SignPanel()->GetShownResult().IsEmpty(); }, 10000));
 }

@@ -147,21 +147,21 @@ TEST_F(HostedMainWindowTest, QuickPressesOnTheGroupTabNeverQueryTwiceAtOnce) {
     EXPECT_LT(queries.size() - before, 20u);
     EXPECT_EQ((std::vector<std::string>{u8"家人", u8"同事"}), GroupNames(ProbeMain()));
     std::vector<std::string> pageRows;
-    for (const CString& row : Main()->m_pGroupCallDialog->GroupRows()) pageRows.push_back(row.GetString());
+    for (const CString& row : Inside(Main()).GroupPage()->GroupRows()) pageRows.push_back(row.GetString());
     EXPECT_EQ((std::vector<std::string>{"家人(3)", "同事(4)"}), pageRows);
 }
 
 TEST_F(HostedMainWindowTest, AReloadForAnAccountThatLoggedOutMeanwhileIsDropped) {
     MakeHost();
     ASSERT_TRUE(LogIn("13800138000", "123456"));
-    Main()->m_groups.Clear();
+    Main()->Groups().Clear();
     ASSERT_TRUE(Services().AddFault(
         R"({"party":"account","path":"/Application/vonari/confgroup.jsp","mode":"delay","delay":1,"times":1})"));
     const size_t before = GroupRequests("query").size();
     PressGroupTab(MainHwnd());
     ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before; }, 10000));
     // The account changes while the reply is on its way.
-    Main()->m_account = "13900139000";
+    Inside(Main()).AccountNumber() = "13900139000";
     ASSERT_TRUE(PumpUntil([&] { return !Main()->IsGroupReloadRunning(); }, 20000));
     EXPECT_TRUE(GroupNames(ProbeMain()).empty());
 }

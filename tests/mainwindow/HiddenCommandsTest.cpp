@@ -29,7 +29,7 @@ std::string ConfigValue(const char* key) {
 TEST_F(HostedMainWindowTest, HiddenTreeCommandsNoticeAndOpenTheEditorInTheirModes) {
     MakeHost();
     Main()->ShowWindow(SW_SHOW);
-    auto* editor = Main()->m_pSearcherDialog.get();
+    auto* editor = Main()->ContactEditor();
     const struct {
         UINT command;
         const char* notice;  // null: none
@@ -62,18 +62,18 @@ TEST_F(HostedMainWindowTest, HiddenTreeCommandsNoticeAndOpenTheEditorInTheirMode
         EXPECT_FALSE(editor->renameMode) << c.command;
     }
     // 32812 makes the close button ask again; 32814 ends the automatic login.
-    EXPECT_TRUE(Main()->m_askAgain);
+    EXPECT_TRUE(Inside(Main()).AskAgain());
     EXPECT_EQ("0", ConfigValue("AutoLogin"));
 }
 
 // Selects the group row whose text starts with the name (in the program's
 // own code page) and deletes it as the tree's menu would.
 void DeleteGroupRow(KNMainDialog* main, const std::string& name) {
-    for (const auto& record : main->m_groupTree.m_records) {
+    for (const auto& record : Inside(main).GroupTree().m_records) {
         if (record->kind != 0 || record->user == nullptr) continue;
         const std::string row = record->user->displayName.GetString();
         if (row.compare(0, name.size() + 1, name + "(") != 0) continue;
-        main->m_groupTree.SelectItem(record->item);
+        Inside(main).GroupTree().SelectItem(record->item);
         main->SendMessage(WM_COMMAND, 32824);
         // The service's answer comes back through the window's worker.
         EXPECT_TRUE(PumpUntil([&] { return !main->IsGroupChangeRunning(); }, 40000));

@@ -51,7 +51,7 @@ TEST_F(HostedMainWindowTest, AdvertisementPagesAreAskedForAtTheFirstLoginOnly) {
     MakeHost();
     EXPECT_EQ("", Requested(ProbeMain(), 1038));
     ASSERT_TRUE(LogIn("13800138000", "123456"));
-    const std::string base = Main()->m_webBase.GetString();
+    const std::string base = Main()->WebBase().GetString();
     ASSERT_TRUE(PumpUntil([&] { return !Requested(ProbeMain(), 1039).empty(); }, 10000));
     const std::string large = Requested(ProbeMain(), 1038);
     const std::string small = Requested(ProbeMain(), 1039);
@@ -85,7 +85,7 @@ TEST_F(HostedMainWindowTest, DestroyingTheWindowWhileItsThreadsWaitEndsThemAtOnc
 
     // A bound far above what a loaded machine needs and far below either
     // wait: the threads wait for nothing once the window goes.
-    Main()->m_advertShowDelayMs = 600000;
+    Inside(Main()).AdvertShowDelayMs() = 600000;
     const DWORD start = ::GetTickCount();
     Main()->DestroyWindow();
     EXPECT_LT(::GetTickCount() - start, 120000u);

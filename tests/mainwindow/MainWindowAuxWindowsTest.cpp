@@ -28,21 +28,21 @@ protected:
         KNUser user;
         user.number = number;
         user.displayName = name;
-        main_->m_frequentTree.AddUser("0", user);
+        Inside().FrequentTree().AddUser("0", user);
         PumpPending();
     }
 };
 
 TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
     MakeWindow();
-    ASSERT_NE(nullptr, main_->m_pWebAdvDialog);
-    const HWND advert = main_->m_pWebAdvDialog->GetSafeHwnd();
+    ASSERT_NE(nullptr, Inside().WebAdvert());
+    const HWND advert = Inside().WebAdvert()->GetSafeHwnd();
     ASSERT_TRUE(::IsWindow(advert));
     EXPECT_FALSE(::IsWindowVisible(advert));
     EXPECT_EQ("Vonari资讯", WindowText(advert));
     EXPECT_TRUE(::GetWindowLongA(advert, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
-    const std::string address = main_->m_pWebAdvDialog->GetPageAddress().GetString();
+    const std::string address = Inside().WebAdvert()->GetPageAddress().GetString();
     const std::string base = ServiceSettings::Get().webBase.GetString();
     EXPECT_EQ(0u, address.find(base + "pcclient/advertisements.php?rand=")) << address;
     EXPECT_TRUE(std::regex_search(address, std::regex("rand=[0-9]{4,5}$"))) << address;
@@ -54,7 +54,7 @@ TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
     main_->DestroyWindow();
     PumpPending();
     EXPECT_FALSE(::IsWindow(advert));
-    EXPECT_EQ(nullptr, main_->m_pWebAdvDialog);
+    EXPECT_EQ(nullptr, Inside().WebAdvert());
 }
 
 TEST_F(MainWindowAuxTest, ChatWindowsOnePerNumberWithTheSharedSendKey) {
@@ -64,10 +64,10 @@ TEST_F(MainWindowAuxTest, ChatWindowsOnePerNumberWithTheSharedSendKey) {
 
     // A number no contact has opens nothing.
     main_->OpenChatWindow("13900000009");
-    EXPECT_EQ(0, main_->m_chatWindows.Count());
+    EXPECT_EQ(0, Inside().ChatWindows().Count());
 
     main_->OpenChatWindow("13800000002");
-    KNChatDialog* first = main_->m_chatWindows.Find("13800000002");
+    KNChatDialog* first = Inside().ChatWindows().Find("13800000002");
     ASSERT_NE(nullptr, first);
     const HWND firstHwnd = first->GetSafeHwnd();
     EXPECT_TRUE(::IsWindowVisible(firstHwnd));
@@ -77,29 +77,29 @@ TEST_F(MainWindowAuxTest, ChatWindowsOnePerNumberWithTheSharedSendKey) {
     // Again: the same window comes back from the taskbar.
     first->ShowWindow(SW_MINIMIZE);
     main_->OpenChatWindow("13800000002");
-    EXPECT_EQ(1, main_->m_chatWindows.Count());
-    EXPECT_EQ(first, main_->m_chatWindows.Find("13800000002"));
+    EXPECT_EQ(1, Inside().ChatWindows().Count());
+    EXPECT_EQ(first, Inside().ChatWindows().Find("13800000002"));
     EXPECT_FALSE(::IsIconic(firstHwnd));
 
     main_->OpenChatWindow("13800000003");
-    KNChatDialog* second = main_->m_chatWindows.Find("13800000003");
+    KNChatDialog* second = Inside().ChatWindows().Find("13800000003");
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
 
     // The main window starts with Ctrl+Enter; a change reaches every window.
     EXPECT_EQ(1, first->GetSendMode());
     first->SendMessage(WM_COMMAND, KNChatDialog::ID_SEND_BY_ENTER);
-    EXPECT_EQ(0, main_->m_chatSendKey);
+    EXPECT_EQ(0, main_->GetChatSendKey());
     EXPECT_EQ(0, second->GetSendMode());
 
     // Alt+F4 destroys the window: its number opens a new one.
     ::PostMessageA(firstHwnd, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
     PumpPending();
     EXPECT_FALSE(::IsWindow(firstHwnd));
-    EXPECT_EQ(nullptr, main_->m_chatWindows.Find("13800000002"));
-    EXPECT_EQ(1, main_->m_chatWindows.Count());
+    EXPECT_EQ(nullptr, Inside().ChatWindows().Find("13800000002"));
+    EXPECT_EQ(1, Inside().ChatWindows().Count());
     main_->OpenChatWindow("13800000002");
-    KNChatDialog* again = main_->m_chatWindows.Find("13800000002");
+    KNChatDialog* again = Inside().ChatWindows().Find("13800000002");
     ASSERT_NE(nullptr, again);
     EXPECT_TRUE(::IsWindowVisible(again->GetSafeHwnd()));
 

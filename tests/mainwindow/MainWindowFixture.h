@@ -4,6 +4,8 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "../support/KNMainDialogProbe.h"
+
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,8 @@ protected:
     void MakeWindow();
     HWND Hwnd() const { return main_->GetSafeHwnd(); }
     Json::Value Probe() { return Snapshot(Hwnd()); }
+    // The window's pages, surface and state by name.
+    Kestrin::UI::Dialogs::KNMainDialogProbe Inside() const { return Kestrin::UI::Dialogs::Inside(main_.get()); }
     void ShowAsAfterLogin();
 
     std::unique_ptr<Kestrin::UI::Dialogs::KNMainDialog> main_;

@@ -36,7 +36,7 @@ TEST_P(MainWindowWidths, LaysOutButtonsTabsPagesBrowsersAndSliders) {
     ShowAsAfterLogin();
     ASSERT_EQ(9u, ButtonRects(Probe()).size());
     for (int i = 0; i < c.toggles; ++i) {
-        const RECT toggle = ButtonRects(Probe())[main_->m_compact ? 5 : 4];
+        const RECT toggle = ButtonRects(Probe())[Inside().IsCompact() ? 5 : 4];
         ClickAt(Hwnd(), (toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2);
     }
     RECT client{};
@@ -60,7 +60,7 @@ TEST_P(MainWindowWidths, LaysOutButtonsTabsPagesBrowsersAndSliders) {
     }
     // The dial pad is the page shown, in the page rectangle.
     RECT page{};
-    ::GetWindowRect(main_->m_pKeyBoard->GetSafeHwnd(), &page);
+    ::GetWindowRect(Inside().DialPad()->GetSafeHwnd(), &page);
     ::MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&page), 2);
     EXPECT_TRUE(SameRect(RECT{5, 128, 280, 470}, page)) << Describe(page);
     EXPECT_TRUE(SameRect(RECT{285, 20, 753, 570}, ChildRect(seen, 1038))) << Describe(ChildRect(seen, 1038));
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, ARestoredMinimisedCompactWindowHasItsExpandButtonBack) {
     ASSERT_EQ(9u, ButtonRects(Probe()).size());
     const RECT toggle = ButtonRects(Probe())[4];
     ClickAt(Hwnd(), (toggle.left + toggle.right) / 2, (toggle.top + toggle.bottom) / 2);
-    ASSERT_TRUE(main_->m_compact);
+    ASSERT_TRUE(Inside().IsCompact());
     main_->ShowWindow(SW_MINIMIZE);
     PumpPending();
     main_->ShowWindow(SW_RESTORE);
@@ -126,11 +126,11 @@ TEST_F(MainWindowTest, ASizeBeforeTheLayoutIsReadyLaysNothingOut) {
     MakeWindow();
     ShowAsAfterLogin();
     ASSERT_EQ(9u, ButtonRects(Probe()).size());
-    main_->m_layoutReady = false;
+    Inside().LayoutReady() = false;
     const RECT before = ButtonRects(Probe())[8];
     main_->SetWindowPos(nullptr, 0, 0, 400, 576, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_TRUE(SameRect(before, ButtonRects(Probe())[8])) << Describe(ButtonRects(Probe())[8]);
-    main_->m_layoutReady = true;
+    Inside().LayoutReady() = true;
     main_->SetWindowPos(nullptr, 0, 0, 401, 576, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_TRUE(SameRect(RECT{376, 0, 401, 18}, ButtonRects(Probe())[8])) << Describe(ButtonRects(Probe())[8]);
 }
@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, EachTabClickShowsExactlyItsPage) {
             }
         }
         EXPECT_EQ(1, shown) << "tab " << tab;
-        CWnd* expected[] = {main_->m_pContact.get(), main_->m_pKeyBoard.get(), main_->m_pGroupCallDialog.get(),
-                            main_->m_pHistoryDialog.get(), main_->m_pChargeDialog.get()};
+        CWnd* expected[] = {Inside().ContactPage(), Inside().DialPad(), Inside().GroupPage(),
+                            Inside().HistoryPage(), Inside().CreditPage()};
         EXPECT_EQ(expected[tab]->GetSafeHwnd(), shownPage) << "tab " << tab;
         RECT place{};
         ::GetWindowRect(shownPage, &place);
@@ -167,17 +167,17 @@ TEST_F(MainWindowTest, EachTabClickShowsExactlyItsPage) {
 TEST_F(MainWindowTest, SelectingATabByCodeRunsNoAction) {
     MakeWindow();
     ShowAsAfterLogin();
-    main_->m_pKeyBoard->SetStatusText("正在通话中");
-    main_->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
-    main_->m_pTabCtrl->SelectItem(KNMainDialog::DialTab);
-    EXPECT_EQ("正在通话中", std::string(main_->m_pKeyBoard->GetStatusText()));
-    EXPECT_EQ(0, main_->m_pChargeDialog->FirstStateCount());
+    Inside().DialPad()->SetStatusText("正在通话中");
+    Inside().TabBar()->SelectItem(KNMainDialog::CreditTab);
+    Inside().TabBar()->SelectItem(KNMainDialog::DialTab);
+    EXPECT_EQ("正在通话中", std::string(Inside().DialPad()->GetStatusText()));
+    EXPECT_EQ(0, Inside().CreditPage()->FirstStateCount());
     // A press anywhere on the surface runs the selected tab's action: the
     // status line is cleared.
     ClickAt(Hwnd(), 150, 40);
-    EXPECT_EQ("", std::string(main_->m_pKeyBoard->GetStatusText()));
+    EXPECT_EQ("", std::string(Inside().DialPad()->GetStatusText()));
     ClickAt(Hwnd(), 5 + 55 * 4 + 26, 109);
-    EXPECT_EQ(1, main_->m_pChargeDialog->FirstStateCount());
+    EXPECT_EQ(1, Inside().CreditPage()->FirstStateCount());
 }
 
 }  // namespace

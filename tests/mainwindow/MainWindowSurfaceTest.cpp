@@ -130,9 +130,9 @@ TEST_F(MainWindowSkinChange, ReloadsBackgroundsAndPanelColoursAndDropsTheRedTip)
     EXPECT_NE(before, after);
     // Jade: more green than blue in the band.
     EXPECT_GT(GetGValue(after), GetBValue(after));
-    EXPECT_EQ(RGB(200, 10, 10), main_->m_accountPanel.m_textColor);
-    EXPECT_EQ(RGB(200, 10, 10), main_->m_titlePanel.m_textColor);
-    EXPECT_EQ(RGB(200, 10, 10), main_->m_balancePanel.m_textColor);
+    EXPECT_EQ(RGB(200, 10, 10), Inside().AccountPanel().m_textColor);
+    EXPECT_EQ(RGB(200, 10, 10), Inside().TitlePanel().m_textColor);
+    EXPECT_EQ(RGB(200, 10, 10), Inside().BalancePanel().m_textColor);
     EXPECT_FALSE(Probe()["state"]["redTip"].asBool());
 }
 
@@ -144,7 +144,7 @@ protected:
         devices_.render.volume.scalar = 0.40f;
         devices_.capture.volume.scalar = 0.25f;
         main_ = std::make_unique<KNMainDialog>(nullptr);
-        main_->m_makeVolumeControl = [this, kind] { return std::make_unique<VolumeControl>(kind, &devices_); };
+        Inside().VolumeControlMaker() = [this, kind] { return std::make_unique<VolumeControl>(kind, &devices_); };
         ASSERT_TRUE(main_->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow()));
         ShowAsAfterLogin();
     }
@@ -153,21 +153,21 @@ protected:
 
 TEST_F(MainWindowVolume, SlidersStartAtTheVolumesAndFollowThePeaks) {
     MakeWindowOverFakes(3);
-    EXPECT_EQ(40, main_->m_speakerSlider.GetThumbValue());
-    EXPECT_EQ(25, main_->m_microphoneSlider.GetThumbValue());
+    EXPECT_EQ(40, Inside().SpeakerSlider().GetThumbValue());
+    EXPECT_EQ(25, Inside().MicrophoneSlider().GetThumbValue());
     devices_.render.meter.peak = 0.70f;
     devices_.capture.meter.peak = 0.31f;
     EXPECT_TRUE(PumpUntil([&] {
-        return main_->m_speakerSlider.GetPosition() == 70 && main_->m_microphoneSlider.GetPosition() == 31;
+        return Inside().SpeakerSlider().GetPosition() == 70 && Inside().MicrophoneSlider().GetPosition() == 31;
     }));
     // The thumb keeps the volume the user chose.
-    EXPECT_EQ(40, main_->m_speakerSlider.GetThumbValue());
+    EXPECT_EQ(40, Inside().SpeakerSlider().GetThumbValue());
 }
 
 TEST_F(MainWindowVolume, DraggingAndKeysSetTheVolumeTheUserChose) {
     MakeWindowOverFakes(3);
     devices_.render.meter.peak = 0.90f;
-    HWND speaker = main_->m_speakerSlider.GetSafeHwnd();
+    HWND speaker = Inside().SpeakerSlider().GetSafeHwnd();
     RECT r{};
     ::GetClientRect(speaker, &r);
     // From the thumb to the far right: the volume is the slider's end.
@@ -177,10 +177,10 @@ TEST_F(MainWindowVolume, DraggingAndKeysSetTheVolumeTheUserChose) {
     ::PostMessageA(speaker, WM_LBUTTONUP, 0, MAKELPARAM(r.right + 20, 6));
     EXPECT_TRUE(PumpUntil([&] { return devices_.render.volume.scalar > 0.99f; }));
     // A key moves the microphone's thumb and sets its volume.
-    ::SetFocus(main_->m_microphoneSlider.GetSafeHwnd());
-    PostKey(main_->m_microphoneSlider.GetSafeHwnd(), VK_LEFT);
+    ::SetFocus(Inside().MicrophoneSlider().GetSafeHwnd());
+    PostKey(Inside().MicrophoneSlider().GetSafeHwnd(), VK_LEFT);
     EXPECT_TRUE(PumpUntil([&] { return devices_.capture.volume.scalar < 0.25f; }));
-    EXPECT_NEAR(main_->m_microphoneSlider.GetReportedPosition() / 100.0f, devices_.capture.volume.scalar, 0.011f);
+    EXPECT_NEAR(Inside().MicrophoneSlider().GetReportedPosition() / 100.0f, devices_.capture.volume.scalar, 0.011f);
 }
 
 TEST_F(MainWindowTest, AMouseMoveNotesTheScreenEdgeTheWindowTouches) {
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, GroupNamesAreComparedWholeAndCaseSensitive) {
     EXPECT_TRUE(main_->IsGroupNameUnused("家人"));
     auto* group = new FriendGrop;
     group->group_name = "Family";
-    main_->m_groups.Add(group);
+    main_->Groups().Add(group);
     EXPECT_FALSE(main_->IsGroupNameUnused("Family"));
     EXPECT_TRUE(main_->IsGroupNameUnused("family"));
     EXPECT_TRUE(main_->IsGroupNameUnused("Fam"));

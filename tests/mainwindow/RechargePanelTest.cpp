@@ -45,7 +45,7 @@ struct StripSeen {
 
 class RechargePanelTest : public HostedMainWindowTest {
 protected:
-    KNRechargeDialog* Panel() const { return Main()->m_pChargeDialog->GetRechargePanel(); }
+    KNRechargeDialog* Panel() const { return Inside(Main()).CreditPage()->GetRechargePanel(); }
     HWND PanelHwnd() const { return reinterpret_cast<CWnd*>(Panel())->GetSafeHwnd(); }
     std::string Field(int id) const {
         char text[64] = {};
@@ -57,9 +57,9 @@ protected:
     void OpenPanel() {
         MakeHost();
         ASSERT_TRUE(LogIn(kAccount, "123456"));
-        Main()->m_pTabCtrl->SelectItem(KNMainDialog::CreditTab);
+        Inside(Main()).TabBar()->SelectItem(KNMainDialog::CreditTab);
         PumpPending();
-        ClickAt(Main()->m_pChargeDialog->GetSafeHwnd(), 100, 147);
+        ClickAt(Inside(Main()).CreditPage()->GetSafeHwnd(), 100, 147);
         ASSERT_TRUE(::IsWindowVisible(PanelHwnd()));
     }
 

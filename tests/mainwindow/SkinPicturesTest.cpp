@@ -52,18 +52,18 @@ protected:
     std::vector<SharedPicture> Pictures() const {
         return {
             {"ChildWndBackground", false,
-             {{"dial pad", &main_->m_pKeyBoard->m_background},
-              {"credit page", &main_->m_pChargeDialog->m_background},
-              {"sign-in panel", &main_->m_pChargeDialog->GetSignPanel()->m_background},
-              {"contact page", &main_->m_pContact->m_background},
-              {"call-group page", &main_->m_pGroupCallDialog->m_background},
-              {"history page", &main_->m_pHistoryDialog->m_background}}},
+             {{"dial pad", &Inside().DialPad()->m_background},
+              {"credit page", &Inside().CreditPage()->m_background},
+              {"sign-in panel", &Inside().CreditPage()->GetSignPanel()->m_background},
+              {"contact page", &Inside().ContactPage()->m_background},
+              {"call-group page", &Inside().GroupPage()->m_background},
+              {"history page", &Inside().HistoryPage()->m_background}}},
             {"MainWndADBackground", true,
-             {{"main window's right panel", &main_->m_rightBackground},
-              {"main window's small advert frame", &main_->m_smallAdBackground}}},
+             {{"main window's right panel", &Inside().RightBackground()},
+              {"main window's small advert frame", &Inside().SmallAdBackground()}}},
             {"MsgWndBackground", true,
-             {{"contact editor", &main_->m_pSearcherDialog->m_background},
-              {"incoming-call window", &main_->m_pCallInComeDialog->m_background}}},
+             {{"contact editor", &main_->ContactEditor()->m_background},
+              {"incoming-call window", &Inside().IncomingCallWindow()->m_background}}},
         };
     }
 
