@@ -358,9 +358,9 @@ void KNTreeCtrl::RemoveAllChildren() {
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [&](const auto& r) { return r->item == nullptr || deleted.count(r->item) != 0; }),
                     m_records.end());
-    SetRedraw(TRUE);
     RecountEntries();
     ForgetSelectionUnlessKept();
+    SetRedraw(TRUE);
     if (m_onScreenOnly) FollowLinesLater();
 }
 
