@@ -1,10 +1,16 @@
 // Prints how long the real contact page takes from a key release in its
 // search box to the filled list, and its first fill, over generated contact
 // books of 10,000 and 100,000 entries.
-//   contact_page_bench [--breakdown N] [--narrowing | --fills] [COUNT...]
+//   contact_page_bench [--breakdown N] [--narrowing | --fills] [--shots DIR] [COUNT...]
 // --narrowing: only the searches that list a few entries (no fills, no broad
 // searches). --fills: only the fills and one key release listing the whole
-// book (the emptied box).
+// book (the emptied box), each watched from the call to its last entry: when
+// the call returned, when the list's first screenful was painted, when the
+// last entry was in, and the longest the thread went without handling a
+// timer tick of 10 ms meanwhile (the longest the window did not answer).
+// --shots DIR: with --fills, pictures of the main window as the first fill
+// returned and painted (page-COUNT-first.bmp) and once complete
+// (page-COUNT-whole.bmp).
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
@@ -95,6 +101,124 @@ ContactList MakeContacts(int count) {
     return list;
 }
 
+// What the window shows, as a 24-bit BMP file.
+void SaveShot(HWND window, const std::string& path) {
+    RECT r{};
+    ::GetClientRect(window, &r);
+    const int w = r.right, h = r.bottom;
+    HDC screen = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+}
+
+// The list holds every entry of the last fill or search: the group node, the
+// secretary entry when the list shows it, and the entries counted.
+bool ListComplete(CContact* page) {
+    const auto& records = page->m_tree.m_records;
+    const bool secretary = records.size() > 1 && records[1]->user &&
+                           records[1]->user->displayName == CContact::kSecretaryName;
+    return records.size() >= static_cast<size_t>(1 + (secretary ? 1 : 0) + page->ContactCount());
+}
+
+// Handles messages until the list is complete (its paint may still wait).
+void WaitFilled(CContact* page) {
+    MSG msg;
+    while (!ListComplete(page)) {
+        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+struct FillWatch {
+    double returnedMs = 0;     // the call itself
+    double firstScreenMs = 0;  // the list painted with entries in it
+    double completeMs = 0;     // the last entry in and painted
+    double longestGapMs = 0;   // between two handled ticks, or a tick and the end
+};
+
+// Runs `work` (a fill or a key release) while a thread timer ticks every
+// 10 ms, and handles messages until the list is complete. The ticks are the
+// lowest of the thread's messages: a gap between two handled ones is a time
+// in which input and paints waited too.
+FillWatch Watch(CContact* page, const std::function<void()>& work, const std::string& shot = std::string()) {
+    const HWND tree = page->m_tree.GetSafeHwnd();
+    const UINT_PTR id = ::SetTimer(nullptr, 0, 10, nullptr);
+    auto isTick = [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == nullptr && m.wParam == id; };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    MSG msg;
+    // Counted from a tick handled.
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0 && !isTick(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    FillWatch watch;
+    Clock::time_point last = Clock::now();
+    const Clock::time_point start = Clock::now();
+    work();
+    watch.returnedMs = ms(start, Clock::now());
+    bool painted = false;
+    for (;;) {
+        if (!painted && page->m_tree.m_records.size() > 2 && !::GetUpdateRect(tree, nullptr, FALSE)) {
+            painted = true;
+            watch.firstScreenMs = ms(start, Clock::now());
+            if (!shot.empty()) SaveShot(::GetAncestor(tree, GA_ROOT), shot + "-first.bmp");
+        }
+        if (painted && ListComplete(page) && !::GetUpdateRect(tree, nullptr, FALSE)) break;
+        if (::GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        if (isTick(msg)) {
+            const Clock::time_point now = Clock::now();
+            watch.longestGapMs = std::max(watch.longestGapMs, ms(last, now));
+            last = now;
+            continue;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    const Clock::time_point end = Clock::now();
+    watch.completeMs = ms(start, end);
+    if (!shot.empty()) {
+        ::UpdateWindow(::GetAncestor(tree, GA_ROOT));
+        ::RedrawWindow(::GetAncestor(tree, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SaveShot(::GetAncestor(tree, GA_ROOT), shot + "-whole.bmp");
+    }
+    watch.longestGapMs = std::max(watch.longestGapMs, ms(last, end));
+    ::KillTimer(nullptr, id);
+    return watch;
+}
+
+void PrintWatch(const char* label, const FillWatch& w, int entries) {
+    std::printf("  %-28s returned %7.1f ms, first screen %7.1f ms, complete %7.1f ms, longest gap %7.1f ms (%d entries)\n",
+                label, w.returnedMs, w.firstScreenMs, w.completeMs, w.longestGapMs, entries);
+}
+
 // A key release in the search box as the page's message loop sees it.
 void ReleaseKey(CContact* page, const char* text) {
     page->m_searchBox.SetWindowText(text);
@@ -146,7 +270,8 @@ Query QueryOf(int mode) {
     }
 }
 
-void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly, bool fillsOnly) {
+void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narrowingOnly, bool fillsOnly,
+            const std::string& shots) {
     const std::string file = folder + "bench-" + std::to_string(count) + ".db";
     ::DeleteFileA(file.c_str());
     ContactDatabase& db = *main->GetContactDatabase();
@@ -161,42 +286,35 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narro
     CContact* page = Inside(main).ContactPage();
     std::printf("%d contacts\n", count);
 
-    // The list's first paint after a fill: where the tree lays out its rows.
-    auto paintMs = [&] {
-        const auto start = Clock::now();
-        page->m_tree.UpdateWindow();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
+    if (fillsOnly) {
+        auto watchAndPrint = [&](const char* label, const std::function<void()>& work,
+                                 const std::string& shot = std::string()) {
+            const FillWatch watch = Watch(page, work, shot);
+            PrintWatch(label, watch, page->ContactCount());
+        };
+        watchAndPrint("first FillContacts", [&] { page->FillContacts(); },
+                      shots.empty() ? std::string() : shots + "\\page-" + std::to_string(count));
+        for (int i = 0; i < 3; ++i) watchAndPrint("FillContacts again", [&] { page->FillContacts(); });
+        ReleaseKey(page, "1");
+        WaitFilled(page);
+        watchAndPrint("key release, emptied box", [&] { ReleaseKey(page, ""); });
+        ::DeleteFileA(file.c_str());
+        return;
+    }
     if (!narrowingOnly) {
         const auto first = Clock::now();
         page->FillContacts();
+        WaitFilled(page);
         const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
-        const double painted = paintMs();
-        std::printf("  %-34s %8.1f ms (%d entries), its paint %.1f ms\n", "first FillContacts", fillMs,
-                    page->ContactCount(), painted);
-        const Timing again = Measure([&] { page->FillContacts(); }, 3);
-        std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs,
-                    again.bestMs);
-        const Timing withPaint = Measure(
+        std::printf("  %-34s %8.1f ms (%d entries)\n", "first FillContacts", fillMs, page->ContactCount());
+        const Timing again = Measure(
             [&] {
                 page->FillContacts();
-                paintMs();
+                WaitFilled(page);
             },
             3);
-        std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again and its paint",
-                    withPaint.medianMs, withPaint.bestMs);
-    }
-    if (fillsOnly) {
-        ReleaseKey(page, "1");
-        paintMs();
-        const auto start = Clock::now();
-        ReleaseKey(page, "");
-        const double releaseMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        const double painted = paintMs();
-        std::printf("  %-34s %8.1f ms (%d entries), its paint %.1f ms\n", "key release, emptied box", releaseMs,
-                    page->ContactCount(), painted);
-        ::DeleteFileA(file.c_str());
-        return;
+        std::printf("  %-34s median %8.1f ms, best %8.1f ms\n", "FillContacts again", again.medianMs,
+                    again.bestMs);
     }
 
     struct Search {
@@ -223,7 +341,12 @@ void RunFor(KNMainDialog* main, const std::string& folder, int count, bool narro
                 check.bestMs);
     for (const Search& s : searches) {
         if (narrowingOnly && !s.narrowing) continue;
-        const Timing t = Measure([&] { ReleaseKey(page, s.text); }, runs);
+        const Timing t = Measure(
+            [&] {
+                ReleaseKey(page, s.text);
+                WaitFilled(page);
+            },
+            runs);
         std::printf("  key release, %-21s median %8.1f ms, best %8.1f ms (%d entries)\n", s.label, t.medianMs,
                     t.bestMs, page->ContactCount());
         // The database's answer alone: the rest of a key release is the tree.
@@ -261,10 +384,12 @@ int main(int argc, char** argv) {
     int breakdown = 0;
     bool narrowingOnly = false;
     bool fillsOnly = false;
+    std::string shots;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--breakdown" && i + 1 < argc) breakdown = std::atoi(argv[++i]);
         else if (std::string(argv[i]) == "--narrowing") narrowingOnly = true;
         else if (std::string(argv[i]) == "--fills") fillsOnly = true;
+        else if (std::string(argv[i]) == "--shots" && i + 1 < argc) shots = argv[++i];
         else counts.push_back(std::atoi(argv[i]));
     }
     if (counts.empty()) counts = {10000, 100000};
@@ -275,7 +400,7 @@ int main(int argc, char** argv) {
         Inside(main.get()).ContactPage()->ShowWindow(SW_SHOW);
         Pump();
         if (breakdown > 0) Breakdown(Inside(main.get()).ContactPage(), breakdown);
-        for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly, fillsOnly);
+        for (int count : counts) RunFor(main.get(), folder, count, narrowingOnly, fillsOnly, shots);
         main->DestroyWindow();
     }
     ::RemoveDirectoryA(folder.c_str());

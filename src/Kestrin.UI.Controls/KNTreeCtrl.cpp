@@ -62,6 +62,8 @@ BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
     ON_WM_SIZE()
     ON_MESSAGE(WM_SETREDRAW, &KNTreeCtrl::OnSetRedraw)
     ON_MESSAGE(KNTreeCtrl::kFollowLines, &KNTreeCtrl::OnFollowLines)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 KNTreeCtrl::KNTreeCtrl() = default;
@@ -204,18 +206,22 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared
     record->user->teamKey = teamKey;
     record->owner = this;
     record->look = std::move(look);
+    AppendEntry(*group, std::move(record), true);
+}
+
+void KNTreeCtrl::AppendEntry(_KNTreeItemInfo& group, std::unique_ptr<_KNTreeItemInfo> record, bool followLater) {
     if (m_onScreenOnly && !WantsItemFor(m_records.size())) {
         // Below the screen: the record alone, and the scroll bar later.
         CountEntry(*record, +1);
         m_records.push_back(std::move(record));
-        FollowLinesLater();
+        if (followLater) FollowLinesLater();
         return;
     }
     // The item gets its data with the insert: the common control looks up
     // every item named in a later message in a list of all its items, so a
     // SetItemData on each new (last) item made a fill of n entries cost n * n.
-    HTREEITEM h = InsertItem(TVIF_TEXT | TVIF_PARAM, user.displayName, 0, 0, 0, 0,
-                             reinterpret_cast<LPARAM>(record.get()), group->item, TVI_LAST);
+    HTREEITEM h = InsertItem(TVIF_TEXT | TVIF_PARAM, record->user->displayName, 0, 0, 0, 0,
+                             reinterpret_cast<LPARAM>(record.get()), group.item, TVI_LAST);
     if (h == nullptr) return;
     record->item = h;
     CountEntry(*record, +1);
@@ -223,7 +229,7 @@ void KNTreeCtrl::AddUser(const CString& teamKey, const KNUser& user, std::shared
     // The group shows its entries from the start: no paint changes it. Only
     // this group gained an entry; walking every record at each insert made a
     // fill of n entries cost n * n.
-    KeepGroupExpanded(*group);
+    KeepGroupExpanded(group);
 }
 
 void KNTreeCtrl::RemoveUser(const CString& number) {
@@ -259,6 +265,7 @@ std::vector<std::unique_ptr<_KNTreeItemInfo>> TakeKind(std::vector<std::unique_p
 
 void KNTreeCtrl::RemoveAllUsers() {
     if (!ASSERT_WND_THREAD(this)) return;
+    StopFilling();
     // Out of the list before their items go, so nothing finds them half gone.
     auto taken = TakeKind(m_records, 0);
     RecountEntries();
@@ -271,6 +278,7 @@ void KNTreeCtrl::RemoveAllUsers() {
 
 void KNTreeCtrl::RemoveAllTeams() {
     if (!ASSERT_WND_THREAD(this)) return;
+    StopFilling();
     auto taken = TakeKind(m_records, 1);
     if (GetSafeHwnd() == nullptr) return;
     std::set<HTREEITEM> groups;
@@ -299,10 +307,16 @@ void KNTreeCtrl::RemoveAllTeams() {
 
 void KNTreeCtrl::RemoveAll() {
     if (!ASSERT_WND_THREAD(this)) return;
+    StopFilling();
     // No item may be left pointing at a freed record: the items go too. An
     // entry goes with its group node and is never deleted on its own after.
     auto taken = TakeKind(m_records, -1);
-    RecountEntries();
+    std::unordered_map<std::string, int> numbers;
+    {
+        std::lock_guard<std::mutex> hold(m_numbersLock);
+        numbers.swap(m_numbers);
+        m_counted = 0;
+    }
     m_selected = nullptr;
     m_top = 0;
     if (GetSafeHwnd() != nullptr) {
@@ -319,11 +333,14 @@ void KNTreeCtrl::RemoveAll() {
         for (HTREEITEM h : loose) DeleteItem(h);
         for (HTREEITEM g : groups) DeleteItem(g);
     }
+    // No item points at them any more: a long list's records are freed later.
+    KeepForLater(std::move(taken), std::move(numbers));
     ReleaseIcons();
 }
 
 void KNTreeCtrl::RemoveAllChildren() {
     if (!ASSERT_WND_THREAD(this)) return;
+    StopFilling();
     if (GetSafeHwnd() == nullptr) return;
     SetRedraw(FALSE);
     std::set<HTREEITEM> deleted;
@@ -336,13 +353,14 @@ void KNTreeCtrl::RemoveAllChildren() {
             child = next;
         }
     }
-    SetRedraw(TRUE);
-    // Their records go with them.
+    // Their records go with them, and the entries off the screen too, before
+    // the redraw gives the lines on screen items again.
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [&](const auto& r) { return r->item == nullptr || deleted.count(r->item) != 0; }),
                     m_records.end());
     RecountEntries();
     ForgetSelectionUnlessKept();
+    SetRedraw(TRUE);
     if (m_onScreenOnly) FollowLinesLater();
 }
 

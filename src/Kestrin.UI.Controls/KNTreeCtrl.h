@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,6 +106,21 @@ public:
     // The first line in view (the first record is line 0).
     int FirstLineInView() const;
 
+    // A long list's entries, made when the tree asks for them: `next` fills
+    // in a new entry and answers false when there are no more.
+    using EntrySource = std::function<bool(Kestrin::Data::KNUser& entry)>;
+    // Adds `now` entries from `next` at once (at least the lines on screen),
+    // and the rest in slices of about 25 ms on a timer of the tree: a timer
+    // comes after input, paints and posted messages, so the window answers
+    // and shows its first screenful while a book of 100,000 fills. A slice
+    // ends early when input waits. The next fill, RemoveAll, RemoveAllUsers,
+    // RemoveAllTeams, RemoveAllChildren and the window's end stop the slices.
+    // (KNTreeCtrlSlices.cpp)
+    void AddUsersInSlices(const CString& teamKey, EntrySource next, std::shared_ptr<const Kestrin::Data::KNUser> look,
+                          size_t now);
+    bool IsFilling() const { return m_fill != nullptr; }
+    void StopFilling();
+
     void PublishProbeState(CProbeWriter& writer) override;
 
     HICON m_expandIcon = nullptr;    // owned
@@ -140,6 +157,9 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFollowLines(WPARAM wParam, LPARAM lParam);
+    // The slices of a fill (KNTreeCtrlSlices.cpp).
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -167,6 +187,9 @@ private:
     void PlainRow(CDC* dc, const CRect& rect);
     void ReleaseIcons();
     bool OnUiThread() const;
+    // Puts a new entry under `group`: an item when its line is on screen, and
+    // the lines followed later (or by the caller, when `followLater` is false).
+    void AppendEntry(_KNTreeItemInfo& group, std::unique_ptr<_KNTreeItemInfo> record, bool followLater);
     // The numbers other threads ask about, kept as entries come and go.
     void CountEntry(const _KNTreeItemInfo& record, int change);
     void RecountEntries();
@@ -213,6 +236,28 @@ private:
     bool m_redrawOff = false;
     bool m_followPosted = false;
     int m_wheelRest = 0;
+
+    // ---- a fill in slices (KNTreeCtrlSlices.cpp)
+    struct Fill {
+        CString teamKey;
+        EntrySource next;
+        std::shared_ptr<const Kestrin::Data::KNUser> look;
+    };
+    static constexpr UINT_PTR kSliceTimer = 0x4B53;
+    using SliceClock = std::chrono::steady_clock;
+    // Adds up to `most` entries, or until `end` when `timed`; the fill ends
+    // when its source has no more.
+    void AddSlice(size_t most, bool timed, SliceClock::time_point end = {});
+    // The records of an emptied list and the numbers they were counted
+    // under, freed a slice at a time on the same timer: freeing 100,000 at
+    // once held the window for 60 ms at every refill.
+    void KeepForLater(std::vector<std::unique_ptr<_KNTreeItemInfo>> records,
+                      std::unordered_map<std::string, int> numbers);
+    void FreeLeftovers(SliceClock::time_point end);
+    void KeepSlicing();
+    std::shared_ptr<Fill> m_fill;
+    std::vector<std::unique_ptr<_KNTreeItemInfo>> m_leftRecords;
+    std::unordered_map<std::string, int> m_leftNumbers;
 
     mutable std::mutex m_numbersLock;
     std::unordered_map<std::string, int> m_numbers;  // entry numbers and how often

@@ -15,6 +15,7 @@ void KNTreeCtrl::PublishProbeState(CProbeWriter& writer) {
     writer.Add("onScreenOnly", m_onScreenOnly);
     writer.Add("firstLine", FirstLineInView());
     writer.Add("items", static_cast<int>(GetCount()));
+    writer.Add("filling", IsFilling());
     writer.BeginArray("records");
     for (const auto& r : m_records) {
         writer.BeginObject();

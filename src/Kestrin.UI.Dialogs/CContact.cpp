@@ -245,19 +245,29 @@ void CContact::StartFill(bool withSecretary) {
     }
 }
 
-void CContact::AddContactEntries(const ContactList& rows) {
+void CContact::AddContactEntries(ContactList rows) {
     if (rows.empty()) return;
     // The pictures' paths are fixed: loading them at every search would cost
     // more than a narrowing search itself, and cloning them for each entry
     // most of a long list's fill. The entries share one loaded set.
     if (!m_entryLook) m_entryLook = std::make_shared<const KNUser>(ContactEntry(*rows.front()));
-    KNUser entry;  // the texts alone: the tree's copy then clones no picture
-    entry.owner = this;
-    entry.rowMode = 1;
-    for (const auto& row : rows) {
-        SetContactTexts(entry, *row);
-        m_tree.AddUser(kGroupKey, entry, m_entryLook);
-    }
+    // The tree asks for the entries as it adds them: the first ones now, the
+    // rest in slices while the window goes on answering. The rows are this
+    // fill's own, so a later change of the table reaches the list only with
+    // the next fill.
+    const auto list = std::make_shared<const ContactList>(std::move(rows));
+    size_t next = 0;
+    m_tree.AddUsersInSlices(
+        kGroupKey,
+        [this, list, next](KNUser& entry) mutable {
+            if (next >= list->size()) return false;
+            // The texts alone: the tree's entry then holds no picture.
+            entry.owner = this;
+            entry.rowMode = 1;
+            SetContactTexts(entry, *(*list)[next++]);
+            return true;
+        },
+        m_entryLook, kEntriesAtOnce);
 }
 
 ContactList CContact::ReadContactRows(bool typedOnly) {
@@ -278,13 +288,14 @@ void CContact::FillContacts() {
         return;
     }
     ++m_fills;
-    const ContactList rows = ReadContactRows(false);
-    // The tree lays itself out once, after the last entry, not at each one.
+    ContactList rows = ReadContactRows(false);
+    // The tree lays itself out once, after the first entries, not at each one.
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
     StartFill(true);
+    // The whole list's count, also while its last entries are still coming.
     m_contactCount = static_cast<int>(rows.size());
-    AddContactEntries(rows);
+    AddContactEntries(std::move(rows));
     m_tree.SetRedraw(TRUE);
     m_tree.Invalidate(TRUE);
 }
@@ -292,12 +303,12 @@ void CContact::FillContacts() {
 void CContact::FillFriends() {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_fills;
-    const ContactList rows = ReadContactRows(true);
+    ContactList rows = ReadContactRows(true);
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
     StartFill(true);
     m_contactCount = static_cast<int>(rows.size());
-    AddContactEntries(rows);
+    AddContactEntries(std::move(rows));
     m_tree.SetRedraw(TRUE);
     m_tree.Invalidate(TRUE);
 }

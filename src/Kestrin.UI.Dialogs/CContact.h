@@ -130,7 +130,10 @@ protected:
     void DrawBackground(CDC* dc) override;
     // The group node, the tree's look and the secretary entry on top.
     void StartFill(bool withSecretary);
-    void AddContactEntries(const ContactList& rows);
+    // The tree adds the first kEntriesAtOnce entries at once (a book of a
+    // few thousand is whole when the fill returns) and the rest in slices.
+    void AddContactEntries(ContactList rows);
+    static constexpr size_t kEntriesAtOnce = 2000;
     Kestrin::Data::KNUser SecretaryEntry() const;
     Kestrin::Data::KNUser ContactEntry(const userPhone& row) const;
     // Puts a contact's texts into an entry, in place.

@@ -100,13 +100,13 @@ void CContact::FillSearchResults(CString pattern, int mode) {
     }
     m_tree.SetRedraw(FALSE);
     ClearContactTree();
+    m_contactCount = static_cast<int>(rows.size());
     if (!rows.empty()) {
         StartFill(searchTextEmpty && !friendsOnly);
-        AddContactEntries(rows);
+        AddContactEntries(std::move(rows));
     } else if (m_searchBox.GetWindowTextLength() == 0) {
         StartFill(true);
     }
-    m_contactCount = static_cast<int>(rows.size());
     m_tree.SetRedraw(TRUE);
     m_tree.Invalidate(TRUE);
 }

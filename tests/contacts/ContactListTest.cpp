@@ -380,21 +380,26 @@ TEST_F(ContactListTest, ADoubleClickPutsTheNumberIntoTheDialPadWithoutACall) {
 
 // ---- a long book
 
-TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLastEntry) {
-    {
-        ContactDatabase db;
-        db.Open(DatabasePath(kEmpty).c_str());
-        ContactList book;
-        for (int i = 0; i < 10000; ++i) {
-            char name[16], phone[16];
-            std::snprintf(name, sizeof name, "zz%05d", i);
-            std::snprintf(phone, sizeof phone, "1990%07d", i);
-            book.push_back(std::make_unique<userPhone>(name, phone, 0));
-        }
-        ASSERT_TRUE(db.AddContacts(book));
+// A book of `count` contacts zz00000, zz00001, ... numbered 1990000000 + i.
+void SeedLongBook(const std::string& path, int count) {
+    ContactDatabase db;
+    db.Open(path.c_str());
+    ContactList book;
+    for (int i = 0; i < count; ++i) {
+        char name[16], phone[16];
+        std::snprintf(name, sizeof name, "zz%05d", i);
+        std::snprintf(phone, sizeof phone, "1990%07d", i);
+        book.push_back(std::make_unique<userPhone>(name, phone, 0));
     }
+    ASSERT_TRUE(db.AddContacts(book));
+}
+
+TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLastEntry) {
+    SeedLongBook(DatabasePath(kEmpty), 10000);
     LogInWith(Mixed());
     ASSERT_EQ(10005, Page()->ContactCount());
+    // The last entries come in slices after the first screenful.
+    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
     // The group node, the six rows and the line below: not 10,007 items.
     EXPECT_LE(Page()->m_tree.GetCount(), 8u);
     EXPECT_EQ(10007u, Page()->m_tree.m_records.size());
@@ -416,6 +421,41 @@ TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLas
     PumpPending();
     EXPECT_EQ(std::string("19900009999"), Inside(Main()).DialPad()->GetNumberText().GetString());
     EXPECT_LE(Page()->m_tree.GetCount(), 8u);
+}
+
+TEST_F(ContactListTest, ASearchTypedWhileALongBookFillsListsOnlyWhatItFound) {
+    SeedLongBook(DatabasePath(kEmpty), 100000);
+    LogInWith({});
+    ASSERT_EQ(100000, Page()->ContactCount());
+    ASSERT_TRUE(Page()->m_tree.IsFilling()) << "the fill ended before the search";
+    // Each key starts a search that stops the fill before it; "z" lists the
+    // whole book again.
+    TypeSearch("zz0999");
+    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    PumpPending();
+    Names found;
+    for (int i = 0; i < 10; ++i) found.push_back("zz0999" + std::to_string(i));
+    EXPECT_EQ(found, EntryNames(ContactTree()));
+    EXPECT_EQ(11u, Page()->m_tree.m_records.size());
+    EXPECT_EQ(10, Page()->ContactCount());
+}
+
+TEST_F(ContactListTest, ALogoutWhileALongBookFillsLeavesTheNextAccountOnlyItsOwnList) {
+    SeedLongBook(DatabasePath(kEmpty), 100000);
+    LogInWith({});
+    ASSERT_TRUE(Page()->m_tree.IsFilling()) << "the fill ended before the logout";
+    LogOut();
+    // The hidden page's list is finished as a fill in one piece would have
+    // left it; the next account's login fills it anew.
+    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    EXPECT_EQ(100002u, Page()->m_tree.m_records.size());
+    SeedContacts(kSingle, {userPhone("李四", "13912345678", 0)});
+    ASSERT_TRUE(LogIn(kSingle, kSinglePassword));
+    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    ClickTab(KNMainDialog::ContactTab);
+    EXPECT_EQ(Page()->ContactCount() + 2, static_cast<int>(Page()->m_tree.m_records.size()));
+    EXPECT_LT(Page()->ContactCount(), 10);
+    EXPECT_FALSE(Page()->m_tree.HasUser("19900000000"));
 }
 
 // ---- hostile texts
