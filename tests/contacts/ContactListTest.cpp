@@ -202,7 +202,11 @@ TEST_F(ContactListTest, TheSyncButtonStartsOneDownloadAndTheRefillKeepsTheBadge)
 }
 
 TEST_F(ContactListTest, TheSyncButtonAddsWhatTheBookDoesNotHoldAndChangesNothingElse) {
-    LogInWith(Mixed());
+    // The button shows for a book empty at the account's first paint; the
+    // book is filled after it, as a first download would have.
+    LogInWith({});
+    ASSERT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
+    SeedContacts(kEmpty, Mixed());
     ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
         {"name":"改了名","number":"13800138000","isvnuser":0},{"name":"新朋友","number":"13512345678","isvnuser":1}]})")));
     const size_t before = Services().RequestsFor("account", kDownloadPath).size();
