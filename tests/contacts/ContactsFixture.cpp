@@ -60,6 +60,8 @@ void ContactsTest::SetUp() {
     ASSERT_TRUE(Services().Ready()) << "the stand-ins of the test run are not there";
     Services().ResetState();
     Services().ClearFaults();
+    // Each test reads only the requests it caused.
+    Services().MarkLogs();
     ::DeleteFileA(GetConfigFilePath("config.ini"));
     for (const char* account : {kRich, kEmpty, kSingle}) RemoveDatabase(account);
     shellSeam_ = std::make_unique<CScopedSeam<IShellLauncher>>(&shell_);
