@@ -211,29 +211,14 @@ bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area)
 }
 
 void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
-    // The countdown always starts from its full count.
-    if (id == IMainWindowHost::kPostCallTimer && host != nullptr && host->HasHostWindow()) {
-        host->StartPostCallCountdown();
-        return;
-    }
     if (mainWindow != nullptr) mainWindow->SetHostTimer(id, elapse);
 }
 
 void CKeyBoard::KillHostTimer(UINT_PTR id) const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
-    if (host == nullptr || !host->HasHostWindow()) return;
-    if (id == IMainWindowHost::kPostCallTimer) {
-        host->StopPostCallCountdown();
-    } else {
-        host->StopHostTimer(id);
-    }
+    if (mainWindow != nullptr) mainWindow->KillHostTimer(id);
 }
 
-int CKeyBoard::HostCallSeconds() const {
-    IMainWindowHost* host = mainWindow != nullptr ? mainWindow->Host() : nullptr;
-    return host != nullptr ? host->GetCallSeconds() : 0;
-}
+int CKeyBoard::HostCallSeconds() const { return mainWindow != nullptr ? mainWindow->CallSeconds() : 0; }
 
 }  // namespace Dialogs
 }  // namespace UI

@@ -74,9 +74,13 @@ public:
     virtual void ShowHostNotice(const CString& text) const = 0;
     // That box hidden again.
     virtual void HideHostNotice() const = 0;
-    // Null until the host stored itself.
-    virtual IMainWindowHost* Host() const = 0;
+    // The host's timers (`IMainWindowHost`'s ids); the post-call timer is the
+    // countdown back to the idle pad, started from its full count. Nothing
+    // while the host has no window.
     virtual void SetHostTimer(UINT_PTR id, UINT elapse) const = 0;
+    virtual void KillHostTimer(UINT_PTR id) const = 0;
+    // The seconds of the call the host is timing; 0 without a host.
+    virtual int CallSeconds() const = 0;
     // The host's tray icon blinking for a ringing call, or not.
     virtual void SetTrayFlashing(bool on) = 0;
     // An answered call takes the pad: a countdown back to the idle pad stops.

@@ -251,6 +251,8 @@ public:
     // The text in the host's first notice box, shown.
     void ShowHostNotice(const CString& text) const override;
     void SetHostTimer(UINT_PTR id, UINT elapse) const override;
+    void KillHostTimer(UINT_PTR id) const override;
+    int CallSeconds() const override;
     void SetTrayFlashing(bool on) override;
     void StopPostCallCountdown() override;
     void IncomingCallDeclined() override;
@@ -320,7 +322,7 @@ public:
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void HideHostNotice() const override;
-    IMainWindowHost* Host() const override { return m_pHost; }
+    IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }
     void SetInCall(bool inCall) override { m_inCall = inCall; }
     bool IsCallConnected() const override { return m_callConnected; }

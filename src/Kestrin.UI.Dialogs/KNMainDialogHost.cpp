@@ -42,8 +42,25 @@ void KNMainDialog::ShowHostNotice(const CString& text) const {
 }
 
 void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    if (m_pHost != nullptr && m_pHost->HasHostWindow()) m_pHost->StartHostTimer(id, elapse);
+    if (m_pHost == nullptr || !m_pHost->HasHostWindow()) return;
+    // The countdown always starts from its full count.
+    if (id == IMainWindowHost::kPostCallTimer) {
+        m_pHost->StartPostCallCountdown();
+    } else {
+        m_pHost->StartHostTimer(id, elapse);
+    }
 }
+
+void KNMainDialog::KillHostTimer(UINT_PTR id) const {
+    if (m_pHost == nullptr || !m_pHost->HasHostWindow()) return;
+    if (id == IMainWindowHost::kPostCallTimer) {
+        m_pHost->StopPostCallCountdown();
+    } else {
+        m_pHost->StopHostTimer(id);
+    }
+}
+
+int KNMainDialog::CallSeconds() const { return m_pHost != nullptr ? m_pHost->GetCallSeconds() : 0; }
 
 void KNMainDialog::SetTrayFlashing(bool on) {
     if (m_pHost != nullptr) m_pHost->SetFlashing(on);
