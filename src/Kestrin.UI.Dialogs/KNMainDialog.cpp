@@ -458,7 +458,7 @@ void KNMainDialog::StopThreads() {
     m_stopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
-    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
+    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) {
         if (t->joinable()) t->join();
     }
 }

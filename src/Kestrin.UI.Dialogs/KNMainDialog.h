@@ -580,7 +580,6 @@ private:
     std::thread m_advertPagesThread;
     std::thread m_advertShowThread;
     std::thread m_groupReloadThread;
-    std::thread m_signInThread;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
     int m_pollsDelivered = 0;
