@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <thread>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -44,14 +45,14 @@ class CKeyBoard : public KNDialog,
                   public ICallPanel,
                   public IDialPadCalls {
 public:
-    enum { IDD = 153 };
+    enum { IDD = IDD_KEYBOARD };
     enum ControlId {
-        IDC_NUMBER_BOX = 1080,
-        IDC_HIDDEN_1065 = 1065,
-        IDC_HIDDEN_1066 = 1066,
-        IDC_DURATION_LABEL_STATIC = 1067,
-        IDC_DURATION_STATIC = 1068,
-        IDC_UNUSED_BUTTON = 1047
+        IDC_NUMBER_BOX = IDC_KEYBOARD_NUMBER,
+        IDC_HIDDEN_1065 = IDC_KEYBOARD_1065,
+        IDC_HIDDEN_1066 = IDC_KEYBOARD_1066,
+        IDC_DURATION_LABEL_STATIC = IDC_KEYBOARD_DURATION_LABEL,
+        IDC_DURATION_STATIC = IDC_KEYBOARD_DURATION,
+        IDC_UNUSED_BUTTON = IDC_KEYBOARD_BUTTON1
     };
     // Button indices: the key of position n carries index n.
     enum Key {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -34,7 +35,7 @@ class IMainWindow;
 
 class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
-    enum { IDD = 204, IDC_MEMBER_TREE = 1091, IDC_BUSY = 1092, IDR_CONFERENCE_GIF = 1089 };
+    enum { IDD = IDD_CALLFRIENDGROUP, IDC_MEMBER_TREE = IDC_CALLFRIENDGROUP_TREE, IDC_BUSY = IDC_CALLFRIENDGROUP_BUSY };
     enum Timer { StartTimer = 0, StatusTimer = 1 };
     enum Button { HideButton = 0, CloseButton, PickerButton, StartButton, RemoveButton, EndButton, ButtonCount };
     static const char kOwnEntryName[];

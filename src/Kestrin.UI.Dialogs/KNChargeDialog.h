@@ -12,6 +12,7 @@
 #include <afx/CDialog.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -23,7 +24,7 @@ class KNSignDialog;
 
 class KNChargeDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 164 };
+    enum { IDD = IDD_CHARGE };
     enum ButtonIndex { SignInBar = 0, RechargeBar = 1, NewsButton = 2, EarnButton = 3, ButtonCount };
     static constexpr int kWidth = 282;
     static constexpr int kHeight = 370;

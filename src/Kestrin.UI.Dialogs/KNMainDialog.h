@@ -56,6 +56,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "resources/resource.h"
 
 class C_ColorToolTip;
 class KNWebAdvDialog;
@@ -97,7 +98,7 @@ class KNMainDialog : public KNDialog,
                      public IKNChatHost,
                      public IMainWindow {
 public:
-    enum { IDD = 129 };
+    enum { IDD = IDD_MAIN };
     // What OnButtonClick hears.
     enum ButtonIndex {
         MinimizeButton = 0,

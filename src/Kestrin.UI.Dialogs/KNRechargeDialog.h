@@ -16,6 +16,7 @@
 #include <afx/CFont.h>
 
 #include <string>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -28,8 +29,8 @@ class KNRechargeDialog : public CDialog,
                          public IRechargeFields,
                          public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 194 };
-    enum { IDC_PHONE = 1004, IDC_CARD = 1005, IDC_PASSWORD = 1006 };
+    enum { IDD = IDD_RECHARGE };
+    enum { IDC_PHONE = IDC_RECHARGE_PHONE, IDC_CARD = IDC_RECHARGE_CARD, IDC_PASSWORD = IDC_RECHARGE_PASSWORD };
     static const char kRechargePath[];
     static const char kNoNetworkText[];
     static const char kBadInputText[];

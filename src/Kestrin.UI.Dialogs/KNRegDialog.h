@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Dialogs/LoginPage.h"
 
 #include <afx/CFont.h>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -23,8 +24,8 @@ class KNLoginDialog;
 
 class KNRegDialog : public LoginPage {
 public:
-    enum { IDD = 165 };
-    enum { IDC_PHONE = 1004, IDC_PASSWORD = 1005, IDC_TERMS = 1068 };
+    enum { IDD = IDD_REGISTER };
+    enum { IDC_PHONE = IDC_REGISTER_PHONE, IDC_PASSWORD = IDC_REGISTER_PASSWORD, IDC_TERMS = IDC_REGISTER_TERMS };
     enum ButtonIndex {
         GreyedButton = -2,
         MinimiseButton = 0,

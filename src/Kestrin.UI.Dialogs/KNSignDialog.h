@@ -16,6 +16,7 @@
 #include <afx/CFont.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -25,8 +26,8 @@ class IMainWindow;
 
 class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 193 };
-    enum { IDC_PICTURE = 1089 };
+    enum { IDD = IDD_SIGN };
+    enum { IDC_PICTURE = IDC_SIGN_PICTURE };
     // Timer 1 times both the result's display and the animation's frames.
     enum { kTimer = 1 };
     static const char kDefaultLine[];

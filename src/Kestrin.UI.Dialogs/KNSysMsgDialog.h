@@ -10,6 +10,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -19,8 +20,8 @@ class IMainWindow;
 
 class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 167 };
-    enum Control { IDC_VIEW = 1086 };
+    enum { IDD = IDD_MESSAGEBOX };
+    enum Control { IDC_VIEW = IDC_MESSAGEBOX_VIEW };
     enum ButtonIndex { MinimizeButton = 0, HideButton = 1, ClearButton = 2, ButtonCount = 3 };
     static constexpr int kWidth = 508;
     static constexpr int kHeight = 433;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -38,7 +39,7 @@ extern LinphoneCoreVTable g_sipCallbacks;
 
 class CKestrinIMDlg : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::Dialogs::IMainWindowHost {
 public:
-    enum { IDD = 102 };
+    enum { IDD = IDD_KESTRINIM_DIALOG };
     // 101, 102 and 104 are the windows' too (IMainWindowHost).
     enum Timer : UINT_PTR {
         kRingingTimer = 106,     // network check while the far end rings
