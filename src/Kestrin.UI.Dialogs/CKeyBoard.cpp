@@ -267,6 +267,7 @@ void CKeyBoard::OnTextLinkClick(int index) {
     if (index != kRatesLink || mainWindow == nullptr) return;
     CString address;
     address.Format("%sfeilv/", mainWindow->WebBase().GetString());
+    ++m_pagesOpened;
     AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -598,6 +599,7 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.Add("connectTime", connectTime);
     writer.Add("ratingOffered", IsRatingOffered());
     writer.Add("hangUpWaiting", m_hangUpWaiting);
+    writer.Add("pagesOpened", m_pagesOpened);
     writer.Add("reportsUnderWay", m_reportWorker.Busy());
     writer.BeginObject("ratedCall");
     writer.Add("incoming", m_rated.incoming);

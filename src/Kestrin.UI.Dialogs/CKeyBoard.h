@@ -209,6 +209,7 @@ private:
     // The other party of the current call, for the rating.
     CString m_callNumber;
     int m_endedCallSeconds = 0;
+    int m_pagesOpened = 0;  // by the rates link, for the probe
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
     bool m_hideNoticeAfterHangUp = false;

@@ -70,6 +70,7 @@ BOOL KNChargeDialog::OnInitDialog() {
     }
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     LoadSkinPicture(skin->ChildWndBackground, m_background);
     LoadSkinPicture(skin->ChargeWndBackground, m_lowerImage);

@@ -292,6 +292,7 @@ void KNMainDialog::CreateTabBar(SkinInfo* skin) {
 int KNMainDialog::GetSelectedTab() const { return m_pTabCtrl != nullptr ? m_pTabCtrl->GetSelectedIndex() : -1; }
 
 void KNMainDialog::RunTabAction(int tab) {
+    ++m_tabActions;
     switch (tab) {
     case DialTab:
         if (m_pKeyBoard != nullptr) m_pKeyBoard->SetStatusText("");
@@ -519,6 +520,8 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("downloadedContacts", static_cast<int>(m_downloadedContacts.size()));
     writer.Add("webBase", m_webBase);
     writer.Add("selectedTab", GetSelectedTab());
+    writer.Add("tabActions", m_tabActions);
+    writer.Add("balanceQueries", m_balanceQueries);
     writer.Add("inCall", m_inCall.load());
     writer.Add("callConnected", m_callConnected.load());
     writer.Add("historyLoaded", m_historyLoaded.load());

@@ -25,6 +25,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
@@ -236,6 +237,8 @@ public:
     void ToggleWidth(int index);
     void StartSignIn();
     void QueryBalance();
+    // The query itself, with the host's watchdog for its reply.
+    void AskBalance();
     void LoadMenus(SkinInfo* skin);
     void ShowTrayMenu();
     void ShowSettingsMenu();
@@ -453,6 +456,8 @@ private:
     Controls::KNButton m_buttons[ButtonCount];
     Controls::KNButtonCollection m_buttonCollection;
     Controls::KNTextLinkCollection m_linkCollection;
+    Controls::PressOnce m_tabActionOnce;
+    Controls::PressOnce m_balanceAreaOnce;
     Controls::KNIconButton m_presenceButton;
     Controls::KNIconButtonCollection m_iconButtonCollection;
     HICON m_presenceIcon = nullptr;  // owned
@@ -585,6 +590,9 @@ private:
     std::atomic<bool> m_groupReloadRunning{false};
     int m_pollsDelivered = 0;
     int m_syncsFinished = 0;
+    // What presses asked for, for the probe.
+    int m_tabActions = 0;
+    int m_balanceQueries = 0;
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;

@@ -55,6 +55,7 @@ BOOL KNRechargeDialog::OnInitDialog() {
     m_buttonCollection.Add(&m_button);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     LoadGdiplusImage(skin->GetSkinDirectory() + "ChargeWndForm.png", m_background);
     m_buttonCollection.ApplySkin(skin);

@@ -71,6 +71,7 @@ BOOL KNSignDialog::OnInitDialog() {
     m_buttonCollection.Add(&m_button);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     for (int i = 0; i < 2; ++i) {
         m_lines[i].m_index = i;

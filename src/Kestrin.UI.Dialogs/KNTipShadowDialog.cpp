@@ -123,6 +123,9 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
     AnimateWindow(hwnd, 400, AW_SLIDE | AW_VER_POSITIVE);
     UpdateWindow();
     SetCapture();
+    // Presses and keys made before the strip was on screen (the second press
+    // of the double-click that brought it, above all) were not meant for it.
+    const DWORD shownAt = ::GetTickCount();
 
     // Wait for input rather than spin: GetMessage sleeps until there is some.
     const CWndLife life(this);
@@ -137,6 +140,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
             break;
         }
         if (EndsTheTip(msg.message)) {
+            if (static_cast<LONG>(msg.time - shownAt) < 0) continue;
             break;
         }
         ::TranslateMessage(&msg);
