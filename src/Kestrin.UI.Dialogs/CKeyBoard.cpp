@@ -296,6 +296,18 @@ void CKeyBoard::SetNumberText(const CString& number) {
     m_numberBox.editedText = number;
 }
 
+void CKeyBoard::ShowNumber(const CString& number) {
+    SetNumberText(number);
+    SetStatusText("");
+    if (InCall() || callTextsLocked) return;
+    if (number.IsEmpty()) {
+        ShowIdleHints();
+    } else {
+        ShowTypedNumber(number, true);
+    }
+    InvalidateCallTexts();
+}
+
 CString CKeyBoard::GetNumberText() const {
     CString text;
     if (m_numberBox.GetSafeHwnd() != nullptr) m_numberBox.GetWindowText(text);

@@ -86,6 +86,10 @@ public:
     void OpenContactEditor();
     // The number box's text; other windows put numbers there.
     void SetNumberText(const CString& number);
+    // A number from a list, in place of what the box held: the status line
+    // is cleared and the hints and home line tell of this number, as typing
+    // it would (the panel of a call stays as it is).
+    void ShowNumber(const CString& number);
     CString GetNumberText() const;
 
     // ---- placing and ending calls (CKeyBoardCalls.cpp)

@@ -44,6 +44,8 @@ public:
     int FirstStateCount() const { return m_firstStates; }
     // The sign-in panel's result for some seconds (any thread).
     void ShowSignResult(const CString& text, int seconds);
+    // What a sign-in's reply told of the sign-ins left today.
+    void NoteSignIn(bool granted, int left);
     // The result the sign-in panel shows; empty once its time is over.
     CString GetSignResult() const;
 
@@ -51,6 +53,10 @@ public:
     KNRechargeDialog* GetRechargePanel() const { return m_pRechargeDialog.get(); }
     // The sign-in panel in front, else the recharge panel.
     bool IsSignPanelShown() const;
+    // Where the recharge panel's answer goes: the band of this page right
+    // under the panel, down to the first of the page's buttons below it, so
+    // that it covers neither the panel's rows nor a button.
+    CRect RechargeAnswerBand() const;
 
     IMainWindow* mainWindow = nullptr;
     SharedGdiplusImage m_background;

@@ -18,6 +18,7 @@
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "core/MoneyText.h"
 #include "core/ServiceSettings.h"
@@ -313,7 +314,7 @@ void KNMainDialog::RunTabAction(int tab) {
 
 void KNMainDialog::ShowNumberOnDialPad(const CString& number) {
     if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
-    if (m_pKeyBoard != nullptr) m_pKeyBoard->SetNumberText(number);
+    if (m_pKeyBoard != nullptr) m_pKeyBoard->ShowNumber(number);
 }
 
 void KNMainDialog::SetHeaderName(const CString& name) {
@@ -441,11 +442,14 @@ void KNMainDialog::OnContactSyncFinished() {
     ++m_syncsFinished;
 }
 
-void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) {
+void KNMainDialog::OnSignInResult(const SignInResult& result) {
     m_signInRunning = false;
     // Written as the SIP server's balance text is: to the fen, never rounded.
-    if (balanceRead) ShowBalance(MoneyText(balanceFen));
-    if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
+    if (result.balanceRead) ShowBalance(MoneyText(result.balanceFen));
+    if (m_pChargeDialog != nullptr) {
+        m_pChargeDialog->NoteSignIn(result.granted, result.left);
+        m_pChargeDialog->ShowSignResult(result.text, 5);
+    }
     EndSignInWaiting();
 }
 

@@ -167,7 +167,7 @@ public:
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
-    void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) override;
+    void OnSignInResult(const SignInResult& result) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.
@@ -236,7 +236,7 @@ public:
     void OnButtonClick(int index) override;
     void ToggleWidth(int index);
     void StartSignIn();
-    void QueryBalance();
+    void QueryBalance() override;
     // The query itself, with the host's watchdog for its reply.
     void AskBalance();
     void LoadMenus(SkinInfo* skin);

@@ -87,7 +87,9 @@ private:
     void Paint(CDC* target);
     // The message in the sliding strip; returns once the user dismissed it.
     void ShowMessageStrip();
-    void OnRechargeAnswered(const CString& account, const CString& text);
+    // recharged: the service took the card (a readable answer that is no
+    // refusal).
+    void OnRechargeAnswered(const CString& account, const CString& number, const CString& text, bool recharged);
     void ShowBusy(bool busy);
 
     CString m_messageText;

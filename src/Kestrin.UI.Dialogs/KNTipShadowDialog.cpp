@@ -86,14 +86,15 @@ BOOL KNTipShadowDialog::Create(const CRect& rect, CWnd* parent) {
                     parent != nullptr ? parent->GetSafeHwnd() : nullptr, nullptr);
 }
 
-void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
+void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int maxHeight) {
     if (anchor == nullptr || anchor->GetSafeHwnd() == nullptr) {
         return;
     }
     m_text = text;
     CRect rect;
     anchor->GetClientRect(&rect);
-    const int room = rect.bottom - y;
+    const int below = static_cast<int>(rect.bottom) - y;
+    const int room = maxHeight > 0 ? std::min(below, maxHeight) : below;
     rect.right -= 2;
     rect.bottom = kOneLineHeight;
     if (!Create(rect, anchor)) {

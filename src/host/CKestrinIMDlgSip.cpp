@@ -354,6 +354,12 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         }
         break;
     case StatusKind::RegistrationRefused:
+        // The server's no is final: the login ends here, not at the time-out,
+        // and the login window comes back at once, under the notice.
+        if (m_loginPending) {
+            m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+            Logout();
+        }
         ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
         break;
     case StatusKind::RegistrationSucceeded:
@@ -407,7 +413,8 @@ void CKestrinIMDlg::HandleInputError() {
     if (page != nullptr && page->IsWindowVisible()) {
         page->ShowTip(tip, 5);
     } else if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
-        reg->ShowTip(tip, 5);
+        // The refusal of a password request stays until the user acts.
+        reg->ShowFailure(tip);
     }
     KillTimer(kLoginTimer);
     m_loginTimer = 0;
@@ -486,7 +493,8 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
         }
     }
     if (id == kLoginTimer) {
-        if (!m_loggedIn) {
+        // A tick queued before the login ended some other way times nothing out.
+        if (!m_loggedIn && m_loginPending) {
             ShowNotice(" 登录超时,请重新登录！");
             m_pLoginWaitDlg->ShowWindow(SW_HIDE);
             Logout();
