@@ -234,11 +234,19 @@ TEST_F(LogoutTest, TheHeaderShowsNothingOfTheAccountThatWent) {
 
 TEST_F(LogoutTest, TheBalanceWatchdogEndsWithTheAccount) {
     ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
-    // The balance button's query, and 更改账号 before its answer can come:
-    // the library answers only inside the host's timer, after both.
+    // The balance button's query, and 更改账号 confirmed before its answer
+    // can come: the library answers only inside the host's timer, and no
+    // message is pumped in between.
     Main()->QueryBalance();
     ASSERT_EQ(1u, host_->GetLiveTimers().count(IMainWindowHost::kBalanceTimer)) << "no balance asked";
-    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        box->SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(ok.x, ok.y));
+    }
+    ASSERT_FALSE(host_->IsLoggedIn());
     EXPECT_EQ(0u, host_->GetLiveTimers().count(IMainWindowHost::kBalanceTimer));
     EXPECT_FALSE(Inside(Main()).BusyAnimation().IsWindowVisible());
 }
@@ -266,6 +274,7 @@ TEST_F(LogoutTest, TheConferenceWindowsGroupAndItsEditsGoWithTheAccount) {
     ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
     PumpPending();
     EXPECT_FALSE(conference->IsWindowVisible());
+    EXPECT_FALSE(conference->IsSaving());
     EXPECT_EQ(updates, GroupRequests("update").size());
 
     // A save the service sits on when the account goes: the next account's
