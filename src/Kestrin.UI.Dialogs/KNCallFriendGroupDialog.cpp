@@ -338,6 +338,26 @@ void KNCallFriendGroupDialog::BringBack() {
     SetForegroundWindow();
 }
 
+void KNCallFriendGroupDialog::EndAccount() {
+    AbandonStart();
+    m_saveWorker.Stop();
+    m_saving = false;
+    m_inFlightNumbers.clear();
+    m_pendingSave.reset();
+    // Nothing of the group may be saved under the next account's number.
+    ++m_loadGeneration;
+    m_groupId.Empty();
+    m_groupName.Empty();
+    m_groupType.Empty();
+    m_loadedNumbers.clear();
+    m_conferenceList.clear();
+    ClearMemberTree();
+    if (GetSafeHwnd() == nullptr) return;
+    KillTimer(StatusTimer);
+    m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
+    ShowWindow(SW_HIDE);
+}
+
 void KNCallFriendGroupDialog::OpenPicker() {
     KNMemManagerDialog* picker = mainWindow != nullptr ? mainWindow->MemberPicker() : nullptr;
     if (picker == nullptr || picker->GetSafeHwnd() == nullptr) return;

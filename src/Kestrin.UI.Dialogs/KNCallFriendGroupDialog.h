@@ -72,6 +72,10 @@ public:
     void ClearMemberTree();
     // Shown again as it is, in front.
     void BringBack();
+    // Logout: the window's work for the account ends. A start still
+    // connecting and a save under way are abandoned, the group and its
+    // unsaved edits go, and the window hides.
+    void EndAccount();
 
     const CString& GetStatusText() const { return m_statusLine.m_text; }
     bool IsStatusShown() const { return m_statusLine.m_state == Dravo::UI::DRControl::Normal; }

@@ -389,9 +389,19 @@ bool KNMainDialog::StartGroupReload() {
         m_groupReloadThread.join();
     }
     m_groupReloadRunning = true;
-    m_groupReloadThread =
-        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account);
+    m_groupReloadStopper = std::make_shared<ThreadStopper>();
+    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_groupReloadStopper, this,
+                                      m_accountClient, m_account, ++m_pageReloads);
     return true;
+}
+
+void KNMainDialog::StopGroupPageReload() {
+    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
+    // Prompt: the stop has abandoned the request under way.
+    if (m_groupReloadThread.joinable()) m_groupReloadThread.join();
+    // An answer already queued belongs to a reload no longer counted.
+    ++m_pageReloads;
+    m_groupReloadRunning = false;
 }
 
 void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
@@ -458,9 +468,31 @@ void KNMainDialog::EndSignInWaiting() {
     if (panel != nullptr) panel->EndWaiting();
 }
 
+void KNMainDialog::EndAccount() {
+    m_loginGroupWorker.Stop();
+    m_groupChangeWorker.Stop();
+    StopGroupPageReload();
+    if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
+    if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
+    if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
+        m_pMemManagerDialog->ShowWindow(SW_HIDE);
+    }
+    ForgetAccount();
+    m_password.Empty();
+    SetHeaderName(CString());
+    // The balance asked for, or shown, was the account's.
+    HideBusyAnimation();
+    m_balanceText.Empty();
+    m_balancePanel.m_text = " ";
+    m_balancePanel.Show();
+    m_userLevel = 11;
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
 void KNMainDialog::StopThreads() {
     if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
+    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
     for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) {

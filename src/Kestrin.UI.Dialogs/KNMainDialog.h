@@ -363,6 +363,11 @@ public:
         m_account.Empty();
         m_downloadedContacts.clear();
     }
+    // Logout, or a login the service refused: the account's requests still
+    // under way are abandoned (their answers dropped), so the next account's
+    // go out at once; the conference window's work for it ends; the header
+    // shows no number, balance or level of it.
+    void EndAccount();
     ICallPanel* CallPanel() const { return m_pCallPanel; }
     IIncomingCallView* IncomingCall() const { return m_pIncomingCall; }
     IRechargeFields* RechargeFields() const { return m_pRechargeFields; }
@@ -552,7 +557,7 @@ private:
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
     static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                      KNAccountClient client, CString account);
+                                      KNAccountClient client, CString account, unsigned reloadNumber);
     // The query and, for an account with none, the two default groups on the
     // service; used by the login's reload and by the page's. Blocking, any
     // thread, ended early by the abort event.
@@ -562,7 +567,9 @@ private:
     // The account workers end; a synchronisation among them refills nothing.
     void StopAccountWorkers();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, GroupReload reload);
+    void OnGroupReloadDone(const CString& account, unsigned reloadNumber, GroupReload reload);
+    // The group tab's reload under way ends now; what it brings is dropped.
+    void StopGroupPageReload();
     bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
     void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
@@ -586,6 +593,9 @@ private:
     std::thread m_advertPagesThread;
     std::thread m_advertShowThread;
     std::thread m_groupReloadThread;
+    // The group tab's reload has a stop of its own: a logout ends it alone.
+    std::shared_ptr<ThreadStopper> m_groupReloadStopper;
+    unsigned m_pageReloads = 0;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
     int m_pollsDelivered = 0;

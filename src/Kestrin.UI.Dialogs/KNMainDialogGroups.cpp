@@ -150,15 +150,19 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
 }
 
 void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                         KNAccountClient client, CString account) {
+                                         KNAccountClient client, CString account, unsigned reloadNumber) {
     auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop->AbortEvent()));
     if (stop->IsStopped()) {
         return;
     }
-    main->PostToWindow([account, reload](KNMainDialog* self) { self->OnGroupReloadDone(account, std::move(*reload)); });
+    main->PostToWindow([account, reloadNumber, reload](KNMainDialog* self) {
+        self->OnGroupReloadDone(account, reloadNumber, std::move(*reload));
+    });
 }
 
-void KNMainDialog::OnGroupReloadDone(const CString& account, GroupReload reload) {
+void KNMainDialog::OnGroupReloadDone(const CString& account, unsigned reloadNumber, GroupReload reload) {
+    // A reload a logout abandoned: the one running now is another's.
+    if (reloadNumber != m_pageReloads) return;
     m_groupReloadRunning = false;
     // A failed query keeps the list as it was; so does a reply for an
     // account that has logged out meanwhile.

@@ -165,6 +165,12 @@ void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString&
     ShowMessageStrip();
 }
 
+void KNRechargeDialog::AbandonRecharge() {
+    if (!m_rechargeWorker.Busy()) return;
+    m_rechargeWorker.Stop();
+    ShowBusy(false);
+}
+
 void KNRechargeDialog::ShowBusy(bool busy) {
     // The button stays down while the request runs.
     m_button.m_state = busy ? Controls::KNButton::Pressed : Controls::KNButton::Normal;

@@ -54,6 +54,9 @@ public:
     // message and shows in the strip. The button stays down meanwhile.
     void SendRecharge(CString number, CString cardNumber, CString cardPassword);
     bool IsRechargeRunning() const { return m_rechargeWorker.Busy(); }
+    // Logout: the recharge under way is the account's that goes; its answer
+    // is dropped and the button is free for the next account.
+    void AbandonRecharge();
     // The request's body: compact, keys in byte order, one line feed at the end.
     static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
 

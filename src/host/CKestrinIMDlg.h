@@ -163,6 +163,10 @@ private:
     // line as it refuses the close button; true when it refused.
     bool RefuseForConference();
     void OnLoginSucceeded();
+    // What a logout and a refused login share: the login and balance timers
+    // stop, the main window ends the account's work and the SIP library
+    // forgets the account.
+    void EndAccount();
     void SetTrayIcon(TrayIcon icon);
     void RemoveTrayIcon();
     void StopWorkers();

@@ -354,16 +354,23 @@ TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
     EXPECT_EQ("您的输入有误，请重新输入！", LoginPage()->GetTipPanel().m_text);
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
     EXPECT_FALSE(host_->IsLoginPending());
+    // The refused login's account went as a logout's does.
+    EXPECT_TRUE(MainWindow()->Account().IsEmpty());
 
-    // The service's late answer; a balance asked after it comes back behind it.
+    // The service's late answer binds the account for a moment only: the
+    // library ends the binding it no longer wants, and nothing opens.
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
     ASSERT_TRUE(WaitForSipLog("register_released"));
-    ASSERT_EQ(0, linphone_core_get_balance(g_core));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "12.50"; }));
+    ASSERT_TRUE(WaitForSipLog("unregister")) << "the refused account stays registered";
+    EXPECT_FALSE(Services().GetJson("/sip/bindings")["bindings"].isMember(kDemo));
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
     EXPECT_EQ(0, host_->GetLoginSuccesses());
     EXPECT_NE("1", ConfigValue("state_config", "LoginSuccessful"));
+
+    // The next 登录 logs in, and does not wait on "登录中" for good.
+    LogInAndWait(kDemo, kDemoPassword);
+    EXPECT_EQ(1, host_->GetLoginSuccesses());
 }
 
 TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
