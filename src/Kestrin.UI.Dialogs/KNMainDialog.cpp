@@ -388,7 +388,7 @@ bool KNMainDialog::StartGroupReload() {
     }
     m_groupReloadRunning = true;
     m_groupReloadThread =
-        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account);
+        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account, ++m_groupAsks);
     return true;
 }
 
