@@ -390,8 +390,9 @@ bool KNMainDialog::StartGroupReload() {
     }
     m_groupReloadRunning = true;
     m_groupReloadStopper = std::make_shared<ThreadStopper>();
+    const unsigned reloadNumber = ++m_pageReloads;
     m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_groupReloadStopper, this,
-                                      m_accountClient, m_account, ++m_pageReloads);
+                                      m_accountClient, m_account, reloadNumber, ++m_groupAsks);
     return true;
 }
 

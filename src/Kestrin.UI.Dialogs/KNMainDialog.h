@@ -557,7 +557,8 @@ private:
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
     static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                      KNAccountClient client, CString account, unsigned reloadNumber);
+                                      KNAccountClient client, CString account, unsigned reloadNumber,
+                                      unsigned ask);
     // The query and, for an account with none, the two default groups on the
     // service; used by the login's reload and by the page's. Blocking, any
     // thread, ended early by the abort event.
@@ -567,11 +568,16 @@ private:
     // The account workers end; a synchronisation among them refills nothing.
     void StopAccountWorkers();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, unsigned reloadNumber, GroupReload reload);
+    void OnGroupReloadDone(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
     // The group tab's reload under way ends now; what it brings is dropped.
     void StopGroupPageReload();
+    // Takes a reload's answer when it is this account's, the service answered
+    // and nothing asked later has been taken already.
+    bool TakeGroups(const CString& account, unsigned ask, GroupReload& reload);
+    // The hidden group tree's rows from the list held.
+    void ShowGroupRows();
     bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
-    void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload);
+    void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);
@@ -607,6 +613,12 @@ private:
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;
     unsigned m_loginReloads = 0;
+    // Every group query, the login's and the page's, in the order they were
+    // asked; the list held is the answer to m_groupsAsk, and made the two
+    // default groups when m_groupsWithDefaults.
+    unsigned m_groupAsks = 0;
+    unsigned m_groupsAsk = 0;
+    bool m_groupsWithDefaults = false;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
     UiWorker m_loginGroupWorker{this};
