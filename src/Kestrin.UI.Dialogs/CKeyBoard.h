@@ -210,6 +210,10 @@ private:
     int m_endedCallSeconds = 0;
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
+    // Each call placed or answered on the pad counts one up; a hang-up's
+    // pause ends only the call it was pressed for.
+    unsigned m_callSerial = 0;
+    unsigned m_hangUpCall = 0;
     bool m_hideNoticeAfterHangUp = false;
     // Call-quality reports, one after another, off the user-interface thread.
     UiWorker m_reportWorker{this};
