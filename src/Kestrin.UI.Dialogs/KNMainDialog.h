@@ -163,7 +163,6 @@ public:
     // What the account workers ask and deliver, on the user-interface thread.
     AccountSession GetAccountSession() override;
     void OnSystemMessages(std::vector<SysMsg> messages) override;
-    void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
     void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) override;
     // Starts a reload of the call groups on a worker unless one runs; the
@@ -354,11 +353,8 @@ public:
         m_account = account;
         m_password = password;
     }
-    // Logout: the account and the contacts downloaded for it go.
-    void ForgetAccount() {
-        m_account.Empty();
-        m_downloadedContacts.clear();
-    }
+    // Logout: the account goes.
+    void ForgetAccount() { m_account.Empty(); }
     ICallPanel* CallPanel() const { return m_pCallPanel; }
     IIncomingCallView* IncomingCall() const { return m_pIncomingCall; }
     IRechargeFields* RechargeFields() const { return m_pRechargeFields; }
@@ -397,7 +393,6 @@ private:
     KNAccountClient m_accountClient;
     std::unique_ptr<KNAccountWorkers> m_accountWorkers;
     std::vector<std::unique_ptr<SysMsg>> m_sysMsgs;  // pending system messages
-    std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
     // their windows stand.
     ICallPanel* m_pCallPanel = nullptr;
