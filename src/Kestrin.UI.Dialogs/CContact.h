@@ -207,8 +207,8 @@ private:
     std::shared_ptr<const ContactSearchCache> m_searchCache = std::make_shared<const ContactSearchCache>();
     // The account's contacts, all or subscribers only.
     void ListContacts(bool typedOnly);
-    // The search's rows listed.
-    void ListFound(const CString& pattern, int mode);
+    // The search's rows listed, of all contacts or subscribers only.
+    void ListFound(const CString& pattern, int mode, bool typedOnly);
     // Starts reading the table in that state on the worker, unless it does already.
     void StartReadingRows(const CString& path, const std::string& mark);
     // The worker's rows, on the user-interface thread.

@@ -77,10 +77,10 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
 void CContact::FillSearchResults(CString pattern, int mode) {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_searches;
-    ListFound(pattern, mode);
+    ListFound(pattern, mode, friendsOnly);
 }
 
-void CContact::ListFound(const CString& pattern, int mode) {
+void CContact::ListFound(const CString& pattern, int mode, bool typedOnly) {
     // Matched in memory: the table is read again only after it has changed.
     RowsWanted wanted;
     wanted.search = mode == PinyinSearch || mode == PhoneSearch || mode == NameSearch;
@@ -88,10 +88,10 @@ void CContact::ListFound(const CString& pattern, int mode) {
                     : mode == NameSearch ? ContactSearchCache::Name
                                          : ContactSearchCache::Pinyin;
     wanted.pattern = pattern;
-    wanted.typedOnly = friendsOnly;
+    wanted.typedOnly = typedOnly;
     RowFeed rows;
     if (wanted.search) rows = ReadRows(wanted);
-    ShowRows(wanted, std::move(rows), searchTextEmpty && !friendsOnly, m_searchBox.GetWindowTextLength() == 0);
+    ShowRows(wanted, std::move(rows), searchTextEmpty && !typedOnly, m_searchBox.GetWindowTextLength() == 0);
 }
 
 // ---- click areas

@@ -358,6 +358,52 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
     }
 }
 
+TEST_F(ContactListTest, ARefillKeepsTheSearchTheBoxHolds) {
+    LogInWith(Mixed());
+    ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
+        {"name":"钱七","number":"13811112222","isvnuser":1}]})")));
+    TypeSearch("138");
+    ASSERT_EQ(Utf8(Names{"Zhang Li", "张三"}), EntryNames(ContactTree()));
+    const struct {
+        const char* what;
+        std::function<void()> refill;
+        Names shown;
+    } cases[] = {
+        {"a synchronisation's refill",
+         [this] {
+             const int syncs = Main()->SyncsFinished();
+             ClickButton(CContact::SyncButton);
+             ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+             PumpPending();
+         },
+         {"钱七", "Zhang Li", "张三"}},
+        {"a contact added in the editor",
+         [this] {
+             const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+             ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
+             ASSERT_TRUE(Editor()->IsWindowVisible());
+             FillEditor(L"新来的", L"13811113333");
+             ClickEditorButton(KNSearcherDialog::OkButton);
+             ASSERT_FALSE(Editor()->IsWindowVisible());
+         },
+         {"钱七", "新来的", "Zhang Li", "张三"}},
+        {"subscribers only chosen", [this] { ChooseCategory(0); }, {"钱七", "张三"}},
+        {"all contacts chosen", [this] { ChooseCategory(1); }, {"钱七", "新来的", "Zhang Li", "张三"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refill();
+        EXPECT_EQ(Utf8(c.shown), EntryNames(ContactTree()));
+        CString box;
+        Page()->m_searchBox.GetWindowText(box);
+        EXPECT_EQ("138", std::string(box.GetString()));
+    }
+    // Emptied, the box lists every contact again.
+    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_END);
+    for (int i = 0; i < 3; ++i) PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    EXPECT_EQ(8u, EntryNames(ContactTree()).size());
+}
+
 TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeyLeavesTheList) {
     LogInWith({});
     for (bool friends : {false, true}) {
