@@ -391,6 +391,7 @@ void CContact::PublishProbeState(CProbeWriter& writer) {
     writer.Add("searches", m_searches);
     writer.Add("callRequests", m_callRequests);
     writer.Add("lastCallRoute", m_callRequests == 0 ? "" : (m_lastCallCharged ? "charged" : "free"));
+    writer.Add("deleting", IsDeleting());
     writer.Add("syncRunning", syncRunning);
     writer.Add("syncButtonShown", IsSyncButtonShown());
     writer.Add("friendsOnly", friendsOnly);
