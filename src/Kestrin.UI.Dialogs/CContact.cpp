@@ -291,6 +291,16 @@ void CContact::FillFriends() {
 }
 
 void CContact::ListContacts(bool typedOnly) {
+    // A refill keeps the search the box holds: the list must never show more
+    // than the box asks for.
+    CString text;
+    if (m_searchBox.GetSafeHwnd() != nullptr) m_searchBox.GetWindowText(text);
+    m_searchedText = text;
+    searchTextEmpty = text.IsEmpty();
+    if (!text.IsEmpty()) {
+        ListFound(SearchPatternOf(text), SearchModeOf(text), typedOnly);
+        return;
+    }
     RowsWanted wanted;
     wanted.typedOnly = typedOnly;
     ShowRows(wanted, ReadRows(wanted), true, true);
@@ -381,6 +391,7 @@ void CContact::PublishProbeState(CProbeWriter& writer) {
     writer.Add("searches", m_searches);
     writer.Add("callRequests", m_callRequests);
     writer.Add("lastCallRoute", m_callRequests == 0 ? "" : (m_lastCallCharged ? "charged" : "free"));
+    writer.Add("deleting", IsDeleting());
     writer.Add("syncRunning", syncRunning);
     writer.Add("syncButtonShown", IsSyncButtonShown());
     writer.Add("friendsOnly", friendsOnly);

@@ -107,7 +107,10 @@ public:
     // The search a text starts: its mode and its pattern.
     static int SearchModeOf(const CString& text);
     static CString SearchPatternOf(const CString& text);
+    // The selected contact deleted from the book on the page's writer; its
+    // row goes when the book answers, else "删除失败" shows.
     void DeleteSelectedContact();
+    bool IsDeleting() const { return m_bookWriter.Busy(); }
     void EditSelectedContact();
     // Loads nothing: the caller loads the stored messages first when it wants them.
     void OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) override;
@@ -208,8 +211,8 @@ private:
     std::shared_ptr<const ContactSearchCache> m_searchCache = std::make_shared<const ContactSearchCache>();
     // The account's contacts, all or subscribers only.
     void ListContacts(bool typedOnly);
-    // The search's rows listed.
-    void ListFound(const CString& pattern, int mode);
+    // The search's rows listed, of all contacts or subscribers only.
+    void ListFound(const CString& pattern, int mode, bool typedOnly);
     // Starts reading the table in that state on the worker, unless it does already.
     void StartReadingRows(const CString& path, const std::string& mark);
     // The worker's rows, on the user-interface thread.
@@ -236,7 +239,10 @@ private:
     // The calls the page asked for, and the route of the last one.
     int m_callRequests = 0;
     bool m_lastCallCharged = false;
-    // Last: it stops, and joins its thread, before anything else goes.
+    // A delete's answer from the book at path.
+    void OnContactDeleted(const CString& path, const CString& number, bool deleted);
+    // Last: they stop, and join their threads, before anything else goes.
+    UiWorker m_bookWriter{this};
     UiWorker m_rowsReader{this};
 };
 

@@ -77,10 +77,10 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
 void CContact::FillSearchResults(CString pattern, int mode) {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_searches;
-    ListFound(pattern, mode);
+    ListFound(pattern, mode, friendsOnly);
 }
 
-void CContact::ListFound(const CString& pattern, int mode) {
+void CContact::ListFound(const CString& pattern, int mode, bool typedOnly) {
     // Matched in memory: the table is read again only after it has changed.
     RowsWanted wanted;
     wanted.search = mode == PinyinSearch || mode == PhoneSearch || mode == NameSearch;
@@ -88,10 +88,10 @@ void CContact::ListFound(const CString& pattern, int mode) {
                     : mode == NameSearch ? ContactSearchCache::Name
                                          : ContactSearchCache::Pinyin;
     wanted.pattern = pattern;
-    wanted.typedOnly = friendsOnly;
+    wanted.typedOnly = typedOnly;
     RowFeed rows;
     if (wanted.search) rows = ReadRows(wanted);
-    ShowRows(wanted, std::move(rows), searchTextEmpty && !friendsOnly, m_searchBox.GetWindowTextLength() == 0);
+    ShowRows(wanted, std::move(rows), searchTextEmpty && !typedOnly, m_searchBox.GetWindowTextLength() == 0);
 }
 
 // ---- click areas
@@ -179,14 +179,40 @@ void CContact::OnEditCommand() { EditSelectedContact(); }
 void CContact::DeleteSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
     if (record == nullptr || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
+    const CString path = mainWindow->GetContactDatabase()->path();
+    const CString number = record->user->number;
+    // Another program or thread may hold the book's lock for seconds: the
+    // delete waits for it on the page's writer, and the page goes on.
+    m_bookWriter.Post([this, path, number](HANDLE) -> UiWorker::Effect {
+        // The file of the account whose list asked, whoever logs in meanwhile.
+        ContactDatabase book;
+        book.UseFile(path);
+        const bool deleted = book.DeleteContact(number);
+        return [this, path, number, deleted] { OnContactDeleted(path, number, deleted); };
+    });
+}
+
+void CContact::OnContactDeleted(const CString& path, const CString& number, bool deleted) {
+    // Another account logged in meanwhile: its list is not the one asked.
+    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr ||
+        mainWindow->GetContactDatabase()->path() != path) {
+        return;
+    }
     // A contact the book still holds keeps its row: the next refill would
     // bring it back anyway.
-    if (!mainWindow->GetContactDatabase()->DeleteContact(record->user->number)) {
+    if (!deleted) {
         mainWindow->ShowHostNotice(kDeleteFailedText);
         return;
     }
-    m_tree.RemoveRecord(record);
-    --m_contactCount;
+    // The list may have been filled again meanwhile: the row is found anew.
+    for (const auto& record : m_tree.m_records) {
+        if (record->kind == 0 && record->user && record->user->number == number &&
+            record->user->displayName != kSecretaryName) {
+            m_tree.RemoveRecord(record.get());
+            --m_contactCount;
+            return;
+        }
+    }
 }
 
 void CContact::EditSelectedContact() {

@@ -216,6 +216,10 @@ private:
     int m_pagesOpened = 0;  // by the rates link, for the probe
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
+    // Each call placed or answered on the pad counts one up; a hang-up's
+    // pause ends only the call it was pressed for.
+    unsigned m_callSerial = 0;
+    unsigned m_hangUpCall = 0;
     bool m_hideNoticeAfterHangUp = false;
     // Call-quality reports, one after another, off the user-interface thread.
     UiWorker m_reportWorker{this};

@@ -107,6 +107,7 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
         mainWindow->SetCallConnected(false);
     }
     m_callNumber = number;
+    ++m_callSerial;
     callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr, number, 1,
                                   name, area, CTime::GetCurrentTime());
 
@@ -150,10 +151,12 @@ void CKeyBoard::OnInvitationFailed() {
 }
 
 void CKeyBoard::HangUp() {
-    if (!InCall() || m_hangUpWaiting) return;
+    if (!InCall() || (m_hangUpWaiting && m_hangUpCall == m_callSerial)) return;
     // The pause before the call is ended runs on a timer: calls, windows
     // and timers go on meanwhile, and a second press finds it under way.
+    // A pause left from an ended call gives way to this call's.
     m_hangUpWaiting = true;
+    m_hangUpCall = m_callSerial;
     SetTimer(kHangUpTimer, kHangUpWaitMs, nullptr);
 }
 
@@ -162,8 +165,9 @@ void CKeyBoard::FinishHangUp() {
     m_hangUpWaiting = false;
     const bool hideNotice = m_hideNoticeAfterHangUp;
     m_hideNoticeAfterHangUp = false;
-    // A call the far end ended during the pause has had its end already.
-    if (InCall()) {
+    // A call the far end ended during the pause has had its end already,
+    // and a call placed or answered since is not the one to end.
+    if (InCall() && m_hangUpCall == m_callSerial) {
         if (mainWindow != nullptr) {
             mainWindow->GetContactDatabase()->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
         }

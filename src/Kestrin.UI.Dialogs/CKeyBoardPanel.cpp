@@ -152,6 +152,7 @@ void CKeyBoard::ShowAnsweredCall(const CString& caller, const CString& name, con
     incomingAccepted = 1;
     callTimeKey = callTime;
     m_callNumber = caller;
+    ++m_callSerial;
 }
 
 void CKeyBoard::ShowDeclinedCall(const CString& name, const CString& location, const CString& callTime) {

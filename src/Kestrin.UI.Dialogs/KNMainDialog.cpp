@@ -444,10 +444,6 @@ void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
     ++m_pollsDelivered;
 }
 
-void KNMainDialog::OnContactsDownloaded(ContactList contacts) {
-    for (auto& contact : contacts) m_downloadedContacts.push_back(std::move(contact));
-}
-
 void KNMainDialog::OnContactSyncFinished() {
     if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
     ++m_syncsFinished;
@@ -554,7 +550,6 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("headerName", m_headerName);
     writer.Add("balance", m_balanceText);
     writer.Add("contactDatabase", m_contactDatabase->path());
-    writer.Add("downloadedContacts", static_cast<int>(m_downloadedContacts.size()));
     writer.Add("webBase", m_webBase);
     writer.Add("selectedTab", GetSelectedTab());
     writer.Add("tabActions", m_tabActions);

@@ -165,7 +165,6 @@ public:
     // What the account workers ask and deliver, on the user-interface thread.
     AccountSession GetAccountSession() override;
     void OnSystemMessages(std::vector<SysMsg> messages) override;
-    void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
     void OnSignInResult(const SignInResult& result) override;
     // Starts a reload of the call groups on a worker unless one runs; the
@@ -358,11 +357,8 @@ public:
         m_account = account;
         m_password = password;
     }
-    // Logout: the account and the contacts downloaded for it go.
-    void ForgetAccount() {
-        m_account.Empty();
-        m_downloadedContacts.clear();
-    }
+    // Logout: the account goes.
+    void ForgetAccount() { m_account.Empty(); }
     // Logout, or a login the service refused: the account's requests still
     // under way are abandoned (their answers dropped), so the next account's
     // go out at once; the conference window's work for it ends; the header
@@ -406,7 +402,6 @@ private:
     KNAccountClient m_accountClient;
     std::unique_ptr<KNAccountWorkers> m_accountWorkers;
     std::vector<std::unique_ptr<SysMsg>> m_sysMsgs;  // pending system messages
-    std::vector<std::unique_ptr<userPhone>> m_downloadedContacts;
     // The pages and pop-ups that the host's call states reach; null until
     // their windows stand.
     ICallPanel* m_pCallPanel = nullptr;

@@ -124,6 +124,12 @@ void ContactDatabase::Open(CString path) {
     OpenOrCreate();
 }
 
+void ContactDatabase::UseFile(CString path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    path_ = path;
+    created_ = false;
+}
+
 CString ContactDatabase::path() const {
     std::lock_guard<std::mutex> hold(lock_);
     return path_;

@@ -44,6 +44,9 @@ public:
     // Uses the file at path from now on, creating it (folders and tables) when
     // it is missing; created() tells whether it had to.
     void Open(CString path);
+    // Uses the file at path as it stands: nothing is made or brought up to
+    // date, so nothing waits here for another connection's lock.
+    void UseFile(CString path);
     bool OpenOrCreate();
     // False when the file could not be made or a table refused (a new file
     // is then removed again, so the next login starts afresh).

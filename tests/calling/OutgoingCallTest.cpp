@@ -342,6 +342,58 @@ TEST_F(OutgoingCalls, HangingUpAnUnansweredRedialOffersNoRating) {
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
 }
 
+// ---- the hang-up's pause and the next call
+
+TEST_F(OutgoingCalls, AHangUpsPauseEndsOnlyTheCallItWasPressedFor) {
+    const struct {
+        const char* name;
+        const char* first;  // hung up here, and by the far end during the pause
+        const char* next;   // placed or answered within the pause
+        bool answered;      // the next call comes in and is answered
+    } cases[] = {
+        {"a redial", "13612340100", "13612340101", false},
+        {"an answered call", "13612340102", "13612340103", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectCall(c.first, CKeyBoard::FreeCallKey, 1);
+        ClickKey(CKeyBoard::HangUpKey);
+        ASSERT_TRUE(PadState()["hangUpWaiting"].asBool());
+        // The pause's end comes by hand, once the next call talks.
+        Pad()->KillTimer(CKeyBoard::kHangUpTimer);
+        HangUpFarEnd(CallWith(c.first));
+        ASSERT_TRUE(WaitState(u8"通话结束！"));
+
+        if (c.answered) {
+            Ring(c.next);
+            ClickIncoming(Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot);
+        } else {
+            QueueOutcome("answer", c.next, 0);
+            DialNumber(c.next, CKeyBoard::ChargedCallKey);
+        }
+        ASSERT_TRUE(WaitFor([this] { return Main()->IsCallConnected() && Main()->IsInCall(); }));
+        ASSERT_TRUE(WaitState(u8"通话中..."));
+        ::PostMessageA(PadHwnd(), WM_TIMER, CKeyBoard::kHangUpTimer, 0);
+        PumpPending();
+        EXPECT_EQ(u8"通话中...", State()) << "the first call's pause ended the next one";
+        EXPECT_TRUE(Main()->IsInCall());
+        EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
+
+        // The next call talks on, and its own hang-up ends it with its length.
+        host_->KillTimer(CKestrinIMDlg::kCallTimer);
+        HostTick(CKestrinIMDlg::kCallTimer, 3);
+        const std::string length = Panel("durationLine");
+        EXPECT_NE("00:00:00", length);
+        HangUp();
+        ASSERT_TRUE(WaitState(u8"通话结束！"));
+        std::string time = "no row";
+        for (const HistoryRow& row : Rows()) {
+            if (row.phone == c.next) time = row.time;
+        }
+        EXPECT_EQ(length, time);
+    }
+}
+
 // ---- DTMF
 
 class Dtmf : public CallingTest, public testing::WithParamInterface<const char*> {};

@@ -261,6 +261,58 @@ TEST_F(ContactListTest, ALogoutDuringASyncBringsTheButtonBack) {
     EXPECT_TRUE(PageProbe()["state"]["syncButtonShown"].asBool());
 }
 
+// Bytes the process's heaps hand out at this moment.
+size_t HeapBytesInUse() {
+    std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    size_t used = 0;
+    for (HANDLE heap : heaps) {
+        if (!::HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (::HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) used += entry.cbData;
+        }
+        ::HeapUnlock(heap);
+    }
+    return used;
+}
+
+TEST_F(ContactListTest, SyncsOfTheSameBookHoldNoMoreMemoryEachTime) {
+    LogInWith({});
+    const int kSynced = 10000;
+    std::string body = R"({"number":"13700137000","contacts":[)";
+    for (int i = 0; i < kSynced; ++i) {
+        char contact[96];
+        std::snprintf(contact, sizeof contact, R"(%s{"name":"contact %05d","number":"1351%07d","isvnuser":%d})",
+                      i == 0 ? "" : ",", i, i, i % 2);
+        body += contact;
+    }
+    body += "]}";
+    ASSERT_EQ(200, Services().Post("/state/contacts", body));
+    const auto sync = [this] {
+        const int syncs = Main()->SyncsFinished();
+        ClickButton(CContact::SyncButton);
+        ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 60000));
+        ASSERT_TRUE(PumpUntil([&] { return !Page()->IsReadingRows(); }, 60000));
+        PumpPending();
+    };
+    // The first stores the book, the second finds it stored: from then on
+    // each press downloads the same book and changes nothing.
+    sync();
+    sync();
+    ASSERT_EQ(kSynced, Page()->ContactCount());
+    const size_t before = HeapBytesInUse();
+    const int kPresses = 3;
+    for (int i = 0; i < kPresses; ++i) sync();
+    const size_t after = HeapBytesInUse();
+    std::printf("[ measure  ] %d presses of a book of %d: heap from %zu to %zu bytes\n", kPresses, kSynced, before,
+                after);
+    // One book's contacts in memory weigh well over a megabyte.
+    EXPECT_LT(after, before + 512 * 1024) << "from " << before << " to " << after << " bytes after " << kPresses
+                                          << " presses";
+    EXPECT_EQ(kSynced, Page()->ContactCount());
+}
+
 // ---- search
 
 TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
@@ -304,6 +356,52 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
             EXPECT_EQ(0, static_cast<int>(Page()->m_tree.GetCount()));
         }
     }
+}
+
+TEST_F(ContactListTest, ARefillKeepsTheSearchTheBoxHolds) {
+    LogInWith(Mixed());
+    ASSERT_EQ(200, Services().Post("/state/contacts", Utf8(R"({"number":"13700137000","contacts":[
+        {"name":"钱七","number":"13811112222","isvnuser":1}]})")));
+    TypeSearch("138");
+    ASSERT_EQ(Utf8(Names{"Zhang Li", "张三"}), EntryNames(ContactTree()));
+    const struct {
+        const char* what;
+        std::function<void()> refill;
+        Names shown;
+    } cases[] = {
+        {"a synchronisation's refill",
+         [this] {
+             const int syncs = Main()->SyncsFinished();
+             ClickButton(CContact::SyncButton);
+             ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
+             PumpPending();
+         },
+         {"钱七", "Zhang Li", "张三"}},
+        {"a contact added in the editor",
+         [this] {
+             const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+             ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
+             ASSERT_TRUE(Editor()->IsWindowVisible());
+             FillEditor(L"新来的", L"13811113333");
+             ClickEditorButton(KNSearcherDialog::OkButton);
+             ASSERT_FALSE(Editor()->IsWindowVisible());
+         },
+         {"钱七", "新来的", "Zhang Li", "张三"}},
+        {"subscribers only chosen", [this] { ChooseCategory(0); }, {"钱七", "张三"}},
+        {"all contacts chosen", [this] { ChooseCategory(1); }, {"钱七", "新来的", "Zhang Li", "张三"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refill();
+        EXPECT_EQ(Utf8(c.shown), EntryNames(ContactTree()));
+        CString box;
+        Page()->m_searchBox.GetWindowText(box);
+        EXPECT_EQ("138", std::string(box.GetString()));
+    }
+    // Emptied, the box lists every contact again.
+    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_END);
+    for (int i = 0; i < 3; ++i) PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    EXPECT_EQ(8u, EntryNames(ContactTree()).size());
 }
 
 TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeyLeavesTheList) {
