@@ -396,9 +396,8 @@ void KNCallFriendGroupDialog::BringBack() {
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
     m_saveWorker.Stop();
-    m_saving = false;
-    m_inFlightNumbers.clear();
-    m_pendingSave.reset();
+    m_saves.clear();
+    m_invitedNumbers.clear();
     // Nothing of the group may be saved under the next account's number.
     ++m_loadGeneration;
     m_groupId.Empty();
