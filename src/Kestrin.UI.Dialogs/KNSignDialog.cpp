@@ -160,6 +160,12 @@ CString KNSignDialog::IdleLine() const {
 void KNSignDialog::ShowIdleLine() {
     if (GetSafeHwnd() == nullptr || !m_shownResult.IsEmpty()) return;
     const CString line = IdleLine();
+    // Every animation frame comes here: a line already up is not measured again.
+    if (line == m_lines[0].m_text && m_lines[0].m_state != Dravo::UI::DRControl::Hidden &&
+        m_lines[1].m_state == Dravo::UI::DRControl::Hidden) {
+        Invalidate(FALSE);
+        return;
+    }
     m_lines[0].m_text = line;
     if (line == kDefaultLine) {
         m_lines[0].MoveTo(kDefaultLineX, kFirstLineY);

@@ -24,6 +24,22 @@ size_t StoredContacts(const std::string& file, const std::string& copy) {
 
 class FirstStart : public SubscriberStory {};
 
+TEST_F(FirstStart, ANumberTooLongForAnAccountIsRefusedAtOnce) {
+    auto run = Start();
+    HWND login = run->WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login) << "no login window at the first start";
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, "1234567890123456789012", "123456"));
+    // The server knows no such account: the refusal, well inside the 30 s
+    // the login time-out would take, and the login window back with it.
+    HWND notice = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, "用户账号或密码错误，请重试！")) != nullptr; }, 15000))
+        << "no notice of the refusal";
+    EXPECT_TRUE(::IsWindowVisible(login));
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari登录", true));
+    EXPECT_EQ(nullptr, WindowShowing(*run, " 登录超时,请重新登录！"));
+    EXPECT_EQ(0, run->Close());
+}
+
 TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWindow) {
     auto run = Start();
     HWND login = run->WaitForWindow("登录", true);

@@ -66,6 +66,13 @@ protected:
         Inside(Main()).TabBar()->SelectItem(KNMainDialog::CreditTab);
         PumpPending();
     }
+    // The credit tab chosen as a press on it does: the page opens on the
+    // sign-in panel.
+    void ChooseCreditTab() {
+        OpenCreditTab();
+        Page()->ShowFirstState();
+        PumpPending();
+    }
     // The sign-in panel's big button, clicked; the request runs inside the click.
     void ClickSignIn() { ClickAt(SignPanel()->GetSafeHwnd(), 137, 36); }
     // The panel's sign-in, its answer waited for.
@@ -245,7 +252,7 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
         // Another tab and back, and the recharge panel and back.
         Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
         PumpPending();
-        OpenCreditTab();
+        ChooseCreditTab();
         EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
         ClickAt(PageHwnd(), 100, 147);
         ClickAt(PageHwnd(), 100, 10);
@@ -261,16 +268,16 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
     // back with it, until the day is over.
     host_->Logout();
     ASSERT_TRUE(LogIn("13900139000", "654321"));
-    OpenCreditTab();
+    ChooseCreditTab();
     EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
     host_->Logout();
     ASSERT_TRUE(LogIn(kAccount, "123456"));
-    OpenCreditTab();
+    ChooseCreditTab();
     EXPECT_TRUE(idleLineIs(KNSignDialog::kNoneLeftLine)) << sign->m_lines[0].m_text.GetString();
     clock.now += 24 * 3600;
     Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
     PumpPending();
-    OpenCreditTab();
+    ChooseCreditTab();
     EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
     EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
 }
