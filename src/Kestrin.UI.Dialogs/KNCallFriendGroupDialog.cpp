@@ -396,9 +396,10 @@ void KNCallFriendGroupDialog::BringBack() {
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
     m_saveWorker.Stop();
-    m_saving = false;
-    m_inFlightNumbers.clear();
-    m_pendingSave.reset();
+    // Every group's saves: nothing of this account goes out after it, nor
+    // shows again under the next one.
+    m_saves.clear();
+    m_invitedNumbers.clear();
     // Nothing of the group may be saved under the next account's number.
     ++m_loadGeneration;
     m_groupId.Empty();
