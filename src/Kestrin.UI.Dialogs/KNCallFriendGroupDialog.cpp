@@ -396,6 +396,8 @@ void KNCallFriendGroupDialog::BringBack() {
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
     m_saveWorker.Stop();
+    // Every group's saves: nothing of this account goes out after it, nor
+    // shows again under the next one.
     m_saves.clear();
     m_invitedNumbers.clear();
     // Nothing of the group may be saved under the next account's number.
