@@ -1,7 +1,13 @@
-// vonari.exe as a whole, against stand-ins on free ports: start to the login
-// window answering the probe, the login click to the main window, and what
-// the process holds at idle after login. A plain program, run by hand (see
-// docs/performance.md), not a test.
+// vonari.exe as a whole, against stand-ins on free ports, as a newcomer's
+// first start: start to the login window, the account and password typed a
+// key at a time, the login click to the main window and to its first paint,
+// the longest the user-interface thread left a message unanswered on the
+// way, and what the process holds at the login window and at idle after
+// login. Other builds of vonari.exe run beside it in the same run (each
+// start in turn). A plain program, run by hand (see docs/performance.md),
+// not a test.
+//
+//   program_bench [RUNS] [--key-ms N] [--program LABEL=EXE]...
 #include "../tests/support/ProgramRun.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
@@ -11,9 +17,108 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace bench;
+
+namespace {
+
+const char kAccount[] = "13800138000";
+const char kPassword[] = "123456";
+
+// One build of the program: its own copy of the program folder and what its
+// runs measured.
+struct Program {
+    std::string label;
+    std::unique_ptr<ProgramFolderCopy> folder;
+    std::vector<double> toLogin, startStall, typingStall, toMain, toPaint, loginStall, wholeStall;
+    std::vector<Holding> atLogin, idle;
+};
+
+struct Row {
+    const char* what;
+    const char* unit;
+    std::function<std::vector<double>(const Program&)> values;
+};
+
+std::vector<double> Of(const std::vector<Holding>& held, double Holding::*field) {
+    std::vector<double> v;
+    for (const Holding& h : held) v.push_back(h.*field);
+    return v;
+}
+
+// The main window's first paint: shown, and nothing of its surface left to
+// paint.
+bool Painted(HWND window) { return ::IsWindowVisible(window) && !::GetUpdateRect(window, nullptr, FALSE); }
+
+bool RunOnce(Program& p, StandIns& services, const std::string& temp, DWORD keyMs) {
+    services.Post("/sip/reset", "{}");
+    // Each run a first start: no saved login, no contact file.
+    ::DeleteFileA(p.folder->File("config.ini").c_str());
+    ::DeleteFileA(p.folder->File("local\\contact\\13800138000.db").c_str());
+    const double started = NowMs();
+    ProgramRun run(p.folder->Exe(), temp);
+    if (!run.Started()) {
+        std::fprintf(stderr, "program_bench: %s did not start\n", p.label.c_str());
+        return false;
+    }
+    StallWatch watch(run.ThreadId());
+    HWND login = run.WaitForWindow("登录", true, 60000, 2);
+    if (login == nullptr) {
+        std::fprintf(stderr, "program_bench: %s showed no login window\n", p.label.c_str());
+        return false;
+    }
+    p.toLogin.push_back(NowMs() - started);
+    p.startStall.push_back(watch.Longest());
+
+    watch.Begin();
+    HWND page = TypeLogin(login, kAccount, kPassword, keyMs);
+    if (page == nullptr) {
+        std::fprintf(stderr, "program_bench: no login page\n");
+        return false;
+    }
+    p.typingStall.push_back(watch.Longest());
+    p.atLogin.push_back(HeldBy(run.Process()));
+
+    watch.Begin();
+    if (!PostLoginClick(page)) {
+        std::fprintf(stderr, "program_bench: no login button\n");
+        return false;
+    }
+    const double clicked = NowMs();
+    HWND main = run.WaitForWindow("Vonari", true, 60000, 2);
+    if (main == nullptr) {
+        std::fprintf(stderr, "program_bench: no main window\n");
+        return false;
+    }
+    p.toMain.push_back(NowMs() - clicked);
+    WaitUntil([&] { return Painted(main); });
+    p.toPaint.push_back(NowMs() - clicked);
+    p.loginStall.push_back(watch.Longest());
+    watch.Stop();
+    p.wholeStall.push_back((std::max)({p.startStall.back(), p.typingStall.back(), p.loginStall.back()}));
+
+    // Idle: the balance shown and the contacts stored.
+    WaitUntil([&] { return Probe(main)["state"]["balance"].asString() == "12.50"; });
+    const std::string copy = temp + "program-bench-contacts.db";
+    WaitUntil([&] {
+        if (!::CopyFileA(p.folder->File("local\\contact\\13800138000.db").c_str(), copy.c_str(), FALSE)) {
+            return false;
+        }
+        ContactDatabase db;
+        db.Open(copy.c_str());
+        return db.GetContacts().size() == 8;
+    });
+    p.idle.push_back(HeldBy(run.Process()));
+    if (run.Close() != 0) std::fprintf(stderr, "program_bench: a run of %s did not end with 0\n", p.label.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* readyEnv = std::getenv("VONARI_STANDINS_READY");
@@ -26,76 +131,87 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "program_bench: the stand-ins are not ready\n");
         return 2;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    ProgramFolderCopy folder(services.ServiceIniLines());
-    if (!folder.Ok()) {
-        std::fprintf(stderr, "program_bench: cannot copy the program folder\n");
-        return 1;
+    int runs = 7;
+    // A key every 150 ms: a subscriber who knows the number by heart.
+    DWORD keyMs = 150;
+    std::vector<std::pair<std::string, std::string>> given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--key-ms" && i + 1 < argc) {
+            keyMs = static_cast<DWORD>(std::atoi(argv[++i]));
+        } else if (arg == "--program" && i + 1 < argc) {
+            const std::string item = argv[++i];
+            const size_t eq = item.find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "program_bench: --program LABEL=EXE\n");
+                return 2;
+            }
+            const std::string exe = item.substr(eq + 1);
+            given.emplace_back(item.substr(0, eq), exe[0] == '/' ? test_paths::FromHost(exe) : exe);
+        } else {
+            runs = std::max(1, std::atoi(arg.c_str()));
+        }
+    }
+
+    std::vector<Program> programs;
+    if (given.empty()) given.emplace_back("vonari.exe", "");
+    for (const auto& g : given) {
+        Program p;
+        p.label = g.first;
+        p.folder = std::make_unique<ProgramFolderCopy>(services.ServiceIniLines());
+        if (!p.folder->Ok() || (!g.second.empty() && !::CopyFileA(g.second.c_str(), p.folder->Exe().c_str(), FALSE))) {
+            std::fprintf(stderr, "program_bench: cannot make the program folder of %s\n", g.first.c_str());
+            return 1;
+        }
+        programs.push_back(std::move(p));
     }
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
 
-    std::vector<double> toLogin, toMain;
-    std::vector<Holding> idle;
     for (int i = 0; i < runs; ++i) {
-        services.Post("/sip/reset", "{}");
-        // Each run a first start: no saved login, no contact file.
-        ::DeleteFileA(folder.File("config.ini").c_str());
-        ::DeleteFileA(folder.File("local\\contact\\13800138000.db").c_str());
-        const double started = NowMs();
-        ProgramRun run(folder.Exe(), temp);
-        HWND login = run.WaitForWindow("登录", true, 60000);
-        if (login == nullptr) {
-            std::fprintf(stderr, "program_bench: no login window\n");
-            return 1;
+        // In turn, starting with another build each time.
+        for (size_t k = 0; k < programs.size(); ++k) {
+            if (!RunOnce(programs[(i + k) % programs.size()], services, temp, keyMs)) return 1;
         }
-        toLogin.push_back(NowMs() - started);
-        if (!PostLogin(login, "13800138000", "123456")) {
-            std::fprintf(stderr, "program_bench: no login button\n");
-            return 1;
-        }
-        const double clicked = NowMs();
-        HWND main = run.WaitForWindow("Vonari", true, 60000);
-        if (main == nullptr) {
-            std::fprintf(stderr, "program_bench: no main window\n");
-            return 1;
-        }
-        toMain.push_back(NowMs() - clicked);
-        // Idle: the balance shown and the contacts stored.
-        WaitUntil([&] { return Probe(main)["state"]["balance"].asString() == "12.50"; });
-        const std::string copy = std::string(temp) + "program-bench-contacts.db";
-        WaitUntil([&] {
-            if (!::CopyFileA(folder.File("local\\contact\\13800138000.db").c_str(), copy.c_str(), FALSE)) {
-                return false;
-            }
-            ContactDatabase db;
-            db.Open(copy.c_str());
-            return db.GetContacts().size() == 8;
-        });
-        idle.push_back(HeldBy(run.Process()));
-        if (run.Close() != 0) std::fprintf(stderr, "program_bench: run %d did not end with 0\n", i);
     }
 
-    std::vector<double> privateMb, linuxPrivate, workingSet, gdi, user;
-    for (const Holding& h : idle) {
-        privateMb.push_back(h.privateMb);
-        linuxPrivate.push_back(h.linuxPrivateMb);
-        workingSet.push_back(h.workingSetMb);
-        gdi.push_back(h.gdi);
-        user.push_back(h.user);
+    const Row rows[] = {
+        {"start to the login window answering the probe", "ms", [](const Program& p) { return p.toLogin; }},
+        {"longest stall, start to the login window answering", "ms", [](const Program& p) { return p.startStall; }},
+        {"longest stall while the account and password are typed", "ms",
+         [](const Program& p) { return p.typingStall; }},
+        {"login click to the main window shown and answering the probe", "ms",
+         [](const Program& p) { return p.toMain; }},
+        {"login click to the main window's first paint", "ms", [](const Program& p) { return p.toPaint; }},
+        {"longest stall, login click to the first paint", "ms", [](const Program& p) { return p.loginStall; }},
+        {"longest stall, start to the first paint after login", "ms", [](const Program& p) { return p.wholeStall; }},
+        {"written memory (Private_Dirty) at the login window, typed", "MB",
+         [](const Program& p) { return Of(p.atLogin, &Holding::linuxDirtyMb); }},
+        {"Private_Clean + Private_Dirty at the login window, typed", "MB",
+         [](const Program& p) { return Of(p.atLogin, &Holding::linuxPrivateMb); }},
+        {"written memory (Private_Dirty) at idle after login", "MB",
+         [](const Program& p) { return Of(p.idle, &Holding::linuxDirtyMb); }},
+        {"Private_Clean + Private_Dirty at idle after login", "MB",
+         [](const Program& p) { return Of(p.idle, &Holding::linuxPrivateMb); }},
+        {"private bytes (Wine's page-file use) at idle after login", "MB",
+         [](const Program& p) { return Of(p.idle, &Holding::privateMb); }},
+        {"working set at idle after login", "MB", [](const Program& p) { return Of(p.idle, &Holding::workingSetMb); }},
+    };
+    std::printf("%d first starts of each, in turn; a key typed every %lu ms; median (best)\n\n", runs,
+                static_cast<unsigned long>(keyMs));
+    std::printf("| What |");
+    for (const Program& p : programs) std::printf(" %s |", p.label.c_str());
+    std::printf("\n|---|");
+    for (size_t k = 0; k < programs.size(); ++k) std::printf("---|");
+    std::printf("\n");
+    for (const Row& row : rows) {
+        std::printf("| %s |", row.what);
+        for (const Program& p : programs) {
+            const std::vector<double> v = row.values(p);
+            const char* format = std::strcmp(row.unit, "MB") == 0 ? " %.1f %s (%.1f) |" : " %.0f %s (%.0f) |";
+            std::printf(format, Median(v), row.unit, Best(v));
+        }
+        std::printf("\n");
     }
-    std::printf("| What | median | best | runs |\n|---|---|---|---|\n");
-    std::printf("| start to the login window answering the probe | %.0f ms | %.0f ms | %d |\n", Median(toLogin),
-                Best(toLogin), runs);
-    std::printf("| login click to the main window answering the probe | %.0f ms | %.0f ms | %d |\n", Median(toMain),
-                Best(toMain), runs);
-    std::printf("| private bytes at idle after login | %.1f MB | %.1f MB | %d |\n", Median(privateMb),
-                Best(privateMb), runs);
-    std::printf("| private memory on the Linux side (smaps) at idle after login | %.1f MB | %.1f MB | %d |\n",
-                Median(linuxPrivate), Best(linuxPrivate), runs);
-    std::printf("| working set at idle after login | %.1f MB | %.1f MB | %d |\n", Median(workingSet),
-                Best(workingSet), runs);
-    std::printf("| GDI objects at idle after login | %.0f | %.0f | %d |\n", Median(gdi), Best(gdi), runs);
-    std::printf("| USER objects at idle after login | %.0f | %.0f | %d |\n", Median(user), Best(user), runs);
     return 0;
 }

@@ -97,16 +97,21 @@ HWND WindowWhere(DWORD pid, const std::function<bool(const Json::Value&)>& test)
     return search.found;
 }
 
-bool PostLogin(HWND login, const char* account, const char* password) {
+HWND TypeLogin(HWND login, const char* account, const char* password, DWORD keyPauseMs) {
     HWND page = ChildHolding(login, 1003);
-    if (page == nullptr) return false;
+    if (page == nullptr) return nullptr;
     for (int id : {1003, 1004}) {
         HWND edit = ::GetDlgItem(page, id);
         ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         for (const char* c = id == 1003 ? account : password; *c != '\0'; ++c) {
+            if (keyPauseMs > 0) ::Sleep(keyPauseMs);
             ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 1);
         }
     }
+    return page;
+}
+
+bool PostLoginClick(HWND page) {
     // The drawn button is on the probe once the page has painted.
     Json::Value button;
     WaitUntil([&] {
@@ -116,6 +121,11 @@ bool PostLogin(HWND login, const char* account, const char* password) {
     if (!button.isObject()) return false;
     PostClick(page, button["rect"]);
     return true;
+}
+
+bool PostLogin(HWND login, const char* account, const char* password, DWORD keyPauseMs) {
+    HWND page = TypeLogin(login, account, password, keyPauseMs);
+    return page != nullptr && PostLoginClick(page);
 }
 
 namespace {
@@ -132,15 +142,20 @@ std::string FileText(const std::string& path) {
 
 // Wine names each of its processes by the Windows command line in
 // /proc/PID/cmdline: the one whose first argument is the process's image.
-double LinuxPrivateMb(HANDLE process) {
+struct LinuxPrivate {
+    double cleanAndDirtyMb = 0;
+    double dirtyMb = 0;
+};
+
+LinuxPrivate LinuxPrivateOf(HANDLE process) {
     char image[MAX_PATH] = {};
     DWORD size = MAX_PATH;
-    if (!::QueryFullProcessImageNameA(process, 0, image, &size)) return 0;
+    LinuxPrivate mb;
+    if (!::QueryFullProcessImageNameA(process, 0, image, &size)) return mb;
     const std::string wanted = Lowered(image);
     WIN32_FIND_DATAA found{};
     HANDLE search = ::FindFirstFileA("Z:\\proc\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    double mb = 0;
+    if (search == INVALID_HANDLE_VALUE) return mb;
     do {
         const std::string name = found.cFileName;
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -149,13 +164,13 @@ double LinuxPrivateMb(HANDLE process) {
         if (Lowered(cmdline.substr(0, cmdline.find('\0'))) != wanted) continue;
         std::istringstream rollup(FileText(dir + "smaps_rollup"));
         std::string line;
-        double kb = 0;
+        double clean = 0, dirty = 0;
         while (std::getline(rollup, line)) {
-            if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
-                kb += std::atof(line.c_str() + line.find(':') + 1);
-            }
+            if (line.rfind("Private_Clean:", 0) == 0) clean += std::atof(line.c_str() + line.find(':') + 1);
+            if (line.rfind("Private_Dirty:", 0) == 0) dirty += std::atof(line.c_str() + line.find(':') + 1);
         }
-        mb = kb / 1024.0;
+        mb.cleanAndDirtyMb = (clean + dirty) / 1024.0;
+        mb.dirtyMb = dirty / 1024.0;
         break;
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
@@ -166,7 +181,9 @@ double LinuxPrivateMb(HANDLE process) {
 
 Holding HeldBy(HANDLE process) {
     Holding h;
-    h.linuxPrivateMb = LinuxPrivateMb(process);
+    const LinuxPrivate onLinux = LinuxPrivateOf(process);
+    h.linuxPrivateMb = onLinux.cleanAndDirtyMb;
+    h.linuxDirtyMb = onLinux.dirtyMb;
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
@@ -180,6 +197,76 @@ Holding HeldBy(HANDLE process) {
     h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
     h.user = ::GetGuiResources(process, GR_USEROBJECTS);
     return h;
+}
+
+StallWatch::StallWatch(DWORD thread) : thread_(thread) {
+    ::InitializeCriticalSection(&lock_);
+    spanStart_ = NowMs();
+    thread_handle_ = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID self) -> DWORD {
+            static_cast<StallWatch*>(self)->Run();
+            return 0;
+        },
+        this, 0, nullptr);
+}
+
+StallWatch::~StallWatch() {
+    Stop();
+    ::DeleteCriticalSection(&lock_);
+}
+
+void StallWatch::Stop() {
+    if (thread_handle_ == nullptr) return;
+    ::InterlockedExchange(&stop_, 1);
+    ::WaitForSingleObject(thread_handle_, INFINITE);
+    ::CloseHandle(thread_handle_);
+    thread_handle_ = nullptr;
+}
+
+void StallWatch::Begin() {
+    ::EnterCriticalSection(&lock_);
+    longest_ = 0;
+    spanStart_ = NowMs();
+    ::LeaveCriticalSection(&lock_);
+}
+
+double StallWatch::Longest() const {
+    ::EnterCriticalSection(&lock_);
+    double longest = longest_;
+    if (sentAt_ >= 0) longest = (std::max)(longest, NowMs() - (std::max)(sentAt_, spanStart_));
+    ::LeaveCriticalSection(&lock_);
+    return longest;
+}
+
+void StallWatch::Run() {
+    while (::InterlockedCompareExchange(&stop_, 0, 0) == 0) {
+        HWND window = nullptr;
+        ::EnumThreadWindows(
+            thread_,
+            [](HWND h, LPARAM found) -> BOOL {
+                *reinterpret_cast<HWND*>(found) = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&window));
+        if (window == nullptr) {
+            ::Sleep(2);
+            continue;
+        }
+        const double sent = NowMs();
+        ::EnterCriticalSection(&lock_);
+        sentAt_ = sent;
+        ::LeaveCriticalSection(&lock_);
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+        const double answered = NowMs();
+        ::EnterCriticalSection(&lock_);
+        longest_ = (std::max)(longest_, answered - (std::max)(sent, spanStart_));
+        sentAt_ = -1;
+        ::LeaveCriticalSection(&lock_);
+        const double next = sent + 20;
+        if (answered < next) ::Sleep(static_cast<DWORD>(next - answered));
+    }
 }
 
 double Median(std::vector<double> v) {

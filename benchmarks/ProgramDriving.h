@@ -32,20 +32,56 @@ void PostClick(HWND window, const Json::Value& rect);
 HWND ChildWhere(HWND window, const std::function<bool(const Json::Value&)>& test);
 // A visible top-level window of the process whose probe state passes the test.
 HWND WindowWhere(DWORD pid, const std::function<bool(const Json::Value&)>& test);
-// Types into the login window's page and posts the click on "登录".
-bool PostLogin(HWND login, const char* account, const char* password);
+// Types into the login window's page, a key every keyPauseMs as a subscriber
+// would, and posts the click on "登录".
+bool PostLogin(HWND login, const char* account, const char* password, DWORD keyPauseMs = 0);
+// The same in two steps: the typing, which gives the page (null without
+// one), and the click on its drawn "登录" button once it is painted.
+HWND TypeLogin(HWND login, const char* account, const char* password, DWORD keyPauseMs = 0);
+bool PostLoginClick(HWND page);
 
 struct Holding {
     double privateMb = 0;
     // Private_Clean + Private_Dirty of the process's Wine process on the Linux
-    // side (what start_compare.py reads); 0 when it cannot be found.
+    // side (what start_compare.py reads); 0 when it cannot be found. It also
+    // counts Wine's own library pages that no other Wine process maps then.
     double linuxPrivateMb = 0;
+    // Private_Dirty alone: the pages the process has written.
+    double linuxDirtyMb = 0;
     double workingSetMb = 0;
     DWORD handles = 0;
     DWORD gdi = 0;
     DWORD user = 0;
 };
 Holding HeldBy(HANDLE process);
+
+// How long the user-interface thread of another process leaves a message
+// unanswered: from its start, a thread sends WM_NULL to a window of that
+// thread every 20 ms and keeps the longest wait for the answer.
+class StallWatch {
+public:
+    // Watches the thread through any of its top-level windows, hidden ones
+    // too, as soon as it has one.
+    explicit StallWatch(DWORD thread);
+    ~StallWatch();
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+    // A new span: its longest wait starts from nothing. The span's longest
+    // wait, in ms; also a send still waiting counts as long as it has waited.
+    void Begin();
+    double Longest() const;
+    void Stop();
+
+private:
+    void Run();
+    DWORD thread_;
+    mutable CRITICAL_SECTION lock_;
+    double longest_ = 0;
+    double spanStart_ = 0;
+    double sentAt_ = -1;  // a send under way: when it went; -1 none
+    volatile LONG stop_ = 0;
+    HANDLE thread_handle_ = nullptr;
+};
 
 double Median(std::vector<double> v);
 double Best(const std::vector<double>& v);

@@ -15,6 +15,7 @@ struct AfxThreadState {
     int dispatchDepth = 0;  // window procedures of the framework on the stack
     HWND trackingWindow = nullptr;  // the owner of the pop-up menu being tracked
     HMENU trackingMenu = nullptr;
+    HWND doubleClickWnd = nullptr;  // the window handling a double-click's second press
 };
 
 AfxThreadState& AfxGetThreadState();

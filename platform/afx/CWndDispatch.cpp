@@ -2,6 +2,7 @@
 // pre-translation, data exchange, the modal loop and the default handlers.
 #include <afx/CWnd.h>
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/AfxState.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
@@ -52,6 +53,10 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     AfxThreadState& state = AfxGetThreadState();
     MSG saved = state.lastSent;
     state.lastSent = MSG{hWnd, message, wParam, lParam, 0, {0, 0}};
+    // Kept for the whole handling, also when the window hands the double-click
+    // on to itself as a button-down.
+    const HWND savedDoubleClick = state.doubleClickWnd;
+    if (message == WM_LBUTTONDBLCLK) state.doubleClickWnd = hWnd;
     ++state.dispatchDepth;
     LRESULT result = 0;
     try {
@@ -72,6 +77,7 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     if (message == WM_NCDESTROY) wnd->AfxFinishNcDestroy(hWnd);
     --state.dispatchDepth;
     state.lastSent = saved;
+    state.doubleClickWnd = savedDoubleClick;
     return result;
 }
 
@@ -89,6 +95,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CWnd::Default() {
     const MSG& msg = AfxGetThreadState().lastSent;
     return DefWindowProc(msg.message, msg.wParam, msg.lParam);
+}
+
+bool AfxIsDoubleClickPress(HWND window) {
+    return window != nullptr && AfxGetThreadState().doubleClickWnd == window;
 }
 
 const MSG* CWnd::GetCurrentMessage() {

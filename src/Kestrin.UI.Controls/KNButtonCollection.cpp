@@ -80,7 +80,13 @@ bool KNButtonCollection::OnLButtonDown(const CPoint& point) {
     KNButton* hit = HitTest(point);
     m_pressedButton = hit;
     if (hit == nullptr) {
+        m_pressOnce.Forget();
         return false;
+    }
+    if (m_oneClickPerDoubleClick && !m_pressOnce.Acts(m_pHostWnd, hit->m_index)) {
+        // The second press of a double-click: its release clicks nothing.
+        m_pressedButton = nullptr;
+        return true;
     }
     hit->m_state = KNButton::Pressed;
     m_pressedButton = hit;

@@ -4,6 +4,7 @@
 
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 
 #include <afx/CWnd.h>
 
@@ -52,8 +53,12 @@ public:
     IKNButtonCollectionEvent* m_pEvent = nullptr;
     CWnd* m_pHostWnd = nullptr;
     std::vector<KNButton*> m_buttons;
+    // For buttons that ask the service or open a page: a double-click on one
+    // is one click (a dial key's double-click is two presses).
+    bool m_oneClickPerDoubleClick = false;
 
 private:
+    PressOnce m_pressOnce;
     Dravo::UI::DRProbeLink m_probe{this};
     // The mouse was taken at a press, to be given back at its release.
     bool m_holdsMouse = false;

@@ -62,12 +62,13 @@ bool KNIconButtonCollection::OnMouseMove(const CPoint& point) {
 bool KNIconButtonCollection::OnLButtonDown(const CPoint& point) {
     KNIconButton* hit = HitTest(point);
     if (hit == nullptr) {
+        m_pressOnce.Forget();
         return false;
     }
     hit->m_state = KNIconButton::Pressed;
     m_pressedButton = hit;
     Invalidate(hit->m_rect);
-    if (m_pEvent != nullptr) {
+    if (m_pressOnce.Acts(m_pHostWnd, hit->m_index) && m_pEvent != nullptr) {
         m_pEvent->OnButtonClick(hit->m_index);
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNIconButton.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 
 #include <afx/CWnd.h>
 
@@ -29,6 +30,8 @@ public:
     void PublishProbe(CProbeWriter& writer) const override;
     KNIconButton* HitTest(const CPoint& point);
     bool OnMouseMove(const CPoint& point);
+    // The icon button under the point acts at once; the second press of a
+    // double-click on it does not act again.
     bool OnLButtonDown(const CPoint& point);
     void Clear();
 
@@ -40,6 +43,7 @@ public:
 
 private:
     Dravo::UI::DRProbeLink m_probe{this};
+    PressOnce m_pressOnce;
     void Invalidate(const CRect& rect);
 };
 

@@ -63,11 +63,12 @@ void KNPanelBar::OnLButtonDown(const CPoint& point) {
     }
     Dravo::UI::DRControl* item = HitTest(point);
     if (item == nullptr) {
+        m_pressOnce.Forget();
         return;
     }
     item->OnLButtonDown(point);
     Invalidate(item->m_rect);
-    if (m_pListener != nullptr) {
+    if (m_pressOnce.Acts(m_pOwner, item->m_index) && m_pListener != nullptr) {
         m_pListener->OnPanelBarClick(item->m_index);
     }
 }

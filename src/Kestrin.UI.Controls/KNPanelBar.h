@@ -5,6 +5,7 @@
 #include "Dravo.UI/DRControl.h"
 #include "Dravo.UI/DRProbeHost.h"
 #include "Kestrin.UI.Controls/IKNPanelBarEvent.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 
 #include <afx/CWnd.h>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     Dravo::UI::DRProbeLink m_probe{this};
+    PressOnce m_pressOnce;
     void Invalidate(const CRect& rect);
 };
 

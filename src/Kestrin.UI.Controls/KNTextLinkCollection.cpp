@@ -62,14 +62,13 @@ bool KNTextLinkCollection::OnMouseMove(const CPoint& point) {
 
 bool KNTextLinkCollection::OnLButtonDown(const CPoint& point) {
     KNTextLink* hit = HitTest(point);
-    if (hit == nullptr) {
-        return false;
+    if (hit == nullptr || hit->m_linkState != KNTextLink::LinkHover) {
+        m_pressOnce.Forget();
+        return hit != nullptr;
     }
-    if (hit->m_linkState == KNTextLink::LinkHover) {
-        Invalidate(hit->m_rect);
-        if (m_pEvent != nullptr) {
-            m_pEvent->OnTextLinkClick(hit->m_index);
-        }
+    Invalidate(hit->m_rect);
+    if (m_pressOnce.Acts(m_pHostWnd, hit->m_index) && m_pEvent != nullptr) {
+        m_pEvent->OnTextLinkClick(hit->m_index);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNTextLink.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 
 #include <afx/CWnd.h>
 
@@ -30,6 +31,8 @@ public:
     void PublishProbe(CProbeWriter& writer) const override;
     KNTextLink* HitTest(const CPoint& point);
     bool OnMouseMove(const CPoint& point);
+    // A hovered link under the point acts at once; the second press of a
+    // double-click on it does not act again.
     bool OnLButtonDown(const CPoint& point);
 
     CWnd* m_pHostWnd = nullptr;
@@ -42,6 +45,7 @@ public:
 
 private:
     Dravo::UI::DRProbeLink m_probe{this};
+    PressOnce m_pressOnce;
     void Invalidate(const CRect& rect);
 };
 

@@ -53,6 +53,7 @@ BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
     ON_MESSAGE(WM_PRINTCLIENT, &KNTreeCtrl::OnPrintClient)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
     ON_MESSAGE(KNTreeCtrl::kRepaintItem, &KNTreeCtrl::OnRepaintItem)
     ON_NOTIFY_REFLECT_EX(TVN_DELETEITEMA, &KNTreeCtrl::OnItemDeleted)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDA, &KNTreeCtrl::OnSelectionChanged)
@@ -708,13 +709,34 @@ void KNTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
         SetRedraw(TRUE);
         return;
     }
-    if (r != nullptr && r->user) {
-        ResetOtherHeights(target);
-        if (m_style != CallGroups && m_style != MemberPicker) {
-            SetItemIntegral(target, m_singleHeight ? r->user->rowMode : r->user->rowMode + 1);
-        }
-        SetRedraw(TRUE);
+    if (r != nullptr && r->user) ShowEntryClicked(target, *r);
+}
+
+void KNTreeCtrl::ShowEntryClicked(HTREEITEM item, const _KNTreeItemInfo& record) {
+    ResetOtherHeights(item);
+    if (m_style != CallGroups && m_style != MemberPicker) {
+        SetItemIntegral(item, m_singleHeight ? record.user->rowMode : record.user->rowMode + 1);
     }
+    SetRedraw(TRUE);
+}
+
+void KNTreeCtrl::OnRButtonDown(UINT flags, CPoint point) {
+    const ShowsSelectionAtEnd showSelection(*this);
+    // The owners' menus act on the selection, so the entry of the row under
+    // the pointer becomes it first, as a left click makes it (the row shows
+    // the item after the one hit). A row with no entry offers nothing to act
+    // on: the owner does not hear of that right-click.
+    HTREEITEM hit = HitTest(point);
+    HTREEITEM target = hit != nullptr ? GetNextVisibleItem(hit) : nullptr;
+    _KNTreeItemInfo* r = target != nullptr ? RecordOf(target) : nullptr;
+    if (r == nullptr || r->kind != 0 || !r->user) {
+        SetFocus();
+        return;
+    }
+    SelectItem(target);
+    if (m_style != ConferenceMembers) ShowEntryClicked(target, *r);
+    // The common control's own handling tells the owner (NM_RCLICK).
+    CTreeCtrl::OnRButtonDown(flags, point);
 }
 
 void KNTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {

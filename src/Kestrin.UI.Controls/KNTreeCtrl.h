@@ -150,6 +150,8 @@ protected:
     afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    // Selects the entry of the row under the pointer before the owner hears.
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg LRESULT OnRepaintItem(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnItemDeleted(NMHDR* header, LRESULT* result);
     afx_msg BOOL OnSelectionChanged(NMHDR* header, LRESULT* result);
@@ -181,6 +183,8 @@ private:
     void KeepGroupsExpanded();
     void KeepGroupExpanded(const _KNTreeItemInfo& record);
     void ResetOtherHeights(HTREEITEM keep);
+    // The heights a click on an entry gives.
+    void ShowEntryClicked(HTREEITEM item, const _KNTreeItemInfo& record);
     void Paint(CDC* dc);
     void PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& record, CRect k);
     static const Kestrin::Data::KNUser& PicturesOf(const _KNTreeItemInfo& record) {

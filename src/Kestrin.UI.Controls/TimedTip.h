@@ -16,6 +16,9 @@ public:
 
     // Shows the text where the panel stands and starts the timer again.
     void Show(const CString& text, int seconds);
+    // Shows the text with no timer: it stays until Hide or the next Show.
+    void ShowUntilHidden(const CString& text);
+    void Hide();
     // For the host's OnTimer: true when the timer was the tip's, which is
     // then hidden and its timer ended.
     bool OnTimer(UINT_PTR id);

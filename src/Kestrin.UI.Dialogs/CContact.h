@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace Data {
@@ -44,18 +45,18 @@ class CContact : public KNHeaderPage,
                  public IKNTextLinkCollectionEvent,
                  public Controls::IKNContactTreeOwner {
 public:
-    enum { IDD = 190 };
-    enum Control { IDC_SEARCH = 1004, IDC_TREE = 1087, IDC_BUSY = 1088 };
+    enum { IDD = IDD_CONTACT };
+    enum Control { IDC_SEARCH = IDC_CONTACT_SEARCH, IDC_TREE = IDC_CONTACT_TREE, IDC_BUSY = IDC_CONTACT_BUSY };
     enum ButtonIndex { AddButton = 0, CategoryButton = 1, SearchButton = 2, SyncButton = 3, ButtonCount = 4 };
     enum SearchMode { PinyinSearch = 1, PhoneSearch = 2, NameSearch = 3 };
     enum Command {
-        ID_ALL_CONTACTS = 32829,
-        ID_FRIENDS_ONLY = 32830,
-        ID_CALL = 32832,
-        ID_ADD = 32833,
-        ID_DELETE = 32834,
-        ID_EDIT = 32835,
-        ID_FRIEND_CALL = 32836
+        ID_ALL_CONTACTS = ID_CONTACT_ALL,
+        ID_FRIENDS_ONLY = ID_CONTACT_FRIENDS_ONLY,
+        ID_CALL = ID_CONTACT_CALL,
+        ID_ADD = ID_CONTACT_ADD,
+        ID_DELETE = ID_CONTACT_DELETE,
+        ID_EDIT = ID_CONTACT_EDIT,
+        ID_FRIEND_CALL = ID_CONTACT_FRIEND_CALL
     };
     static const char* const kSecretaryName;  // "Vonari小秘书"
     static const char* const kDeleteFailedText;

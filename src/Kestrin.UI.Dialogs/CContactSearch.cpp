@@ -152,8 +152,7 @@ Controls::_KNTreeItemInfo* CContact::SelectedContact() const {
 }
 
 void CContact::OnTreeRightClick(NMHDR* header, LRESULT* result) {
-    // The tree keeps its selection on a right click: the menu is the
-    // selected entry's.
+    // The tree has selected the entry under the pointer before it told us.
     if (SelectedContact() == nullptr) return;
     CPoint at;
     ::GetCursorPos(&at);

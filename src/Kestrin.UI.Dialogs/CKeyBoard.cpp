@@ -267,6 +267,7 @@ void CKeyBoard::OnTextLinkClick(int index) {
     if (index != kRatesLink || mainWindow == nullptr) return;
     CString address;
     address.Format("%sfeilv/", mainWindow->WebBase().GetString());
+    ++m_pagesOpened;
     AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -293,6 +294,18 @@ void CKeyBoard::SetNumberText(const CString& number) {
     m_numberBox.SetWindowText(number);
     m_numberBox.SetEditSel(number.GetLength(), number.GetLength());
     m_numberBox.editedText = number;
+}
+
+void CKeyBoard::ShowNumber(const CString& number) {
+    SetNumberText(number);
+    SetStatusText("");
+    if (InCall() || callTextsLocked) return;
+    if (number.IsEmpty()) {
+        ShowIdleHints();
+    } else {
+        ShowTypedNumber(number, true);
+    }
+    InvalidateCallTexts();
 }
 
 CString CKeyBoard::GetNumberText() const {
@@ -598,6 +611,7 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.Add("connectTime", connectTime);
     writer.Add("ratingOffered", IsRatingOffered());
     writer.Add("hangUpWaiting", m_hangUpWaiting);
+    writer.Add("pagesOpened", m_pagesOpened);
     writer.Add("reportsUnderWay", m_reportWorker.Busy());
     writer.BeginObject("ratedCall");
     writer.Add("incoming", m_rated.incoming);

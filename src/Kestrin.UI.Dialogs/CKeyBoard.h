@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <thread>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -44,14 +45,14 @@ class CKeyBoard : public KNDialog,
                   public ICallPanel,
                   public IDialPadCalls {
 public:
-    enum { IDD = 153 };
+    enum { IDD = IDD_KEYBOARD };
     enum ControlId {
-        IDC_NUMBER_BOX = 1080,
-        IDC_HIDDEN_1065 = 1065,
-        IDC_HIDDEN_1066 = 1066,
-        IDC_DURATION_LABEL_STATIC = 1067,
-        IDC_DURATION_STATIC = 1068,
-        IDC_UNUSED_BUTTON = 1047
+        IDC_NUMBER_BOX = IDC_KEYBOARD_NUMBER,
+        IDC_HIDDEN_1065 = IDC_KEYBOARD_1065,
+        IDC_HIDDEN_1066 = IDC_KEYBOARD_1066,
+        IDC_DURATION_LABEL_STATIC = IDC_KEYBOARD_DURATION_LABEL,
+        IDC_DURATION_STATIC = IDC_KEYBOARD_DURATION,
+        IDC_UNUSED_BUTTON = IDC_KEYBOARD_BUTTON1
     };
     // Button indices: the key of position n carries index n.
     enum Key {
@@ -85,6 +86,10 @@ public:
     void OpenContactEditor();
     // The number box's text; other windows put numbers there.
     void SetNumberText(const CString& number);
+    // A number from a list, in place of what the box held: the status line
+    // is cleared and the hints and home line tell of this number, as typing
+    // it would (the panel of a call stays as it is).
+    void ShowNumber(const CString& number);
     CString GetNumberText() const;
 
     // ---- placing and ending calls (CKeyBoardCalls.cpp)
@@ -208,6 +213,7 @@ private:
     // The other party of the current call, for the rating.
     CString m_callNumber;
     int m_endedCallSeconds = 0;
+    int m_pagesOpened = 0;  // by the rates link, for the probe
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
     // Each call placed or answered on the pad counts one up; a hang-up's

@@ -74,6 +74,9 @@ public:
     virtual void ShowHostNotice(const CString& text) const = 0;
     // That box hidden again.
     virtual void HideHostNotice() const = 0;
+    // Asks the SIP server for the balance, as the header's refresh button
+    // does; the header shows the answer.
+    virtual void QueryBalance() = 0;
     // The host's timers (`IMainWindowHost`'s ids); the post-call timer is the
     // countdown back to the idle pad, started from its full count. Nothing
     // while the host has no window.

@@ -233,7 +233,43 @@ std::vector<CString> KNCallFriendGroupDialog::MemberNumbers() {
 }
 
 bool KNCallFriendGroupDialog::HasUnsavedEdits() {
-    return !m_groupId.IsEmpty() && (m_saving || MemberNumbers() != m_loadedNumbers);
+    return !m_groupId.IsEmpty() && (IsSavingGroup(m_groupId) || MemberNumbers() != m_loadedNumbers);
+}
+
+bool KNCallFriendGroupDialog::IsSaving() const {
+    for (const auto& entry : m_saves) {
+        if (entry.second.inFlight) return true;
+    }
+    return false;
+}
+
+bool KNCallFriendGroupDialog::IsSavingGroup(const CString& groupId) const {
+    const auto it = m_saves.find(groupId);
+    return it != m_saves.end() && it->second.inFlight != nullptr;
+}
+
+const KNCallFriendGroupDialog::SaveRequest* KNCallFriendGroupDialog::UnsavedRows(const CString& groupId) const {
+    const auto it = m_saves.find(groupId);
+    if (it == m_saves.end()) return nullptr;
+    // The newest of them is what the user made of the group last.
+    for (const auto* save : {&it->second.pending, &it->second.inFlight, &it->second.failed}) {
+        if (*save) return save->get();
+    }
+    return nullptr;
+}
+
+const FriendGrop* KNCallFriendGroupDialog::ListedGroup(const CString& groupId) const {
+    if (mainWindow == nullptr || groupId.IsEmpty()) return nullptr;
+    for (const FriendGrop* group : mainWindow->Groups()) {
+        if (group->group_id == groupId) return group;
+    }
+    return nullptr;
+}
+
+void KNCallFriendGroupDialog::SetGroupNodeName(const CString& name) {
+    for (const auto& record : m_memberTree.m_records) {
+        if (record->kind == 1 && record->team) record->team->name = name;
+    }
 }
 
 void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName) {
@@ -245,9 +281,15 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         Invalidate(FALSE);
         return;
     }
-    if (shown && HasUnsavedEdits()) {
-        // The rows are what the user made of the group, or what is being
-        // saved: the list of the last query is older than both.
+    if (shown && (HasUnsavedEdits() || m_startWorker.Busy())) {
+        // The rows are what the user made of the group, what is being saved,
+        // or what a start still connecting is for: the list of the last query
+        // is older than all of them. A rename since is the group's name now.
+        if (group != nullptr) {
+            m_groupName = group->group_name;
+            m_groupType = group->group_type;
+            SetGroupNodeName(m_groupName);
+        }
         Invalidate(FALSE);
         return;
     }
@@ -274,12 +316,25 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
     if (group != nullptr) {
         m_groupId = group->group_id;
         m_groupType = group->group_type;
-        std::vector<CString> listed{account};
+        // As the service holds it: a number listed twice is saved once at
+        // the next close.
         for (const userPhone* member : group->members) {
+            if (member != nullptr) m_loadedNumbers.push_back(member->phone);
+        }
+        // A save of this group the service has not taken yet shows its own
+        // rows: they are the user's last word, and the next close sends them
+        // unless the save under way takes them first.
+        const auto saves = m_saves.find(m_groupId);
+        if (saves != m_saves.end()) {
+            for (auto* save : {&saves->second.inFlight, &saves->second.pending}) {
+                if (*save) (*save)->generation = m_loadGeneration;
+            }
+        }
+        const SaveRequest* unsaved = UnsavedRows(m_groupId);
+        const std::vector<userPhone*>& members = unsaved != nullptr ? unsaved->group.members : group->members;
+        std::vector<CString> listed{account};
+        for (const userPhone* member : members) {
             if (member == nullptr) continue;
-            // As the service holds it: a number listed twice is saved once
-            // at the next close.
-            m_loadedNumbers.push_back(member->phone);
             // One row per number, whatever names it carries.
             if (std::find(listed.begin(), listed.end(), member->phone) != listed.end()) continue;
             listed.push_back(member->phone);
@@ -336,6 +391,25 @@ void KNCallFriendGroupDialog::BringBack() {
     if (GetSafeHwnd() == nullptr) return;
     if (!IsWindowVisible()) ShowWindow(SW_SHOW);
     SetForegroundWindow();
+}
+
+void KNCallFriendGroupDialog::EndAccount() {
+    AbandonStart();
+    m_saveWorker.Stop();
+    m_saves.clear();
+    m_invitedNumbers.clear();
+    // Nothing of the group may be saved under the next account's number.
+    ++m_loadGeneration;
+    m_groupId.Empty();
+    m_groupName.Empty();
+    m_groupType.Empty();
+    m_loadedNumbers.clear();
+    m_conferenceList.clear();
+    ClearMemberTree();
+    if (GetSafeHwnd() == nullptr) return;
+    KillTimer(StatusTimer);
+    m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
+    ShowWindow(SW_HIDE);
 }
 
 void KNCallFriendGroupDialog::OpenPicker() {
@@ -425,6 +499,7 @@ void KNCallFriendGroupDialog::OnConnected(KNConfClient::Opened conn, const std::
         ShowStatus("发起群呼失败", 5);
         return;
     }
+    m_invitedNumbers.clear();
     ShowConferenceRunning();
     SetTimer(StartTimer, 10000, nullptr);
 }
@@ -478,6 +553,17 @@ void KNCallFriendGroupDialog::ResetConference() {
     if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
     const std::vector<CString> list = m_conferenceList;
     for (const CString& number : list) SetMemberStatus(number, -1);
+    // Members added or invited while it ran are not in the start list: they
+    // go back to "1" as well, so that no row keeps a state of the call that
+    // ended and the next start calls them. A member deselected before the
+    // start, and never called, stays deselected.
+    const std::vector<CString> invited = std::move(m_invitedNumbers);
+    m_invitedNumbers.clear();
+    for (KNUser* row : Rows()) {
+        if (IsOwnEntry(*row)) continue;
+        const bool called = std::find(invited.begin(), invited.end(), row->number) != invited.end();
+        if (called || (row->statusText != "0" && row->statusText != "1")) row->statusText = "1";
+    }
     if (m_memberTree.GetSafeHwnd() != nullptr) m_memberTree.Invalidate();
     RepaintButtons();
 }
@@ -513,14 +599,21 @@ void KNCallFriendGroupDialog::CloseWindow() {
     // identifier, is saved.
     if (m_groupId.IsEmpty()) return;
     const std::vector<CString> numbers = MemberNumbers();
-    if (m_saving) {
+    const auto saves = m_saves.find(m_groupId);
+    if (saves != m_saves.end() && saves->second.inFlight) {
         // The save under way may still fail: the rows as they are now go
         // out after it, whatever it answers.
-        if (numbers == m_inFlightNumbers) m_pendingSave.reset();
+        if (numbers == saves->second.inFlight->numbers) saves->second.pending.reset();
         else StartSave(numbers);
         return;
     }
-    if (numbers != m_loadedNumbers) StartSave(numbers);
+    if (numbers != m_loadedNumbers) {
+        StartSave(numbers);
+        return;
+    }
+    // The rows are what the service holds: a save it refused before has
+    // nothing left to send.
+    if (saves != m_saves.end()) m_saves.erase(saves);
 }
 
 void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
@@ -539,46 +632,60 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     }
     request->numbers = numbers;
     request->generation = m_loadGeneration;
-    if (m_saving) {
-        // One save at a time, and the user-interface thread never waits for
-        // one: this one goes out when the one under way has answered.
-        m_pendingSave = request;
+    GroupSaves& saves = m_saves[m_groupId];
+    if (saves.inFlight) {
+        // One save of a group at a time, and the user-interface thread never
+        // waits for one: this one goes out when the one under way has
+        // answered. Another group's saves are their own.
+        saves.pending = request;
         return;
     }
     LaunchSave(request);
 }
 
 void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
-    m_saving = true;
-    m_inFlightNumbers = request->numbers;
+    // A rename since the rows were taken is the service's name now: the
+    // members go out under it, never under the old one.
+    if (const FriendGrop* listed = ListedGroup(request->group.group_id)) {
+        request->group.group_name = listed->group_name;
+        request->group.group_type = listed->group_type;
+    }
+    GroupSaves& saves = m_saves[request->group.group_id];
+    saves.inFlight = request;
+    saves.failed.reset();
     Invalidate(FALSE);
     m_saveWorker.Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
         requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
-        return [this, request, saved, refusal] { OnSaveDone(*request, saved, refusal); };
+        return [this, request, saved, refusal] { OnSaveDone(request, saved, refusal); };
     });
 }
 
-void KNCallFriendGroupDialog::OnSaveDone(const SaveRequest& request, bool saved, const CString& refusal) {
-    m_saving = false;
-    m_inFlightNumbers.clear();
-    if (mainWindow == nullptr) return;
-    std::shared_ptr<SaveRequest> next = std::move(m_pendingSave);
+void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal) {
+    const CString groupId = request->group.group_id;
+    GroupSaves& saves = m_saves[groupId];
+    saves.inFlight.reset();
+    std::shared_ptr<SaveRequest> next = std::move(saves.pending);
     if (!saved) {
-        // Still unsaved: the next close sends it again.
-        if (!next) mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
-    } else if (request.generation == m_loadGeneration) {
+        // Still unsaved: the group opened again shows these rows, and its
+        // next close sends them, unless a newer save of it goes out now.
+        if (!next) {
+            saves.failed = request;
+            if (mainWindow != nullptr) mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+        }
+    } else if (groupId == m_groupId && request->generation == m_loadGeneration) {
         // Only the load the save was made from takes its answer: another
         // group, or a newer load, compares with its own list.
-        m_loadedNumbers = request.numbers;
+        m_loadedNumbers = request->numbers;
     }
     if (next) {
         LaunchSave(next);
         return;
     }
-    if (saved) mainWindow->GroupsChanged();
+    if (!saves.failed) m_saves.erase(groupId);
+    if (saved && mainWindow != nullptr) mainWindow->GroupsChanged();
 }
 
 // ---- what the conference client reports -----------------------------------------
@@ -681,16 +788,23 @@ void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
     const CRect action(shown.right - 45, shown.bottom - 29, shown.right, shown.bottom - 3);
     if (!action.PtInRect(point)) return;
     KNUser& row = *record->user;
+    if (IsOwnEntry(row)) {
+        // The own phone is the conference's own leg: talking, its action
+        // ends the conference; before that it shows nothing and calls nobody.
+        if (row.statusText == "talking") ResetConference();
+        return;
+    }
     KNConfClient* client = mainWindow != nullptr ? mainWindow->ConferenceClient() : nullptr;
     const CString number = row.number;
     if (row.statusText == "talking") {
-        if (IsOwnEntry(row)) {
-            ResetConference();
-        } else if (client != nullptr) {
-            client->DelMember(number);
-        }
+        if (client != nullptr) client->DelMember(number);
     } else if (row.statusText == "quit" || Invites(row.statusText)) {
-        if (client != nullptr) client->AddMember(number);
+        if (client == nullptr) return;
+        client->AddMember(number);
+        // Called outside the start list: the end resets it with the others.
+        if (std::find(m_invitedNumbers.begin(), m_invitedNumbers.end(), number) == m_invitedNumbers.end()) {
+            m_invitedNumbers.push_back(number);
+        }
     }
 }
 
@@ -770,7 +884,7 @@ void KNCallFriendGroupDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("running", running.load());
     writer.Add("ownLegAnswered", ownLegAnswered);
-    writer.Add("saving", m_saving);
+    writer.Add("saving", IsSaving());
     writer.Add("starting", m_startWorker.Busy());
     writer.Add("groupName", m_groupName);
     writer.Add("groupId", m_groupId);

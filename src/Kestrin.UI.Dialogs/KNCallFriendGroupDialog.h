@@ -22,9 +22,11 @@
 #include "data/FriendGrop.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -34,7 +36,7 @@ class IMainWindow;
 
 class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
-    enum { IDD = 204, IDC_MEMBER_TREE = 1091, IDC_BUSY = 1092, IDR_CONFERENCE_GIF = 1089 };
+    enum { IDD = IDD_CALLFRIENDGROUP, IDC_MEMBER_TREE = IDC_CALLFRIENDGROUP_TREE, IDC_BUSY = IDC_CALLFRIENDGROUP_BUSY };
     enum Timer { StartTimer = 0, StatusTimer = 1 };
     enum Button { HideButton = 0, CloseButton, PickerButton, StartButton, RemoveButton, EndButton, ButtonCount };
     static const char kOwnEntryName[];
@@ -71,6 +73,10 @@ public:
     void ClearMemberTree();
     // Shown again as it is, in front.
     void BringBack();
+    // Logout: the window's work for the account ends. A start still
+    // connecting and a save under way are abandoned, the group and its
+    // unsaved edits go, and the window hides.
+    void EndAccount();
 
     const CString& GetStatusText() const { return m_statusLine.m_text; }
     bool IsStatusShown() const { return m_statusLine.m_state == Dravo::UI::DRControl::Normal; }
@@ -78,7 +84,8 @@ public:
     const CString& GetGroupId() const { return m_groupId; }
     const std::vector<CString>& ConferenceList() const { return m_conferenceList; }
     Controls::KNTreeCtrl& MemberTree() { return m_memberTree; }
-    bool IsSaving() const { return m_saving; }
+    // A member save of any group is under way.
+    bool IsSaving() const;
     // A start pressed whose connection is still being made.
     bool IsStarting() const { return m_startWorker.Busy(); }
 
@@ -107,11 +114,23 @@ protected:
 
 private:
     struct SaveRequest;
+    // The member saves of one group: the one under way, the one that waits
+    // for it, and the rows of one the service did not take.
+    struct GroupSaves {
+        std::shared_ptr<SaveRequest> inFlight;
+        std::shared_ptr<SaveRequest> pending;
+        std::shared_ptr<SaveRequest> failed;
+    };
     // Every member row in display order (group nodes and rows without data left out).
     std::vector<Kestrin::Data::KNUser*> Rows();
     bool IsOwnEntry(const Kestrin::Data::KNUser& row) const { return row.displayName == kOwnEntryName; }
     Kestrin::Data::KNUser MemberRow(const CString& number, const CString& name, const CString& status) const;
     void LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName);
+    // The group as the main window lists it now, by identifier.
+    const FriendGrop* ListedGroup(const CString& groupId) const;
+    // The rows a group's saves still hold that the service has not yet taken.
+    const SaveRequest* UnsavedRows(const CString& groupId) const;
+    void SetGroupNodeName(const CString& name);
     void StartConference();
     void OnConnected(KNConfClient::Opened conn, const std::vector<CString>& list, const CString& account,
                      unsigned loadGeneration);
@@ -123,9 +142,10 @@ private:
     bool IsShownGroup(const FriendGrop* group, const CString& groupName) const;
     std::vector<CString> MemberNumbers();
     bool HasUnsavedEdits();
+    bool IsSavingGroup(const CString& groupId) const;
     void StartSave(const std::vector<CString>& numbers);
     void LaunchSave(std::shared_ptr<SaveRequest> request);
-    void OnSaveDone(const SaveRequest& request, bool saved, const CString& refusal);
+    void OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal);
     void ShowBusyAnimation();
     void HideBusyAnimation();
     void RepaintButtons();
@@ -151,10 +171,10 @@ private:
     CPoint m_pressPoint{-1, -1};
     bool m_pressSeen = false;
 
-    bool m_saving = false;
-    std::vector<CString> m_inFlightNumbers;
-    // A close's save that waits for the one under way.
-    std::shared_ptr<SaveRequest> m_pendingSave;
+    // By group identifier: one group's saves never take another's place.
+    std::map<CString, GroupSaves> m_saves;
+    // Numbers the running conference called besides its start list.
+    std::vector<CString> m_invitedNumbers;
     // Counts the loads: a save's answer belongs to the load it was made from.
     unsigned m_loadGeneration = 0;
     // The member saves, in order, off the user-interface thread.

@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -22,8 +23,8 @@ class IMainWindow;
 
 class KNCallInComeDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
 public:
-    enum { IDD = 166 };
-    enum ControlId { IDC_PRIVATE_STATIC = 1069, IDC_CALL_STATIC = 1070 };
+    enum { IDD = IDD_CALLINCOME };
+    enum ControlId { IDC_PRIVATE_STATIC = IDC_CALLINCOME_PRIVATE, IDC_CALL_STATIC = IDC_CALLINCOME_CALL };
     enum ButtonIndex { MinimizeButton = 0, AcceptButton = 2, DeclineButton = 3 };
     enum ButtonSlot { MinimizeSlot, CloseSlot, AcceptSlot, DeclineSlot, ButtonCount };
     static constexpr int kWidth = 300;

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -29,7 +30,7 @@ using PreviewList = std::vector<std::unique_ptr<SkinInfoPath::SkinPath>>;
 
 class KNChangeSkinDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 181 };
+    enum { IDD = IDD_CHANGESKIN };
     enum Buttons { ExitButton = 1, PreviousButton = 2, NextButton = 3 };
     static const int kTilesPerPage = 6;
 

@@ -10,6 +10,8 @@
 #include <afx/CProbeWriter.h>
 #include <afx/IShellLauncher.h>
 
+#include <algorithm>
+
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
@@ -70,6 +72,7 @@ BOOL KNChargeDialog::OnInitDialog() {
     }
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     LoadSkinPicture(skin->ChildWndBackground, m_background);
     LoadSkinPicture(skin->ChargeWndBackground, m_lowerImage);
@@ -118,6 +121,7 @@ void KNChargeDialog::OnButtonClick(int index) {
 
 void KNChargeDialog::ShowSignPanel() {
     m_buttons[SignInBar].Hide();
+    m_pSignDialog->ShowIdleLine();
     m_pSignDialog->ShowWindow(SW_SHOW);
     ::AnimateWindow(m_pRechargeDialog->GetSafeHwnd(), kSlideMs, AW_HIDE | AW_SLIDE | AW_VER_POSITIVE);
     // Whatever the animation did, the panel ends up hidden.
@@ -139,6 +143,8 @@ void KNChargeDialog::ShowFirstState() {
     ++m_firstStates;
     if (GetSafeHwnd() == nullptr || m_pSignDialog == nullptr) return;
     m_buttons[SignInBar].Hide();
+    // Another account may have logged in since the panel last showed.
+    m_pSignDialog->ShowIdleLine();
     m_pSignDialog->ShowWindow(SW_SHOW);
     m_pRechargeDialog->ShowWindow(SW_HIDE);
     m_buttons[RechargeBar].Show();
@@ -150,8 +156,29 @@ bool KNChargeDialog::IsSignPanelShown() const {
            (m_pSignDialog->GetStyle() & WS_VISIBLE) != 0;
 }
 
+CRect KNChargeDialog::RechargeAnswerBand() const {
+    CRect client;
+    GetClientRect(&client);
+    CRect panel(0, 0, 0, 0);
+    if (m_pRechargeDialog != nullptr && m_pRechargeDialog->GetSafeHwnd() != nullptr) {
+        m_pRechargeDialog->GetWindowRect(&panel);
+        ScreenToClient(&panel);
+    }
+    CRect band(client.left, panel.bottom, client.right, client.bottom);
+    for (const Controls::KNButton& button : m_buttons) {
+        if (button.m_state != Dravo::UI::DRControl::Hidden && button.m_rect.top >= band.top) {
+            band.bottom = (std::min)(band.bottom, button.m_rect.top);
+        }
+    }
+    return band;
+}
+
 void KNChargeDialog::ShowSignResult(const CString& text, int seconds) {
     if (m_pSignDialog != nullptr) m_pSignDialog->ShowSignResult(text, seconds);
+}
+
+void KNChargeDialog::NoteSignIn(bool granted, int left) {
+    if (m_pSignDialog != nullptr) m_pSignDialog->NoteSignIn(granted, left);
 }
 
 CString KNChargeDialog::GetSignResult() const {

@@ -12,6 +12,7 @@
 #include <afx/CDialog.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -23,7 +24,7 @@ class KNSignDialog;
 
 class KNChargeDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 164 };
+    enum { IDD = IDD_CHARGE };
     enum ButtonIndex { SignInBar = 0, RechargeBar = 1, NewsButton = 2, EarnButton = 3, ButtonCount };
     static constexpr int kWidth = 282;
     static constexpr int kHeight = 370;
@@ -43,6 +44,8 @@ public:
     int FirstStateCount() const { return m_firstStates; }
     // The sign-in panel's result for some seconds (any thread).
     void ShowSignResult(const CString& text, int seconds);
+    // What a sign-in's reply told of the sign-ins left today.
+    void NoteSignIn(bool granted, int left);
     // The result the sign-in panel shows; empty once its time is over.
     CString GetSignResult() const;
 
@@ -50,6 +53,10 @@ public:
     KNRechargeDialog* GetRechargePanel() const { return m_pRechargeDialog.get(); }
     // The sign-in panel in front, else the recharge panel.
     bool IsSignPanelShown() const;
+    // Where the recharge panel's answer goes: the band of this page right
+    // under the panel, down to the first of the page's buttons below it, so
+    // that it covers neither the panel's rows nor a button.
+    CRect RechargeAnswerBand() const;
 
     IMainWindow* mainWindow = nullptr;
     SharedGdiplusImage m_background;

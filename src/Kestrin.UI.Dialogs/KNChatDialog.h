@@ -23,6 +23,7 @@
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -30,8 +31,8 @@ namespace Dialogs {
 
 class KNChatDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
 public:
-    enum { IDD = 104, IDC_HISTORY = 1030, IDC_INPUT = 1031, IDR_SEND_MODE_MENU = 149 };
-    enum { ID_SEND_BY_ENTER = 32787, ID_SEND_BY_CTRL_ENTER = 32788, ID_AUTO_REPLY = 32789 };
+    enum { IDD = IDD_CHAT, IDC_HISTORY = IDC_CHAT_HISTORY, IDC_INPUT = IDC_CHAT_INPUT, IDR_SEND_MODE_MENU = IDR_CHAT_SENDMODE };
+    enum { ID_SEND_BY_ENTER = ID_CHAT_SEND_ENTER, ID_SEND_BY_CTRL_ENTER = ID_CHAT_SEND_CTRLENTER, ID_AUTO_REPLY = ID_CHAT_AUTOREPLY };
     enum { MinWidth = 540, MinHeight = 492 };
     enum ButtonIndex {
         MinimizeButton = 0,

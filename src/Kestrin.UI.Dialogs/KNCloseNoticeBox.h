@@ -10,11 +10,12 @@
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 #include <afx/CButton.h>
+#include "resources/resource.h"
 
 class KNCloseNoticeBox : public Kestrin::UI::Dialogs::KNRoundFrameDialog, public Kestrin::UI::IKNButtonCollectionEvent {
     DECLARE_DYNAMIC(KNCloseNoticeBox)
 public:
-    enum { IDD = 174 };
+    enum { IDD = IDD_CLOSENOTICE };
     enum Choice { Quit = 0, HideToTray = 1 };
 
     explicit KNCloseNoticeBox(CWnd* parent = nullptr);

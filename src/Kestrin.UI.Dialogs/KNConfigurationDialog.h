@@ -19,6 +19,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -28,7 +29,7 @@ class IMainWindow;
 
 class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
-    enum { IDD = 109 };
+    enum { IDD = IDD_CONFIGURATION };
     enum ButtonIndex { HideButton = 0, CloseButton = 1, LoginPageButton = 2, UpgradePageButton = 3, UpdateButton = 4 };
     enum BoxIndex { AutoRunBox = 0, AutoLoginBox = 1 };
     static constexpr int kWidth = 467;

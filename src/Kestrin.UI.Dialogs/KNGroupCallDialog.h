@@ -18,6 +18,7 @@
 #include "data/FriendGrop.h"
 
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -30,7 +31,7 @@ class KNGroupCallDialog : public KNHeaderPage,
                           public IKNTextLinkCollectionEvent,
                           public Controls::IKNGroupTreeOwner {
 public:
-    enum { IDD = 205, IDC_GROUP_TREE = 1094, IDR_GROUP_MENU = 186 };
+    enum { IDD = IDD_GROUPCALL, IDC_GROUP_TREE = IDC_GROUPCALL_TREE, IDR_GROUP_MENU = IDR_GROUPCALL_MENU };
     enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823, DeleteGroupCommand = 32824 };
     static const char kGroupIcon[];
 

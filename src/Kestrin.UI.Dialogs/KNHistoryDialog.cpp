@@ -283,7 +283,7 @@ void KNHistoryDialog::OnCallRecord() {
 
 void KNHistoryDialog::OnRecordRClick(NMHDR* header, LRESULT* result) {
     *result = 0;
-    // The menu acts on the selected record, not on the one under the pointer.
+    // The tree has selected the record under the pointer before it told us.
     if (SelectedRecord() == nullptr) return;
     CPoint at;
     ::GetCursorPos(&at);

@@ -18,6 +18,7 @@
 #include "Kestrin.UI.Dialogs/KNHeaderPage.h"
 
 #include <afx/CTime.h>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -30,9 +31,9 @@ class KNHistoryDialog : public KNHeaderPage,
                         public IKNTextLinkCollectionEvent,
                         public Controls::IKNHistoryTreeOwner {
 public:
-    enum { IDD = 203 };
-    enum Control { IDC_TREE = 1090 };
-    enum Command { ID_CALL = 32797, ID_ADD_CONTACT = 32818 };
+    enum { IDD = IDD_HISTORY };
+    enum Control { IDC_TREE = IDC_HISTORY_TREE };
+    enum Command { ID_CALL = ID_HISTORY_CALL, ID_ADD_CONTACT = ID_HISTORY_ADD_CONTACT };
     enum ButtonIndex { ClearButton = 0 };
     // Call types of a record, and the directions of its duration caption.
     enum CallType { Incoming = 0, Outgoing = 1, Missed = 2 };

@@ -9,6 +9,7 @@
 #include "skin/DroppablePicture.h"
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -20,7 +21,7 @@ class KNRegDialog;
 
 class KNLoginBKDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 202 };
+    enum { IDD = IDD_LOGIN_BK };
 
     explicit KNLoginBKDialog(CWnd* parent);
     ~KNLoginBKDialog() override;

@@ -16,6 +16,7 @@
 
 #include <afx/CEdit.h>
 #include <afx/CFont.h>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -26,8 +27,8 @@ class KNRegDialog;
 
 class KNLoginDialog : public LoginPage {
 public:
-    enum { IDD = 105 };
-    enum { IDC_ACCOUNT = 1003, IDC_PASSWORD = 1004 };
+    enum { IDD = IDD_LOGIN };
+    enum { IDC_ACCOUNT = IDC_LOGIN_ACCOUNT, IDC_PASSWORD = IDC_LOGIN_PASSWORD };
     enum ButtonIndex { MinimiseButton = 0, CloseButton = 1, LoginButton = 2 };
     enum { kTipTimer = 1000, kConnectTimer = 103 };
 

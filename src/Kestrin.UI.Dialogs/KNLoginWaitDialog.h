@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "skin/DroppablePicture.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -22,7 +23,7 @@ class ILoginHost;
 
 class KNLoginWaitDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNTextLinkCollectionEvent {
 public:
-    enum { IDD = 163 };
+    enum { IDD = IDD_LOGIN_WAIT };
     enum ButtonIndex { HideButton = 0, CloseButton = 1, CancelButton = 2 };
     enum { kAnimationTimer = 1, kTipTimer = 1000 };
 

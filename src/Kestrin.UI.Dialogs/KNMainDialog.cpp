@@ -18,6 +18,7 @@
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/ConfigFile.h"
+#include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "core/MoneyText.h"
 #include "core/ServiceSettings.h"
@@ -292,6 +293,7 @@ void KNMainDialog::CreateTabBar(SkinInfo* skin) {
 int KNMainDialog::GetSelectedTab() const { return m_pTabCtrl != nullptr ? m_pTabCtrl->GetSelectedIndex() : -1; }
 
 void KNMainDialog::RunTabAction(int tab) {
+    ++m_tabActions;
     switch (tab) {
     case DialTab:
         if (m_pKeyBoard != nullptr) m_pKeyBoard->SetStatusText("");
@@ -312,7 +314,7 @@ void KNMainDialog::RunTabAction(int tab) {
 
 void KNMainDialog::ShowNumberOnDialPad(const CString& number) {
     if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
-    if (m_pKeyBoard != nullptr) m_pKeyBoard->SetNumberText(number);
+    if (m_pKeyBoard != nullptr) m_pKeyBoard->ShowNumber(number);
 }
 
 void KNMainDialog::SetHeaderName(const CString& name) {
@@ -387,9 +389,20 @@ bool KNMainDialog::StartGroupReload() {
         m_groupReloadThread.join();
     }
     m_groupReloadRunning = true;
-    m_groupReloadThread =
-        std::thread(&KNMainDialog::GroupPageReloadThread, m_stopper, this, m_accountClient, m_account);
+    m_groupReloadStopper = std::make_shared<ThreadStopper>();
+    const unsigned reloadNumber = ++m_pageReloads;
+    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_groupReloadStopper, this,
+                                      m_accountClient, m_account, reloadNumber, ++m_groupAsks);
     return true;
+}
+
+void KNMainDialog::StopGroupPageReload() {
+    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
+    // Prompt: the stop has abandoned the request under way.
+    if (m_groupReloadThread.joinable()) m_groupReloadThread.join();
+    // An answer already queued belongs to a reload no longer counted.
+    ++m_pageReloads;
+    m_groupReloadRunning = false;
 }
 
 void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
@@ -436,11 +449,14 @@ void KNMainDialog::OnContactSyncFinished() {
     ++m_syncsFinished;
 }
 
-void KNMainDialog::OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) {
+void KNMainDialog::OnSignInResult(const SignInResult& result) {
     m_signInRunning = false;
     // Written as the SIP server's balance text is: to the fen, never rounded.
-    if (balanceRead) ShowBalance(MoneyText(balanceFen));
-    if (m_pChargeDialog != nullptr) m_pChargeDialog->ShowSignResult(text, 5);
+    if (result.balanceRead) ShowBalance(MoneyText(result.balanceFen));
+    if (m_pChargeDialog != nullptr) {
+        m_pChargeDialog->NoteSignIn(result.granted, result.left);
+        m_pChargeDialog->ShowSignResult(result.text, 5);
+    }
     EndSignInWaiting();
 }
 
@@ -449,12 +465,34 @@ void KNMainDialog::EndSignInWaiting() {
     if (panel != nullptr) panel->EndWaiting();
 }
 
+void KNMainDialog::EndAccount() {
+    m_loginGroupWorker.Stop();
+    m_groupChangeWorker.Stop();
+    StopGroupPageReload();
+    if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
+    if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
+    if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
+        m_pMemManagerDialog->ShowWindow(SW_HIDE);
+    }
+    ForgetAccount();
+    m_password.Empty();
+    SetHeaderName(CString());
+    // The balance asked for, or shown, was the account's.
+    HideBusyAnimation();
+    m_balanceText.Empty();
+    m_balancePanel.m_text = " ";
+    m_balancePanel.Show();
+    m_userLevel = 11;
+    if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
 void KNMainDialog::StopThreads() {
     if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
+    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
-    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread, &m_signInThread}) {
+    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) {
         if (t->joinable()) t->join();
     }
 }
@@ -514,6 +552,8 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("contactDatabase", m_contactDatabase->path());
     writer.Add("webBase", m_webBase);
     writer.Add("selectedTab", GetSelectedTab());
+    writer.Add("tabActions", m_tabActions);
+    writer.Add("balanceQueries", m_balanceQueries);
     writer.Add("inCall", m_inCall.load());
     writer.Add("callConnected", m_callConnected.load());
     writer.Add("historyLoaded", m_historyLoaded.load());

@@ -25,6 +25,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
@@ -56,6 +57,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "resources/resource.h"
 
 class C_ColorToolTip;
 class KNWebAdvDialog;
@@ -97,7 +99,7 @@ class KNMainDialog : public KNDialog,
                      public IKNChatHost,
                      public IMainWindow {
 public:
-    enum { IDD = 129 };
+    enum { IDD = IDD_MAIN };
     // What OnButtonClick hears.
     enum ButtonIndex {
         MinimizeButton = 0,
@@ -164,7 +166,7 @@ public:
     AccountSession GetAccountSession() override;
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactSyncFinished() override;
-    void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) override;
+    void OnSignInResult(const SignInResult& result) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
     // page's rows follow. False when none was started.
@@ -233,7 +235,9 @@ public:
     void OnButtonClick(int index) override;
     void ToggleWidth(int index);
     void StartSignIn();
-    void QueryBalance();
+    void QueryBalance() override;
+    // The query itself, with the host's watchdog for its reply.
+    void AskBalance();
     void LoadMenus(SkinInfo* skin);
     void ShowTrayMenu();
     void ShowSettingsMenu();
@@ -355,6 +359,11 @@ public:
     }
     // Logout: the account goes.
     void ForgetAccount() { m_account.Empty(); }
+    // Logout, or a login the service refused: the account's requests still
+    // under way are abandoned (their answers dropped), so the next account's
+    // go out at once; the conference window's work for it ends; the header
+    // shows no number, balance or level of it.
+    void EndAccount();
     ICallPanel* CallPanel() const { return m_pCallPanel; }
     IIncomingCallView* IncomingCall() const { return m_pIncomingCall; }
     IRechargeFields* RechargeFields() const { return m_pRechargeFields; }
@@ -447,6 +456,8 @@ private:
     Controls::KNButton m_buttons[ButtonCount];
     Controls::KNButtonCollection m_buttonCollection;
     Controls::KNTextLinkCollection m_linkCollection;
+    Controls::PressOnce m_tabActionOnce;
+    Controls::PressOnce m_balanceAreaOnce;
     Controls::KNIconButton m_presenceButton;
     Controls::KNIconButtonCollection m_iconButtonCollection;
     HICON m_presenceIcon = nullptr;  // owned
@@ -541,7 +552,8 @@ private:
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
     static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                      KNAccountClient client, CString account);
+                                      KNAccountClient client, CString account, unsigned reloadNumber,
+                                      unsigned ask);
     // The query and, for an account with none, the two default groups on the
     // service; used by the login's reload and by the page's. Blocking, any
     // thread, ended early by the abort event.
@@ -551,9 +563,16 @@ private:
     // The account workers end; a synchronisation among them refills nothing.
     void StopAccountWorkers();
     void RestoreFullDrag();
-    void OnGroupReloadDone(const CString& account, GroupReload reload);
+    void OnGroupReloadDone(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
+    // The group tab's reload under way ends now; what it brings is dropped.
+    void StopGroupPageReload();
+    // Takes a reload's answer when it is this account's, the service answered
+    // and nothing asked later has been taken already.
+    bool TakeGroups(const CString& account, unsigned ask, GroupReload& reload);
+    // The hidden group tree's rows from the list held.
+    void ShowGroupRows();
     bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
-    void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload);
+    void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);
@@ -575,15 +594,26 @@ private:
     std::thread m_advertPagesThread;
     std::thread m_advertShowThread;
     std::thread m_groupReloadThread;
-    std::thread m_signInThread;
+    // The group tab's reload has a stop of its own: a logout ends it alone.
+    std::shared_ptr<ThreadStopper> m_groupReloadStopper;
+    unsigned m_pageReloads = 0;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
     int m_pollsDelivered = 0;
     int m_syncsFinished = 0;
+    // What presses asked for, for the probe.
+    int m_tabActions = 0;
+    int m_balanceQueries = 0;
     // The system's full-window dragging when the window switched it off.
     BOOL m_fullDragBefore = TRUE;
     bool m_fullDragSaved = false;
     unsigned m_loginReloads = 0;
+    // Every group query, the login's and the page's, in the order they were
+    // asked; the list held is the answer to m_groupsAsk, and made the two
+    // default groups when m_groupsWithDefaults.
+    unsigned m_groupAsks = 0;
+    unsigned m_groupsAsk = 0;
+    bool m_groupsWithDefaults = false;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
     UiWorker m_loginGroupWorker{this};

@@ -121,8 +121,13 @@ void KNMainDialog::QueryBalance() {
     if (m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_BUSY_GIF), "gif")) {
         m_busyAnimation.Draw();
     }
+    AskBalance();
+}
+
+void KNMainDialog::AskBalance() {
+    ++m_balanceQueries;
     SetHostTimer(IMainWindowHost::kBalanceTimer, 1000);
-    linphone_core_get_balance(SipCore());
+    if (SipCore() != nullptr) linphone_core_get_balance(SipCore());
 }
 
 // ---- menus

@@ -101,23 +101,43 @@ void KNMainDialog::FillGroupTree() {
     const CString account = m_account;
     const KNAccountClient client = m_accountClient;
     const unsigned reloadNumber = ++m_loginReloads;
-    m_loginGroupWorker.Post([this, client, account, reloadNumber](HANDLE abortEvent) -> UiWorker::Effect {
+    const unsigned ask = ++m_groupAsks;
+    m_loginGroupWorker.Post([this, client, account, reloadNumber, ask](HANDLE abortEvent) -> UiWorker::Effect {
         auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, abortEvent));
-        return [this, account, reloadNumber, reload] { OnLoginGroupsLoaded(account, reloadNumber, std::move(*reload)); };
+        return [this, account, reloadNumber, ask, reload] {
+            OnLoginGroupsLoaded(account, reloadNumber, ask, std::move(*reload));
+        };
     });
 }
 
-void KNMainDialog::OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, GroupReload reload) {
+void KNMainDialog::OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, unsigned ask,
+                                       GroupReload reload) {
     // A later login's reload, or a logout, has the list now.
-    if (reloadNumber != m_loginReloads || account != m_account) return;
+    if (reloadNumber != m_loginReloads) return;
+    TakeGroups(account, ask, reload);
+}
+
+bool KNMainDialog::TakeGroups(const CString& account, unsigned ask, GroupReload& reload) {
+    // A failed query keeps the list as it was; so does an answer for an
+    // account that has logged out meanwhile, or one to a query asked before
+    // the one whose answer the list already holds: a slow service may answer
+    // the login's query after the page's.
+    if (!reload.answered || account != m_account || ask <= m_groupsAsk) return false;
     m_groups = std::move(reload.groups);
+    m_groupsAsk = ask;
+    m_groupsWithDefaults = reload.defaults;
+    ShowGroupRows();
+    return true;
+}
+
+void KNMainDialog::ShowGroupRows() {
     RemoveGroupTreeUsers();
     if (m_groupTree.GetSafeHwnd() == nullptr) {
         return;
     }
     if (!m_groups.empty()) {
         for (const FriendGrop* group : m_groups) m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(*group)));
-    } else if (reload.defaults) {
+    } else if (m_groupsWithDefaults) {
         m_groupTree.AddUser(kGroupKey, GroupRowUser("我的家人(1)"));
         m_groupTree.AddUser(kGroupKey, GroupRowUser("我的朋友(1)"));
     }
@@ -150,24 +170,34 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
 }
 
 void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                         KNAccountClient client, CString account) {
+                                         KNAccountClient client, CString account, unsigned reloadNumber,
+                                         unsigned ask) {
     auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop->AbortEvent()));
     if (stop->IsStopped()) {
         return;
     }
-    main->PostToWindow([account, reload](KNMainDialog* self) { self->OnGroupReloadDone(account, std::move(*reload)); });
+    main->PostToWindow([account, reloadNumber, ask, reload](KNMainDialog* self) {
+        self->OnGroupReloadDone(account, reloadNumber, ask, std::move(*reload));
+    });
 }
 
-void KNMainDialog::OnGroupReloadDone(const CString& account, GroupReload reload) {
+void KNMainDialog::OnGroupReloadDone(const CString& account, unsigned reloadNumber, unsigned ask,
+                                     GroupReload reload) {
+    // A reload a logout abandoned: the one running now is another's.
+    if (reloadNumber != m_pageReloads) return;
     m_groupReloadRunning = false;
-    // A failed query keeps the list as it was; so does a reply for an
-    // account that has logged out meanwhile.
-    const bool take = reload.answered && account == m_account;
-    if (take) m_groups = std::move(reload.groups);
-    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->OnGroupsReloaded(take, take && reload.defaults);
+    const bool answered = reload.answered && account == m_account;
+    TakeGroups(account, ask, reload);
+    // The page shows the list held: this answer, or a newer one taken before it.
+    if (m_pGroupCallDialog != nullptr) {
+        m_pGroupCallDialog->OnGroupsReloaded(answered, answered && m_groupsWithDefaults);
+    }
 }
 
 void KNMainDialog::ForgetGroups() {
+    // Nothing asked for the account that goes is taken after it.
+    m_groupsAsk = m_groupAsks;
+    m_groupsWithDefaults = false;
     ClearGroups();
     RemoveGroupTreeUsers();
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ForgetRows();

@@ -266,22 +266,18 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
             }
         }
     }
-    RunTabAction(tab);
+    // The tab's action and the balance area act on the press: a double-click
+    // is one press to them.
+    if (m_tabActionOnce.Acts(this, tab)) RunTabAction(tab);
 
     if (m_buttonCollection.OnLButtonDown(point)) return;
-    if (Controls::KNTextLink* link = m_linkCollection.HitTest(point)) {
-        if (link->m_state == Controls::KNTextLink::LinkHover) {
-            InvalidateRect(&link->m_rect);
-            OnTextLinkClick(link->m_index);
-        }
-        return;
-    }
+    if (m_linkCollection.OnLButtonDown(point)) return;
     if (CRect(62, 50, 92, 78).PtInRect(point)) {
         // Around the balance button: another balance query.
-        SetHostTimer(IMainWindowHost::kBalanceTimer, 1000);
-        if (SipCore() != nullptr) linphone_core_get_balance(SipCore());
+        if (m_balanceAreaOnce.Acts(this, 0)) AskBalance();
         return;
     }
+    m_balanceAreaOnce.Forget();
     if (m_headerEditing) {
         CWnd* edit = GetDlgItem(IDC_MAIN_HEADER_EDIT);
         CRect area;

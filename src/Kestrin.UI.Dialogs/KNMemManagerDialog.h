@@ -17,6 +17,7 @@
 #include <afx/CEdit.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -31,7 +32,7 @@ class KNMemManagerDialog : public KNRoundFrameDialog,
                            public IKNButtonCollectionEvent,
                            public Controls::IKNMemberPickerTreeOwner {
 public:
-    enum { IDD = 188, IDC_CONTACT_LIST = 1084, IDC_CHOSEN_LIST = 1085, IDC_NUMBER_FIELD = 1004 };
+    enum { IDD = IDD_MEMMANAGER, IDC_CONTACT_LIST = IDC_MEMMANAGER_CONTACTS, IDC_CHOSEN_LIST = IDC_MEMMANAGER_CHOSEN, IDC_NUMBER_FIELD = IDC_MEMMANAGER_NUMBER };
     enum Button { HideButton = 0, CloseButton, OkButton, CancelButton, TypedButton, ChooseButton, UnchooseButton,
                   ButtonCount };
 

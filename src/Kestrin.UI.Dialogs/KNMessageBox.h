@@ -10,6 +10,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -27,7 +28,7 @@ protected:
 
 class KNMessageBox : public KNDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 167 };
+    enum { IDD = IDD_MESSAGEBOX };
     enum ButtonIndex { CloseButton = 0, OkButton = 1, CancelButton = 2 };
 
     explicit KNMessageBox(CWnd* parent);

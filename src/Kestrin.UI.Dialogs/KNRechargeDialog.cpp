@@ -3,6 +3,7 @@
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
 #include "core/AccountReply.h"
 #include "core/AppGlobals.h"
@@ -55,6 +56,7 @@ BOOL KNRechargeDialog::OnInitDialog() {
     m_buttonCollection.Add(&m_button);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     LoadGdiplusImage(skin->GetSkinDirectory() + "ChargeWndForm.png", m_background);
     m_buttonCollection.ApplySkin(skin);
@@ -135,24 +137,38 @@ void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString 
     const CString account = mainWindow->Account();
     const std::string body = RechargeBody(number, cardNumber, cardPassword);
     ShowBusy(true);
-    m_rechargeWorker.Post([this, client, account, body](HANDLE abortEvent) -> UiWorker::Effect {
+    m_rechargeWorker.Post([this, client, account, number, body](HANDLE abortEvent) -> UiWorker::Effect {
         std::string reply;
         const AccountRequestOutcome outcome =
             client.PostRequest(client.FormatUrl(kRechargePath), body.c_str(), &reply, abortEvent);
         const AccountReply read(outcome, reply);
         CString text;
-        if (read.IsObject()) text = AccountReply::Text(read.Root(), "text");
-        return [this, account, text] { OnRechargeAnswered(account, text); };
+        bool recharged = false;
+        if (read.IsObject()) {
+            text = AccountReply::Text(read.Root(), "text");
+            recharged = outcome.Succeeded() && !text.IsEmpty() && AccountReply::Text(read.Root(), "result") != "failed";
+        }
+        return [this, account, number, text, recharged] { OnRechargeAnswered(account, number, text, recharged); };
     });
 }
 
-void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString& text) {
+void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString& number, const CString& text,
+                                          bool recharged) {
     ShowBusy(false);
     // An answer for an account that has logged out meanwhile is nobody's.
     if (mainWindow == nullptr || mainWindow->Account() != account) return;
+    // The header would go on showing the old balance beside an answer that
+    // tells the new one: it asks the server at once, while the strip shows.
+    if (recharged && number == account) mainWindow->QueryBalance();
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
     ShowMessageStrip();
+}
+
+void KNRechargeDialog::AbandonRecharge() {
+    if (!m_rechargeWorker.Busy()) return;
+    m_rechargeWorker.Stop();
+    ShowBusy(false);
 }
 
 void KNRechargeDialog::ShowBusy(bool busy) {
@@ -164,7 +180,14 @@ void KNRechargeDialog::ShowBusy(bool busy) {
 void KNRechargeDialog::ShowMessageStrip() {
     KNTipShadowDialog strip;
     m_stripShown = true;
-    strip.ShowTip(m_messageText, this, 0, 0);
+    // Below the panel on the credit page: over the rows, a long answer hid
+    // the very numbers it was about.
+    if (auto* page = dynamic_cast<KNChargeDialog*>(GetParent())) {
+        const CRect band = page->RechargeAnswerBand();
+        strip.ShowTip(m_messageText, page, band.left, band.top, band.Height());
+    } else {
+        strip.ShowTip(m_messageText, this, 0, 0);
+    }
     m_stripShown = false;
 }
 

@@ -16,6 +16,7 @@
 #include <afx/CFont.h>
 
 #include <string>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -28,8 +29,8 @@ class KNRechargeDialog : public CDialog,
                          public IRechargeFields,
                          public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 194 };
-    enum { IDC_PHONE = 1004, IDC_CARD = 1005, IDC_PASSWORD = 1006 };
+    enum { IDD = IDD_RECHARGE };
+    enum { IDC_PHONE = IDC_RECHARGE_PHONE, IDC_CARD = IDC_RECHARGE_CARD, IDC_PASSWORD = IDC_RECHARGE_PASSWORD };
     static const char kRechargePath[];
     static const char kNoNetworkText[];
     static const char kBadInputText[];
@@ -53,6 +54,9 @@ public:
     // message and shows in the strip. The button stays down meanwhile.
     void SendRecharge(CString number, CString cardNumber, CString cardPassword);
     bool IsRechargeRunning() const { return m_rechargeWorker.Busy(); }
+    // Logout: the recharge under way is the account's that goes; its answer
+    // is dropped and the button is free for the next account.
+    void AbandonRecharge();
     // The request's body: compact, keys in byte order, one line feed at the end.
     static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
 
@@ -86,7 +90,9 @@ private:
     void Paint(CDC* target);
     // The message in the sliding strip; returns once the user dismissed it.
     void ShowMessageStrip();
-    void OnRechargeAnswered(const CString& account, const CString& text);
+    // recharged: the service took the card (a readable answer that is no
+    // refusal).
+    void OnRechargeAnswered(const CString& account, const CString& number, const CString& text, bool recharged);
     void ShowBusy(bool busy);
 
     CString m_messageText;

@@ -29,6 +29,9 @@ const char kRequestFailedTip[] = "获取验证码失败，请稍后再试！";
 
 BEGIN_MESSAGE_MAP(KNRegDialog, LoginPage)
     ON_WM_TIMER()
+    ON_EN_CHANGE(KNRegDialog::IDC_PHONE, &KNRegDialog::OnUserChange)
+    ON_EN_CHANGE(KNRegDialog::IDC_PASSWORD, &KNRegDialog::OnUserChange)
+    ON_BN_CLICKED(KNRegDialog::IDC_TERMS, &KNRegDialog::OnUserChange)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -152,8 +155,34 @@ void KNRegDialog::ShowTip(CString text, int seconds) {
     }
     // The tip stands where the countdown line does, which gives way to it.
     m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
+    m_failureShown = false;
     m_tip.Show(text, seconds);
 }
+
+void KNRegDialog::ShowFailure(CString text) {
+    if (GetSafeHwnd() == nullptr) {
+        return;
+    }
+    if (!ASSERT_WND_THREAD(this)) {
+        return;
+    }
+    // A tip that goes by itself is missed by whoever looked away meanwhile.
+    m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
+    m_tip.ShowUntilHidden(text);
+    m_failureShown = true;
+}
+
+void KNRegDialog::EndFailure() {
+    if (!m_failureShown) {
+        return;
+    }
+    m_failureShown = false;
+    m_tip.Hide();
+    m_panels[CountdownLine].Show();
+    Invalidate();
+}
+
+void KNRegDialog::OnUserChange() { EndFailure(); }
 
 bool KNRegDialog::TermsTicked() const { return IsDlgButtonChecked(IDC_TERMS) == BST_CHECKED; }
 
@@ -206,7 +235,7 @@ void KNRegDialog::RequestCode() {
     }
     ILoginHost* host = Host();
     if (host == nullptr || !host->ConnectForRegistration(phone, ServiceSettings::Get().servicePassword)) {
-        ShowTip(kRequestFailedTip, 5);
+        ShowFailure(kRequestFailedTip);
         Invalidate();
         return;
     }
@@ -230,7 +259,7 @@ void KNRegDialog::OnCodeRequestAnswered(CodeAnswer answer) {
         m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
         SyncCodeState();
         if (answer == CodeAnswer::NoAnswer) {
-            ShowTip(kRequestFailedTip, 5);
+            ShowFailure(kRequestFailedTip);
         }
         Invalidate();
         return;
@@ -321,6 +350,8 @@ void KNRegDialog::OnTimer(UINT_PTR id) {
             m_panels[CountdownLine].m_state = Dravo::UI::DRControl::Hidden;
             Invalidate();
         }
+    } else if (id == kTipTimer && m_failureShown) {
+        // A tick of an earlier tip's timer: the failure waits for the user.
     } else if (m_tip.OnTimer(id)) {
         m_panels[CountdownLine].Show();
         Invalidate();
@@ -329,6 +360,7 @@ void KNRegDialog::OnTimer(UINT_PTR id) {
 }
 
 void KNRegDialog::OnButtonClick(int index) {
+    EndFailure();
     if (OnTitleButtonClick(index)) {
         return;
     }
@@ -348,6 +380,7 @@ void KNRegDialog::OnButtonClick(int index) {
 }
 
 void KNRegDialog::OnTextLinkClick(int index) {
+    EndFailure();
     if (index == 0) {
         OpenTermsPage();
     }
@@ -359,6 +392,7 @@ void KNRegDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("countdown", m_countdown);
     writer.Add("requestCount", m_requestCount);
     writer.Add("awaitingCode", m_awaitingCode);
+    writer.Add("failureShown", m_failureShown);
 }
 
 void KNRegDialog::DrawPage(CDC* dc) {

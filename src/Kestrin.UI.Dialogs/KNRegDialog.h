@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Dialogs/LoginPage.h"
 
 #include <afx/CFont.h>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -23,8 +24,8 @@ class KNLoginDialog;
 
 class KNRegDialog : public LoginPage {
 public:
-    enum { IDD = 165 };
-    enum { IDC_PHONE = 1004, IDC_PASSWORD = 1005, IDC_TERMS = 1068 };
+    enum { IDD = IDD_REGISTER };
+    enum { IDC_PHONE = IDC_REGISTER_PHONE, IDC_PASSWORD = IDC_REGISTER_PASSWORD, IDC_TERMS = IDC_REGISTER_TERMS };
     enum ButtonIndex {
         GreyedButton = -2,
         MinimiseButton = 0,
@@ -52,6 +53,12 @@ public:
     // The tip line in place of the countdown line for some seconds. From
     // another thread it is handed to the user-interface thread.
     void ShowTip(CString text, int seconds);
+    // A failure of the password request (or of the login that finishes the
+    // page) on the tip line, kept there until the user's next action on the
+    // page: a button, the link, the terms box or an edit changed. On the
+    // page's own thread only.
+    void ShowFailure(CString text);
+    bool IsFailureShown() const { return m_failureShown; }
     // Asks the host to send the request; a request that could not go out
     // is told on the tip line and neither counted nor counted down.
     void RequestCode();
@@ -89,6 +96,7 @@ public:
 
 protected:
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnUserChange();
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -104,10 +112,14 @@ private:
     void SetHints(const char* first, const char* second);
     // The requests counted so far today; a new day starts from 0.
     void RollRequestDay();
+    // The failure goes at the user's next action; the countdown line comes
+    // back as at a tip's end.
+    void EndFailure();
 
     CFont m_editFont;
     Controls::TimedTip m_tip{this, &m_panels[TipLine], kTipTimer};
     int m_requestDay = 0;  // yyyymmdd of the requests counted
+    bool m_failureShown = false;
 };
 
 }  // namespace Dialogs

@@ -397,10 +397,16 @@ void KNSearcherDialog::SaveGroup() {
     FriendGrop renamed = *found;
     renamed.update_time.Empty();
     renamed.group_name = name;
-    main->UpdateGroup(renamed, [this, main](bool stored, const CString& refusal) {
+    const CString groupId = renamed.group_id;
+    main->UpdateGroup(renamed, [this, main, groupId, name](bool stored, const CString& refusal) {
         if (!stored) {
             NoticeGroupFailure(refusal);
             return;
+        }
+        // The service holds the new name now: a member save made before the
+        // reload answers goes out under it, not under the old one.
+        for (FriendGrop* group : main->Groups().items()) {
+            if (group->group_id == groupId) group->group_name = name;
         }
         main->GroupsChanged();
     });

@@ -24,6 +24,7 @@
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 
 #include <afx/CEdit.h>
+#include "resources/resource.h"
 
 struct userPhone;
 
@@ -35,8 +36,8 @@ class IMainWindow;
 
 class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 151 };
-    enum Control { IDC_NAME = 1004, IDC_NUMBER = 1005 };
+    enum { IDD = IDD_SEARCHER };
+    enum Control { IDC_NAME = IDC_SEARCHER_NAME, IDC_NUMBER = IDC_SEARCHER_NUMBER };
     enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, OkButton = 2, CancelButton = 3, ButtonCount = 4 };
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 150;

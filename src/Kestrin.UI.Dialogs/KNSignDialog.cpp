@@ -10,6 +10,7 @@
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CWndLife.h>
+#include <afx/IClock.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +20,8 @@ namespace UI {
 namespace Dialogs {
 
 const char KNSignDialog::kDefaultLine[] = "亲,今天可以签到3次噢!";
+const char KNSignDialog::kLeftLineFormat[] = "亲,今天还可以签到%d次噢!";
+const char KNSignDialog::kNoneLeftLine[] = "亲,今天的签到次数已用完,明天再来噢!";
 
 namespace {
 
@@ -71,6 +74,7 @@ BOOL KNSignDialog::OnInitDialog() {
     m_buttonCollection.Add(&m_button);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     for (int i = 0; i < 2; ++i) {
         m_lines[i].m_index = i;
@@ -114,6 +118,59 @@ void KNSignDialog::EndWaiting() {
     m_waiting = false;
     SetAnimationRect(CRect(0, 0, 0, 0));
     if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
+}
+
+int KNSignDialog::Today() {
+    SYSTEMTIME now{};
+    AfxGetLocalTime(&now);
+    return now.wYear * 10000 + now.wMonth * 100 + now.wDay;
+}
+
+CString KNSignDialog::CurrentAccount() const {
+    IMainWindow* main = MainWindow();
+    return main != nullptr ? main->Account() : CString();
+}
+
+void KNSignDialog::NoteSignIn(bool granted, int left) {
+    const CString account = CurrentAccount();
+    const int today = Today();
+    if (account != m_leftAccount || today != m_leftDay) {
+        // Another account's count, or yesterday's, says nothing of this one.
+        m_left = -1;
+        m_leftAccount = account;
+        m_leftDay = today;
+    }
+    if (left >= 0) {
+        m_left = left;
+    } else if (granted && m_left > 0) {
+        --m_left;
+    }
+}
+
+CString KNSignDialog::IdleLine() const {
+    if (m_left < 0 || m_leftAccount.IsEmpty() || m_leftAccount != CurrentAccount() || m_leftDay != Today()) {
+        return kDefaultLine;
+    }
+    if (m_left == 0) return kNoneLeftLine;
+    CString line;
+    line.Format(kLeftLineFormat, m_left);
+    return line;
+}
+
+void KNSignDialog::ShowIdleLine() {
+    if (GetSafeHwnd() == nullptr || !m_shownResult.IsEmpty()) return;
+    const CString line = IdleLine();
+    m_lines[0].m_text = line;
+    if (line == kDefaultLine) {
+        m_lines[0].MoveTo(kDefaultLineX, kFirstLineY);
+    } else {
+        CRect client;
+        GetClientRect(&client);
+        m_lines[0].MoveTo((std::max)(0, (client.Width() - LineWidth(line)) / 2), kFirstLineY);
+    }
+    m_lines[0].Show();
+    m_lines[1].m_state = Dravo::UI::DRControl::Hidden;
+    Invalidate(FALSE);
 }
 
 void KNSignDialog::SetAnimationRect(const CRect& rect) {
@@ -199,12 +256,8 @@ void KNSignDialog::OnTimer(UINT_PTR id) {
         return;
     }
     KillTimer(kTimer);
-    m_lines[1].m_state = Dravo::UI::DRControl::Hidden;
-    m_lines[0].m_text = kDefaultLine;
-    m_lines[0].MoveTo(kDefaultLineX, kFirstLineY);
-    m_lines[0].Show();
     m_shownResult.Empty();
-    Invalidate(FALSE);
+    ShowIdleLine();
     if (m_animationTimer == kTimer) {
         SetTimer(kTimer, m_animation.GetFrameDelay(), nullptr);
         m_animation.NextFrame();
@@ -256,6 +309,7 @@ void KNSignDialog::PublishProbeState(CProbeWriter& writer) {
     CDialog::PublishProbeState(writer);
     writer.Add("shownResult", m_shownResult);
     writer.Add("waiting", m_waiting);
+    writer.Add("signInsLeft", m_left);
     writer.BeginArray("lines");
     for (const Controls::KNTextPanel& line : m_lines) {
         writer.BeginObject();

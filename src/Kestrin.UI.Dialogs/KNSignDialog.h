@@ -16,6 +16,7 @@
 #include <afx/CFont.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -25,11 +26,14 @@ class IMainWindow;
 
 class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
-    enum { IDD = 193 };
-    enum { IDC_PICTURE = 1089 };
+    enum { IDD = IDD_SIGN };
+    enum { IDC_PICTURE = IDC_SIGN_PICTURE };
     // Timer 1 times both the result's display and the animation's frames.
     enum { kTimer = 1 };
     static const char kDefaultLine[];
+    // The line while a count of today's sign-ins left is known.
+    static const char kLeftLineFormat[];
+    static const char kNoneLeftLine[];
 
     explicit KNSignDialog(CWnd* parent = nullptr);
     ~KNSignDialog() override;
@@ -47,6 +51,14 @@ public:
     // The waiting picture of this panel's sign-in goes: its result is shown,
     // or it was dropped.
     void EndWaiting();
+    // What a sign-in's reply told: granted or not, and the sign-ins left
+    // today (-1 when it did not say; a grant then takes one off a known count).
+    void NoteSignIn(bool granted, int left);
+    // The line shown while no result is: what this account has left today
+    // when a reply told it, the default line otherwise.
+    CString IdleLine() const;
+    // Puts the idle line up again unless a result is on show.
+    void ShowIdleLine();
     bool IsWaiting() const { return m_waiting; }
     // The result on show; empty once the default line is back.
     const CString& GetShownResult() const { return m_shownResult; }
@@ -86,8 +98,18 @@ private:
     // Where the waiting animation plays; empty outside a request.
     void SetAnimationRect(const CRect& rect);
 
+    // Today as yyyymmdd, on the program's clock.
+    static int Today();
+    // The account logged in now; empty before a login.
+    CString CurrentAccount() const;
+
     CString m_shownResult;
     bool m_waiting = false;
+    // The count of today's sign-ins left, for one account on one day; -1
+    // when no reply has told it.
+    int m_left = -1;
+    CString m_leftAccount;
+    int m_leftDay = 0;
     CRect m_animationRect{0, 0, 0, 0};
 };
 

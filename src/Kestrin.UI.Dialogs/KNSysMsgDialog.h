@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Controls/RichEditEx.h"
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
 #include "data/SysMsg.h"
+#include "resources/resource.h"
 
 #include <vector>
 
@@ -22,8 +23,8 @@ class IMainWindow;
 
 class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
-    enum { IDD = 167 };
-    enum Control { IDC_VIEW = 1086 };
+    enum { IDD = IDD_MESSAGEBOX };
+    enum Control { IDC_VIEW = IDC_MESSAGEBOX_VIEW };
     enum ButtonIndex { MinimizeButton = 0, HideButton = 1, ClearButton = 2, ButtonCount = 3 };
     static constexpr int kWidth = 508;
     static constexpr int kHeight = 433;

@@ -86,14 +86,15 @@ BOOL KNTipShadowDialog::Create(const CRect& rect, CWnd* parent) {
                     parent != nullptr ? parent->GetSafeHwnd() : nullptr, nullptr);
 }
 
-void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
+void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int maxHeight) {
     if (anchor == nullptr || anchor->GetSafeHwnd() == nullptr) {
         return;
     }
     m_text = text;
     CRect rect;
     anchor->GetClientRect(&rect);
-    const int room = rect.bottom - y;
+    const int below = static_cast<int>(rect.bottom) - y;
+    const int room = maxHeight > 0 ? std::min(below, maxHeight) : below;
     rect.right -= 2;
     rect.bottom = kOneLineHeight;
     if (!Create(rect, anchor)) {
@@ -123,6 +124,9 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
     AnimateWindow(hwnd, 400, AW_SLIDE | AW_VER_POSITIVE);
     UpdateWindow();
     SetCapture();
+    // Presses and keys made before the strip was on screen (the second press
+    // of the double-click that brought it, above all) were not meant for it.
+    const DWORD shownAt = ::GetTickCount();
 
     // Wait for input rather than spin: GetMessage sleeps until there is some.
     const CWndLife life(this);
@@ -137,6 +141,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y) {
             break;
         }
         if (EndsTheTip(msg.message)) {
+            if (static_cast<LONG>(msg.time - shownAt) < 0) continue;
             break;
         }
         ::TranslateMessage(&msg);

@@ -22,10 +22,12 @@ public:
     virtual BOOL Create(const CRect& rect, CWnd* parent);
     // Shows the text in a strip across the anchor's client area at (x, y),
     // 30 pixels high for one line and a line taller for each line the text
-    // wraps to (no taller than the anchor leaves below y), and returns once the user pressed a key or a mouse button
-    // (that press is consumed) and the strip has gone. A quit message ends it
-    // too and is passed on; so does the anchor's destruction.
-    void ShowTip(CString text, CWnd* anchor, int x, int y);
+    // wraps to (no taller than the anchor leaves below y, nor than
+    // maxHeight when that is above 0), and returns once the user pressed a
+    // key or a mouse button (that press is consumed) and the strip has gone.
+    // A quit message ends it too and is passed on; so does the anchor's
+    // destruction.
+    void ShowTip(CString text, CWnd* anchor, int x, int y, int maxHeight = 0);
 
     CString m_text;
 

@@ -9,6 +9,7 @@
 #include <afx/CBitmap.h>
 #include <afx/CBrush.h>
 #include <afx/CDialog.h>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -16,7 +17,7 @@ namespace Dialogs {
 
 class KNUILFromViewDialog : public CDialog {
 public:
-    enum { IDD = 135 };
+    enum { IDD = IDD_USERINFO_FORM };
     enum { FieldCount = 19, FirstFieldId = 10 };
 
     explicit KNUILFromViewDialog(CWnd* parent);

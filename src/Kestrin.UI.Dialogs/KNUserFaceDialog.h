@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -19,7 +20,7 @@ namespace Dialogs {
 
 class KNUserFaceDialog : public KNDialog {
 public:
-    enum { IDD = 112 };
+    enum { IDD = IDD_USERFACE };
     enum { Rows = 7, Columns = 15, FaceCount = 105, CellSize = 29, FaceSize = 28 };
     enum { Width = 446, Height = 311 };
 

@@ -10,6 +10,7 @@
 #include <afx/CBitmap.h>
 
 #include <memory>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -17,7 +18,7 @@ namespace Dialogs {
 
 class KNUserInfoLookerDialog : public FramedDialog {
 public:
-    enum { IDD = 106 };
+    enum { IDD = IDD_USERINFO };
     enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, UpdateButton = 2, CloseTextButton = 3 };
 
     explicit KNUserInfoLookerDialog(CWnd* parent);

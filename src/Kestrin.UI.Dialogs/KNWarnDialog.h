@@ -8,6 +8,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/FramedDialog.h"
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -15,7 +16,7 @@ namespace Dialogs {
 
 class KNWarnDialog : public FramedDialog {
 public:
-    enum { IDD = 136 };
+    enum { IDD = IDD_WARN };
     enum ButtonIndex { MinimizeButton = 0, CloseButton = 1, OkButton = 2, CancelButton = 3 };
     // Shown until a caller sets a text of its own.
     static const char* const kDefaultText;

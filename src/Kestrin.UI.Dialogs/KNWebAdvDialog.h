@@ -12,12 +12,13 @@
 
 #include <afx/CWebBrowser2.h>
 #include <afx/CWndLife.h>
+#include "resources/resource.h"
 
 class KNWebAdvDialog : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::IKNButtonCollectionEvent {
 public:
     // The class's own template is empty; the window is made from the one
     // that holds the browser.
-    enum { IDD = 169, IDD_BROWSER = 170, IDC_BROWSER = 1082 };
+    enum { IDD = IDD_WEBADV, IDD_BROWSER = IDD_WEBADV_BROWSER, IDC_BROWSER = IDC_WEBADV_BROWSER };
     enum ButtonIndex { FadeButton = 0, CloseButton = 1 };
     enum { Width = 750, Height = 455 };
 

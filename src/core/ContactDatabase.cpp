@@ -169,17 +169,21 @@ bool ContactDatabase::CreateContactTables() {
     // make a third of the calls (see docs/performance.md). Only a new file
     // takes it.
     db.Exec("PRAGMA page_size = 16384");
-    for (const char* sql : kCreateTables) {
-        if (!db.Exec(sql)) {
-            // Start again from a missing file at the next login; a file that
-            // was there before holds the user's data and stays.
-            db.Close();
-            if (!existed) DeleteFileA(file);
-            return false;
-        }
+    // The whole schema in one transaction: a statement on its own is a commit
+    // of its own, and each commit waits for the disk; the first login of an
+    // account waited 0.1 to 0.2 s for five of them.
+    bool made = db.Exec("BEGIN");
+    for (const char* sql : kCreateTables) made = made && db.Exec(sql);
+    // Only speed rides on the index: a file that cannot take it still works.
+    if (made) db.Exec(kCreateContactIndex);
+    made = made && db.Exec("COMMIT");
+    if (!made) {
+        // Start again from a missing file at the next login; a file that was
+        // there before holds the user's data and stays.
+        db.Close();
+        if (!existed) DeleteFileA(file);
+        return false;
     }
-    // Only speed rides on it: a file that cannot take it still works.
-    db.Exec(kCreateContactIndex);
     return true;
 }
 

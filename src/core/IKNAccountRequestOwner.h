@@ -10,6 +10,8 @@
 
 #include <vector>
 
+struct SignInResult;
+
 // The logged-in session as a worker sees it, copied when it starts.
 struct AccountSession {
     CString accountNumber;
@@ -40,5 +42,5 @@ public:
     virtual void OnContactSyncFinished() {}
     // A sign-in ended: show the text for 5 seconds, take the balance when one
     // was read, and let the sign-in button work again.
-    virtual void OnSignInResult(const CString& text, bool balanceRead, long long balanceFen) {}
+    virtual void OnSignInResult(const SignInResult& result) {}
 };

@@ -211,6 +211,21 @@ bool KNAccountRequests::DownloadContacts(const CString& password, ContactList* c
     return ReadAny(*list, taken);
 }
 
+int KNAccountRequests::SignInsLeftIn(const CString& text) {
+    static const char kCount[] = "可以签到";
+    const int at = text.Find(kCount);
+    if (at < 0) return -1;
+    int from = at + static_cast<int>(sizeof kCount) - 1;
+    int left = 0;
+    int digits = 0;
+    for (; from < text.GetLength() && text[from] >= '0' && text[from] <= '9' && digits < 4; ++from, ++digits) {
+        left = left * 10 + (text[from] - '0');
+    }
+    // A count that is followed by its measure word, nothing else.
+    if (digits == 0 || text.Mid(from, 2) != "次") return -1;
+    return left;
+}
+
 SignInResult KNAccountRequests::SignIn() const {
     Json::Value body(Json::objectValue);
     body["user_number"] = Utf8(accountNumber_);
@@ -234,11 +249,17 @@ SignInResult KNAccountRequests::SignIn() const {
     if (!refused) {
         result.balanceRead = AccountReply::Fen(root, "balance", &result.balanceFen);
     }
+    result.granted = !refused && (result.balanceRead || !answer.IsEmpty());
     result.text = AccountReply::Text(root, "text");
     if (result.text.IsEmpty()) {
         // Without words of the service's own, the outcome itself is told.
-        const bool done = !refused && (result.balanceRead || !answer.IsEmpty());
-        result.text = done ? kSignInDoneText : kSignInFailedText;
+        result.text = result.granted ? kSignInDoneText : kSignInFailedText;
+    }
+    // The service says no to a day's sign-in once the day's are used up.
+    if (answer == "failed") {
+        result.left = 0;
+    } else if (result.granted) {
+        result.left = SignInsLeftIn(result.text);
     }
     return result;
 }

@@ -35,6 +35,12 @@ struct SignInResult {
     CString text;
     bool balanceRead = false;
     long long balanceFen = 0;
+    // The service granted this sign-in.
+    bool granted = false;
+    // The sign-ins the account has left today, as the reply tells: the count
+    // its text gives after a grant, 0 after a refusal in the service's own
+    // words; -1 when the reply does not say.
+    int left = -1;
 };
 
 class KNAccountRequests {
@@ -79,6 +85,8 @@ public:
     static CString NewGroupId();
     // The local time as "%04d-%02d-%02d %02d:%02d:%02d".
     static CString LocalTimeText();
+    // The count in a granted sign-in's text ("...还可以签到2次"); -1 without one.
+    static int SignInsLeftIn(const CString& text);
 
 private:
     // Posts the body to a path; the reply's bytes land in *reply.

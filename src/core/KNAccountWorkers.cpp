@@ -88,7 +88,7 @@ DWORD SignInThread(const AccountWorkerContext& context) {
     const SignInResult result = RequestsOf(context).SignIn();
     if (context.WaitForStop(0)) return 0;
     context.deliver([result](IKNAccountRequestOwner* owner) {
-        owner->OnSignInResult(result.text, result.balanceRead, result.balanceFen);
+        owner->OnSignInResult(result);
     });
     return 0;
 }

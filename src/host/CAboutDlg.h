@@ -3,9 +3,10 @@
 #pragma once
 
 #include <afx/CDialog.h>
+#include "resources/resource.h"
 
 class CAboutDlg : public CDialog {
 public:
-    enum { IDD = 100 };
+    enum { IDD = IDD_ABOUTBOX };
     CAboutDlg() : CDialog(IDD, nullptr) {}
 };

@@ -265,7 +265,8 @@ bool CKestrinIMDlg::RefuseForConference() {
     if (conference == nullptr || !conference->running) {
         return false;
     }
-    // The close button's refusal, word for word.
+    // The close button's refusal, word for word, where it can be seen.
+    conference->BringBack();
     conference->ShowStatus("正在群呼通话，无法关闭！", 5);
     return true;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include "resources/resource.h"
 
 namespace Kestrin {
 namespace UI {
@@ -38,7 +39,7 @@ extern LinphoneCoreVTable g_sipCallbacks;
 
 class CKestrinIMDlg : public Kestrin::UI::Dialogs::KNDialog, public Kestrin::UI::Dialogs::IMainWindowHost {
 public:
-    enum { IDD = 102 };
+    enum { IDD = IDD_KESTRINIM_DIALOG };
     // 101, 102 and 104 are the windows' too (IMainWindowHost).
     enum Timer : UINT_PTR {
         kRingingTimer = 106,     // network check while the far end rings
@@ -162,6 +163,10 @@ private:
     // line as it refuses the close button; true when it refused.
     bool RefuseForConference();
     void OnLoginSucceeded();
+    // What a logout and a refused login share: the login and balance timers
+    // stop, the main window ends the account's work and the SIP library
+    // forgets the account.
+    void EndAccount();
     void SetTrayIcon(TrayIcon icon);
     void RemoveTrayIcon();
     void StopWorkers();

@@ -238,9 +238,6 @@ void CKestrinIMDlg::Logout() {
     // go, and the library's end report for it belongs to no call of the pad.
     m_callStates.OnLogout();
     KNMainDialog* main = m_pMainDlg.get();
-    KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
-    m_loginTimer = 0;
-    m_loginPending = false;
     m_loggedIn = false;
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr) {
@@ -254,8 +251,8 @@ void CKestrinIMDlg::Logout() {
         }
         if (main->CallPanel() != nullptr) {
             main->CallPanel()->ClearNumberBox();
+            main->CallPanel()->SetOwnNumber(CString());
         }
-        main->ForgetAccount();
         // The next account must see none of this one's groups.
         main->ForgetGroups();
         // One system-message poll at a time: the next login starts its own.
@@ -271,14 +268,27 @@ void CKestrinIMDlg::Logout() {
     if (page != nullptr) {
         page->SetDlgItemText(KNLoginDialog::IDC_PASSWORD, "");
     }
-    if (g_core != nullptr) {
-        linphone_core_clear_proxy_config(g_core);
-    }
+    EndAccount();
     WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
     if (main != nullptr) {
         main->ShowWindow(SW_HIDE);
     }
     m_pLoginBKDlg->ShowLoginOrRegister(true);
+}
+
+void CKestrinIMDlg::EndAccount() {
+    KillTimer(m_loginTimer != 0 ? m_loginTimer : kLoginTimer);
+    m_loginTimer = 0;
+    m_loginPending = false;
+    // A balance asked for the account gets no warning over the login window.
+    KillTimer(kBalanceTimer);
+    m_balanceCountdown = 5;
+    if (m_pMainDlg != nullptr) {
+        m_pMainDlg->EndAccount();
+    }
+    if (g_core != nullptr) {
+        linphone_core_clear_proxy_config(g_core);
+    }
 }
 
 void CKestrinIMDlg::OnLoginSucceeded() {
@@ -354,6 +364,12 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         }
         break;
     case StatusKind::RegistrationRefused:
+        // The server's no is final: the login ends here, not at the time-out,
+        // and the login window comes back at once, under the notice.
+        if (m_loginPending) {
+            m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+            Logout();
+        }
         ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
         break;
     case StatusKind::RegistrationSucceeded:
@@ -407,12 +423,18 @@ void CKestrinIMDlg::HandleInputError() {
     if (page != nullptr && page->IsWindowVisible()) {
         page->ShowTip(tip, 5);
     } else if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
-        reg->ShowTip(tip, 5);
+        // The refusal of a password request stays until the user acts.
+        reg->ShowFailure(tip);
     }
     KillTimer(kLoginTimer);
     m_loginTimer = 0;
     // The login page is back: a late success must not open the main window
-    // behind it.
+    // behind it, and the refused account must not go on registering, or it
+    // would be reachable at the login window and the next login would find
+    // it registered and wait for good.
+    if (m_loginPending) {
+        EndAccount();
+    }
     m_loginPending = false;
 }
 
@@ -486,7 +508,8 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
         }
     }
     if (id == kLoginTimer) {
-        if (!m_loggedIn) {
+        // A tick queued before the login ended some other way times nothing out.
+        if (!m_loggedIn && m_loginPending) {
             ShowNotice(" 登录超时,请重新登录！");
             m_pLoginWaitDlg->ShowWindow(SW_HIDE);
             Logout();

@@ -1,5 +1,6 @@
 #include "AccountTestSupport.h"
 
+#include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
 #include "core/TextConversion.h"
 
@@ -86,11 +87,13 @@ void RecordingOwner::OnContactsDownloaded(ContactList contacts) {
 
 void RecordingOwner::OnContactSyncFinished() { calls.push_back({"sync finished", GetCurrentThreadId()}); }
 
-void RecordingOwner::OnSignInResult(const CString& text, bool read, long long fen) {
+void RecordingOwner::OnSignInResult(const SignInResult& result) {
     calls.push_back({"sign-in", GetCurrentThreadId()});
-    signText = text;
-    balanceRead = read;
-    balanceFen = fen;
+    signText = result.text;
+    balanceRead = result.balanceRead;
+    balanceFen = result.balanceFen;
+    signInGranted = result.granted;
+    signInsLeft = result.left;
 }
 
 size_t RecordingOwner::Count(const std::string& what) const {

@@ -58,12 +58,14 @@ public:
     CString signText;
     bool balanceRead = false;
     long long balanceFen = -1;
+    bool signInGranted = false;
+    int signInsLeft = -2;
 
     AccountSession GetAccountSession() override { return session; }
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactsDownloaded(ContactList contacts) override;
     void OnContactSyncFinished() override;
-    void OnSignInResult(const CString& text, bool read, long long fen) override;
+    void OnSignInResult(const SignInResult& result) override;
 
     size_t Count(const std::string& what) const;
     // Every call came on the thread that runs the interface queue.

@@ -225,42 +225,53 @@ TEST_F(AccountWorkers, SyncDownloadsOnlyIntoANewOrEmptyTableAndNeverWipesTheFile
     }
 }
 
-TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
+TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextTheBalanceWhenOneCameAndWhatIsLeftToday) {
     const struct {
         const char* name;
         std::string fault;  // none when empty
         const char* text;   // a part of the text shown
         bool balanceRead;
         long long balanceFen;
+        bool granted;
+        int left;  // the sign-ins left today as the reply tells, -1 untold
     } cases[] = {
-        {"signed in", "", "签到成功", true, 1300},  // 12.50 + 0.50 yuan
-        {"refused", "\"mode\":\"failure_text\",\"text\":\"今天已经签到3次了\"", "今天已经签到3次了", false, 0},
+        {"signed in", "", "签到成功", true, 1300, true, 2},  // 12.50 + 0.50 yuan, 1 of 3 used
+        {"refused", "\"mode\":\"failure_text\",\"text\":\"今天已经签到3次了\"", "今天已经签到3次了", false, 0,
+         false, 0},
         {"refused with a balance",
          "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99,"
          "\\\"text\\\":\\\"no\\\"}\"",
-         "no", false, 0},
-        {"empty reply", "\"mode\":\"empty\"", KNAccountRequests::kSignInFailedText, false, 0},
-        {"no balance", "\"mode\":\"missing_fields\",\"fields\":[\"balance\"]", "签到成功", false, 0},
+         "no", false, 0, false, 0},
+        {"empty reply", "\"mode\":\"empty\"", KNAccountRequests::kSignInFailedText, false, 0, false, -1},
+        {"no balance", "\"mode\":\"missing_fields\",\"fields\":[\"balance\"]", "签到成功", false, 0, true, 2},
         // A granted sign-in is told as one, also without a text; a refusal
         // keeps its own words whatever its status.
         {"granted without a text", "\"mode\":\"missing_fields\",\"fields\":[\"text\"]",
-         KNAccountRequests::kSignInDoneText, true, 1300},
+         KNAccountRequests::kSignInDoneText, true, 1300, true, -1},
         {"granted with only a result",
          "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"success\\\"}\"",
-         KNAccountRequests::kSignInDoneText, false, 0},
+         KNAccountRequests::kSignInDoneText, false, 0, true, -1},
+        {"granted with a count in other words",
+         "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"success\\\",\\\"text\\\":"
+         "\\\"签到成功，今天可以签到12次\\\"}\"",
+         "签到成功", false, 0, true, 12},
+        {"granted with a count that is no count",
+         "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"success\\\",\\\"text\\\":"
+         "\\\"签到成功，还可以签到2天\\\"}\"",
+         "签到成功", false, 0, true, -1},
         {"refused without a text",
          "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99}\"",
-         KNAccountRequests::kSignInFailedText, false, 0},
+         KNAccountRequests::kSignInFailedText, false, 0, false, 0},
         {"refused with a 403 that says why",
          "\"mode\":\"body\",\"status\":403,\"body\":\"{\\\"result\\\":\\\"failed\\\",\\\"balance\\\":99,"
          "\\\"text\\\":\\\"account frozen\\\"}\"",
-         "account frozen", false, 0},
+         "account frozen", false, 0, false, 0},
         {"an error status whose body grants",
          "\"mode\":\"body\",\"status\":500,\"body\":\"{\\\"result\\\":\\\"success\\\",\\\"balance\\\":99}\"",
-         KNAccountRequests::kSignInFailedText, false, 0},
+         KNAccountRequests::kSignInFailedText, false, 0, false, -1},
         {"nested deeper than any reply",
          "\"mode\":\"body\",\"status\":200,\"body\":\"" + std::string(2000, '[') + "\"",
-         KNAccountRequests::kSignInFailedText, false, 0},
+         KNAccountRequests::kSignInFailedText, false, 0, false, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +290,8 @@ TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextAndTheBalanceWhenOneCame) {
         if (c.balanceRead) {
             EXPECT_EQ(c.balanceFen, owner.balanceFen);
         }
+        EXPECT_EQ(c.granted, owner.signInGranted);
+        EXPECT_EQ(c.left, owner.signInsLeft);
         // The next sign-in may start once this one has delivered.
         EXPECT_TRUE(WaitFor([&] { return !workers.IsSignInRunning(); }));
     }

@@ -45,6 +45,37 @@ bool OrderedByIndex(const std::string& path) {
     return covering;
 }
 
+// Counts the rollback journals SQLite opens while it lives: one for each
+// write transaction. Every connection opened meanwhile goes through it.
+class JournalCounter {
+public:
+    JournalCounter() {
+        base_ = sqlite3_vfs_find(nullptr);
+        // The system's own file layer in all but the opening of files.
+        vfs_ = *base_;
+        vfs_.zName = "journal-counter";
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = &Open;
+        journals_ = 0;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~JournalCounter() { sqlite3_vfs_unregister(&vfs_); }
+    JournalCounter(const JournalCounter&) = delete;
+    JournalCounter& operator=(const JournalCounter&) = delete;
+    int Journals() const { return journals_; }
+
+private:
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        if (flags & SQLITE_OPEN_MAIN_JOURNAL) ++journals_;
+        return base_->xOpen(base_, name, file, flags, outFlags);
+    }
+    static sqlite3_vfs* base_;
+    static int journals_;
+    sqlite3_vfs vfs_{};
+};
+sqlite3_vfs* JournalCounter::base_ = nullptr;
+int JournalCounter::journals_ = 0;
+
 class ContactDatabaseTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +105,18 @@ TEST_F(ContactDatabaseTest, OpenCreatesFoldersFileAndTablesOnce) {
     db_.Open(path_.c_str());
     EXPECT_FALSE(db_.created());
     EXPECT_EQ(db_.GetContacts().size(), 1u);
+}
+
+TEST_F(ContactDatabaseTest, ANewFileIsMadeInOneCommit) {
+    // Each commit waits for the disk; a first login waits for this one.
+    const std::string path = dir_.path() + "local\\contact\\13900000000.db";
+    JournalCounter counter;
+    ContactDatabase db;
+    db.Open(path.c_str());
+    EXPECT_TRUE(db.created());
+    EXPECT_EQ(1, counter.Journals());
+    EXPECT_EQ(TableNames(path), (std::set<std::string>{"tb_Contact", "tb_Friend", "tb_Record", "tb_SysMsg"}));
+    EXPECT_TRUE(OrderedByIndex(path));
 }
 
 TEST_F(ContactDatabaseTest, NewAndOlderFilesReadContactsInPinyinOrderWithoutASort) {

@@ -91,13 +91,17 @@ TEST_F(Credit, TheDailySignInAndARechargeCardRaiseTheBalanceShown) {
     })) << "no answer shown";
     EXPECT_EQ(LastReplyText(*services_, KNRechargeDialog::kRechargePath), state["messageText"].asString());
     EXPECT_EQ(signedIn + 5000, StoredFen());
+    // The header follows the card while the answer shows, without the
+    // balance button.
+    char expected[16] = {};
+    std::snprintf(expected, sizeof expected, "%d.%02d", (signedIn + 5000) / 100, (signedIn + 5000) % 100);
+    EXPECT_TRUE(WaitUntil([&] { return Balance(main) == expected; }, 20000)) << Balance(main) << " not " << expected;
+    EXPECT_TRUE(Probe(recharge)["state"]["stripShown"].asBool());
     ShootIfAsked("credit-recharged", main);
     ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
     ASSERT_TRUE(WaitUntil([&] { return !Probe(recharge)["state"]["stripShown"].asBool(); }));
 
     // The balance button asks the SIP server, which knows the card's value.
-    char expected[16] = {};
-    std::snprintf(expected, sizeof expected, "%d.%02d", (signedIn + 5000) / 100, (signedIn + 5000) % 100);
     ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::BalanceButton));
     EXPECT_TRUE(WaitUntil([&] { return Balance(main) == expected; })) << Balance(main) << " not " << expected;
     EXPECT_EQ(0, run->Close());

@@ -3,13 +3,17 @@
 // the shifted digit keys typed into the number box.
 #include "CallStory.h"
 
+#include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include <map>
 
 namespace {
 
+using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNMainDialog;
 
 class DialPadHand : public CallStory {
 protected:
@@ -32,6 +36,11 @@ protected:
     std::string Number() const { return Probe(pad_)["state"]["numberText"].asString(); }
     bool WaitNumber(const std::string& number) {
         return WaitUntil([&] { return Number() == number; });
+    }
+    // A panel line's text and whether it is shown.
+    std::pair<std::string, bool> Line(const char* name) const {
+        const Json::Value line = Probe(pad_)["state"]["panels"][name];
+        return {line["text"].asString(), line["shown"].asBool()};
     }
     bool RepeatRuns() const {
         const Json::Value snapshot = Probe(pad_);
@@ -135,6 +144,51 @@ TEST_F(DialPadHand, EnterKeepsItsRefusalAndShiftedDigitsAreLookedUpAsTyped) {
     // A key that edits the number still clears it.
     ASSERT_TRUE(hand_.Key("BackSpace"));
     EXPECT_TRUE(WaitUntil([&] { return PadLine(pad_, "statusLine").empty(); }));
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DialPadHand, ANumberFromAContactTakesTheRefusalAndTheOldHomeAway) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    const char kContactNumber[] = "02166667777";  // 欧阳晓明, a landline in another city than the account's
+
+    // Enter on the own number: refused, with the own number's home in large type.
+    ASSERT_TRUE(TypeInto(Box(), kDemo));
+    ASSERT_TRUE(WaitNumber(kDemo));
+    ASSERT_TRUE(hand_.Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return PadLine(pad_, "statusLine") == Utf8("抱歉，您不能拨打本机号码！"); }))
+        << PadLine(pad_, "statusLine");
+    const std::pair<std::string, bool> ownHome = Line("locationLine");
+    ASSERT_TRUE(ownHome.second && !ownHome.first.empty()) << "no home shown for " << kDemo;
+
+    // A double-click on the contact's entry puts its number on the pad.
+    ASSERT_TRUE(ClickCaptioned(main_, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        page = ChildWhere(main_, [](const Json::Value& s) { return s.isMember("callRequests"); });
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    })) << "the synced contacts are not listed";
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    POINT row{};
+    ASSERT_TRUE(RowOf(tree, "欧阳晓明", &row));
+    ASSERT_TRUE(ClickOn(tree, row, true));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Probe(main_)["state"]["selectedTab"].asInt() == KNMainDialog::DialTab && Number() == kContactNumber;
+    })) << Number();
+
+    // The refusal was about another number; the home line tells of this one.
+    EXPECT_EQ("", PadLine(pad_, "statusLine"));
+    const std::pair<std::string, bool> contactHome = Line("locationLine");
+    EXPECT_TRUE(contactHome.second) << "the home line is hidden";
+    EXPECT_NE(ownHome.first, contactHome.first);
+    EXPECT_FALSE(Line("hintMobile").second);
+
+    // The same as typing the number shows.
+    ASSERT_TRUE(TypeInto(Box(), kContactNumber));
+    ASSERT_TRUE(WaitNumber(kContactNumber));
+    EXPECT_TRUE(WaitUntil([&] { return Line("locationLine") == std::make_pair(contactHome.first, true); }))
+        << Line("locationLine").first << " after typing, " << contactHome.first << " from the contact";
+    EXPECT_FALSE(contactHome.first.empty());
     EXPECT_EQ(0, run->Close());
 }
 

@@ -36,14 +36,13 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     ASSERT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, "用户账号或密码错误，请重试！")) != nullptr; }))
         << "no notice of the wrong password";
     EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari", true));
+    // The refusal ended the login: the login window is back at once, and no
+    // progress window is left waiting for a time-out.
+    // (Well inside the 30 s the login time-out would take.)
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(login) != FALSE; }, 10000)) << "the login window did not come back";
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari登录", true));
     ASSERT_TRUE(ClickCaptioned(notice, "button", "确定"));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }));
-
-    // The user gives up the wait and is back at the login page.
-    HWND wait = run->FindWindowTitled("Vonari登录", true);
-    ASSERT_NE(nullptr, wait);
-    ASSERT_TRUE(ClickCaptioned(wait, "button", "取消登录"));
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(wait) && ::IsWindowVisible(login); }));
 
     ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, kDemoPassword));
     HWND main = run->WaitForWindow("Vonari", true, 60000);

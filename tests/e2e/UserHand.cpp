@@ -102,6 +102,8 @@ bool UserHand::Click(POINT at) { return Run(MoveLine(at) + " && xdotool click 1"
 
 bool UserHand::DoubleClick(POINT at) { return Run(MoveLine(at) + " && xdotool click --repeat 2 1"); }
 
+bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool click 3"); }
+
 bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }
 
 bool UserHand::Drag(POINT from, POINT to) {

@@ -17,6 +17,8 @@ public:
     // finished when they return.
     bool Click(POINT screen);
     bool DoubleClick(POINT screen);
+    // The right button pressed and let go there.
+    bool RightClick(POINT screen);
     // The pointer moved there, no button pressed.
     bool MoveTo(POINT screen);
     // The left button pressed at `from`, the pointer moved to `to` with the

@@ -90,7 +90,7 @@ void GroupsConfTest::TearDown() {
     RemoveConfigIni();
 }
 
-void GroupsConfTest::LogInAs(const char* account, const char* password) {
+void GroupsConfTest::LogInAs(const char* account, const char* password, bool waitForGroups) {
     host_ = std::make_unique<CKestrinIMDlg>(nullptr);
     ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
     AfxGetApp()->m_pMainWnd = host_.get();
@@ -100,7 +100,10 @@ void GroupsConfTest::LogInAs(const char* account, const char* password) {
     g_password = password;
     host_->Login(account, password);
     ASSERT_TRUE(PumpUntil(
-        [this] { return host_->IsLoggedIn() && Main()->IsWindowVisible() && !Main()->IsLoginGroupReloadRunning(); },
+        [this, waitForGroups] {
+            return host_->IsLoggedIn() && Main()->IsWindowVisible() &&
+                   (!waitForGroups || !Main()->IsLoginGroupReloadRunning());
+        },
         30000))
         << "no login for " << account;
     // Where the login's own group reload ends, this test's requests start.

@@ -35,8 +35,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The host, a login through it, the main window shown.
-    void LogInAs(const char* account, const char* password);
+    // The host, a login through it, the main window shown; and the login's
+    // group reload answered, unless the test holds that answer.
+    void LogInAs(const char* account, const char* password, bool waitForGroups = true);
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }
     Kestrin::UI::Dialogs::KNGroupCallDialog* Page() const { return Inside(Main()).GroupPage(); }
     Kestrin::UI::Dialogs::KNCallFriendGroupDialog* Conference() const {

@@ -1,6 +1,6 @@
 """Message maps, data exchange, dialog-item calls and resource loads name
 their command, control and resource numbers (resource.h or the class's own
-enum) instead of writing the number: a number that changes in resource.h
+enum, which takes its numbers from resource.h) instead of writing the number: a number that changes in resource.h
 must not leave a stale copy behind. Prints each raw number it finds, and
 fails."""
 
@@ -18,6 +18,9 @@ PATTERNS = [
                r'SendDlgItemMessageA?)\(\s*[^,()]+,\s*(\d+)\s*[,)]'),
     re.compile(r'\bDDX_\w+\(\s*\w+\s*,\s*(\d+)\s*,'),
     re.compile(r'\bMAKEINTRESOURCE[AW]?\(\s*(\d+)\s*\)'),
+    # A class's own name for a template, control, command or resource takes
+    # resource.h's name: `enum { IDD = IDD_MAIN }`, never `IDD = 129`.
+    re.compile(r'(?<![\w.])ID[A-Z]?(?:_\w*)?\s*=\s*(\d+)\b'),
 ]
 MAP_ENTRY = re.compile(r'^\s*ON_\w+\((.*)\)\s*$')
 NUMBER = re.compile(r'^\d+$')

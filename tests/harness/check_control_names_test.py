@@ -28,6 +28,18 @@ class ControlNameCheck(unittest.TestCase):
         ('    m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_BUSY_GIF), "gif");', False),
         ("    SetTimer(kCountdownTimer, 1000, nullptr);", False),
         ("    // GetDlgItem(1004) once held the header's edit", False),
+        # A class enum names resource.h's numbers instead of copying them.
+        ("    enum { IDD = 129 };", True),
+        ("    enum Control { IDC_TREE = 1090 };", True),
+        ("    enum { IDC_ACCOUNT = 1003, IDC_PASSWORD = 1004 };", True),
+        ("        ID_CONTACT_ALL = 32829,", True),
+        ("    enum { IDR_GIF=1089 };", True),
+        ("    enum { IDD = IDD_MAIN };", False),
+        ("    enum Control { IDC_TREE = IDC_HISTORY_TREE };", False),
+        ("        ID_ALL = ID_CONTACT_ALL,", False),
+        ("    enum { kTipTimer = 1000, kConnectTimer = 103 };", False),
+        ("    enum Tab { ContactTab = 0, DialTab = 1 };", False),
+        ("    int IDLE = 5;", False),
     ]
 
     def test_cases(self):

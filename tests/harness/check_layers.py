@@ -2,7 +2,10 @@
 it; a lower layer that must call a window does it through a small interface of
 its own that the window implements. platform/ knows nothing of src/. Prints
 each include that breaks this, and each folder the table does not rank, and
-fails."""
+fails.
+
+An include is judged by the file it names, in whatever form: "core/X.h",
+<core/X.h>, "../core/X.h" or "./../core/X.h" all name a file of core/."""
 
 import os
 import re
@@ -23,7 +26,7 @@ RANK = {
     "host": 8,               # the application object and the host window
     "app": 9,                # WinMain
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/\\]+)[/\\]')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
 def includes(folder):
@@ -34,7 +37,28 @@ def includes(folder):
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
                     if m:
-                        yield path, number, line.strip(), m.group(1)
+                        yield path, number, line.strip(), m.group(1), m.group(2).replace("\\", "/")
+
+
+def first_folder(path, root):
+    """The folder of root that path lies in, or None when it lies outside root."""
+    rel = os.path.relpath(path, root)
+    if rel == os.curdir or rel.startswith(os.pardir):
+        return None
+    parts = rel.split(os.sep)
+    return parts[0] if len(parts) > 1 else None
+
+
+def target_folder(src, path, quote, target, folders):
+    """The folder of src that an include names, or None when it names none."""
+    # A quoted name is looked for beside the including file first; a name
+    # that climbs out of its folder can only mean that place.
+    if quote == '"':
+        beside = os.path.normpath(os.path.join(os.path.dirname(path), target))
+        if target.startswith(".") or os.path.exists(beside):
+            return first_folder(beside, src)
+    top = os.path.normpath(target).split(os.sep)[0]
+    return top if top in RANK or top in folders else None
 
 
 def breaches(src, platform=None):
@@ -44,12 +68,17 @@ def breaches(src, platform=None):
         if layer not in RANK:
             found.append("%s: a folder with no rank in the layer table" % layer)
             continue
-        for path, number, line, target in includes(os.path.join(src, layer)):
-            if target in RANK and target != layer and RANK[target] >= RANK[layer]:
+        for path, number, line, quote, target in includes(os.path.join(src, layer)):
+            folder = target_folder(src, path, quote, target, folders)
+            if folder in RANK and folder != layer and RANK[folder] >= RANK[layer]:
                 found.append("%s:%d: %s" % (os.path.relpath(path, src), number, line))
     if platform is not None:
-        for path, number, line, target in includes(platform):
-            if target in folders:
+        for path, number, line, quote, target in includes(platform):
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), target))
+            top = os.path.normpath(target).split(os.sep)[0]
+            reaches_src = (quote == '"' and target.startswith(".")
+                           and os.path.relpath(beside, src).split(os.sep)[0] != os.pardir)
+            if reaches_src or top in RANK or top in folders:
                 found.append("%s:%d: %s" % (os.path.relpath(path, os.path.dirname(platform)), number, line))
     return found
 

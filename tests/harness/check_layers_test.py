@@ -30,6 +30,23 @@ class LayerCheck(unittest.TestCase):
         ({"src/newfolder/A.cpp": "\n"}, 1),
         ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": '#include "core/A.h"\n'}, 1),
         ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": "#include <afx/CWnd.h>\n"}, 0),
+        # Every form of naming a file of a higher layer.
+        ({"src/core/A.cpp": '#include <host/CKestrinIMDlg.h>\n'}, 1),
+        ({"src/core/A.cpp": '#include "../host/CKestrinIMDlg.h"\n'}, 1),
+        ({"src/core/A.cpp": '#include "./../host/CKestrinIMDlg.h"\n'}, 1),
+        ({"src/core/A.cpp": '#include "..\\\\host\\\\CKestrinIMDlg.h"\n'}, 1),
+        ({"src/core/A.cpp": '#include "../skin/../host/X.h"\n'}, 1),
+        ({"src/Kestrin.UI.Dialogs/login/A.cpp": '#include "../../host/X.h"\n'}, 1),
+        ({"src/core/A.cpp": '#include "../data/X.h"\n#include <core/Y.h>\n'}, 0),
+        # Within one layer, subfolders reach each other however they are named.
+        ({"src/Kestrin.UI.Dialogs/login/A.cpp": '#include "../shared/B.h"\n',
+          "src/Kestrin.UI.Dialogs/shared/B.h": "\n"}, 0),
+        # A file beside the includer is its own, even with a layer's name.
+        ({"src/core/A.cpp": '#include "host/X.h"\n', "src/core/host/X.h": "\n"}, 0),
+        ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": '#include <core/A.h>\n'}, 1),
+        ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": '#include "../../src/core/A.h"\n'}, 1),
+        # System headers and the framework are no layer.
+        ({"src/core/A.cpp": '#include <windows.h>\n#include <afx/CWnd.h>\n'}, 0),
     ]
 
     def test_cases(self):

@@ -115,27 +115,46 @@ TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
     EXPECT_EQ(agent.GetString(), registers[0]["user_agent"].asString());
 }
 
-TEST_F(LoginTest, AWrongPasswordShowsTheFailureAndTheTimeOutBringsTheLoginPageBack) {
+TEST_F(LoginTest, ARefusedLoginShowsTheRefusalAloneAndTheLoginPageAtOnce) {
+    const struct {
+        const char* name;
+        const char* account;
+        const char* password;
+        const char* reason;  // the stand-in's reason for its 403
+    } rows[] = {
+        {"wrong password", kDemo, "000000", "wrong password"},
+        {"unknown account", "13312345678", "123456", "unknown account"},
+        {"22 digits", "1234567890123456789012", "123456", "unknown account"},
+    };
     ASSERT_NO_FATAL_FAILURE(StartHost());
-    const size_t groupRequests = Services().RequestsFor("account", KNAccountRequests::kGroupPath).size();
-    LogInAs(kDemo, "000000");
-    ASSERT_TRUE(WaitFor([&] { return NoticeShows("        登录失败！", "用户账号或密码错误，请重试！"); }));
-    // Nothing was asked of the account's groups (let alone made) before the
-    // password was found good.
-    EXPECT_EQ(groupRequests, Services().RequestsFor("account", KNAccountRequests::kGroupPath).size());
-    EXPECT_FALSE(MainWindow()->IsWindowVisible());
-    // The progress window waits for the time-out.
-    EXPECT_TRUE(WaitWindow()->IsWindowVisible());
-
-    Tick(CKestrinIMDlg::kLoginTimer);
-    EXPECT_TRUE(NoticeShows(" 登录超时,请重新登录！"));
-    EXPECT_FALSE(WaitWindow()->IsWindowVisible());
-    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
-    EXPECT_TRUE(LoginPage()->IsWindowVisible());
-    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
-    EXPECT_FALSE(host_->IsLoginPending());
-    EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
-    EXPECT_EQ("", TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoticeBox()->ShowWindow(SW_HIDE);
+        const size_t refusals = SipLog("register_refused").size();
+        const size_t groupRequests = Services().RequestsFor("account", KNAccountRequests::kGroupPath).size();
+        LogInAs(row.account, row.password);
+        ASSERT_TRUE(WaitForSipLog("register_refused", refusals + 1));
+        EXPECT_EQ(row.account, SipLog("register_refused")[refusals]["number"].asString());
+        EXPECT_EQ(row.reason, SipLog("register_refused")[refusals]["reason"].asString());
+        ASSERT_TRUE(WaitFor([&] { return NoticeShows("        登录失败！", "用户账号或密码错误，请重试！"); }));
+        // Nothing was asked of the account's groups (let alone made) before the
+        // password was found good.
+        EXPECT_EQ(groupRequests, Services().RequestsFor("account", KNAccountRequests::kGroupPath).size());
+        EXPECT_FALSE(MainWindow()->IsWindowVisible());
+        // The login ended with the refusal: no progress window, no time-out
+        // left to come.
+        EXPECT_FALSE(WaitWindow()->IsWindowVisible());
+        EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+        EXPECT_TRUE(LoginPage()->IsWindowVisible());
+        EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
+        EXPECT_FALSE(host_->IsLoginPending());
+        EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));
+        EXPECT_EQ("", TextOf(LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD)));
+        // A time-out tick that was already on its way changes nothing.
+        Tick(CKestrinIMDlg::kLoginTimer);
+        EXPECT_TRUE(NoticeShows("        登录失败！", "用户账号或密码错误，请重试！"));
+        EXPECT_TRUE(LoginPage()->IsWindowVisible());
+    }
 }
 
 TEST_F(LoginTest, WithNoServerTheLoginTimesOut) {
@@ -335,16 +354,23 @@ TEST_F(LoginTest, AnInputErrorEndsThePendingLoginSoALateSuccessOpensNothing) {
     EXPECT_EQ("您的输入有误，请重新输入！", LoginPage()->GetTipPanel().m_text);
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kLoginTimer));
     EXPECT_FALSE(host_->IsLoginPending());
+    // The refused login's account went as a logout's does.
+    EXPECT_TRUE(MainWindow()->Account().IsEmpty());
 
-    // The service's late answer; a balance asked after it comes back behind it.
+    // The service's late answer binds the account for a moment only: the
+    // library ends the binding it no longer wants, and nothing opens.
     ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"clear\":true")));
     ASSERT_TRUE(WaitForSipLog("register_released"));
-    ASSERT_EQ(0, linphone_core_get_balance(g_core));
-    ASSERT_TRUE(WaitFor([&] { return MainWindow()->BalanceText() == "12.50"; }));
+    ASSERT_TRUE(WaitForSipLog("unregister")) << "the refused account stays registered";
+    EXPECT_FALSE(Services().GetJson("/sip/bindings")["bindings"].isMember(kDemo));
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
     EXPECT_EQ(0, host_->GetLoginSuccesses());
     EXPECT_NE("1", ConfigValue("state_config", "LoginSuccessful"));
+
+    // The next 登录 logs in, and does not wait on "登录中" for good.
+    LogInAndWait(kDemo, kDemoPassword);
+    EXPECT_EQ(1, host_->GetLoginSuccesses());
 }
 
 TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {

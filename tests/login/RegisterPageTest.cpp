@@ -349,6 +349,74 @@ TEST_F(RegisterPageTest, OnlyAnAnsweredRequestSaysSentAndCountsDown) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
 }
 
+TEST_F(RegisterPageTest, ARequestsFailureStaysOnThePageUntilTheNextAction) {
+    enum Action { TypeDigit, TickTerms, ClickBack };
+    const struct {
+        const char* name;
+        bool noServer;
+        const char* fault;
+        const char* tip;
+        Action action;
+    } rows[] = {
+        {"no answer, then a digit typed", false, "{\"status\":408,\"reason\":\"Request Timeout\"}",
+         "获取验证码失败，请稍后再试！", TypeDigit},
+        {"refused, then the terms box", false, "{\"status\":403,\"reason\":\"Number barred\"}",
+         "您的输入有误，请重新输入！", TickTerms},
+        {"not sent, then the back button", true, "", "获取验证码失败，请稍后再试！", ClickBack},
+        {"no answer, then the back button", false, "{\"status\":408,\"reason\":\"Request Timeout\"}",
+         "获取验证码失败，请稍后再试！", ClickBack},
+    };
+    struct SettingsBack {
+        ServiceSettings saved = ServiceSettings::Get();
+        ~SettingsBack() { ServiceSettings::Set(saved); }
+    } back;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StopHost();
+        ASSERT_TRUE(SipControl("/sip/reset", "{}"));
+        ServiceSettings settings = back.saved;
+        if (row.noServer) settings.sipServer.Empty();
+        ServiceSettings::Set(settings);
+        if (*row.fault != '\0') ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        ASSERT_NO_FATAL_FAILURE(StartHost());
+        OpenRegisterPage(0);
+        Request("13512345678");
+        ASSERT_TRUE(WaitFor([&] { return Tip() == row.tip; }));
+        EXPECT_TRUE(RegisterPage()->IsFailureShown());
+        // No time of its own: the tip's timer, also a tick of it already on
+        // its way, takes it away no more.
+        EXPECT_FALSE(RegisterPage()->GetLiveTimers().count(KNRegDialog::kTipTimer));
+        RegisterPage()->PostMessage(WM_TIMER, KNRegDialog::kTipTimer);
+        PumpPending();
+        EXPECT_EQ(row.tip, Tip());
+
+        switch (row.action) {
+        case TypeDigit:
+            TypeInto(Phone(), "9");
+            EXPECT_EQ("135123456789", TextOf(Phone()));
+            break;
+        case TickTerms: {
+            CWnd* terms = RegisterPage()->GetDlgItem(KNRegDialog::IDC_TERMS);
+            CRect box;
+            terms->GetClientRect(&box);
+            ClickAt(terms, box.CenterPoint());
+            EXPECT_EQ(static_cast<UINT>(BST_UNCHECKED), RegisterPage()->IsDlgButtonChecked(KNRegDialog::IDC_TERMS));
+            break;
+        }
+        case ClickBack:
+            ClickButton(5);
+            EXPECT_TRUE(LoginPage()->IsWindowVisible());
+            break;
+        }
+        EXPECT_EQ("", Tip());
+        EXPECT_FALSE(RegisterPage()->IsFailureShown());
+        EXPECT_TRUE(RequestButtonShown());
+    }
+    StopHost();
+    ServiceSettings::Set(back.saved);
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+}
+
 TEST_F(RegisterPageTest, TheRequestIsCheckedBeforeItGoesOut) {
     const struct {
         const char* phone;

@@ -206,6 +206,52 @@ TEST_F(Controls, LinkFiresOnPressOnlyAfterTheMouseCameOntoIt) {
     EXPECT_EQ(w.links[1].m_linkState, KNTextLink::LinkHover);
 }
 
+TEST_F(Controls, ADoubleClickOnAButtonIsTwoClicksUnlessItsWindowAsksForOne) {
+    // A dial key types twice; a button that asks the service asks once.
+    struct Case {
+        bool oneClick;
+        Strings clicks;
+    };
+    const Case cases[] = {{false, {"button 1", "button 1"}}, {true, {"button 1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oneClick ? "one click per double-click" : "two clicks");
+        w.clicks.clear();
+        w.buttonCollection.m_oneClickPerDoubleClick = c.oneClick;
+        Move(sample::kOk);
+        Down(sample::kOk);
+        Up(sample::kOk);
+        PostMouse(h, WM_LBUTTONDBLCLK, sample::kOk.x, sample::kOk.y);
+        Up(sample::kOk);
+        EXPECT_EQ(w.clicks, c.clicks);
+        Move(sample::kEmpty);
+    }
+}
+
+TEST_F(Controls, ADoubleClickIsOneActionOfWhatActsOnThePress) {
+    // The second press of a double-click comes as a double-click message,
+    // which the window takes as a press again.
+    struct Case {
+        POINT at;
+        const char* reported;
+    };
+    const Case cases[] = {{sample::kLinkA, "link 0"}, {sample::kIcon, "button 20"}, {sample::kPanelItem[1], "panel 31"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        w.clicks.clear();
+        Move(c.at);
+        Down(c.at);
+        Up(c.at);
+        PostMouse(h, WM_LBUTTONDBLCLK, c.at.x, c.at.y);
+        Up(c.at);
+        EXPECT_EQ(w.clicks, Strings{c.reported});
+        // The press after it is a press of its own.
+        Down(c.at);
+        Up(c.at);
+        EXPECT_EQ(w.clicks, (Strings{c.reported, c.reported}));
+        Move(sample::kEmpty);
+    }
+}
+
 TEST_F(Controls, IconButtonReportsOnThePress) {
     Move(sample::kIcon);
     Down(sample::kIcon);

@@ -69,6 +69,23 @@ TEST(TipShadow, StripAcrossTheAnchorEndsOnAKeyNotOnMouseMovesOrReleases) {
     EXPECT_EQ(FindTip(anchor.GetSafeHwnd()), nullptr);
 }
 
+TEST(TipShadow, APressMadeBeforeTheStripShowedDoesNotEndIt) {
+    Anchor anchor;
+    KNTipShadowDialog tip;
+    // The second press of the double-click whose answer the strip brings:
+    // made while the answer was on its way, read once the strip is up.
+    ::PostMessageA(anchor.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    bool upAfterThatPress = false;
+    Soon([&] {
+        upAfterThatPress = ::IsWindow(FindTip(anchor.GetSafeHwnd())) != FALSE;
+        ::PostMessageA(anchor.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    });
+    tip.ShowTip("充值成功", &anchor, 1, 0);
+    PumpPending();
+    EXPECT_TRUE(upAfterThatPress) << "the press made before the strip showed took it away";
+    EXPECT_EQ(FindTip(anchor.GetSafeHwnd()), nullptr) << "a press made while it shows ends it";
+}
+
 TEST(TipShadow, RedTextOnTheYellowStripInTheDcsOwnCells) {
     // The paint keeps the DC's background mode: each text cell shows the
     // DC's background colour (white) on the yellow strip.

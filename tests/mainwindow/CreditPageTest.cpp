@@ -9,6 +9,8 @@
 #include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "core/TextConversion.h"
 
+#include <afx/IClock.h>
+
 #include <thread>
 
 namespace {
@@ -42,6 +44,15 @@ std::string LastSignInReplyText() {
     Json::Reader().parse(StandIns::Base64Decode(requests.back()["reply"]["body_b64"].asString()), reply);
     return Utf8ToAnsi(reply["text"].asString().c_str());
 }
+
+// A calendar that stands still until a test moves it.
+class StillClock : public IClock {
+public:
+    explicit StillClock(__time64_t now) : now(now) {}
+    DWORD TickCount() override { return ::GetTickCount(); }
+    __time64_t Now() override { return now; }
+    __time64_t now;
+};
 
 class CreditPageTest : public HostedMainWindowTest {
 protected:
@@ -199,11 +210,69 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->m_lines[0].m_text));
     EXPECT_FALSE(Shown(sign->m_lines[1]));
 
-    // Timer 1 brings the default line back after the result's time.
+    // Timer 1 takes the result away after its time; the line then tells
+    // that the refused account has no sign-in left today.
     ASSERT_TRUE(PumpUntil([&] { return sign->GetShownResult().IsEmpty(); }, 30000));
-    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
-    EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
+    EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(80, sign->m_lines[0].m_rect.top);
     EXPECT_FALSE(Shown(sign->m_lines[1]));
+}
+
+TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
+    StillClock clock(static_cast<__time64_t>(::time(nullptr)));
+    CScopedSeam<IClock> seam(&clock);
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    KNSignDialog* sign = SignPanel();
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
+
+    // The stand-in pays three sign-ins a day, then refuses.
+    const char* const after[] = {"亲,今天还可以签到2次噢!", "亲,今天还可以签到1次噢!", KNSignDialog::kNoneLeftLine,
+                                 KNSignDialog::kNoneLeftLine};
+    const auto idleLineIs = [&](const char* line) {
+        return sign->GetShownResult().IsEmpty() && std::string(sign->m_lines[0].m_text) == line &&
+               Shown(sign->m_lines[0]) && !Shown(sign->m_lines[1]);
+    };
+    for (const char* line : after) {
+        SCOPED_TRACE(line);
+        SignInAndWait();
+        ASSERT_FALSE(sign->GetShownResult().IsEmpty());
+        // The result's time ends.
+        sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
+        PumpPending();
+        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+        // Another tab and back, and the recharge panel and back.
+        Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
+        PumpPending();
+        OpenCreditTab();
+        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+        ClickAt(PageHwnd(), 100, 147);
+        ClickAt(PageHwnd(), 100, 10);
+        ASSERT_TRUE(sign->IsWindowVisible());
+        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+    }
+    // Centred as the default line is.
+    const int width = sign->m_lines[0].m_rect.Width();
+    EXPECT_GT(sign->m_lines[0].m_rect.left, 0);
+    EXPECT_LT(sign->m_lines[0].m_rect.left, 282 - width / 2);
+
+    // Another account knows nothing of this one's count; this one's comes
+    // back with it, until the day is over.
+    host_->Logout();
+    ASSERT_TRUE(LogIn("13900139000", "654321"));
+    OpenCreditTab();
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
+    host_->Logout();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kNoneLeftLine)) << sign->m_lines[0].m_text.GetString();
+    clock.now += 24 * 3600;
+    Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
+    PumpPending();
+    OpenCreditTab();
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
+    EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
 }
 
 TEST_F(CreditPageTest, TheSignedInBalanceIsShownToTheFen) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using Kestrin::UI::Dialogs::KNChargeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 using Kestrin::UI::Dialogs::KNRechargeDialog;
 
@@ -37,7 +38,7 @@ struct StripSeen {
     bool shown = false;
     std::string text;
     // What the strip holds whole, by the probe (UTF-8), and its place in
-    // the panel's client area.
+    // the credit page's client area.
     std::string readable;
     int wrappedLines = 0;
     CRect rect;
@@ -74,7 +75,9 @@ protected:
                               {[&](HWND panel) {
                                   seen.shown = true;
                                   seen.text = Panel()->GetMessageText().GetString();
-                                  const HWND strip = ::FindWindowExA(panel, nullptr, nullptr, "vonari tips");
+                                  const HWND page = ::GetParent(panel);
+                                  HWND strip = ::FindWindowExA(page, nullptr, nullptr, "vonari tips");
+                                  if (strip == nullptr) strip = ::FindWindowExA(panel, nullptr, nullptr, "vonari tips");
                                   if (strip != nullptr) {
                                       const Json::Value state = Snapshot(strip)["state"];
                                       for (const Json::Value& line : state["shownLines"]) {
@@ -82,7 +85,7 @@ protected:
                                       }
                                       seen.wrappedLines = state["lineCount"].asInt();
                                       ::GetWindowRect(strip, &seen.rect);
-                                      ::MapWindowPoints(nullptr, panel, reinterpret_cast<LPPOINT>(&seen.rect), 2);
+                                      ::MapWindowPoints(nullptr, page, reinterpret_cast<LPPOINT>(&seen.rect), 2);
                                   }
                                   if (shot != nullptr) SaveShotIfAsked(MainHwnd(), shot);
                                   PostKey(panel, VK_SPACE);
@@ -126,10 +129,58 @@ TEST_F(RechargePanelTest, ACardRaisesTheBalanceWithTheServiceTextAndTheExactBody
     }
 }
 
-TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStrip) {
+TEST_F(RechargePanelTest, TheHeaderAsksTheBalanceAfterARechargeOfTheOwnAccountOnly) {
     OpenPanel();
+    ASSERT_TRUE(PumpUntil([&] { return !ProbeMain()["state"]["balance"].asString().empty(); }, 15000));
+    const auto balanceQueries = [] {
+        size_t n = 0;
+        for (const Json::Value& r : Services().LogRecords("sip", "service")) n += r["service"].asString() == "balance";
+        return n;
+    };
+    const struct {
+        const char* name;
+        const char* number;
+        const char* card;
+        const char* password;
+        bool asks;
+    } cases[] = {
+        {"a card for another number", "13900139000", "8800000000000001", "12345678", false},
+        {"a card used before", kAccount, "8800000000000003", "11223344", false},
+        {"a card for the own number", kAccount, "8800000000000002", "87654321", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = ProbeMain()["state"]["balance"].asString();
+        const size_t asked = balanceQueries();
+        const StripSeen seen = Recharge(c.number, c.card, c.password);
+        ASSERT_TRUE(seen.shown);
+        if (c.asks) {
+            // The header follows the card at once, as the refresh button would have it.
+            char expected[32];
+            const int fen = StoredBalanceFen(kAccount);
+            std::snprintf(expected, sizeof expected, "%d.%02d", fen / 100, fen % 100);
+            ASSERT_NE(shown, expected);
+            EXPECT_TRUE(PumpUntil([&] { return ProbeMain()["state"]["balance"].asString() == expected; }, 20000))
+                << ProbeMain()["state"]["balance"].asString() << " not " << expected;
+            EXPECT_EQ(asked + 1, balanceQueries());
+        } else {
+            EXPECT_EQ(asked, balanceQueries());
+            EXPECT_EQ(shown, ProbeMain()["state"]["balance"].asString());
+        }
+    }
+}
+
+TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStripWhichCoversNoRowNorButton) {
+    OpenPanel();
+    KNChargeDialog* page = Inside(Main()).CreditPage();
+    CRect client;
+    page->GetClientRect(&client);
+    // The panel's rows and button, and the page's buttons, in the page's client area.
     CRect panel;
-    ::GetClientRect(PanelHwnd(), &panel);
+    ::GetWindowRect(PanelHwnd(), &panel);
+    page->ScreenToClient(&panel);
+    std::vector<CRect> covered{panel};
+    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->m_buttons[b].m_rect);
     // A long success (it wraps), a short refusal and the panel's own text.
     const struct {
         const char* card;
@@ -150,9 +201,16 @@ TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStrip) {
             EXPECT_EQ(LastReplyTextUtf8(), seen.readable) << c.card;
         }
         EXPECT_EQ(c.wraps, seen.wrappedLines > 1) << c.card << ": " << seen.wrappedLines << " lines";
-        EXPECT_TRUE(panel.left <= seen.rect.left && seen.rect.right <= panel.right && panel.top <= seen.rect.top &&
-                    seen.rect.bottom <= panel.bottom)
-            << c.card << ": the strip stays inside the panel";
+        EXPECT_TRUE(client.left <= seen.rect.left && seen.rect.right <= client.right && client.top <= seen.rect.top &&
+                    seen.rect.bottom <= client.bottom)
+            << c.card << ": the strip stays inside the credit page";
+        for (const CRect& part : covered) {
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&seen.rect, &part))
+                << c.card << ": the strip (" << seen.rect.left << "," << seen.rect.top << "," << seen.rect.right << ","
+                << seen.rect.bottom << ") covers (" << part.left << "," << part.top << "," << part.right << ","
+                << part.bottom << ")";
+        }
     }
 }
 

@@ -43,6 +43,8 @@ public:
 
     bool Started() const { return process_.hProcess != nullptr; }
     DWORD ProcessId() const { return process_.dwProcessId; }
+    // The program's first thread: its user-interface thread.
+    DWORD ThreadId() const { return process_.dwThreadId; }
     HANDLE Process() const { return process_.hProcess; }
 
     // A top-level window of this run with the title (GBK), or null.

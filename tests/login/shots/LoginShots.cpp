@@ -112,7 +112,10 @@ TEST_F(LoginShots, ProgressAndNotices) {
 
     LogInAs(kDemo, "000000");
     ASSERT_TRUE(WaitFor([&] { return NoticeBox()->IsWindowVisible() != FALSE; }));
-    ShotWithNotice(WaitWindow(), NoticeBox(), "login-failed.png");
+    ShotWithNotice(LoginWindow(), NoticeBox(), "login-failed.png");
+    ASSERT_TRUE(SipControl("/sip/register_fault", Fault(kDemo, "\"never\":true")));
+    LogInAs(kDemo, "123456");
+    ASSERT_TRUE(WaitForSipLog("register_held", 2));
     Tick(CKestrinIMDlg::kLoginTimer);
     ShotWithNotice(LoginWindow(), NoticeBox(), "login-timed-out.png");
 }

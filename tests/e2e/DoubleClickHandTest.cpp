@@ -1,0 +1,213 @@
+// Quick double clicks by hand: what acts on a press acts once per
+// double-click (the rates link, the balance area, a tab), and the buttons
+// that answer a call or ask the service (接听, 拒绝, 签到, 充值) do what one
+// click does, with their answers left on screen.
+#include "CallStory.h"
+
+#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
+using Kestrin::UI::Dialogs::KNChargeDialog;
+using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNRechargeDialog;
+
+const char kSignPath[] = "/Application/sign.do";
+
+class DoubleClickHand : public CallStory {
+protected:
+    // A window inside the main window whose state has the member.
+    static HWND PartWith(HWND main, const char* member) {
+        return FoundIn(Probe(main), [member](const Json::Value& w) { return w["state"].isMember(member); });
+    }
+    static int Count(HWND window, const char* member) { return Probe(window)["state"][member].asInt(); }
+    // The centre of a drawn control of the window, on the screen.
+    static POINT ControlOn(HWND window, const char* kind, int index) {
+        const Json::Value snapshot = Probe(window);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            if (c["kind"].asString() == kind && c["index"].asInt() == index) return OnScreen(window, c["rect"]);
+        }
+        return POINT{-1, -1};
+    }
+    bool ChooseTab(HWND main, const char* caption, int index) {
+        return ClickCaptioned(main, "tab", caption) &&
+               WaitUntil([&] { return Probe(main)["state"]["selectedTab"].asInt() == index; });
+    }
+};
+
+TEST_F(DoubleClickHand, WhatActsOnAPressActsOncePerDoubleClick) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ChooseTab(main, "拨号", KNMainDialog::DialTab));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+
+    // Each case: where the double-click goes (the pointer rests there first,
+    // as a hand does), what counts its actions, and a click after it whose
+    // effect shows that the double-click has been handled whole.
+    struct PressCase {
+        const char* name;
+        std::function<POINT()> where;
+        HWND counted;
+        const char* counter;
+        int afterwards;  // actions the click after it adds
+        std::function<bool()> thenClick;
+    };
+    int keyClicks = 0;
+    const auto clickKey = [&] {
+        ++keyClicks;
+        const std::string typed(static_cast<size_t>(keyClicks), '1');
+        return ClickPadKey(pad, CKeyBoard::Key1) &&
+               WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString() == typed; });
+    };
+    const PressCase cases[] = {
+        {"the dial pad's rates link",
+         [&] { return OnScreen(pad, Probe(pad)["state"]["ratesLink"]["rect"]); }, pad, "pagesOpened", 0, clickKey},
+        {"the balance area beside its button",
+         [&] {
+             // Left of the balance button, inside the area that takes presses.
+             RECT button{};
+             const Json::Value snapshot = Probe(main);
+             for (const Json::Value& c : snapshot["state"]["controls"]) {
+                 if (c["kind"].asString() == "button" && c["index"].asInt() == KNMainDialog::BalanceButton) {
+                     button = RECT{c["rect"][0].asInt(), c["rect"][1].asInt(), c["rect"][2].asInt(), c["rect"][3].asInt()};
+                 }
+             }
+             POINT inArea{(62 + button.left) / 2, 64};
+             if (button.left - 62 < 2) inArea = POINT{(button.right + 92) / 2, 64};
+             ::ClientToScreen(main, &inArea);
+             return inArea;
+         },
+         main, "balanceQueries", 0, clickKey},
+        {"the tab 群呼", [&] { return OnScreen(main, ControlCaptioned(Probe(main), "tab", "群呼")["rect"]); }, main,
+         "tabActions", 1, [&] { return ChooseTab(main, "拨号", KNMainDialog::DialTab); }},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = c.where();
+        const int before = Count(c.counted, c.counter);
+        ASSERT_TRUE(hand_.MoveTo(at));
+        ASSERT_TRUE(hand_.DoubleClick(at));
+        ASSERT_TRUE(c.thenClick()) << "the click after the double-click was not handled";
+        EXPECT_EQ(before + 1 + c.afterwards, Count(c.counted, c.counter));
+    }
+    ShootIfAsked("double-clicks-on-presses", main);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DoubleClickHand, ADoubleClickOnAnswerOrDeclineIsOneAnswer) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+
+    struct AnswerCase {
+        int button;
+        const char* caller;
+        int endStatus;  // of the caller's call at the SIP stand-in; 0: still up
+    };
+    const AnswerCase cases[] = {{KNCallInComeDialog::DeclineButton, "13612340091", 603},
+                                {KNCallInComeDialog::AcceptButton, "13612340092", 0}};
+    size_t rows = 0;
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.button == KNCallInComeDialog::AcceptButton ? "接听" : "拒绝");
+        const std::string id = CallFrom(c.caller);
+        HWND incoming = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; }));
+        Json::Value button;
+        ASSERT_TRUE(WaitUntil([&] {
+            const Json::Value snapshot = Probe(incoming);
+            for (const Json::Value& b : snapshot["state"]["controls"]) {
+                if (b["kind"].asString() == "button" && b["index"].asInt() == c.button && !b["caption"].asString().empty())
+                    button = b;
+            }
+            return button.isObject();
+        }));
+        const POINT at = OnScreen(incoming, button["rect"]);
+        ASSERT_TRUE(hand_.MoveTo(at));
+        ASSERT_TRUE(hand_.DoubleClick(at));
+        ++rows;
+        ASSERT_TRUE(WaitUntil([&] { return StoredCalls().size() == rows; })) << "no history row";
+        EXPECT_FALSE(::IsWindowVisible(incoming));
+        if (c.endStatus != 0) {
+            ASSERT_TRUE(WaitUntil([&] {
+                for (const Json::Value& e : SipLog("call_end")) {
+                    if (e["call"].asString() == id) return e["status"].asInt() == c.endStatus;
+                }
+                return false;
+            })) << "the caller was not declined";
+            continue;
+        }
+        ASSERT_TRUE(WaitPadState(pad, "通话中...")) << PadLine(pad, "stateLine");
+        // A key during the call: once the far end hears it, the double-click
+        // is long handled, and the call is still up.
+        ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::Key5));
+        ASSERT_TRUE(WaitUntil([&] { return !SipLog("dtmf").empty(); })) << "the key did not reach the far end";
+        EXPECT_EQ(1u, SipLog("answered").size());
+        for (const Json::Value& e : SipLog("call_end")) EXPECT_NE(id, e["call"].asString()) << "the call ended";
+        EXPECT_TRUE(Probe(main)["state"]["inCall"].asBool());
+        ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
+        ASSERT_TRUE(WaitPadState(pad, "通话结束！")) << PadLine(pad, "stateLine");
+    }
+    const std::vector<userPhoneRecord> stored = StoredCalls();
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswerShown) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ChooseTab(main, "赚话费", KNMainDialog::CreditTab));
+    HWND sign = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (sign = PartWith(main, "shownResult")) != nullptr && ::IsWindowVisible(sign); }));
+
+    // The sign-in: one request, its answer on the panel.
+    const size_t signIns = services_->RequestsFor("account", kSignPath).size();
+    const POINT signButton = ControlOn(sign, "button", 0);
+    ASSERT_TRUE(hand_.MoveTo(signButton));
+    ASSERT_TRUE(hand_.DoubleClick(signButton));
+    ASSERT_TRUE(WaitUntil([&] { return !Probe(sign)["state"]["shownResult"].asString().empty(); }))
+        << "no sign-in answer shown";
+    // The recharge bar, clicked next: once its panel shows, the double-click
+    // has been handled whole.
+    HWND page = PartWith(main, "signPanelShown");
+    ASSERT_NE(nullptr, page);
+    ASSERT_TRUE(ClickIndexed(page, "button", KNChargeDialog::RechargeBar));
+    HWND recharge = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (recharge = PartWith(main, "stripShown")) != nullptr && ::IsWindowVisible(recharge); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Probe(main)["state"]["signInRunning"].asBool(); }));
+    EXPECT_EQ(signIns + 1, services_->RequestsFor("account", kSignPath).size());
+
+    // The recharge: one request, its answer on the strip until a click.
+    ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD), "8800000000000003"));
+    ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_PASSWORD), "12345678"));
+    const size_t recharges = services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size();
+    const POINT rechargeButton = OnScreen(recharge, ControlCaptioned(Probe(recharge), "button", "充值")["rect"]);
+    ASSERT_TRUE(hand_.MoveTo(rechargeButton));
+    ASSERT_TRUE(hand_.DoubleClick(rechargeButton));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(recharge)["state"]["stripShown"].asBool(); })) << "no answer shown";
+    // The double-click's second press is waiting by the time the strip has
+    // slid in and reads input; the strip answers the probe from the loop
+    // that reads it, so the next answer comes after that press.
+    EXPECT_TRUE(Probe(recharge)["state"]["stripShown"].asBool()) << "the double-click's second press took the answer away";
+    EXPECT_EQ(recharges + 1, services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size());
+    ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+    ASSERT_TRUE(WaitUntil([&] { return !Probe(recharge)["state"]["stripShown"].asBool(); }));
+    EXPECT_EQ(recharges + 1, services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size());
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace

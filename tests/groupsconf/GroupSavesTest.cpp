@@ -1,0 +1,160 @@
+// A group's member saves against an account service that holds its answers:
+// the saves of two groups never take each other's place, a refused one is
+// kept for its group, and a rename made while edits wait is the name they
+// are saved under.
+#include "ConferenceFixture.h"
+
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::KNSearcherDialog;
+
+const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";     // 家人: 李娜, 王芳
+const char kColleaguesId[] = "6f1c2a11-2b7e-11ef-8a01-080027a1b2c3";  // 同事: 张伟, 杨磊, 赵敏
+const char kZhang[] = "13900139000";
+const char kYang[] = "15011112222";
+
+class GroupSavesTest : public ConferenceReopenTest {
+protected:
+    // The group the service holds under that identifier.
+    Json::Value ServiceGroup(const std::string& id) const {
+        const Json::Value state = Services().GetJson(std::string("/state/account?number=") + kDemo);
+        for (const Json::Value& g : state["groups"]) {
+            if (g["group_id"].asString() == id) return g;
+        }
+        return Json::Value();
+    }
+    std::vector<std::string> ServiceMembers(const std::string& id) const {
+        std::vector<std::string> phones;
+        const Json::Value group = ServiceGroup(id);
+        for (const Json::Value& m : group["member"]) phones.push_back(m["phone"].asString());
+        return phones;
+    }
+    // The page's row of a group, by its identifier.
+    std::string PageRow(const std::string& id) {
+        for (const TreeRow& row : Rows(PageTree())) {
+            if (row.number == id) return row.name;
+        }
+        return std::string();
+    }
+    void Open(const std::string& id) { Reopen(PageRow(id)); }
+    // The members of these names clicked off, the others removed.
+    void KeepOnly(const std::vector<const char*>& names) {
+        for (const char* name : names) ASSERT_TRUE(ClickRow(MemberTree(), Utf8(name))) << name;
+        ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
+    }
+    void Close() { ClickButton(Window(), KNCallFriendGroupDialog::CloseButton); }
+    bool WaitForUpdates(size_t count) {
+        return PumpUntil([&] { return GroupRequests("update").size() == count; }, 15000) &&
+               PumpUntil([this] { return !Conference()->IsSaving(); }, 15000);
+    }
+};
+
+TEST_F(GroupSavesTest, ASaveOfOneGroupNeverTakesTheOtherGroupsPlace) {
+    struct Case {
+        const char* name;
+        bool refuseFirst;  // 家人's first save is refused; else it is taken and a second waits behind it
+    };
+    const Case cases[] = {{"the first save refused", true}, {"a second save behind the first", false}};
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Services().ResetState();
+        Main()->GroupsChanged();
+        ASSERT_TRUE(WaitForReload());
+        size_t updates = GroupRequests("update").size();
+
+        Open(kFamilyId);
+        if (c.refuseFirst) {
+            KeepOnly({});
+            HoldNextGroupRefusal();
+        } else {
+            KeepOnly({"李娜"});
+            HoldNextGroupAnswer();
+        }
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+        ++updates;
+        if (!c.refuseFirst) {
+            // Opened again while its save waits: the rows being saved, changed again.
+            Open(kFamilyId);
+            ASSERT_EQ((std::vector<std::string>{kDemo, kLi}), Numbers());
+            KeepOnly({"李娜"});
+            Close();
+            ++updates;
+        }
+        // Another group changed and closed while 家人's save waits.
+        Open(kColleaguesId);
+        KeepOnly({"张伟", "杨磊"});
+        Close();
+        ++updates;
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(WaitForUpdates(updates));
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ((std::vector<std::string>{kZhang, kYang}), ServiceMembers(kColleaguesId));
+        if (c.refuseFirst) {
+            // The refusal is told, and 家人's edits wait for its next close.
+            ASSERT_TRUE(PumpUntil([this] { return NoticeShown(); }, 15000));
+            EXPECT_EQ("保存失败", NoticeText());
+            HideNotice();
+            EXPECT_EQ((std::vector<std::string>{kLi, kWang}), ServiceMembers(kFamilyId));
+            Open(kFamilyId);
+            EXPECT_EQ(std::vector<std::string>{kDemo}, Numbers());
+            Close();
+            ASSERT_TRUE(WaitForUpdates(updates + 1));
+        } else {
+            EXPECT_FALSE(NoticeShown());
+        }
+        EXPECT_TRUE(ServiceMembers(kFamilyId).empty());
+        ASSERT_TRUE(WaitForReload());
+    }
+}
+
+TEST_F(GroupSavesTest, MembersSavedAfterARenameGoOutUnderTheNewName) {
+    struct Case {
+        const char* groupId;
+        bool hideAndReopen;  // else the window stays open through the rename
+        const char* newName;
+    };
+    const Case cases[] = {{kFamilyId, true, "亲人"}, {kColleaguesId, false, "老同事"}};
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        Open(c.groupId);
+        KeepOnly({});
+        if (c.hideAndReopen) ClickButton(Window(), KNCallFriendGroupDialog::HideButton);
+
+        // Renamed from the page, as the user does it.
+        const std::string row = PageRow(c.groupId);
+        ASSERT_TRUE(ClickRow(PageTree(), row));
+        ChooseFromMenu(row, 2);
+        KNSearcherDialog* editor = Main()->ContactEditor();
+        ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
+        ::SetWindowTextA(editor->nameEdit.GetSafeHwnd(), c.newName);
+        const CRect ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect;
+        ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+        ASSERT_TRUE(WaitForGroupChange());
+        ASSERT_TRUE(WaitForReload());
+        ASSERT_EQ(Utf8(c.newName), ServiceGroup(c.groupId)["group_name"].asString());
+
+        if (c.hideAndReopen) {
+            Open(c.groupId);
+            EXPECT_EQ(std::vector<std::string>{kDemo}, Numbers());
+            EXPECT_EQ(c.newName, std::string(Conference()->GetGroupName()));
+        }
+        const size_t updates = GroupRequests("update").size();
+        Close();
+        ASSERT_TRUE(WaitForUpdates(updates + 1));
+        const Json::Value context = GroupRequests("update").back()["body_json"]["context"][0];
+        EXPECT_EQ(c.groupId, context["group_id"].asString());
+        EXPECT_EQ(Utf8(c.newName), context["group_name"].asString());
+        EXPECT_EQ(0u, context["member"].size());
+        EXPECT_EQ(Utf8(c.newName), ServiceGroup(c.groupId)["group_name"].asString());
+        ASSERT_TRUE(WaitForReload());
+    }
+}
+
+}  // namespace

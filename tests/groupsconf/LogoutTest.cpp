@@ -1,0 +1,337 @@
+// 更改账号 while the service still sits on the first account's replies: the
+// next account's requests go out at once and the first one's answers reach
+// nobody; its header texts, its balance watchdog and its conference window's
+// group go with it; a running conference that refuses the change says so
+// where it can be seen.
+#include "GroupsConfFixture.h"
+
+#include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "resources/resource.h"
+
+#include "core/AppGlobals.h"
+
+#include <afx/CWinApp.h>
+
+#include <functional>
+
+namespace {
+
+using Kestrin::UI::Dialogs::IMainWindowHost;
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNMessageBox;
+using Kestrin::UI::Dialogs::KNRechargeDialog;
+using Kestrin::UI::Dialogs::KNSearcherDialog;
+
+const char kFirst[] = "13800138000";
+const char kFirstPassword[] = "123456";
+const char kNext[] = "13900139000";
+const char kNextPassword[] = "654321";
+const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
+
+// How long the next account's answer may take: far below both the held
+// reply and the request time-out, so a request queued behind a held one
+// never comes in time.
+const DWORD kPromptMs = 15000;
+
+class LogoutTest : public GroupsConfTest {
+protected:
+    // The host made as the program makes it, nothing logged in yet.
+    void MakeHost() {
+        host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+        ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+        AfxGetApp()->m_pMainWnd = host_.get();
+        ASSERT_NE(nullptr, Main());
+        PumpPending();
+    }
+    // A login through the host, waited for until the main window shows;
+    // with `groups`, also until its group list has come.
+    bool LogIn(const char* account, const char* password, bool groups) {
+        g_user = account;
+        g_password = password;
+        host_->Login(account, password);
+        return PumpUntil(
+            [&] {
+                return host_->IsLoggedIn() && Main()->IsWindowVisible() &&
+                       (!groups || !Main()->IsLoginGroupReloadRunning());
+            },
+            30000);
+    }
+    // Every reply to the account waits until LetGo.
+    void HoldRepliesTo(const char* account) {
+        ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","mode":"delay","delay":300,"account":")") +
+                                        account + "\"}"));
+    }
+    void LetGo() { ASSERT_TRUE(Services().ClearFaults("account")); }
+
+    // 更改账号 from the settings menu, and "确定" in the host's box.
+    void ChangeAccount() {
+        Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+        KNMessageBox* box = host_->GetLogoutBox();
+        ASSERT_TRUE(box->IsWindowVisible());
+        const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+        ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
+        ASSERT_FALSE(host_->IsLoggedIn());
+    }
+
+    // Requests of a path for an account (the body's user_number, or the
+    // recharged number), of one operation when given.
+    static size_t RequestsOf(const char* path, const char* account, const char* operation = nullptr) {
+        size_t count = 0;
+        for (const Json::Value& r : Services().RequestsFor("account", path)) {
+            const Json::Value& context = r["body_json"]["context"][0];
+            const std::string who =
+                context.isMember("telnumber") ? context["telnumber"].asString() : context["user_number"].asString();
+            if (who != account) continue;
+            if (operation == nullptr || r["body_json"]["oper_type"].asString() == operation) ++count;
+        }
+        return count;
+    }
+
+    // ---- the requests a subscriber makes
+
+    KNRechargeDialog* Recharge() const { return Inside(Main()).CreditPage()->GetRechargePanel(); }
+    // A card on the recharge panel, "充值" clicked; the answer's strip, when
+    // one comes, is read and dismissed.
+    void PressRecharge(const char* card, const char* password) {
+        Inside(Main()).TabBar()->SelectItem(KNMainDialog::CreditTab);
+        PumpPending();
+        ClickAt(Inside(Main()).CreditPage()->GetSafeHwnd(), 100, 147);
+        HWND panel = Recharge()->GetSafeHwnd();
+        ASSERT_TRUE(::IsWindowVisible(panel));
+        ::SetDlgItemTextA(panel, KNRechargeDialog::IDC_CARD, card);
+        ::SetDlgItemTextA(panel, KNRechargeDialog::IDC_PASSWORD, password);
+        stripText_.clear();
+        dismiss_ = std::make_unique<ScriptedSteps>(
+            [this]() -> HWND { return Recharge()->IsStripShown() ? Recharge()->GetSafeHwnd() : nullptr; },
+            std::vector<std::function<void(HWND)>>{[this](HWND shown) {
+                stripText_ = Recharge()->GetMessageText().GetString();
+                PostKey(shown, VK_SPACE);
+            }});
+        ClickAt(panel, 142, 111);
+    }
+    // A new group named in the contact editor and saved.
+    void SaveNewGroup(const char* name) {
+        Main()->SendMessage(WM_COMMAND, ID_GROUPCALL_NEW);
+        KNSearcherDialog* editor = Main()->ContactEditor();
+        ASSERT_TRUE(editor->IsWindowVisible());
+        editor->nameEdit.SetWindowText(name);
+        const CPoint ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect.CenterPoint();
+        ClickAt(editor->GetSafeHwnd(), ok.x, ok.y);
+    }
+    // The group-call tab pressed: its page reloads the groups.
+    void PressGroupTabOnce() { ClickAt(Main()->GetSafeHwnd(), 140, 108); }
+
+    std::unique_ptr<ScriptedSteps> dismiss_;
+    std::string stripText_;
+};
+
+std::vector<std::string> GroupNamesOf(KNMainDialog* main) {
+    std::vector<std::string> names;
+    for (const auto* group : main->Groups()) names.push_back(group->group_name.GetString());
+    return names;
+}
+
+TEST_F(LogoutTest, TheFirstAccountsHeldRequestsNeitherHoldNorReachTheNext) {
+    struct Case {
+        const char* name;
+        // The request is the login's own group query.
+        bool atLogin;
+        // Made by the logged-in account; nothing for the login's query.
+        std::function<void(const char* account)> make;
+        // The program's own word that it is under way.
+        std::function<bool()> underWay;
+        // Sent for the account and answered, as its window shows it.
+        std::function<bool(const char* account, size_t before)> answered;
+        // How many of the account's requests the service had before.
+        std::function<size_t(const char* account)> count;
+    };
+    const Case cases[] = {
+        {"login group list", true, nullptr, [&] { return Main()->IsLoginGroupReloadRunning(); },
+         [&](const char*, size_t) {
+             return !Main()->IsLoginGroupReloadRunning() &&
+                    GroupNamesOf(Main()) == std::vector<std::string>{"好友"};
+         },
+         [&](const char* account) { return RequestsOf(kGroupPath, account, "query"); }},
+        {"recharge", false,
+         [&](const char* account) {
+             const bool first = std::string(account) == kFirst;
+             PressRecharge(first ? "8800000000000001" : "8800000000000002", first ? "12345678" : "87654321");
+         },
+         [&] { return Recharge()->IsRechargeRunning(); },
+         [&](const char* account, size_t before) {
+             return RequestsOf(KNRechargeDialog::kRechargePath, account) > before && !stripText_.empty() &&
+                    !Recharge()->IsRechargeRunning();
+         },
+         [&](const char* account) { return RequestsOf(KNRechargeDialog::kRechargePath, account); }},
+        {"new group", false, [&](const char*) { SaveNewGroup("新组"); },
+         [&] { return Main()->IsGroupChangeRunning(); },
+         [&](const char* account, size_t before) {
+             return RequestsOf(kGroupPath, account, "add") > before && !Main()->IsGroupChangeRunning();
+         },
+         [&](const char* account) { return RequestsOf(kGroupPath, account, "add"); }},
+        {"group tab", false, [&](const char*) { PressGroupTabOnce(); },
+         [&] { return Main()->IsGroupReloadRunning(); },
+         [&](const char* account, size_t before) {
+             return RequestsOf(kGroupPath, account, "query") > before && !Main()->IsGroupReloadRunning();
+         },
+         [&](const char* account) { return RequestsOf(kGroupPath, account, "query"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(MakeHost());
+        if (c.atLogin) ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+        ASSERT_TRUE(LogIn(kFirst, kFirstPassword, !c.atLogin));
+        if (!c.atLogin) {
+            ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+            const size_t before = c.count(kFirst);
+            c.make(kFirst);
+            ASSERT_TRUE(PumpUntil([&] { return c.count(kFirst) > before; }, kPromptMs)) << "nothing was sent";
+        }
+        ASSERT_TRUE(c.underWay()) << "the first account's request is not under way";
+
+        ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+        const size_t before = c.count(kNext);
+        ASSERT_TRUE(LogIn(kNext, kNextPassword, !c.atLogin));
+        if (!c.atLogin) c.make(kNext);
+        EXPECT_TRUE(PumpUntil([&] { return c.answered(kNext, before); }, kPromptMs))
+            << "the next account's request waited behind the first one's";
+
+        // The first account's answers go out now, and reach nobody.
+        ASSERT_NO_FATAL_FAILURE(LetGo());
+        PumpPending();
+        EXPECT_EQ(kNext, std::string(Main()->Account()));
+        EXPECT_FALSE(c.underWay());
+        for (const std::string& name : GroupNamesOf(Main())) {
+            EXPECT_TRUE(name != "家人" && name != "同事") << "the first account's groups came back";
+        }
+        dismiss_.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LogoutTest, TheHeaderShowsNothingOfTheAccountThatWent) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    ASSERT_TRUE(PumpUntil([&] { return Main()->BalanceText() == "12.50" && Inside(Main()).UserLevel() == 2; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    EXPECT_TRUE(Main()->BalanceText().IsEmpty());
+    EXPECT_EQ(" ", std::string(Inside(Main()).BalancePanel().m_text));
+    EXPECT_EQ(11, Inside(Main()).UserLevel());
+    EXPECT_TRUE(Inside(Main()).HeaderName().IsEmpty());
+    EXPECT_TRUE(Inside(Main()).AccountPanel().m_text.IsEmpty());
+
+    // The next account's window never shows the first one's money.
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    EXPECT_NE("12.50", std::string(Main()->BalanceText()));
+    EXPECT_EQ(kNext, std::string(Inside(Main()).HeaderName()));
+    EXPECT_TRUE(PumpUntil([&] { return Main()->BalanceText() == "3.00" && Inside(Main()).UserLevel() == 0; }, 15000));
+}
+
+TEST_F(LogoutTest, TheBalanceWatchdogEndsWithTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    // The balance button's query, and 更改账号 confirmed before its answer
+    // can come: the library answers only inside the host's timer, and no
+    // message is pumped in between.
+    Main()->QueryBalance();
+    ASSERT_EQ(1u, host_->GetLiveTimers().count(IMainWindowHost::kBalanceTimer)) << "no balance asked";
+    Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        box->SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(ok.x, ok.y));
+    }
+    ASSERT_FALSE(host_->IsLoggedIn());
+    EXPECT_EQ(0u, host_->GetLiveTimers().count(IMainWindowHost::kBalanceTimer));
+    EXPECT_FALSE(Inside(Main()).BusyAnimation().IsWindowVisible());
+}
+
+TEST_F(LogoutTest, TheConferenceWindowsGroupAndItsEditsGoWithTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+
+    // Unsaved edits of the first account's group, then 更改账号.
+    conference->LoadGroup("家人");
+    conference->ShowWindow(SW_SHOW);
+    ASSERT_FALSE(conference->GetGroupId().IsEmpty());
+    conference->AddMember("新朋友", "13500135000");
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    EXPECT_FALSE(conference->IsWindowVisible());
+    EXPECT_TRUE(conference->GetGroupId().IsEmpty());
+    EXPECT_TRUE(Rows(MemberTree()).empty());
+
+    // The next account closes the window: nothing is saved, least of all
+    // the first account's group under its number.
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    const size_t updates = GroupRequests("update").size();
+    conference->ShowWindow(SW_SHOW);
+    ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    PumpPending();
+    EXPECT_FALSE(conference->IsWindowVisible());
+    EXPECT_FALSE(conference->IsSaving());
+    EXPECT_EQ(updates, GroupRequests("update").size());
+
+    // A save the service sits on when the account goes: the next account's
+    // save goes out at once.
+    conference->LoadGroup("好友");
+    conference->ShowWindow(SW_SHOW);
+    conference->AddMember("新朋友", "13500135000");
+    ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kNext));
+    ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(kGroupPath, kNext, "update") > 0; }, kPromptMs));
+    ASSERT_TRUE(conference->IsSaving());
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    EXPECT_FALSE(conference->IsSaving());
+
+    ASSERT_TRUE(LogIn(kFirst, kFirstPassword, true));
+    conference->LoadGroup("家人");
+    conference->ShowWindow(SW_SHOW);
+    conference->AddMember("新朋友", "13500135000");
+    ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    EXPECT_TRUE(PumpUntil([&] { return RequestsOf(kGroupPath, kFirst, "update") > 0 && !conference->IsSaving(); },
+                          kPromptMs))
+        << "the save waited behind the last account's";
+    ASSERT_NO_FATAL_FAILURE(LetGo());
+    for (const Json::Value& update : GroupRequests("update")) {
+        const Json::Value& group = update["body_json"]["context"][0];
+        const bool first = group["user_number"].asString() == kFirst;
+        EXPECT_EQ(first ? "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3" : "7a2d3b20-2b7e-11ef-8a01-080027a1b2c3",
+                  group["group_id"].asString());
+    }
+}
+
+TEST_F(LogoutTest, ARefusalForARunningConferenceBringsTheHiddenWindowBack) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+    const struct {
+        const char* how;
+        bool confirmed;  // the conference started while the box stood open
+    } ways[] = {{"asked", false}, {"confirmed", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        conference->ShowWindow(SW_HIDE);
+        conference->running = !way.confirmed;
+        Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+        if (way.confirmed) {
+            KNMessageBox* box = host_->GetLogoutBox();
+            ASSERT_TRUE(box->IsWindowVisible());
+            conference->running = true;
+            const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+            ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
+        }
+        EXPECT_TRUE(host_->IsLoggedIn());
+        EXPECT_TRUE(conference->IsWindowVisible());
+        EXPECT_TRUE(conference->IsStatusShown());
+        EXPECT_EQ("正在群呼通话，无法关闭！", std::string(conference->GetStatusText()));
+        conference->running = false;
+    }
+}
+
+}  // namespace
