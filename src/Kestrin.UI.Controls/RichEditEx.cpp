@@ -6,6 +6,7 @@
 #include <afx/CProbeWriter.h>
 #include <afx/IShellLauncher.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -92,6 +93,69 @@ void CRichEditEx::AppendFormattedText(const CString& text, COLORREF colour) {
 void CRichEditEx::ClearText() {
     SetSel(0, -1);
     ReplaceSel("", FALSE);
+}
+
+long CRichEditEx::Document::Append(const CString& text) {
+    const long start = static_cast<long>(m_text.size());
+    const int length = text.GetLength();
+    if (length == 0) return start;
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, text, length, &wide[0], length)));
+    for (size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n') ++i;
+        m_text += wide[i] == L'\n' ? L'\r' : wide[i];
+    }
+    return start;
+}
+
+void CRichEditEx::Document::Add(const CString& text, COLORREF colour) {
+    const long start = Append(text);
+    m_spans.push_back({start, static_cast<long>(m_text.size()), colour, false, CString(), CString()});
+}
+
+void CRichEditEx::Document::AddLink(const CString& text, const CString& address) {
+    const long start = Append(text);
+    m_spans.push_back({start, static_cast<long>(m_text.size()), 0, true, text, address});
+}
+
+void CRichEditEx::SetDocument(const Document& document, COLORREF textColour) {
+    struct Source {
+        const wchar_t* next;
+        size_t left;  // characters
+    } source{document.m_text.c_str(), document.m_text.size()};
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = [](DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) -> DWORD {
+        Source* from = reinterpret_cast<Source*>(cookie);
+        const size_t count = std::min(from->left, static_cast<size_t>(size) / sizeof(wchar_t));
+        std::memcpy(buffer, from->next, count * sizeof(wchar_t));
+        from->next += count;
+        from->left -= count;
+        *done = static_cast<LONG>(count * sizeof(wchar_t));
+        return 0;
+    };
+    // Laid out once, at the end, with every format in place.
+    SetRedraw(FALSE);
+    SendMessage(EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+    SetSel(0, -1);
+    m_appendFormat.crTextColor = textColour;
+    SetSelectionCharFormat(m_appendFormat);
+    CHARFORMATA colour = m_appendFormat;
+    colour.dwMask = CFM_COLOR;
+    for (const Document::Span& span : document.m_spans) {
+        if (span.end <= span.start) continue;
+        SetSel(span.start, span.end);
+        if (span.link) {
+            SetLinkFormat();
+            m_links[span.text] = span.address;
+        } else if (span.colour != textColour) {
+            colour.crTextColor = span.colour;
+            SetSelectionCharFormat(colour);
+        }
+    }
+    SetSel(-1, -1);
+    SetRedraw(TRUE);
+    Invalidate();
 }
 
 void CRichEditEx::SetDefaultFont(const CString& face, LONG height) {

@@ -8,11 +8,37 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class CRichEditEx : public CRichEditCtrl {
 public:
     // What a caller may show when a picture file is no bitmap.
     static const char* const kBadBitmapText;
+
+    // A whole text made up piece by piece, to go into the view in one piece:
+    // each append would lay the view out again, which in Wine's rich edit
+    // costs about a second per few pages already shown.
+    class Document {
+    public:
+        // Line breaks of any kind become the view's paragraph ends.
+        void Add(const CString& text, COLORREF colour);
+        void AddLink(const CString& text, const CString& address);
+        bool IsEmpty() const { return m_text.empty(); }
+
+    private:
+        friend class CRichEditEx;
+        struct Span {
+            long start;
+            long end;
+            COLORREF colour;
+            bool link;
+            CString text;  // a link's, as the view shows it
+            CString address;
+        };
+        long Append(const CString& text);
+        std::wstring m_text;  // paragraphs ended by "\r", one character each
+        std::vector<Span> m_spans;
+    };
 
     CRichEditEx();
     ~CRichEditEx() override;
@@ -22,6 +48,10 @@ public:
     // The colour stays for later calls.
     void AppendFormattedText(const CString& text, COLORREF colour);
     void ClearText();
+    // The whole text replaced by the document, read as plain text (a piece
+    // that looks like RTF stays text), in the size and face of appended text,
+    // in textColour where a piece has no other.
+    void SetDocument(const Document& document, COLORREF textColour);
     void SetDefaultFont(const CString& face, LONG height);
     // A later link with the same text replaces the address.
     void AppendLink(const CString& text, const char* url);

@@ -243,10 +243,12 @@ void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM ite
         // Newest first; messages of one time keep the order they came in.
         std::stable_sort(pending.begin(), pending.end(),
                          [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) { return b->time < a->time; });
-        for (const std::unique_ptr<SysMsg>& message : pending) {
-            window->AppendMessage(message->time, message->message);
-        }
+        std::vector<SysMsg> opened;
+        opened.reserve(pending.size());
+        for (const std::unique_ptr<SysMsg>& message : pending) opened.push_back(*message);
         pending.clear();
+        // One fill of the view for the whole opening.
+        window->AppendMessages(opened);
         window->welcomeShown = false;
     } else if (window->IsViewEmpty()) {
         window->AddWelcomeMessage();

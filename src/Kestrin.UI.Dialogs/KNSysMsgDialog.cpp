@@ -150,56 +150,50 @@ void KNSysMsgDialog::LoadMessages() {
 }
 
 void KNSysMsgDialog::AppendMessage(CString time, CString message) {
-    // Laying out megabytes in the view would hold the window for minutes.
-    message = SysMsg::Bounded(message, SysMsg::kMaxShownBytes, "……（消息过长，未全部显示）");
-    m_view.AppendFormattedText(time + "\r\n", kTimeColor);
-    const int http = message.Find("http");
-    const int html = message.Find("html");
-    if (http >= 0 && html > http) {
-        const int end = html + 4;
-        m_view.AppendFormattedText("  " + message.Left(http) + "\r\n", kTextColor);
-        const CString address = message.Mid(http, end - http);
-        AppendLinkInTextSize(address);
-        m_view.AppendFormattedText(message.Mid(end) + "\r\n", kTextColor);
-    } else {
-        m_view.AppendFormattedText("  " + message + "\r\n", kTextColor);
-    }
-    Invalidate();
+    AppendMessages({SysMsg(message, time)});
 }
 
-void KNSysMsgDialog::AppendLinkInTextSize(const CString& address) {
-    long start = 0, end = 0;
-    m_view.SetSel(-1, -1);
-    m_view.GetSel(start, end);
-    m_view.AppendLink(address, address);
-    m_view.SetSel(-1, -1);
-    m_view.GetSel(end, end);
-    if (start <= 0) return;
-    // A link at the start of a line takes the view's smaller default face,
-    // not the size of the message text: it gets the text's.
-    CHARFORMAT2A text;
-    std::memset(&text, 0, sizeof text);
-    text.cbSize = sizeof text;
-    m_view.SetSel(start - 1, start);
-    m_view.SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
-    text.dwMask &= CFM_SIZE | CFM_FACE | CFM_CHARSET;
-    m_view.SetSel(start, end);
-    m_view.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
-    m_view.SetSel(-1, -1);
+void KNSysMsgDialog::AppendMessages(const std::vector<SysMsg>& messages) {
+    if (messages.empty()) return;
+    for (const SysMsg& m : messages) {
+        // Laying out megabytes in the view would hold the window for minutes.
+        m_shown.emplace_back(SysMsg::Bounded(m.message, SysMsg::kMaxShownBytes, "……（消息过长，未全部显示）"), m.time);
+    }
+    // The newest first, until the total is reached; the rest leave the view.
+    std::vector<size_t> byAge(m_shown.size());
+    for (size_t i = 0; i < byAge.size(); ++i) byAge[i] = i;
+    std::stable_sort(byAge.begin(), byAge.end(), [this](size_t a, size_t b) { return m_shown[b].time < m_shown[a].time; });
+    std::vector<bool> kept(m_shown.size(), false);
+    int total = 0;
+    for (size_t i : byAge) {
+        total += m_shown[i].time.GetLength() + m_shown[i].message.GetLength();
+        if (total > kMaxShownTotalBytes && i != byAge.front()) break;
+        kept[i] = true;
+    }
+    std::vector<SysMsg> shown;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        if (kept[i]) shown.push_back(std::move(m_shown[i]));
+    }
+    m_shown = std::move(shown);
+
+    FillView();
 }
 
 void KNSysMsgDialog::AddWelcomeMessage() {
+    m_welcomeAbove = true;
+    FillView();
+}
+
+void KNSysMsgDialog::AddWelcome(CRichEditEx::Document& document) {
     const ServiceSettings& service = ServiceSettings::Get();
-    const auto line = [this](const CString& text) { m_view.AppendFormattedText(text + "\r\n", kTextColor); };
-    const auto linkLine = [this](const char* label, const CString& address) {
-        m_view.AppendFormattedText(label, kTextColor);
-        if (!address.IsEmpty()) m_view.AppendLink(address, address);
-        m_view.AppendFormattedText("\r\n", kTextColor);
+    const auto line = [&document](const CString& text) { document.Add(text + "\r\n", kTextColor); };
+    // The addresses follow their labels with no blank between: they are
+    // links of their own, not the view's finds.
+    const auto linkLine = [&document](const char* label, const CString& address) {
+        document.Add(label, kTextColor);
+        if (!address.IsEmpty()) document.AddLink(address, address);
+        document.Add("\r\n", kTextColor);
     };
-    // The addresses follow their labels with no blank between: the view's
-    // own address detection would not see links there and would take the
-    // link format off them again.
-    m_view.SendMessage(EM_AUTOURLDETECT, FALSE, 0);
     line("感谢使用Vonari");
     line("下载手机客户端，同步通讯录，可以下载通讯录到电脑客户端，随时随地打电话");
     line("微信公众账号：" + service.weChatAccount);
@@ -207,10 +201,34 @@ void KNSysMsgDialog::AddWelcomeMessage() {
     linkLine("官网论坛：", service.forumAddress);
     linkLine("新浪微博：", service.sinaWeiboAddress);
     linkLine("腾讯微博：", service.tencentWeiboAddress);
-    m_view.SendMessage(EM_AUTOURLDETECT, TRUE, 0);
 }
 
-void KNSysMsgDialog::ClearView() { m_view.ClearText(); }
+void KNSysMsgDialog::FillView() {
+    CRichEditEx::Document document;
+    if (m_welcomeAbove) AddWelcome(document);
+    for (const SysMsg& m : m_shown) {
+        document.Add(m.time + "\r\n", kTimeColor);
+        const int http = m.message.Find("http");
+        const int html = m.message.Find("html");
+        if (http >= 0 && html > http) {
+            const int end = html + 4;
+            document.Add("  " + m.message.Left(http) + "\r\n", kTextColor);
+            const CString address = m.message.Mid(http, end - http);
+            document.AddLink(address, address);
+            document.Add(m.message.Mid(end) + "\r\n", kTextColor);
+        } else {
+            document.Add("  " + m.message + "\r\n", kTextColor);
+        }
+    }
+    m_view.SetDocument(document, kTextColor);
+    Invalidate();
+}
+
+void KNSysMsgDialog::ClearView() {
+    m_view.ClearText();
+    m_shown.clear();
+    m_welcomeAbove = false;
+}
 
 void KNSysMsgDialog::ClearStoredMessages() {
     if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) mainWindow->GetContactDatabase()->ClearSysMsgs();

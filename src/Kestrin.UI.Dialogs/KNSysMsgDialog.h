@@ -10,7 +10,10 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
 #include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "data/SysMsg.h"
 #include "resources/resource.h"
+
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -27,6 +30,10 @@ public:
     static constexpr int kHeight = 433;
     // The grey of a message's time line.
     static constexpr COLORREF kTimeColor = 0x969696;
+    // What the view shows in all: the newest messages whose shown texts
+    // weigh no more than this together. Wine's rich edit lays out about 8 KB
+    // of text a second; what is stored stays stored.
+    static constexpr int kMaxShownTotalBytes = 16 * 1024;
 
     // The main window is known from the start.
     explicit KNSysMsgDialog(IMainWindow* main);
@@ -44,6 +51,11 @@ public:
     // is not pending already (same time and text).
     void LoadMessages();
     void AppendMessage(CString time, CString message);
+    // Messages of one opening, in the order given, below the ones shown
+    // already; the oldest go where the whole would weigh too much. The view
+    // is filled again in one piece.
+    void AppendMessages(const std::vector<SysMsg>& messages);
+    int ShownMessageCount() const { return static_cast<int>(m_shown.size()); }
     void AddWelcomeMessage();
     void ClearView();
     void ClearStoredMessages();
@@ -62,7 +74,6 @@ public:
     bool messagesLoaded = false;
 
 protected:
-    void AppendLinkInTextSize(const CString& address);
     void DoDataExchange(CDataExchange* dx) override;
     void CreateButtons();
     void LoadSkinImages();
@@ -70,6 +81,16 @@ protected:
     void DrawBackground(CDC* dc) override;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    void AddWelcome(CRichEditEx::Document& document);
+    // The view made anew, in one piece: the welcome text when it stands
+    // above, then the messages.
+    void FillView();
+
+    // The messages the view shows, in its order, each cut to its shown length.
+    std::vector<SysMsg> m_shown;
+    bool m_welcomeAbove = false;
 };
 
 }  // namespace Dialogs

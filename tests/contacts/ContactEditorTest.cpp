@@ -163,6 +163,9 @@ TEST_F(ContactEditorTest, TheMenuDeletesWithoutAsking) {
     LogInWith({userPhone("张三", "13800138000", 1), userPhone("李四", "13900139000", 0)});
     SelectRow(2);
     RightClickAndChoose(ContactTree(), 60, 2 * CContact::kRowHeight + 10, 3);
+    // The book answers on the page's writer.
+    ASSERT_TRUE(PumpUntil([&] { return !Page()->IsDeleting(); }, 20000));
+    PumpPending();
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
     EXPECT_EQ(0u, StoredContacts(kEmpty).count("13800138000"));

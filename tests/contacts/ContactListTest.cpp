@@ -126,6 +126,12 @@ TEST_F(ContactListTest, ContactEntriesShareThePagesPicturesInsteadOfCloningThem)
     EXPECT_EQ(first[0]->avatarImage->GetLastStatus(), Gdiplus::Ok);
     // A search and a refill show the same loaded pictures again.
     TypeSearch("zh");
+    const std::vector<const Kestrin::Data::KNUser*> found = looks();
+    ASSERT_EQ(2u, found.size());  // Zhang Li, 张三
+    EXPECT_EQ(found[0], first[0]);
+    // The box emptied, the refill lists everyone.
+    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
     ChooseCategory(1);
     const std::vector<const Kestrin::Data::KNUser*> again = looks();
     ASSERT_EQ(again.size(), Mixed().size());
@@ -279,7 +285,7 @@ size_t HeapBytesInUse() {
 
 TEST_F(ContactListTest, SyncsOfTheSameBookHoldNoMoreMemoryEachTime) {
     LogInWith({});
-    const int kSynced = 10000;
+    const int kSynced = 20000;
     std::string body = R"({"number":"13700137000","contacts":[)";
     for (int i = 0; i < kSynced; ++i) {
         char contact[96];
@@ -307,8 +313,9 @@ TEST_F(ContactListTest, SyncsOfTheSameBookHoldNoMoreMemoryEachTime) {
     const size_t after = HeapBytesInUse();
     std::printf("[ measure  ] %d presses of a book of %d: heap from %zu to %zu bytes\n", kPresses, kSynced, before,
                 after);
-    // One book's contacts in memory weigh well over a megabyte.
-    EXPECT_LT(after, before + 512 * 1024) << "from " << before << " to " << after << " bytes after " << kPresses
+    // One book's contacts held weigh about 3.5 MB; the rest moves by well
+    // under one.
+    EXPECT_LT(after, before + 2 * 1024 * 1024) << "from " << before << " to " << after << " bytes after " << kPresses
                                           << " presses";
     EXPECT_EQ(kSynced, Page()->ContactCount());
 }

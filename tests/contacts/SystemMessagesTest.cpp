@@ -5,12 +5,37 @@
 
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
+#include "core/SqliteConnection.h"
 
 #include <richedit.h>
 
 namespace {
 
 const char kSysMsgPath[] = "/Application/vonari/sysmsg.jsp";
+
+// `count` messages a former session stored, one a second from 2024-05-01
+// 00:00:00 on, numbered from 0, in one transaction: a Chinese sentence, or
+// `letters` letters with no break between, which the view lays out slowest.
+void StoreMessages(const char* account, int count, int letters) {
+    {
+        ContactDatabase db;
+        db.Open(ContactsTest::DatabasePath(account).c_str());
+        ASSERT_TRUE(db.ClearSysMsgs());
+    }
+    std::string sql = "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES ";
+    for (int i = 0; i < count; ++i) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%s('2024-05-01 %02d:%02d:%02d','No.%04d ", i == 0 ? "" : ",", i / 3600,
+                      (i / 60) % 60, i % 60, i);
+        sql += row;
+        sql += letters > 0 ? std::string(static_cast<size_t>(letters), 'x')
+                           : Utf8("本月话费优惠活动开始啦，详情请登录官网查看，祝您通话愉快。");
+        sql += "')";
+    }
+    SqliteConnection db;
+    ASSERT_TRUE(db.Open(ContactsTest::DatabasePath(account).c_str(), SQLITE_OPEN_READWRITE));
+    ASSERT_TRUE(db.Exec(sql.c_str()));
+}
 
 std::vector<SysMsg> Stored(const char* account) {
     ContactDatabase db;
@@ -309,4 +334,45 @@ TEST_F(SystemMessagesTest, AVeryLongMessageIsStoredAndShownCutWithAMark) {
     const std::string text = ViewText();
     EXPECT_LT(text.size(), static_cast<size_t>(SysMsg::kMaxShownBytes + 4096));
     EXPECT_NE(std::string::npos, text.find(Utf8("……（消息过长，未全部显示）")));
+}
+
+TEST_F(SystemMessagesTest, ManyStoredMessagesOpenAtOnceWithTheNewestUpToTheShownTotal) {
+    ASSERT_TRUE(Services().AddFault(R"({"party":"account","path":"/Application/vonari/sysmsg.jsp","mode":"empty"})"));
+    const struct {
+        int stored;
+        int letters;  // 0: a sentence of 27 Chinese characters
+        bool allShown;
+    } cases[] = {{80, 0, true}, {1000, 0, false}, {80, 4000, false}, {1000, 4000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " of " << c.letters);
+        StoreMessages(kEmpty, c.stored, c.letters);
+        LogInPolled(kEmpty, kEmptyPassword);
+        SelectRow(0);
+        CRect client;
+        ::GetClientRect(ContactTree(), &client);
+        const DWORD clicked = ::GetTickCount();
+        ClickTree(ContactTree(), client.right - 20, 30);
+        const DWORD opened = ::GetTickCount() - clicked;
+        ASSERT_TRUE(Messages()->IsWindowVisible());
+        std::printf("[ measure  ] %d stored messages (%s) open in %lu ms\n", c.stored,
+                    c.letters > 0 ? "4,000 letters" : "a sentence", static_cast<unsigned long>(opened));
+        // The shown total lays out in about a second, well within this also on
+        // a loaded machine; all of 80 unbroken messages took over ten.
+        EXPECT_LT(opened, 6000u);
+        const std::string text = ViewText();
+        char newest[32];
+        std::snprintf(newest, sizeof newest, "No.%04d ", c.stored - 1);
+        EXPECT_EQ(text.find("No."), text.find(newest)) << "the newest is not the first shown";
+        // As UTF-8, where a Chinese character takes three bytes, not two.
+        EXPECT_LE(text.size(), static_cast<size_t>(KNSysMsgDialog::kMaxShownTotalBytes) * 2);
+        if (c.allShown) {
+            EXPECT_EQ(c.stored, Messages()->ShownMessageCount());
+        } else {
+            EXPECT_LT(Messages()->ShownMessageCount(), c.stored);
+            EXPECT_EQ(std::string::npos, text.find("No.0000 ")) << "the oldest is shown";
+        }
+        // What is stored stays stored.
+        EXPECT_EQ(static_cast<size_t>(c.stored), Stored(kEmpty).size());
+        LogOut();
+    }
 }

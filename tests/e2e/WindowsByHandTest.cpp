@@ -1,7 +1,8 @@
 // Windows other than the dial pad under a real hand: quick clicks on the
 // conference window's member rows, presses on the settings window's boxes
 // let go outside it, a tab clicked while the recharge answer is shown or
-// pressed and let go outside, the contact list walked with the arrow keys.
+// pressed and let go outside, the contact list walked with the arrow keys
+// and searched through a synchronisation.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
@@ -308,6 +309,42 @@ TEST_F(WindowsByHand, TheArrowKeysWalkDownTheContactList) {
     }
     EXPECT_TRUE(inView) << names[static_cast<size_t>(steps)] << " is not in view";
     ShootIfAsked("contacts-walked-with-arrows", main);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(WindowsByHand, ATypedSearchStaysThroughTheSynchronisationsRefill) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    })) << "the synced contacts are not listed";
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        const Json::Value snapshot = Probe(tree);
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() == 0) shown.push_back(r["name"].asString());
+        }
+        return shown;
+    };
+    const std::vector<std::string> found{Utf8("刘洋"), Utf8("王芳")};  // the numbers holding 137
+    ASSERT_TRUE(TypeInto(::GetDlgItem(page, CContact::IDC_SEARCH), "137"));
+    ASSERT_TRUE(WaitUntil([&] { return names() == found; })) << names().size() << " entries";
+
+    // The user synchronises: the refill lists what the box still asks for.
+    const int fills = Probe(page)["state"]["fills"].asInt();
+    ASSERT_TRUE(ClickIndexed(page, "button", CContact::SyncButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value state = Probe(page)["state"];
+        return state["fills"].asInt() > fills && !state["syncRunning"].asBool();
+    })) << "the synchronisation did not end";
+    EXPECT_EQ(found, names());
+    ShootIfAsked("contacts-search-after-sync", main);
     EXPECT_EQ(0, run->Close());
 }
 
