@@ -396,10 +396,11 @@ void KNCallFriendGroupDialog::BringBack() {
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
     m_saveWorker.Stop();
-    m_saving = false;
-    m_inFlightNumbers.clear();
-    m_pendingSave.reset();
-    // Nothing of the group may be saved under the next account's number.
+    // Every group's saves, and the rows the service did not take, were the
+    // account's. Nothing of the group may be saved under the next account's
+    // number.
+    m_saves.clear();
+    m_invitedNumbers.clear();
     ++m_loadGeneration;
     m_groupId.Empty();
     m_groupName.Empty();
