@@ -396,11 +396,11 @@ void KNCallFriendGroupDialog::BringBack() {
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
     m_saveWorker.Stop();
-    // Every group's saves: nothing of this account goes out after it, nor
-    // shows again under the next one.
+    // Every group's saves, and the rows the service did not take, were the
+    // account's. Nothing of the group may be saved under the next account's
+    // number.
     m_saves.clear();
     m_invitedNumbers.clear();
-    // Nothing of the group may be saved under the next account's number.
     ++m_loadGeneration;
     m_groupId.Empty();
     m_groupName.Empty();

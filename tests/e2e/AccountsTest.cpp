@@ -4,7 +4,9 @@
 #include "SubscriberStory.h"
 
 #include "Kestrin.UI.Controls/KNCheckBox.h"
+#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 #include "core/ContactDatabase.h"
 
 #include <algorithm>
@@ -12,7 +14,9 @@
 namespace {
 
 using Kestrin::UI::Controls::KNCheckBox;
+using Kestrin::UI::Dialogs::KNChargeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNRechargeDialog;
 
 struct Stored {
     size_t contacts = 0;
@@ -46,6 +50,39 @@ protected:
         LogInByHand(run, account, password);
         if (testing::Test::HasFatalFailure()) return nullptr;
         return run.WaitForWindow("Vonari", true, 60000);
+    }
+    // 更改账号 from the settings menu, confirmed.
+    void ChangeAccount(const ProgramRun& run, HWND main) {
+        ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::SettingsButton));
+        // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
+        ASSERT_TRUE(PickMenuItem(run, 6, 1)) << "no settings menu";
+        HWND confirm = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (confirm = WindowShowing(run, "您确定要退出，更换其他用户登录吗？")) != nullptr; }));
+        ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+    }
+    static HWND PartWith(HWND main, const char* member) {
+        return FoundIn(Probe(main), [member](const Json::Value& w) { return w["state"].isMember(member); });
+    }
+    // The credit tab, the recharge bar, a card typed and "充值" clicked by hand.
+    void Recharge(HWND main, const char* card, const char* password, HWND* panel) {
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "赚话费"));
+        HWND page = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (page = PartWith(main, "signPanelShown")) != nullptr; }));
+        ASSERT_TRUE(ClickIndexed(page, "button", KNChargeDialog::RechargeBar));
+        ASSERT_TRUE(WaitUntil([&] { return (*panel = PartWith(main, "stripShown")) != nullptr && ::IsWindowVisible(*panel); }))
+            << "no recharge panel";
+        ASSERT_TRUE(TypeInto(::GetDlgItem(*panel, KNRechargeDialog::IDC_CARD), card));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(*panel, KNRechargeDialog::IDC_PASSWORD), password));
+        ASSERT_TRUE(ClickCaptioned(*panel, "button", "充值"));
+    }
+    size_t RechargesFor(const char* number) const {
+        size_t count = 0;
+        for (const Json::Value& r : services_->RequestsFor("account", KNRechargeDialog::kRechargePath)) {
+            if (r["body_json"]["context"][0]["telnumber"].asString() == number) ++count;
+        }
+        return count;
     }
 };
 
@@ -129,6 +166,34 @@ TEST_F(Accounts, ASecondSubscriberSeesNoneOfTheFirstsDataAndTheFirstsFileStaysWh
     const Stored after = StoredIn(first, copy);
     EXPECT_EQ(before.contacts, after.contacts);
     EXPECT_EQ(before.messages, after.messages);
+}
+
+// The service sits on the first subscriber's recharge when the hands change:
+// the second one's recharge goes out at once and its answer shows.
+TEST_F(Accounts, TheNextSubscribersRechargeGoesOutWhileTheFirstsReplyIsHeld) {
+    auto run = Start();
+    HWND main = LogInToMain(*run, kDemo, kDemoPassword);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(services_->AddFault(R"({"party":"account","mode":"delay","delay":300,"account":"13800138000"})"));
+    HWND panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Recharge(main, "8800000000000001", "12345678", &panel));
+    ASSERT_TRUE(WaitUntil([&] { return RechargesFor(kDemo) == 1; })) << "no recharge reached the service";
+    ASSERT_TRUE(Probe(panel)["state"]["busy"].asBool());
+
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, "13900139000", "654321"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == "13900139000";
+    }));
+    ASSERT_NO_FATAL_FAILURE(Recharge(main, "8800000000000002", "87654321", &panel));
+    EXPECT_TRUE(WaitUntil([&] { return RechargesFor("13900139000") == 1; }, 15000))
+        << "the press was ignored: no recharge went out";
+    EXPECT_TRUE(WaitUntil([&] { return Probe(panel)["state"]["stripShown"].asBool(); }, 15000)) << "no answer shown";
+    // A click anywhere puts the strip away.
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+    EXPECT_TRUE(WaitUntil([&] { return !Probe(panel)["state"]["stripShown"].asBool(); }));
+    ASSERT_TRUE(services_->ClearFaults("account"));
+    EXPECT_EQ(0, run->Close());
 }
 
 }  // namespace
