@@ -46,6 +46,10 @@ void Highlight(CDC* dc, const CRect& rect) { DrawGradientRect(dc, rect, kHighlig
 
 bool IsUnreadCount(const CString& status) { return status != "0" && status != "-1"; }
 
+// A member's "name(number)" keeps off the row's left edge, as the window's
+// own texts keep off its frame.
+CRect Inset(const CRect& row) { return CRect(row.left + 8, row.top, row.right, row.bottom); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
@@ -547,7 +551,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Highlight(dc, k);
         }
         dc->SetTextColor(kBlack);
-        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", I, true);
+        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", Inset(I), true);
         switch (ConferenceAction(u)) {
         case HangUpAction: Picture(g, p.buttonImage1, R - 45, b - 25, 42, 26); break;
         case CallAction: Picture(g, p.buttonImage2, R - 45, b - 25, 42, 26); break;
