@@ -175,6 +175,8 @@ protected:
 private:
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
+    // A tick of the held delete key: a character less while the pointer is on the key.
+    void OnDeleteTick();
     // Keys whose key-up clears the status line: those that edit the number.
     static bool EditsNumber(UINT virtualKey);
     bool InCall() const;
@@ -211,6 +213,8 @@ private:
     RatedCall m_rated;
     bool m_hangUpWaiting = false;
     bool m_hideNoticeAfterHangUp = false;
+    // Ticks of the delete key's repeat since its press, on the key or off it.
+    int m_deleteTicks = 0;
     // Call-quality reports, one after another, off the user-interface thread.
     UiWorker m_reportWorker{this};
 };
