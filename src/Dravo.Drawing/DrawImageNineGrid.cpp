@@ -36,15 +36,20 @@ void DrawImageNineGrid(HDC dc, Gdiplus::Image* image, int x1, int x2, int y1, in
     struct Part {
         int dx, dy, dw, dh, sx, sy, sw, sh;
     };
+    // A stretched part may come out without its first column or row (GDI+
+    // rounds its start inwards at some scales), which left a white line
+    // along the cuts: the stretched parts reach one pixel back under their
+    // left and upper neighbours, and the corners, unscaled, go on last.
+    const int ox = x1 > 0 ? 1 : 0, oy = y1 > 0 ? 1 : 0;
     const Part parts[] = {
+        {L + x1 - ox, T + y1 - oy, mw + ox, mh + oy, x1, y1, x2 - x1, y2 - y1},
+        {L + x1 - ox, T, mw + ox, y1, x1, 0, x2 - x1, y1},
+        {L, T + y1 - oy, x1, mh + oy, 0, y1, x1, y2 - y1},
+        {R - rw, T + y1 - oy, rw, mh + oy, x2, y1, rw, y2 - y1},
+        {L + x1 - ox, B - bh, mw + ox, bh, x1, y2, x2 - x1, bh},
         {L, T, x1, y1, 0, 0, x1, y1},
-        {L + x1, T, mw, y1, x1, 0, x2 - x1, y1},
         {R - rw, T, rw, y1, x2, 0, rw, y1},
-        {L, T + y1, x1, mh, 0, y1, x1, y2 - y1},
-        {L + x1, T + y1, mw, mh, x1, y1, x2 - x1, y2 - y1},
-        {R - rw, T + y1, rw, mh, x2, y1, rw, y2 - y1},
         {L, B - bh, x1, bh, 0, y2, x1, bh},
-        {L + x1, B - bh, mw, bh, x1, y2, x2 - x1, bh},
         {R - rw, B - bh, rw, bh, x2, y2, rw, bh},
     };
     for (const Part& p : parts) {

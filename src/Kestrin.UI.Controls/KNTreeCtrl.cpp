@@ -46,6 +46,10 @@ void Highlight(CDC* dc, const CRect& rect) { DrawGradientRect(dc, rect, kHighlig
 
 bool IsUnreadCount(const CString& status) { return status != "0" && status != "-1"; }
 
+// A member's "name(number)" keeps off the row's left edge, as the window's
+// own texts keep off its frame.
+CRect Inset(const CRect& row) { return CRect(row.left + 8, row.top, row.right, row.bottom); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KNTreeCtrl, CTreeCtrl)
@@ -469,7 +473,15 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
     const CRect I(L + 1, T + 1, R - 1, B - 1);
     switch (m_style) {
     case Contacts: {
-        if (selected && u.displayName == kSecretaryName) {
+        const bool secretary = u.displayName == kSecretaryName;
+        // Unread messages wait whichever row has the selection: the count
+        // stays on the secretary's avatar until they are opened.
+        auto unreadBadge = [&] {
+            if (!secretary || !IsUnreadCount(u.statusText)) return;
+            Picture(g, p.buttonImage1, I.left + 22, I.top, 16, 12);
+            DrawTextAt(dc, u.statusText, I.left + 25, I.top, 0xFFFFFF);
+        };
+        if (selected && secretary) {
             Highlight(dc, k);
             dc->SetTextColor(kGrey);
             Text(dc, "下载手机客户端同步通讯录....", CRect(L + 40, T + 31, R, B), false);
@@ -477,10 +489,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Text(dc, u.displayName, CRect(I.left + 40, I.top - 13, I.right, I.bottom), true);
             Picture(g, p.avatarImage, L, T + 7, 36, 36);
             Picture(g, p.markImage, I.right - 30, I.top + 21, 28, 28);
-            if (IsUnreadCount(u.statusText)) {
-                Picture(g, p.buttonImage1, I.left + 22, I.top, 16, 12);
-                DrawTextAt(dc, u.statusText, I.left + 25, I.top, 0xFFFFFF);
-            }
+            unreadBadge();
             return;
         }
         if (selected) {
@@ -500,6 +509,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         }
         Picture(g, p.avatarImage, L, T + 7, 36, 36);
         if (u.kind == 1) Picture(g, p.markImage, L + 26, T + 33, 10, 10);
+        unreadBadge();
         return;
     }
     case CallGroups:
@@ -542,7 +552,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Highlight(dc, k);
         }
         dc->SetTextColor(kBlack);
-        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", I, true);
+        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", Inset(I), true);
         switch (ConferenceAction(u)) {
         case HangUpAction: Picture(g, p.buttonImage1, R - 45, b - 25, 42, 26); break;
         case CallAction: Picture(g, p.buttonImage2, R - 45, b - 25, 42, 26); break;

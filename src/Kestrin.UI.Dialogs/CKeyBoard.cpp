@@ -479,6 +479,7 @@ void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
         if (kDeleteArea.PtInRect(point) && !deleteRepeating) {
             m_deleteTimer = SetTimer(kDeleteTimer, kDeleteRepeatMs, nullptr);
             deleteRepeating = 1;
+            m_deleteTicks = 0;
         }
         return;
     }
@@ -529,8 +530,28 @@ void CKeyBoard::OnMouseMove(UINT flags, CPoint point) {
     KNDialog::OnMouseMove(flags, point);
 }
 
+void CKeyBoard::OnDeleteTick() {
+    ++m_deleteTicks;
+    // As a scroll bar's arrow: the held key repeats only while the pointer
+    // is on it, and goes on when the pointer comes back before the release.
+    // Where the pointer is now, not the last move seen: Wine may hand on a
+    // stale move after a press.
+    const DWORD at = ::GetMessagePos();
+    CPoint pointer(GET_X_LPARAM(at), GET_Y_LPARAM(at));
+    ScreenToClient(&pointer);
+    Controls::KNButton& key = m_buttons[DeleteKey];
+    const bool onKey = key.m_rect.PtInRect(pointer) != FALSE;
+    // Drawn down only while it repeats.
+    const int look = onKey ? Controls::KNButton::Pressed : Controls::KNButton::Normal;
+    if (key.m_state != look && (key.IsPressed() || key.IsNormal() || key.IsHover())) {
+        key.m_state = look;
+        InvalidateRect(&key.m_rect, FALSE);
+    }
+    if (onKey) DeleteLastDigit();
+}
+
 void CKeyBoard::OnTimer(UINT_PTR id) {
-    if (id == kDeleteTimer) DeleteLastDigit();
+    if (id == kDeleteTimer) OnDeleteTick();
     if (id == kHangUpTimer) FinishHangUp();
     Default();
 }
@@ -605,6 +626,8 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.Add("ownNumber", ownNumber);
     writer.Add("chargedRoute", static_cast<int>(chargedRoute));
     writer.Add("deleteRepeating", static_cast<int>(deleteRepeating));
+    writer.Add("deleteTicks", m_deleteTicks);
+    writer.Add("deleteKeyState", m_buttons[DeleteKey].m_state);
     writer.Add("callTextsLocked", static_cast<int>(callTextsLocked));
     writer.Add("incomingAccepted", static_cast<int>(incomingAccepted));
     writer.Add("callTimeKey", callTimeKey);

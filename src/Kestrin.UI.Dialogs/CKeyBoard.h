@@ -180,6 +180,8 @@ protected:
 private:
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
+    // A tick of the held delete key: a character less while the pointer is on the key.
+    void OnDeleteTick();
     // Keys whose key-up clears the status line: those that edit the number.
     static bool EditsNumber(UINT virtualKey);
     bool InCall() const;
@@ -221,6 +223,8 @@ private:
     unsigned m_callSerial = 0;
     unsigned m_hangUpCall = 0;
     bool m_hideNoticeAfterHangUp = false;
+    // Ticks of the delete key's repeat since its press, on the key or off it.
+    int m_deleteTicks = 0;
     // Call-quality reports, one after another, off the user-interface thread.
     UiWorker m_reportWorker{this};
 };

@@ -2,13 +2,17 @@
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
+#include <afx/CDC.h>
 #include <afx/CTime.h>
+
+#include <algorithm>
 
 #include <linphonecore.h>
 
@@ -84,6 +88,33 @@ void KNCallInComeDialog::CreateTextPanels() {
     m_panelCollection.Add(&callerLine);
     m_panelCollection.Add(&callLabel);
     m_panelCollection.m_pHostWnd = this;
+    LayoutCallerLines();
+}
+
+void KNCallInComeDialog::LayoutCallerLines() {
+    // The caller over "来电", both centred on the window's middle: a name or
+    // a number of any length reads as one line, not staggered beside the word.
+    int width = kWidth;
+    if (GetSafeHwnd() != nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        width = client.Width();
+    }
+    HDC screen = ::GetDC(nullptr);
+    {
+        Dravo::Drawing::ScopedSelect font(screen, m_font.GetSafeHandle());
+        for (Controls::KNTextPanel* line : {&callerLine, &callLabel}) {
+            SIZE size{};
+            ::GetTextExtentPoint32A(screen, line->m_text, line->m_text.GetLength(), &size);
+            const int inked = std::min<int>(size.cx, width - 2 * kLineMargin);
+            const int left = (width - inked) / 2;
+            // A little wider than the text, so that the panel's word breaking
+            // never takes its last character to a second line.
+            line->m_rect = CRect(left, line->m_rect.top, std::min(left + inked + 4, width - kLineMargin),
+                                 line->m_rect.bottom);
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
 }
 
 void KNCallInComeDialog::LoadSkinImages() {
@@ -115,6 +146,7 @@ void KNCallInComeDialog::SetCaller(const CString& number) {
     CString name;
     CString area;
     callerLine.m_text = FindCaller(&name, &area) ? name : number;
+    LayoutCallerLines();
     if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
 }
 
@@ -227,6 +259,15 @@ void KNCallInComeDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("callerNumber", callerNumber);
     writer.Add("callerLine", callerLine.m_text);
     writer.Add("callLabel", callLabel.m_text);
+    // Where each line's text lands as the panel draws it.
+    CClientDC dc(this);
+    for (const Controls::KNTextPanel* line : {&callerLine, &callLabel}) {
+        Dravo::Drawing::ScopedSelect font(dc.GetSafeHdc(), m_font.GetSafeHandle());
+        CRect inked(line->m_rect.left, line->m_rect.top, line->m_rect.right, line->m_rect.top);
+        ::DrawTextA(dc.GetSafeHdc(), line->m_text, line->m_text.GetLength(), &inked,
+                    DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+        writer.AddRect(line == &callerLine ? "callerLineInked" : "callLabelInked", inked);
+    }
     writer.Add("offered", m_offered);
 }
 

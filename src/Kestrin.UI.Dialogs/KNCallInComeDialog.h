@@ -29,6 +29,8 @@ public:
     enum ButtonSlot { MinimizeSlot, CloseSlot, AcceptSlot, DeclineSlot, ButtonCount };
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 150;
+    // The caller's lines keep this far from the window's sides.
+    static constexpr int kLineMargin = 10;
 
     explicit KNCallInComeDialog(CWnd* parent = nullptr);
     ~KNCallInComeDialog() override;
@@ -43,6 +45,8 @@ public:
     void CreateTextPanels();
     void LoadSkinImages();
     void LayoutControls();
+    // The caller's line and "来电" centred, one over the other.
+    void LayoutCallerLines();
 
     // Answers or declines the call being offered; nothing once it was
     // answered, declined or missed.

@@ -45,6 +45,17 @@ BOOL KNDialog::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL KNDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message == WM_MOUSEMOVE && !m_tellingPointerLeft) {
+        WatchForPointerLeaving(lParam);
+    } else if (message == WM_MOUSELEAVE) {
+        m_watchingPointer = false;
+        PointerLeft();
+    } else if (message == WM_WINDOWPOSCHANGED &&
+               (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) != 0) {
+        // A hidden window is under no pointer: shown again, it shows no
+        // hover from before.
+        PointerLeft();
+    }
     // The dialog class asks for double-clicks, and many windows chain their
     // maps past this class's own double-click entry.
     if (message == WM_LBUTTONDBLCLK && FindMessageEntry(WM_LBUTTONDBLCLK, 0, 0) == nullptr) {
@@ -211,6 +222,34 @@ void KNDialog::OnMouseMove(UINT flags, CPoint point) {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
     }
     Default();
+}
+
+void KNDialog::WatchForPointerLeaving(LPARAM point) {
+    if (m_watchingPointer || GetSafeHwnd() == nullptr) return;
+    // Only a move the pointer itself made, which lies where the pointer
+    // was: a watch over a pointer that is elsewhere would end at once, and
+    // take the hover look of a move handed to the window from outside.
+    const DWORD pointer = ::GetMessagePos();
+    POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+    ::ClientToScreen(m_hWnd, &at);
+    if (at.x != GET_X_LPARAM(pointer) || at.y != GET_Y_LPARAM(pointer)) return;
+    TRACKMOUSEEVENT watch{};
+    watch.cbSize = sizeof watch;
+    watch.dwFlags = TME_LEAVE;
+    watch.hwndTrack = m_hWnd;
+    m_watchingPointer = ::TrackMouseEvent(&watch) != FALSE;
+}
+
+void KNDialog::PointerLeft() {
+    // A press or a drag holds the mouse: its moves still come here.
+    if (m_tellingPointerLeft || m_dragging || ::GetCapture() == m_hWnd) return;
+    // The window's own move handling, told of a point beside every control,
+    // takes back the hover looks it drew: the pointer went straight from a
+    // control to another window (one over this, or from a control at the
+    // window's edge), or the window went from under it.
+    m_tellingPointerLeft = true;
+    SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+    m_tellingPointerLeft = false;
 }
 
 void KNDialog::OnLButtonDblClk(UINT flags, CPoint point) {

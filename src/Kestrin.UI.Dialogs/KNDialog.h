@@ -88,7 +88,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The system is asked to say when the pointer leaves the window.
+    void WatchForPointerLeaving(LPARAM point);
+    // The pointer is over the window no more: no control of it stays hovered.
+    void PointerLeft();
+
     CSize m_regionSize{-1, -1};
+    bool m_watchingPointer = false;
+    bool m_tellingPointerLeft = false;
 };
 
 }  // namespace Dialogs

@@ -15,6 +15,7 @@ namespace Dialogs {
 
 BEGIN_MESSAGE_MAP(KNMessageBox, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNMessageBox::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
@@ -180,12 +181,22 @@ void KNMessageBox::OnSkinChanged() {
 
 void KNMessageBox::OnPaint() {
     CPaintDC paint(this);
+    Paint(&paint);
+    SetRoundRegion();
+}
+
+LRESULT KNMessageBox::OnPrintClient(WPARAM wParam, LPARAM) {
+    Paint(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+    return 0;
+}
+
+void KNMessageBox::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
     CDC memory;
-    memory.CreateCompatibleDC(&paint);
+    memory.CreateCompatibleDC(target);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
+    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(&client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
@@ -197,9 +208,8 @@ void KNMessageBox::OnPaint() {
     }
     m_buttonCollection.DrawAll(&memory);
     m_panelCollection.DrawAll(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    SetRoundRegion();
 }
 
 BOOL KNMessageBox::OnEraseBkgnd(CDC* dc) { return TRUE; }

@@ -64,11 +64,15 @@ public:
 
 protected:
     afx_msg void OnPaint();
+    // The same picture into a device context the caller gives.
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnDestroy();
+    // The whole client area, background, title, buttons and lines.
+    void Paint(CDC* target);
     DECLARE_MESSAGE_MAP()
 
 private:

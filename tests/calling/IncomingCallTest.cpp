@@ -45,6 +45,23 @@ TEST_P(Callers, ShowTheContactNameOrTheNumberAsItStands) {
     EXPECT_EQ(c.shown, window["callerLine"].asString());
     EXPECT_EQ(u8"来电", window["callLabel"].asString());
     EXPECT_TRUE(Host()->IsFlashing());
+    // The caller on one line over "来电", both on the window's middle,
+    // between the title strip and the buttons.
+    auto inked = [&](const char* line) {
+        Json::Value holder;
+        holder["rect"] = window[line];
+        return RectOf(holder);
+    };
+    const RECT caller = inked("callerLineInked");
+    const RECT label = inked("callLabelInked");
+    const int middle = KNCallInComeDialog::kWidth / 2;
+    EXPECT_NEAR(middle, (caller.left + caller.right) / 2, 2) << caller.left << ".." << caller.right;
+    EXPECT_NEAR(middle, (label.left + label.right) / 2, 2) << label.left << ".." << label.right;
+    EXPECT_EQ(caller.bottom - caller.top, label.bottom - label.top) << "the caller takes one line";
+    EXPECT_LE(caller.bottom, label.top);
+    EXPECT_GE(caller.top, 26);
+    EXPECT_LE(label.bottom, 109);
+    SaveShotIfAsked(Incoming()->GetSafeHwnd(), (std::string("incoming-") + c.name).c_str());
 
     // Declined: the row names the caller as the window did.
     ClickIncoming(KNCallInComeDialog::DeclineSlot);

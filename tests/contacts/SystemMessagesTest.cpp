@@ -147,6 +147,52 @@ TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     EXPECT_EQ(1, static_cast<int>(Services().RequestsFor("account", kSysMsgPath).size()));
 }
 
+namespace {
+
+// Pixels of the badge's red in an area of the tree's own painting.
+int RedPixels(HWND tree, const RECT& area) {
+    RECT client;
+    ::GetClientRect(tree, &client);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageA(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int red = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            red += GetRValue(c) > 180 && GetGValue(c) < 110 && GetBValue(c) < 110;
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return red;
+}
+
+}  // namespace
+
+TEST_F(SystemMessagesTest, TheUnreadBadgeStaysWhenAnotherEntryIsSelected) {
+    LogInPolled(kRich, kRichPassword);
+    ASSERT_GT(Entries(ContactTree()).size(), 1u);
+    ASSERT_EQ("3", Entries(ContactTree())[0].status);
+    // The badge over the secretary's avatar, in the first row: 16 x 12 at
+    // (left + 23, top + 1).
+    const RECT badge{20, 0, 42, 16};
+    EXPECT_GT(RedPixels(ContactTree(), badge), 16 * 12 / 2) << "the poll's selection shows it";
+    SelectRow(1);
+    ASSERT_FALSE(SecretarySelected());
+    EXPECT_GT(RedPixels(ContactTree(), badge), 16 * 12 / 2) << "a contact selected, the count is gone";
+    SaveShotIfAsked(ContactTree(), "secretary-badge-unselected");
+    // Read, the messages badge it no more.
+    ClickOpenIcon();
+    ASSERT_EQ("0", Entries(ContactTree())[0].status);
+    SelectRow(1);
+    EXPECT_EQ(0, RedPixels(ContactTree(), badge));
+}
+
 TEST_F(SystemMessagesTest, OpeningShowsThemNewestFirstWithTheirLinksAndClearsTheBadge) {
     LogInPolled(kRich, kRichPassword);
     ClickOpenIcon();

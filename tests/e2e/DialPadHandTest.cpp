@@ -1,8 +1,10 @@
 // The dial pad under a real hand: keys clicked as quickly as people click
-// them, a press on the delete key that slides off it, Enter's refusals and
-// the shifted digit keys typed into the number box.
+// them, a press on the delete key that slides off it and one held off it and
+// brought back, Enter's refusals and the shifted digit keys typed into the
+// number box.
 #include "CallStory.h"
 
+#include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
@@ -81,16 +83,64 @@ TEST_F(DialPadHand, APressOnTheDeleteKeyThatSlidesOffItEndsItsRepeatOnRelease) {
     ASSERT_TRUE(TypeInto(Box(), "13800138000"));
     ASSERT_TRUE(WaitNumber("13800138000"));
 
-    // Pressed on the delete key, moved onto the number box, released there.
+    // Pressed on the delete key, moved onto the number box, released there:
+    // the release alone ends the repeat, nothing else comes after it.
     ASSERT_TRUE(hand_.Drag(Key(CKeyBoard::DeleteKey), CentreOnScreen(Box())));
-    ASSERT_TRUE(hand_.Click(Key(CKeyBoard::Key5)));
-    std::string number;
+    EXPECT_TRUE(WaitUntil([&] { return !RepeatRuns(); })) << "the delete key still repeats; the box holds \""
+                                                           << Number() << "\"";
+    // Off the key the repeat took nothing: what the box held when the
+    // pointer left it is still there.
+    const std::string number = Number();
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(0u, std::string("13800138000").find(number)) << number;
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(DialPadHand, AHeldDeleteKeyPausesWhileThePointerIsOffItAndGoesOnWhenItComesBack) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    // As long as the box takes, to outlast the steps below at a tick every 150 ms.
+    const std::string typed = "138001380001380";
+    ASSERT_TRUE(TypeInto(Box(), typed));
+    ASSERT_TRUE(WaitNumber(typed)) << Number() << "; " << KeyboardTarget();
+    const POINT key = Key(CKeyBoard::DeleteKey);
+    auto keyState = [&] { return Probe(pad_)["state"]["deleteKeyState"].asInt(); };
+    auto ticks = [&] { return Probe(pad_)["state"]["deleteTicks"].asInt(); };
+    // A failed step must not leave the button held for the stories after.
+    struct LetGo {
+        UserHand& hand;
+        bool held = true;
+        ~LetGo() {
+            if (held) hand.Release();
+        }
+    } letGo{hand_};
+
+    ASSERT_TRUE(hand_.Press(key));
+    ASSERT_TRUE(WaitUntil([&] { return Number().size() < typed.size(); })) << "the held key does not repeat";
+
+    // Off the key, onto the number box: drawn up, and the ticks take nothing.
+    ASSERT_TRUE(hand_.MoveTo(CentreOnScreen(Box())));
+    ASSERT_TRUE(WaitUntil([&] { return keyState() == Dravo::UI::DRControl::Normal; }))
+        << "the key is drawn " << keyState() << " with the pointer off it";
+    const std::string held = Number();
+    const int ticksOff = ticks();
+    std::string now;
     EXPECT_TRUE(WaitUntil([&] {
-        number = Number();
-        return !number.empty() && number.back() == '5' && !RepeatRuns();
-    })) << "the delete key still repeats; the box holds \"" << number << "\"";
-    // What the box held when the release came, less nothing since.
-    EXPECT_EQ(0u, std::string("13800138000").find(number.substr(0, number.size() - 1)));
+        now = Number();
+        return now != held || ticks() >= ticksOff + 4;
+    })) << "no tick came while the pointer was off the key";
+    EXPECT_EQ(held, now) << "the box shrank with the pointer off the key";
+
+    // Back on the key: drawn down, and it takes characters again.
+    ASSERT_TRUE(hand_.MoveTo(key));
+    EXPECT_TRUE(WaitUntil([&] { return Number().size() < held.size(); }))
+        << "the repeat did not go on; the key is drawn " << keyState();
+
+    // The release ends it.
+    letGo.held = false;
+    ASSERT_TRUE(hand_.Release());
+    EXPECT_TRUE(WaitUntil([&] { return !RepeatRuns(); })) << "the delete key still repeats";
+    EXPECT_FALSE(Number().empty()) << "the repeat ran the box empty";
     EXPECT_EQ(0, run->Close());
 }
 

@@ -1,11 +1,13 @@
 // The skinned windows' drawn buttons and boxes under a real hand: two quick
 // clicks are two clicks, and a press slid off the window and let go there
-// does nothing and leaves the button drawn up, in each window of the table.
+// does nothing and leaves the button drawn up, in each window of the table;
+// a button that a window came over shows no hover once it is gone.
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
@@ -19,6 +21,7 @@ namespace {
 using Dravo::UI::DRControl;
 using Kestrin::UI::Controls::KNCheckBox;
 using Kestrin::UI::Dialogs::CContact;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::KNConfigurationDialog;
 using Kestrin::UI::Dialogs::KNGroupCallDialog;
@@ -205,6 +208,57 @@ TEST_F(SkinnedWindowsHand, QuickClicksActTwiceAndAPressLetGoOutsideDoesNothing) 
         ShootIfAsked((std::string("skinned-after-") + std::to_string(&c - cases)).c_str(), ::GetAncestor(window, GA_ROOT));
     };
     for (const Case& c : cases) run_case(c);
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(SkinnedWindowsHand, AButtonAWindowCameOverIsDrawnUpOnceTheWindowIsGone) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+    auto ring = [&](const char* caller) {
+        CallFrom(caller);
+        HWND incoming = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; })) << caller;
+        return incoming;
+    };
+
+    // The pointer on the main window's skins button, drawn hovered.
+    ASSERT_TRUE(WaitUntil([&] { return ControlIndexed(main, "button", KNMainDialog::SkinButton).isObject(); }));
+    const POINT skins = OnScreen(main, ControlIndexed(main, "button", KNMainDialog::SkinButton)["rect"]);
+    ASSERT_TRUE(hand_.MoveTo(skins));
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(main, "button", KNMainDialog::SkinButton) == DRControl::Hover; }))
+        << MouseTarget(skins);
+
+    // A call comes, and its window stands over the button and the pointer;
+    // its close button, above the main window's top, declines it.
+    HWND incoming = ring("13612340091");
+    ASSERT_NE(nullptr, incoming);
+    RECT frame{};
+    ::GetWindowRect(main, &frame);
+    ASSERT_TRUE(MoveTo(incoming, skins.x - 20, frame.top - 25));
+    const POINT close = OnScreen(incoming, ControlIndexed(incoming, "button", KNCallInComeDialog::DeclineButton)["rect"]);
+    ASSERT_FALSE(::PtInRect(&frame, close)) << "the close button lies over the main window";
+    ShootIfAsked("hover-window-over-button", incoming);
+    ASSERT_TRUE(hand_.Click(close));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+    EXPECT_TRUE(WaitUntil([&] { return StateOf(main, "button", KNMainDialog::SkinButton) == DRControl::Normal; }))
+        << "the skins button is drawn " << StateOf(main, "button", KNMainDialog::SkinButton)
+        << " with the pointer away from it";
+    ShootIfAsked("hover-window-gone", main);
+
+    // The next call's window, with the pointer elsewhere, shows its buttons
+    // up: the close button the last one went with too.
+    ASSERT_TRUE(hand_.MoveTo(POINT{::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20}));
+    incoming = ring("13612340092");
+    ASSERT_NE(nullptr, incoming);
+    for (const Json::Value& c : Probe(incoming)["state"]["controls"]) {
+        if (c["kind"].asString() != "button") continue;
+        EXPECT_EQ(DRControl::Normal, c["state"].asInt()) << "button " << c["index"].asInt() << " " << c["caption"].asString();
+    }
+    ShootIfAsked("hover-next-call", incoming);
+    ASSERT_TRUE(ClickIndexed(incoming, "button", KNCallInComeDialog::DeclineButton));
     EXPECT_EQ(0, run->Close());
 }
 

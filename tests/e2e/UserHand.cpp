@@ -106,6 +106,10 @@ bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool cli
 
 bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }
 
+bool UserHand::Press(POINT at) { return Run(MoveLine(at) + " && xdotool mousedown 1"); }
+
+bool UserHand::Release() { return Run("xdotool mouseup 1"); }
+
 bool UserHand::Drag(POINT from, POINT to) {
     return Run(MoveLine(from) + " && xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
 }

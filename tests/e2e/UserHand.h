@@ -21,6 +21,10 @@ public:
     bool RightClick(POINT screen);
     // The pointer moved there, no button pressed.
     bool MoveTo(POINT screen);
+    // The left button pressed at `at` and held; Release lets it go where
+    // the pointer is then.
+    bool Press(POINT at);
+    bool Release();
     // The left button pressed at `from`, the pointer moved to `to` with the
     // button held, and released there.
     bool Drag(POINT from, POINT to);

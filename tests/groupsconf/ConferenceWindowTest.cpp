@@ -34,6 +34,46 @@ TEST_F(ConferenceWindowTest, AConferenceOfThreeFollowsTheServiceAndEndsWithTheEn
     EXPECT_FALSE(Snapshot(MemberTree())["state"]["conferenceRunning"].asBool());
 }
 
+namespace {
+
+// The leftmost column of the tree's own painting (WM_PRINTCLIENT) that has
+// ink of a text in it; the width when none has.
+int LeftmostInk(HWND tree) {
+    RECT client;
+    ::GetClientRect(tree, &client);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageA(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int leftmost = client.right;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < leftmost; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) leftmost = x;
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return leftmost;
+}
+
+}  // namespace
+
+TEST_F(ConferenceWindowTest, MemberNamesKeepOffTheLeftEdgeOfTheirRows) {
+    OpenFamily();
+    ASSERT_EQ(3u, Rows(MemberTree()).size());
+    // Highlighted rows ("1") and a plain one ("0") alike.
+    ASSERT_TRUE(ClickRow(MemberTree(), Utf8("王芳")));
+    ASSERT_TRUE(WaitForStatus(kWang, "0"));
+    const int leftmost = LeftmostInk(MemberTree());
+    EXPECT_GE(leftmost, 6) << "a member's text starts " << leftmost << " px from the row's edge";
+    EXPECT_LT(leftmost, 20);
+    Shot(Window(), "conference-member-rows");
+}
+
 TEST_F(ConferenceWindowTest, AMemberNumberFromTheServiceThatIsNotAllDigitsIsLeftOutOfTheStart) {
     // The service splits the start list at commas: this one row would ring two phones.
     const std::string twoInOne = "13800000001,13800000002";

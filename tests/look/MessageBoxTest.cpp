@@ -3,12 +3,17 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 
 #include "LookTestSupport.h"
+#include "../support/WindowShot.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 using Kestrin::UI::Dialogs::IHostActions;
 using Kestrin::UI::Dialogs::KNMessageBox;
@@ -28,6 +33,40 @@ int LineHeight() {
     dc.GetTextMetrics(&tm);
     dc.SelectObject(old);
     return tm.tmHeight;
+}
+
+// The box's own painting (WM_PRINTCLIENT), pixel by pixel.
+class BoxPicture {
+public:
+    explicit BoxPicture(HWND box) {
+        RECT client{};
+        ::GetClientRect(box, &client);
+        HDC screen = ::GetDC(nullptr);
+        dc_ = ::CreateCompatibleDC(screen);
+        bitmap_ = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ::ReleaseDC(nullptr, screen);
+        old_ = ::SelectObject(dc_, bitmap_);
+        ::SendMessageA(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    }
+    ~BoxPicture() {
+        ::SelectObject(dc_, old_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+    }
+    BoxPicture(const BoxPicture&) = delete;
+    BoxPicture& operator=(const BoxPicture&) = delete;
+    COLORREF At(int x, int y) const { return ::GetPixel(dc_, x, y); }
+    HBITMAP Bitmap() const { return bitmap_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+int Difference(COLORREF a, COLORREF b) {
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
 }
 
 }  // namespace
@@ -61,6 +100,36 @@ TEST_F(MessageBoxForms, TwoButtonLayout) {
     EXPECT_EQ(box.GetButton(KNMessageBox::OkButton).m_rect, CRect(55, 72, 124, 96));
     EXPECT_EQ(box.GetButton(KNMessageBox::CancelButton).m_rect, CRect(127, 72, 196, 96));
     EXPECT_EQ(box.GetButton(KNMessageBox::CloseButton).m_rect, CRect(224, 0, 249, 18));
+}
+
+TEST_F(MessageBoxForms, TheTitleBandRunsWholeAcrossItsCuts) {
+    // Each size the program makes: the band's picture is cut at x 10 and 300
+    // and stretched between, and the title's first letter stands on the cut.
+    const SIZE sizes[] = {{210, 110}, {250, 110}, {260, 110}, {230, 130}};
+    for (const SIZE& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        KNMessageBox b(nullptr);
+        ASSERT_TRUE(b.Create(KNMessageBox::IDD, nullptr));
+        b.Setup(size.cx, size.cy, 0);
+        b.SetWindowText("Vonari提示");
+        b.ShowMessage("提示");
+        const BoxPicture picture(b.GetSafeHwnd());
+        if (size.cx == 210) SaveBitmapPng(picture.Bitmap(), ShotPath("message-box-title.png"));
+        // Along each row of the band above and below the title's letters,
+        // the cut's column has the colour of the row beside it.
+        const int rightCut = size.cx - 1 - 10;
+        for (int y = 1; y < 25; ++y) {
+            if (y >= 4 && y <= 18) continue;
+            const COLORREF row = picture.At(5, y);
+            std::vector<int> columns{9, 10, 11};
+            // The close button stands over the right cut's upper rows.
+            if (y > 18) columns.insert(columns.end(), {rightCut - 1, rightCut, rightCut + 1});
+            for (int x : columns) {
+                EXPECT_LE(Difference(row, picture.At(x, y)), 12)
+                    << "at " << x << "," << y << ": " << std::hex << picture.At(x, y) << " beside " << row;
+            }
+        }
+    }
 }
 
 TEST_F(MessageBoxForms, OneButtonLayoutHidesCancel) {
