@@ -62,8 +62,7 @@ protected:
     }
 
     // The program's shown windows that lie over the pop-up, by title; empty
-    // when it is in front. The advertisement window comes by itself at its
-    // own time and is no pop-up of a click: it does not count.
+    // when it is in front.
     static std::string WindowsOver(HWND popup) {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(popup, &pid);
@@ -75,8 +74,7 @@ protected:
             ::GetWindowThreadProcessId(h, &owner);
             RECT theirs{}, common{};
             ::GetWindowRect(h, &theirs);
-            if (owner != pid || !::IsWindowVisible(h) || Title(h) == Utf8("Vonari资讯") ||
-                !::IntersectRect(&common, &mine, &theirs)) {
+            if (owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &mine, &theirs)) {
                 continue;
             }
             over += " \"" + Title(h) + "\" " + RectText(theirs);
@@ -121,8 +119,8 @@ protected:
             ::GetWindowThreadProcessId(h, &owner);
             RECT theirs{}, common{};
             ::GetWindowRect(h, &theirs);
-            if (h == popup || owner != pid || !::IsWindowVisible(h) || Title(h) == Utf8("Vonari资讯") ||
-                !::IntersectRect(&common, &r, &theirs) || place(h) > mine) {
+            if (h == popup || owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &r, &theirs) ||
+                place(h) > mine) {
                 continue;
             }
             over += " \"" + Title(h) + "\" " + RectText(theirs);
