@@ -276,6 +276,7 @@ void CKestrinIMDlg::Logout() {
     }
     WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
     if (main != nullptr) {
+        main->ClosePopups();
         main->ShowWindow(SW_HIDE);
     }
     m_pLoginBKDlg->ShowLoginOrRegister(true);
