@@ -371,6 +371,7 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_RBUTTONDOWN:
+        ++m_trayRightPresses;
         if (m_loggedIn) {
             Main().ShowTrayMenu();
         }
@@ -402,5 +403,6 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("icon", m_trayIcon == TrayIcon::Online ? "online" : m_trayIcon == TrayIcon::Offline ? "offline" : "none");
     writer.Add("tip", m_trayRecord.szTip);
     writer.Add("blinking", m_trayFlasher.IsRunning() && IsFlashing());
+    writer.Add("rightPresses", m_trayRightPresses);
     writer.EndObject();
 }
