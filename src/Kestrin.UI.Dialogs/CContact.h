@@ -235,7 +235,9 @@ private:
     int m_searches = 0;
     CString m_searchedText;  // the box's text at the last search
     // Where the system-message window opens, in screen coordinates.
-    CPoint SystemMessagePlace();
+    CRect SystemMessagePlace();
+    // The main window, where the page has one; the page itself otherwise.
+    HWND MainWindowHandle() const;
     // The calls the page asked for, and the route of the last one.
     int m_callRequests = 0;
     bool m_lastCallCharged = false;

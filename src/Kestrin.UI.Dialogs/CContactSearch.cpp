@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
 #include "data/SysMsg.h"
@@ -254,32 +255,28 @@ void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM ite
         window->AddWelcomeMessage();
         window->welcomeShown = true;
     }
-    window->SetWindowPos(nullptr, 0, 0, KNSysMsgDialog::kWidth, KNSysMsgDialog::kHeight, SWP_NOZORDER | SWP_NOMOVE);
-    const CPoint at = SystemMessagePlace();
-    window->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-    window->ShowWindow(SW_SHOW);
-    window->SetForegroundWindow();
+    ShowPopupAt(*window, MainWindowHandle(), SystemMessagePlace());
 }
 
-CPoint CContact::SystemMessagePlace() {
+HWND CContact::MainWindowHandle() const {
+    CWnd* main = mainWindow != nullptr ? mainWindow->Window() : nullptr;
+    return main != nullptr && main->GetSafeHwnd() != nullptr ? main->GetSafeHwnd() : GetSafeHwnd();
+}
+
+CRect CContact::SystemMessagePlace() {
     // Beside the main window on the side with room, its bottom level with
-    // the list's, and always whole on the work area of the main window's screen.
+    // the list's; where neither side has room it goes over the main window,
+    // in front of it.
     CRect page;
     GetClientRect(&page);
     ClientToScreen(&page);
     CRect owner = page;
-    if (mainWindow != nullptr && mainWindow->Window()->GetSafeHwnd() != nullptr) mainWindow->Window()->GetWindowRect(&owner);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    CRect work(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    if (::GetMonitorInfoA(::MonitorFromRect(&owner, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+    ::GetWindowRect(MainWindowHandle(), &owner);
+    const CRect work = WorkAreaOf(MainWindowHandle());
     const int w = KNSysMsgDialog::kWidth, h = KNSysMsgDialog::kHeight;
     int x = owner.right;
     if (x + w > work.right && owner.left - w >= work.left) x = owner.left - w;
-    int y = page.bottom - h;
-    x = std::max(static_cast<int>(work.left), std::min(x, static_cast<int>(work.right) - w));
-    y = std::max(static_cast<int>(work.top), std::min(y, static_cast<int>(work.bottom) - h));
-    return CPoint(x, y);
+    return CRect(CPoint(x, page.bottom - h), CSize(w, h));
 }
 
 }  // namespace Dialogs

@@ -10,6 +10,7 @@
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -280,9 +281,8 @@ void CKeyBoard::OpenContactEditor() {
     editor->SetWindowText("添加联系人");
     editor->SetNumberText(GetNumberText());
     editor->EnterAddContactMode();
-    editor->SetWindowPos(nullptr, rect.left - 5, rect.bottom - 250, 300, 150, SWP_NOZORDER | SWP_NOACTIVATE);
     editor->Invalidate();
-    editor->ShowWindow(SW_SHOW);
+    ShowPopupAt(*editor, GetSafeHwnd(), CRect(CPoint(rect.left - 5, rect.bottom - 250), CSize(300, 150)));
 }
 
 // ---- the number box

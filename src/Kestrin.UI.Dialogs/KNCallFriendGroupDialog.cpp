@@ -6,6 +6,7 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
@@ -389,8 +390,8 @@ void KNCallFriendGroupDialog::OnButtonClick(int index) {
 
 void KNCallFriendGroupDialog::BringBack() {
     if (GetSafeHwnd() == nullptr) return;
-    if (!IsWindowVisible()) ShowWindow(SW_SHOW);
-    SetForegroundWindow();
+    HWND main = mainWindow != nullptr && mainWindow->Window() != nullptr ? mainWindow->Window()->GetSafeHwnd() : nullptr;
+    ShowPopupInFront(*this, main);
 }
 
 void KNCallFriendGroupDialog::EndAccount() {
@@ -420,9 +421,8 @@ void KNCallFriendGroupDialog::OpenPicker() {
     CRect client;
     GetClientRect(&client);
     ClientToScreen(&client);
-    picker->SetWindowPos(nullptr, client.left - 70, client.bottom - 356, 428, 365, SWP_NOZORDER);
     picker->ReloadContacts();
-    picker->ShowWindow(SW_SHOW);
+    ShowPopupAt(*picker, GetSafeHwnd(), CRect(CPoint(client.left - 70, client.bottom - 356), CSize(428, 365)));
 }
 
 void KNCallFriendGroupDialog::StartConference() {

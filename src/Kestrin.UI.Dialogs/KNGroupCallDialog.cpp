@@ -4,6 +4,7 @@
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"  // GroupRowText
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "data/FriendGropList.h"
 #include "skin/SkinManager.h"
 
@@ -206,9 +207,7 @@ void KNGroupCallDialog::ShowConferencePanel() {
     CRect page;
     GetClientRect(&page);
     ClientToScreen(&page);
-    conference->SetWindowPos(nullptr, page.left + 280, page.bottom - 470, 320, 500, SWP_NOZORDER);
-    conference->ShowWindow(SW_SHOW);
-    conference->SetForegroundWindow();
+    ShowPopupAt(*conference, GetSafeHwnd(), CRect(CPoint(page.left + 280, page.bottom - 470), CSize(320, 500)));
 }
 
 void KNGroupCallDialog::OpenSelectedGroup() {
@@ -222,14 +221,10 @@ void KNGroupCallDialog::OpenSelectedGroup() {
 void KNGroupCallDialog::BringConferenceWindowForward() {
     KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
     if (conference == nullptr) return;
-    if (IsConferenceWindowVisible()) {
-        InvalidateConferenceWindow();
-    } else {
-        conference->ShowWindow(SW_SHOW);
-    }
+    if (IsConferenceWindowVisible()) InvalidateConferenceWindow();
     // The window asked for comes to the front, also when it was open behind
-    // the main window; under Wine a shown window may otherwise stay below.
-    conference->SetForegroundWindow();
+    // the main window, and onto the screen the main window is on now.
+    ShowPopupInFront(*conference, GetSafeHwnd());
 }
 
 // ---- commands ------------------------------------------------------------------
@@ -246,9 +241,8 @@ void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
     CRect page;
     GetClientRect(&page);
     ClientToScreen(&page);
-    editor->SetWindowPos(nullptr, page.left - 5, page.bottom - 250, 300, 150, SWP_NOZORDER);
     editor->Invalidate();
-    editor->ShowWindow(SW_SHOW);
+    ShowPopupAt(*editor, GetSafeHwnd(), CRect(CPoint(page.left - 5, page.bottom - 250), CSize(300, 150)));
 }
 
 void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }

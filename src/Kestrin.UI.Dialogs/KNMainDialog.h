@@ -297,6 +297,10 @@ public:
     KNMemManagerDialog* MemberPickerIfMade() const override { return m_pMemManagerDialog.get(); }
     KNChangeSkinDialog* SkinChooserIfMade() const { return m_pChangeSkinDialog.get(); }
     KNConfigurationDialog* SettingsWindowIfMade() const { return m_pConfigurationDialog.get(); }
+    // Logout: the pop-ups showing this account's work close with the main
+    // window (the advertisement window, minimised or not, with them). The
+    // conference window keeps its own close, which saves.
+    void ClosePopups();
     // The daily sign-in on a worker; false when none could start.
     bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
@@ -356,6 +360,7 @@ public:
     void SetLoginAccount(const CString& account, const CString& password) {
         m_account = account;
         m_password = password;
+        m_loggedOut = false;
     }
     // Logout: the account goes.
     void ForgetAccount() { m_account.Empty(); }
@@ -588,6 +593,8 @@ private:
     std::unique_ptr<KNMemManagerDialog> m_pMemManagerDialog;
     // Set when the window starts to go: nothing is made after it.
     bool m_popupsClosed = false;
+    // From a logout to the next login: nothing of the account pops up.
+    bool m_loggedOut = false;
     bool CanMakePopup() const;
 
     std::shared_ptr<ThreadStopper> m_stopper;

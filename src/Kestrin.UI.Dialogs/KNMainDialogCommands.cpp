@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "resources/resource.h"
@@ -47,8 +48,7 @@ void KNMainDialog::OnButtonClick(int index) {
         CRect client;
         GetClientRect(&client);
         ClientToScreen(&client);
-        chooser->SetWindowPos(nullptr, client.left - 170, client.bottom - 456, 700, 350, SWP_NOZORDER);
-        chooser->ShowWindow(SW_SHOW);
+        ShowPopupAt(*chooser, GetSafeHwnd(), CRect(CPoint(client.left - 170, client.bottom - 456), CSize(700, 350)));
         break;
     }
     case SettingsButton:
@@ -167,8 +167,7 @@ void KNMainDialog::OnSettingsCommand() {
     CRect client;
     GetClientRect(&client);
     ClientToScreen(&client);
-    settings->SetWindowPos(nullptr, client.left - 85, client.bottom - 456, 467, 290, SWP_NOZORDER);
-    settings->ShowWindow(SW_SHOW);
+    ShowPopupAt(*settings, GetSafeHwnd(), CRect(CPoint(client.left - 85, client.bottom - 456), CSize(467, 290)));
 }
 
 void KNMainDialog::OnHelpPage() {
@@ -202,8 +201,7 @@ void KNMainDialog::ShowAboutBox() {
     CRect client;
     GetClientRect(&client);
     ClientToScreen(&client);
-    box->SetWindowPos(nullptr, client.left + 15, client.bottom - 356, 260, 110, SWP_NOZORDER);
-    box->ShowWindow(SW_SHOW);
+    ShowPopupAt(*box, GetSafeHwnd(), CRect(CPoint(client.left + 15, client.bottom - 356), CSize(260, 110)));
 }
 
 void KNMainDialog::OnTrayShow() { ShowWindow(SW_SHOW); }

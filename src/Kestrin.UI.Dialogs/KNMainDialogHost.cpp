@@ -105,6 +105,8 @@ void KNMainDialog::CreateWebAdvertWindow() {
 }
 
 void KNMainDialog::ShowWebAdvertWindow() {
+    // Its time may come after a logout: it does not show over the login window.
+    if (m_loggedOut) return;
     if (m_pWebAdvDialog != nullptr && m_pWebAdvDialog->GetSafeHwnd() != nullptr) {
         m_pWebAdvDialog->ShowWindowFront();
     }

@@ -7,6 +7,9 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/KNConfClient.h"
 #include "core/StartupTrace.h"
 
@@ -73,6 +76,17 @@ KNConfigurationDialog* KNMainDialog::SettingsWindow() {
         trace.Mark("settings window made");
     }
     return m_pConfigurationDialog.get();
+}
+
+void KNMainDialog::ClosePopups() {
+    m_loggedOut = true;
+    CWnd* const popups[] = {m_pConfigurationDialog.get(), m_pChangeSkinDialog.get(), m_pSearcherDialog.get(),
+                            m_pSysMsgDialog.get(), m_pMemManagerDialog.get(), m_pWebAdvDialog.get()};
+    for (CWnd* popup : popups) {
+        if (popup != nullptr && popup->GetSafeHwnd() != nullptr && popup->IsWindowVisible()) {
+            popup->ShowWindow(SW_HIDE);
+        }
+    }
 }
 
 }  // namespace Dialogs

@@ -4,6 +4,7 @@
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
@@ -132,9 +133,8 @@ void KNSearcherDialog::ShowBeside(CWnd* caller) {
     CRect place;
     caller->GetClientRect(&place);
     caller->ClientToScreen(&place);
-    SetWindowPos(nullptr, place.left - 5, place.bottom - 250, kWidth, kHeight, SWP_NOZORDER);
     Invalidate();
-    ShowWindow(SW_SHOW);
+    ShowPopupAt(*this, caller->GetSafeHwnd(), CRect(CPoint(place.left - 5, place.bottom - 250), CSize(kWidth, kHeight)));
 }
 
 CString KNSearcherDialog::GetNameText() const {

@@ -12,6 +12,8 @@
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "host/CAboutDlg.h"
 #include "core/ConfigFile.h"
 #include "core/StartupTrace.h"
@@ -239,7 +241,16 @@ void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
     if (!second.IsEmpty()) {
         m_pNoticeBox->ShowSecondLine(second);
     }
-    m_pNoticeBox->ShowWindow(SW_SHOW);
+    // Most notices answer the service, not a click: in front, on the screen
+    // of the window the subscriber sees, without taking the keyboard.
+    ShowPopupInFront(*m_pNoticeBox, NoticeOpener(), PopupFocus::Leave);
+}
+
+HWND CKestrinIMDlg::NoticeOpener() const {
+    if (m_pMainDlg != nullptr && m_pMainDlg->GetSafeHwnd() != nullptr && m_pMainDlg->IsWindowVisible()) {
+        return m_pMainDlg->GetSafeHwnd();
+    }
+    return m_pLoginBKDlg != nullptr ? m_pLoginBKDlg->GetSafeHwnd() : nullptr;
 }
 
 void CKestrinIMDlg::ShowMainWindow() {
@@ -278,13 +289,11 @@ bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
     MakeNoticeBoxes();
     if (Main().IsInCall()) {
         m_pNoticeBox->ShowMessage("通话中无法更改用户！");
-        m_pNoticeBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 210, 110, SWP_NOZORDER);
-        m_pNoticeBox->ShowWindow(SW_SHOW);
+        ShowPopupAt(*m_pNoticeBox, Main().GetSafeHwnd(), CRect(CPoint(rect.left + 15, rect.bottom - 350), CSize(210, 110)));
         return false;
     }
     m_pLogoutBox->ShowMessage("您确定要退出，更换其他用户登录吗？");
-    m_pLogoutBox->SetWindowPos(nullptr, rect.left + 15, rect.bottom - 350, 250, 110, SWP_NOZORDER);
-    m_pLogoutBox->ShowWindow(SW_SHOW);
+    ShowPopupAt(*m_pLogoutBox, Main().GetSafeHwnd(), CRect(CPoint(rect.left + 15, rect.bottom - 350), CSize(250, 110)));
     return true;
 }
 
@@ -363,6 +372,7 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_RBUTTONDOWN:
+        ++m_trayRightPresses;
         if (m_loggedIn) {
             Main().ShowTrayMenu();
         }
@@ -394,5 +404,6 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("icon", m_trayIcon == TrayIcon::Online ? "online" : m_trayIcon == TrayIcon::Offline ? "offline" : "none");
     writer.Add("tip", m_trayRecord.szTip);
     writer.Add("blinking", m_trayFlasher.IsRunning() && IsFlashing());
+    writer.Add("rightPresses", m_trayRightPresses);
     writer.EndObject();
 }

@@ -173,6 +173,11 @@ private:
     // The main window, made if it was not yet.
     Kestrin::UI::Dialogs::KNMainDialog& Main() { return *GetMainWindow(); }
     void MakeNoticeBoxes();
+    // The window a notice opens on: the main window while it is shown,
+    // else the login window.
+    HWND NoticeOpener() const;
+    // Right-button presses the tray reported, for the probe.
+    int m_trayRightPresses = 0;
 
     // Owned windows; deleted in the destructor in the order the program
     // always used.

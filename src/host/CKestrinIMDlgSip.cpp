@@ -271,6 +271,7 @@ void CKestrinIMDlg::Logout() {
     EndAccount();
     WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
     if (main != nullptr) {
+        main->ClosePopups();
         main->ShowWindow(SW_HIDE);
     }
     m_pLoginBKDlg->ShowLoginOrRegister(true);

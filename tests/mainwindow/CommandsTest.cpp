@@ -3,9 +3,11 @@
 // query against the SIP stand-in, and the notices without a network.
 #include "HostedMainWindow.h"
 
+#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
 #include "core/ServiceSettings.h"
 
 #include <functional>
@@ -140,37 +142,52 @@ TEST_F(HostedMainWindowTest, AboutBoxSettingsWindowAndSkinChooserOpenBesideTheWi
     MakeHost();
     Main()->ShowWindow(SW_SHOW);
     PumpPending();
-    const RECT client = ScreenClientOf(MainHwnd());
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    // Where the screen has room each opens at its place beside the window;
+    // in the top left corner the settings window and the skin chooser would
+    // open partly off the screen, and go only as far right as they must.
+    const struct {
+        const char* name;
+        int x, y;
+        bool room;
+    } places[] = {{"with room", work.left + 300, work.top + 400, true}, {"top left", work.left, work.top, false}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        Main()->SetWindowPos(nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        const RECT client = ScreenClientOf(MainHwnd());
 
-    Main()->SendMessage(WM_COMMAND, 32808);
-    Kestrin::UI::Dialogs::KNMessageBox* about = host_->GetThirdBox();
-    ASSERT_TRUE(about->IsWindowVisible());
-    EXPECT_EQ("Vonari 3.2.0", std::string(about->GetLine(0)));
-    EXPECT_EQ(std::string(ServiceSettings::Get().aboutLine2), std::string(about->GetLine(1)));
-    RECT box = ScreenRectOf(about->GetSafeHwnd());
-    EXPECT_EQ(client.left + 15, box.left);
-    EXPECT_EQ(client.bottom - 356, box.top);
-    EXPECT_EQ(260, box.right - box.left);
-    EXPECT_EQ(110, box.bottom - box.top);
+        Main()->SendMessage(WM_COMMAND, 32808);
+        Kestrin::UI::Dialogs::KNMessageBox* about = host_->GetThirdBox();
+        ASSERT_TRUE(about->IsWindowVisible());
+        EXPECT_EQ("Vonari 3.2.0", std::string(about->GetLine(0)));
+        EXPECT_EQ(std::string(ServiceSettings::Get().aboutLine2), std::string(about->GetLine(1)));
+        RECT box = ScreenRectOf(about->GetSafeHwnd());
+        EXPECT_EQ(client.left + 15, box.left);
+        EXPECT_EQ(client.bottom - 356, box.top);
+        EXPECT_EQ(260, box.right - box.left);
+        EXPECT_EQ(110, box.bottom - box.top);
 
-    Main()->SendMessage(WM_COMMAND, 32840);
-    HWND settings = Main()->SettingsWindow()->GetSafeHwnd();
-    ASSERT_TRUE(::IsWindowVisible(settings));
-    box = ScreenRectOf(settings);
-    EXPECT_EQ(client.left - 85, box.left);
-    EXPECT_EQ(client.bottom - 456, box.top);
-    EXPECT_EQ(467, box.right - box.left);
-    EXPECT_EQ(290, box.bottom - box.top);
+        Main()->SendMessage(WM_COMMAND, 32840);
+        HWND settings = Main()->SettingsWindow()->GetSafeHwnd();
+        ASSERT_TRUE(::IsWindowVisible(settings));
+        box = ScreenRectOf(settings);
+        EXPECT_EQ(place.room ? client.left - 85 : work.left, box.left);
+        EXPECT_EQ(client.bottom - 456, box.top);
+        EXPECT_EQ(467, box.right - box.left);
+        EXPECT_EQ(290, box.bottom - box.top);
 
-    // The skins button, clicked.
-    ClickAt(MainHwnd(), 222, 9);
-    HWND chooser = reinterpret_cast<CWnd*>(Main()->SkinChooser())->GetSafeHwnd();
-    ASSERT_TRUE(::IsWindowVisible(chooser));
-    box = ScreenRectOf(chooser);
-    EXPECT_EQ(client.left - 170, box.left);
-    EXPECT_EQ(client.bottom - 456, box.top);
-    EXPECT_EQ(700, box.right - box.left);
-    EXPECT_EQ(350, box.bottom - box.top);
+        // The skins button, clicked.
+        ClickAt(MainHwnd(), 222, 9);
+        HWND chooser = reinterpret_cast<CWnd*>(Main()->SkinChooser())->GetSafeHwnd();
+        ASSERT_TRUE(::IsWindowVisible(chooser));
+        box = ScreenRectOf(chooser);
+        EXPECT_EQ(place.room ? client.left - 170 : work.left, box.left);
+        EXPECT_EQ(client.bottom - 456, box.top);
+        EXPECT_EQ(700, box.right - box.left);
+        EXPECT_EQ(350, box.bottom - box.top);
+        for (HWND h : {about->GetSafeHwnd(), settings, chooser}) ::ShowWindow(h, SW_HIDE);
+    }
 }
 
 TEST_F(HostedMainWindowTest, ChangeOfAccountAsksTheHostAndIsRefusedInACall) {
@@ -252,6 +269,37 @@ TEST_F(HostedMainWindowTest, TheSignInOfTheCreditPageReachesTheServiceOnce) {
     EXPECT_EQ(before + 1, Services().RequestsFor("account", "/Application/sign.do").size());
     EXPECT_NE(-1, Inside(Main()).CreditPage()->GetSignResult().Find("签到"));
     EXPECT_FALSE(ProbeMain()["state"]["balance"].asString().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The pop-ups a logout must close, shown as the subscriber left them.
+TEST_F(HostedMainWindowTest, ALogoutClosesThePopupsAndTheAdvertisementStaysAway) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    Main()->SendMessage(WM_COMMAND, 32840);
+    ClickAt(MainHwnd(), 222, 9);
+    Main()->ShowWebAdvertWindow();
+    PumpPending();
+    const struct {
+        const char* name;
+        HWND window;
+    } popups[] = {{"settings", Main()->SettingsWindow()->GetSafeHwnd()},
+                  {"skin chooser", Main()->SkinChooser()->GetSafeHwnd()},
+                  {"advertisement", Kestrin::UI::Dialogs::Inside(Main()).WebAdvert()->GetSafeHwnd()}};
+    for (const auto& p : popups) ASSERT_TRUE(::IsWindowVisible(p.window)) << p.name;
+
+    host_->Logout();
+    PumpPending();
+    for (const auto& p : popups) EXPECT_FALSE(::IsWindowVisible(p.window)) << p.name << " outlived the logout";
+
+    // Its time come after the logout, the advertisement does not show over
+    // the login window.
+    Main()->ShowWebAdvertWindow();
+    PumpPending();
+    EXPECT_FALSE(::IsWindowVisible(popups[2].window));
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+
+#include <afx/CWnd.h>
+#include <afx/CWndLife.h>
+
+#include <algorithm>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+CRect WorkAreaOf(HWND window) {
+    HMONITOR monitor = window != nullptr ? ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                         : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor != nullptr && ::GetMonitorInfoA(monitor, &info)) return CRect(info.rcWork);
+    RECT work{};
+    if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return CRect(work);
+    return CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+}
+
+CRect KeptOn(const CRect& area, const CRect& wanted) {
+    const int w = wanted.Width(), h = wanted.Height();
+    // The right and bottom edges first, so that a pop-up larger than the
+    // area ends with its title strip and left edge on it.
+    const int x = std::max(static_cast<int>(area.left), std::min(static_cast<int>(wanted.left), static_cast<int>(area.right) - w));
+    const int y = std::max(static_cast<int>(area.top), std::min(static_cast<int>(wanted.top), static_cast<int>(area.bottom) - h));
+    return CRect(x, y, x + w, y + h);
+}
+
+namespace {
+
+// To the top of its band, as the screen shows it too. Wine maps a window at
+// its old place among the display's windows when the system counts it first
+// already (a top-most pop-up made before the main window was raised), and it
+// raises a window on the display only when the window moves in the system's
+// order: one step down first, then to the top.
+void Raise(CWnd& popup) {
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    const bool topMost = (popup.GetExStyle() & WS_EX_TOPMOST) != 0;
+    if (HWND below = ::GetWindow(popup.GetSafeHwnd(), GW_HWNDNEXT)) {
+        // A step below another top-most window keeps it top-most; below an
+        // ordinary one it is made top-most again right after.
+        ::SetWindowPos(popup.GetSafeHwnd(), below, 0, 0, 0, 0, keep);
+    }
+    ::SetWindowPos(popup.GetSafeHwnd(), topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, keep);
+}
+
+void BringForward(CWnd& popup, PopupFocus focus) {
+    if (!popup.IsWindowVisible()) return;
+    Raise(popup);
+    if (focus == PopupFocus::Take) popup.SetForegroundWindow();
+}
+
+void PlaceInFront(CWnd& popup, const CRect& place, PopupFocus focus) {
+    popup.SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    popup.ShowWindow(focus == PopupFocus::Take ? SW_SHOW : SW_SHOWNOACTIVATE);
+    BringForward(popup, focus);
+    // The window clicked to open it may take the focus back once the click
+    // is done (a list does, after telling of the click), and with it the top
+    // of the screen: the pop-up comes forward again after that.
+    AfxRunOnUiThreadFor(&popup, [target = &popup, focus] { BringForward(*target, focus); });
+}
+
+}  // namespace
+
+void ShowPopupAt(CWnd& popup, HWND opener, const CRect& wanted, PopupFocus focus) {
+    if (popup.GetSafeHwnd() == nullptr) return;
+    PlaceInFront(popup, KeptOn(WorkAreaOf(opener), wanted), focus);
+}
+
+void ShowPopupInFront(CWnd& popup, HWND opener, PopupFocus focus) {
+    if (popup.GetSafeHwnd() == nullptr) return;
+    CRect now;
+    popup.GetWindowRect(&now);
+    ShowPopupAt(popup, opener, now, focus);
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

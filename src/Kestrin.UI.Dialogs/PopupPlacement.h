@@ -1,0 +1,41 @@
+// Where the main window's pop-ups open: wholly on the work area of the
+// monitor their opener is on, and in front of the program's other windows.
+// Each pop-up is placed from its opener's rectangle; near a screen edge that
+// place would lie partly off the screen, so it is moved on, never resized.
+#pragma once
+
+#include <afx/CRect.h>
+
+#include <windows.h>
+
+class CWnd;
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+// The work area (the screen less the taskbar) of the monitor that `window`
+// is on, or the nearest one; the primary monitor's without a window.
+CRect WorkAreaOf(HWND window);
+
+// `wanted` moved, its size kept, until it lies wholly on `area`; a rectangle
+// larger than the area keeps its left or top edge on the area's.
+CRect KeptOn(const CRect& area, const CRect& wanted);
+
+// How a pop-up comes to the front: taking the keyboard (one the subscriber
+// opened) or not (one the service pushed, which must not swallow the keys
+// the subscriber is typing elsewhere).
+enum class PopupFocus { Take, Leave };
+
+// The pop-up put at `wanted` kept on the work area of `opener`'s monitor,
+// shown, and brought to the top of the windows of its band (a top-most
+// window stays top-most).
+void ShowPopupAt(CWnd& popup, HWND opener, const CRect& wanted, PopupFocus focus = PopupFocus::Take);
+
+// The pop-up shown where it stands, moved only as far as it must to lie on
+// the work area of `opener`'s monitor, and brought to the front.
+void ShowPopupInFront(CWnd& popup, HWND opener, PopupFocus focus = PopupFocus::Take);
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

@@ -1,0 +1,368 @@
+// Where the main window's pop-ups open. The hand drags the main window into
+// the screen's top left corner and into its middle, clicks it, and opens each
+// pop-up as a subscriber does (the service pushes the sign-in notice): every
+// one lies wholly on the work area of the main window's screen, no other
+// window of the program lies over it, and one the subscriber opened takes the
+// keyboard.
+#include "CallStory.h"
+
+#include "../support/TestPaths.h"
+
+#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+using Kestrin::UI::Dialogs::CContact;
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNMainDialog;
+
+const int kGroupPageTree = 1094;
+// A point of the main window's top strip that no button covers: a press
+// there drags the window.
+const POINT kGrip{120, 8};
+
+std::string Title(HWND h) {
+    char text[128] = {};
+    ::GetWindowTextA(h, text, sizeof text);
+    return Utf8(text);
+}
+
+std::string RectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+bool HasCaptionStarting(const Json::Value& snapshot, const std::string& start) {
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
+        if (c["caption"].asString().compare(0, start.size(), start) == 0) return true;
+    }
+    return false;
+}
+
+class PopupPlacementHand : public CallStory {
+protected:
+    // The main window dragged by the hand until its top left corner is at
+    // (x, y); false when it did not get there.
+    bool DragMainTo(HWND main, int x, int y) {
+        RECT r{};
+        ::GetWindowRect(main, &r);
+        const POINT from{r.left + kGrip.x, r.top + kGrip.y};
+        const POINT to{x + kGrip.x, y + kGrip.y};
+        if (!hand_.Drag(from, to)) return false;
+        return WaitUntil([&] {
+            ::GetWindowRect(main, &r);
+            return r.left == x && r.top == y;
+        });
+    }
+
+    // The program's shown windows that lie over the pop-up, by title; empty
+    // when it is in front.
+    static std::string WindowsOver(HWND popup) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(popup, &pid);
+        RECT mine{};
+        ::GetWindowRect(popup, &mine);
+        std::string over;
+        for (HWND h = ::GetTopWindow(nullptr); h != nullptr && h != popup; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            RECT theirs{}, common{};
+            ::GetWindowRect(h, &theirs);
+            if (owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &mine, &theirs)) {
+                continue;
+            }
+            over += " \"" + Title(h) + "\" " + RectText(theirs);
+        }
+        return over;
+    }
+
+    // The same as the display shows it: Wine makes an X window for each
+    // window and may stack those otherwise than the system's z-order says,
+    // and the subscriber sees the X stacking.
+    std::string ShownOver(HWND popup) {
+        const std::string file =
+            test_paths::BuildDir() + "tests\\e2e\\stacking-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+        // The root's children, top first.
+        if (!hand_.Shell("xwininfo -root -children > '" + UnixPathOf(file) + "'")) return " (no stacking read)";
+        std::vector<unsigned long long> order;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find_first_not_of(' ');
+            if (at != std::string::npos && line.compare(at, 2, "0x") == 0) {
+                order.push_back(std::stoull(line.substr(at), nullptr, 16));
+            }
+        }
+        in.close();
+        ::DeleteFileA(file.c_str());
+        const auto place = [&](HWND h) {
+            const auto x = reinterpret_cast<uintptr_t>(::GetPropA(h, "__wine_x11_whole_window"));
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (order[i] == x) return static_cast<long>(i);
+            }
+            return -1L;
+        };
+        const long mine = place(popup);
+        if (mine < 0) return " (no X window of its own)";
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(popup, &pid);
+        RECT r{};
+        ::GetWindowRect(popup, &r);
+        std::string over;
+        for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(h, &owner);
+            RECT theirs{}, common{};
+            ::GetWindowRect(h, &theirs);
+            if (h == popup || owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &r, &theirs) ||
+                place(h) > mine) {
+                continue;
+            }
+            over += " \"" + Title(h) + "\" " + RectText(theirs);
+        }
+        return over;
+    }
+
+    static RECT WorkAreaOf(HWND window) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+        return info.rcWork;
+    }
+
+    // The whole screen into VONARI_E2E_SHOTS when that names a folder.
+    void ShootScreenIfAsked(const std::string& name) {
+        char folder[MAX_PATH] = {};
+        const DWORD n = ::GetEnvironmentVariableA("VONARI_E2E_SHOTS", folder, sizeof folder);
+        if (n == 0 || n >= sizeof folder) return;
+        std::string path = folder;
+        if (path.back() != '\\') path += '\\';
+        const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(WaitUntil([&] { return hand_.Shoot(path + name + ".png", screen); }, 30000))
+            << "no picture of " << name;
+    }
+
+    // The contact page, shown by its tab.
+    HWND ContactPage(HWND main) {
+        HWND page = nullptr;
+        if (!ClickCaptioned(main, "tab", "通讯录") || !WaitUntil([&] {
+                page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+                return page != nullptr && ::IsWindowVisible(page);
+            })) {
+            return nullptr;
+        }
+        return page;
+    }
+
+    // The secretary's row selected, then its open icon clicked: the
+    // system-message window.
+    HWND OpenSystemMessages(const ProgramRun& run, HWND main) {
+        HWND page = ContactPage(main);
+        if (page == nullptr) return nullptr;
+        HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+        const std::string secretary = Utf8("Vonari小秘书");
+        POINT at{};
+        if (!RowOf(tree, "Vonari小秘书", &at) || !ClickOn(tree, at)) return nullptr;
+        const auto selected = [&] {
+            const Json::Value snapshot = Probe(tree);
+            for (const Json::Value& r : snapshot["state"]["records"]) {
+                if (r["name"].asString() == secretary) return r["selected"].asBool();
+            }
+            return false;
+        };
+        if (!WaitUntil(selected)) return nullptr;
+        // The open icon at the right end of the row the entry shows in.
+        RECT row{};
+        const Json::Value shown = Probe(tree);
+        for (const Json::Value& r : shown["state"]["rows"]) {
+            if (r["shows"].asString() == secretary) {
+                row = RECT{r["rect"][0].asInt(), r["rect"][1].asInt(), r["rect"][2].asInt(), r["rect"][3].asInt()};
+            }
+        }
+        RECT client{};
+        ::GetClientRect(tree, &client);
+        POINT icon{client.right - 23, (row.top + 8 + row.bottom) / 2};
+        ::ClientToScreen(tree, &icon);
+        if (!ClickOn(tree, icon)) return nullptr;
+        HWND window = nullptr;
+        WaitUntil([&] {
+            return (window = WindowWhere(run, [](const Json::Value& s) {
+                        return s["state"].isMember("welcomeShown");
+                    })) != nullptr;
+        });
+        return window;
+    }
+
+    // The group 家人 opened by a double click on its row of the call-group page.
+    HWND OpenConference(const ProgramRun& run, HWND main) {
+        if (!ClickCaptioned(main, "tab", "群呼")) return nullptr;
+        HWND pageTree = nullptr;
+        if (!WaitUntil([&] {
+                return (pageTree = FoundIn(Probe(main), [](const Json::Value& w) {
+                            return w["id"].asInt() == kGroupPageTree && w["visible"].asBool();
+                        })) != nullptr;
+            })) {
+            return nullptr;
+        }
+        POINT row{};
+        if (!RowOf(pageTree, "家人(3)", &row) || !ClickOn(pageTree, row, true)) return nullptr;
+        HWND window = nullptr;
+        WaitUntil([&] {
+            return (window = WindowWhere(run, [](const Json::Value& w) {
+                        return HasChildId(w, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
+                    })) != nullptr;
+        });
+        return window;
+    }
+
+    // An item of the settings menu, counted from its bottom.
+    bool PickSettingsItem(const ProgramRun& run, HWND main, int fromBottom) {
+        // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
+        return ClickIndexed(main, "button", KNMainDialog::SettingsButton) && PickMenuItem(run, 6, fromBottom);
+    }
+};
+
+TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    // The advertisement window comes by itself a while after the login; the
+    // hand closes it first, as a subscriber would, so that it lies over none
+    // of the points the hand clicks.
+    HWND advert = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (advert = ShownTopWindow(*run, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); })) != nullptr;
+    })) << "no advertisement window";
+    ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+    const auto windowWith = [&](const char* member) {
+        HWND found = nullptr;
+        WaitUntil([&] {
+            return (found = WindowWhere(*run, [member](const Json::Value& s) { return s["state"].isMember(member); })) !=
+                   nullptr;
+        });
+        return found;
+    };
+    const auto windowShowing = [&](const char* text) {
+        HWND found = nullptr;
+        WaitUntil([&] { return (found = WindowShowing(*run, text)) != nullptr; });
+        return found;
+    };
+    HWND conference = nullptr;
+    struct Popup {
+        const char* name;
+        // Opened as a subscriber opens it, or as the service pushes it; the
+        // window, or null.
+        std::function<HWND()> open;
+        // Opened by the subscriber: it takes the keyboard.
+        bool takesKeys;
+        // The name of its picture with the main window at the top left, if any.
+        const char* shot = nullptr;
+    };
+    const Popup popups[] = {
+        {"设置",
+         [&] { return PickSettingsItem(*run, main, 5) ? windowWith("upgradePage") : nullptr; }, true,
+         "popup-settings-main-at-top-left"},
+        {"皮肤设置",
+         [&] { return ClickIndexed(main, "button", KNMainDialog::SkinButton) ? windowWith("tiles") : nullptr; }, true,
+         "popup-skins-main-at-top-left"},
+        {"关于Vonari",
+         [&] { return PickSettingsItem(*run, main, 0) ? windowShowing("Vonari 3.2.0") : nullptr; }, true},
+        {"更改账号",
+         [&] {
+             return PickSettingsItem(*run, main, 1) ? windowShowing("您确定要退出，更换其他用户登录吗？") : nullptr;
+         },
+         true},
+        {"添加联系人",
+         [&] {
+             HWND page = ContactPage(main);
+             return page != nullptr && ClickIndexed(page, "button", CContact::AddButton) ? windowWith("addMode")
+                                                                                          : nullptr;
+         },
+         true},
+        {"Vonari小秘书", [&] { return OpenSystemMessages(*run, main); }, true},
+        {"群呼", [&] { return conference = OpenConference(*run, main); }, true},
+        {"成员管理",
+         [&] {
+             conference = OpenConference(*run, main);
+             if (conference == nullptr ||
+                 !ClickIndexed(conference, "button", KNCallFriendGroupDialog::PickerButton)) {
+                 return static_cast<HWND>(nullptr);
+             }
+             HWND picker = nullptr;
+             WaitUntil([&] {
+                 return (picker = ShownTopWindow(*run, [](HWND h) { return Title(h) == Utf8("成员管理"); })) != nullptr;
+             });
+             return picker;
+         },
+         true},
+        {"签到 (pushed)",
+         [&] {
+             if (services_->Post("/sip/signin", std::string("{\"to\":\"") + kDemo +
+                                                     "\",\"reward\":\"1.00\",\"result\":0}") != 200) {
+                 return static_cast<HWND>(nullptr);
+             }
+             HWND notice = nullptr;
+             WaitUntil([&] {
+                 return (notice = WindowWhere(*run, [](const Json::Value& s) {
+                             return HasCaptionStarting(s, Utf8("签到成功"));
+                         })) != nullptr;
+             });
+             return notice;
+         },
+         false},
+    };
+
+    struct Place {
+        const char* name;
+        int x, y;
+    };
+    const Place places[] = {{"top left", 0, 0}, {"middle", 400, 200}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(DragMainTo(main, place.x, place.y)) << "the main window did not follow the hand";
+        const RECT work = WorkAreaOf(main);
+        for (const Popup& p : popups) {
+            SCOPED_TRACE(Utf8(p.name));
+            // The subscriber works in the main window: it is the active one,
+            // on top, when the pop-up comes.
+            RECT frame{};
+            ::GetWindowRect(main, &frame);
+            ASSERT_TRUE(ClickOn(main, POINT{frame.left + kGrip.x, frame.top + kGrip.y}));
+            ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; })) << KeyboardTarget();
+
+            HWND popup = p.open();
+            ASSERT_NE(nullptr, popup) << "it did not open";
+            // Answered once the opening has run to its end on the program's thread.
+            ASSERT_TRUE(Probe(popup).isObject());
+            RECT r{};
+            ::GetWindowRect(popup, &r);
+            EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+                << RectText(r) << " is not wholly on the work area " << RectText(work);
+            // It comes forward once the click that opened it is done.
+            std::string over, shownOver;
+            EXPECT_TRUE(WaitUntil([&] { return (over = WindowsOver(popup)).empty(); }, 10000))
+                << "windows over it:" << over;
+            EXPECT_TRUE(WaitUntil([&] { return (shownOver = ShownOver(popup)).empty(); }, 10000))
+                << "windows shown over it:" << shownOver;
+            if (p.takesKeys) {
+                EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == popup; }, 10000)) << KeyboardTarget();
+            } else {
+                EXPECT_EQ(main, ::GetForegroundWindow()) << "a pushed notice took the keyboard: " << KeyboardTarget();
+            }
+            if (place.x == 0 && p.shot != nullptr) ShootScreenIfAsked(p.shot);
+            ::ShowWindow(popup, SW_HIDE);
+            if (conference != nullptr) ::ShowWindow(conference, SW_HIDE);
+            conference = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }));
+        }
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
