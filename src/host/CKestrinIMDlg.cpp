@@ -173,7 +173,36 @@ KNMessageBox* CKestrinIMDlg::GetThirdBox() {
     return m_pThirdBox.get();
 }
 
+namespace {
+
+// A window made hidden still takes the activation here, and the keyboard focus
+// with it: the keys the subscriber types must stay where they were going.
+class KeyboardKept {
+public:
+    KeyboardKept() : foreground_(::GetForegroundWindow()), active_(::GetActiveWindow()), focus_(::GetFocus()) {}
+    ~KeyboardKept() {
+        if (active_ != nullptr && ::GetActiveWindow() != active_ && ::IsWindow(active_)) {
+            if (foreground_ == active_) {
+                ::SetForegroundWindow(active_);
+            } else {
+                ::SetActiveWindow(active_);
+            }
+        }
+        if (focus_ != nullptr && ::GetFocus() != focus_ && ::IsWindow(focus_)) ::SetFocus(focus_);
+    }
+    KeyboardKept(const KeyboardKept&) = delete;
+    KeyboardKept& operator=(const KeyboardKept&) = delete;
+
+private:
+    HWND foreground_;
+    HWND active_;
+    HWND focus_;
+};
+
+}  // namespace
+
 bool CKestrinIMDlg::MakeMainWindowPart() {
+    const KeyboardKept keys;
     if (m_pMainDlg == nullptr) {
         StartupTrace trace;
         m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);

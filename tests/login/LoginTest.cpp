@@ -406,7 +406,11 @@ HWND OwnWindowTitled(const char* title) {
 }
 
 TEST_F(LoginTest, TheMainWindowIsMadeAPartAtATimeWhileTheLoginWindowWaitsAndServesEveryLogin) {
-    ASSERT_NO_FATAL_FAILURE(StartHost());
+    // The start as StartHost makes it, but watched from before the first
+    // idle turn.
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
     // The login window needs no notice box.
     EXPECT_FALSE(Snapshot(host_.get())["state"]["noticeBoxesMade"].asBool());
     EXPECT_TRUE(LoginWindow()->IsWindowVisible());
@@ -424,7 +428,10 @@ TEST_F(LoginTest, TheMainWindowIsMadeAPartAtATimeWhileTheLoginWindowWaitsAndServ
             ::Sleep(2);
         }
     });
-    const bool whole = WaitFor([&] { return Snapshot(host_.get())["state"]["mainWindowWhole"].asBool(); });
+    const bool whole = WaitFor([&] {
+        const KNMainDialog* main = host_->MainWindowIfMade();
+        return main != nullptr && main->IsWhole();
+    });
     stop = true;
     notes.join();
     PumpPending();
@@ -474,6 +481,22 @@ TEST_F(LoginTest, TheMainWindowIsMadeAPartAtATimeWhileTheLoginWindowWaitsAndServ
         EXPECT_EQ(next.account, Snapshot(MainWindow())["state"]["account"].asString());
         EXPECT_FALSE(LoginWindow()->IsWindowVisible());
     }
+}
+
+TEST_F(LoginTest, TheKeysStayInTheLoginPageWhileTheMainWindowIsMade) {
+    // The start as StartHost makes it, but the subscriber is in the account
+    // field before the first idle turn.
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    CWnd* account = LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+    LoginWindow()->SetForegroundWindow();
+    account->SetFocus();
+    ASSERT_EQ(account->GetSafeHwnd(), ::GetFocus());
+    ASSERT_TRUE(WaitFor([&] { return Snapshot(host_.get())["state"]["mainWindowWhole"].asBool(); }));
+    // Each window made took the activation, and the keys with it.
+    EXPECT_EQ(LoginWindow()->GetSafeHwnd(), ::GetActiveWindow());
+    EXPECT_EQ(account->GetSafeHwnd(), ::GetFocus());
 }
 
 TEST_F(LoginTest, ALoginBeforeTheMainWindowIsWholeMakesTheRestAtOnce) {
