@@ -22,7 +22,6 @@
 #include "core/KNConfClient.h"
 #include "core/MoneyText.h"
 #include "core/ServiceSettings.h"
-#include "core/StartupTrace.h"
 #include "core/VolumeControl.h"
 #include "resources/resource.h"
 #include "skin/DialogRegistry.h"
@@ -166,12 +165,7 @@ BOOL KNMainDialog::OnInitDialog() {
     ::SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0);
 
     InitUI();
-    // libcurl's process-wide set-up, before any request of the account client.
-    GlobalInitAccountTransport();
-    m_macText = MacAddressText();
-    m_osText = OsVersionText();
-    m_accountClient.SetDeviceTexts(m_macText, m_osText);
-    m_accountWorkers->SetClient(m_accountClient);
+    if (!m_makeInParts) MakeWhole();
     return TRUE;
 }
 
@@ -192,90 +186,8 @@ void KNMainDialog::InitUI() {
 
     m_linkCollection.m_pHostWnd = this;
     m_linkCollection.m_pEvent = this;
-
-    CreatePages();
-    CreateButtons();
-    LoadSkinImages(skin);
-    CreateTabBar(skin);
-    InitTrees();
-
-    m_accountPanel.m_pFont = &m_largeFont;
-    m_titlePanel.m_pFont = &m_largeFont;
-    m_balancePanel.m_pFont = &skin->UIFont;
-    m_linkCollection.ApplySkin(skin);
-
-    m_pTabCtrl->SelectItem(DialTab);
-
-    m_layoutReady = true;
-    SetWindowSize(kWideWidth, kHeight);
-    LayoutControls();
-
-    if (m_pVolumeControl != nullptr) {
-        m_speakerSlider.SetPosition(m_pVolumeControl->GetSpeakerVolume());
-        m_microphoneSlider.SetPosition(m_pVolumeControl->GetMicrophoneVolume());
-    }
-}
-
-void KNMainDialog::CreatePages() {
-    CWnd* desktop = CWnd::GetDesktopWindow();
-    StartupTrace trace;
-    m_pVolumeControl = m_makeVolumeControl ? m_makeVolumeControl() : nullptr;
-
-    m_pSearcherDialog = std::make_unique<KNSearcherDialog>(nullptr);
-    m_pSearcherDialog->Create(KNSearcherDialog::IDD, desktop);
-    m_pSearcherDialog->SetWindowText("添加联系人");
-    m_pSearcherDialog->mainWindow = this;
-    trace.Mark("contact editor made");
-
-    m_pCallInComeDialog = std::make_unique<KNCallInComeDialog>(nullptr);
-    m_pCallInComeDialog->Create(KNCallInComeDialog::IDD, desktop);
-    m_pCallInComeDialog->SetWindowText("Vonari好友来电");
-    m_pCallInComeDialog->mainWindow = this;
-    m_pIncomingCall = m_pCallInComeDialog.get();
-    trace.Mark("incoming-call window made");
-
-    m_pKeyBoard = std::make_unique<CKeyBoard>(nullptr);
-    m_pKeyBoard->Create(CKeyBoard::IDD, this);
-    m_pKeyBoard->mainWindow = this;
-    m_pCallPanel = m_pKeyBoard.get();
-    trace.Mark("dial pad made");
-
-    CreateWebAdvertWindow();
-    trace.Mark("advertisement window made");
-    // The conference window, member picker, skin chooser and settings window
-    // are made at their first use (KNMainDialogPopups.cpp).
-
-    m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(this);
-    m_pSysMsgDialog->Create(KNSysMsgDialog::IDD, desktop);
-    m_pSysMsgDialog->SetWindowText("Vonari小秘书");
-    trace.Mark("system messages made");
-
-    m_pContact = std::make_unique<CContact>(nullptr);
-    m_pContact->Create(CContact::IDD, this);
-    m_pContact->mainWindow = this;
-    trace.Mark("contact page made");
-
-    CreateConferenceClient();
-
-    m_pGroupCallDialog = std::make_unique<KNGroupCallDialog>(nullptr);
-    m_pGroupCallDialog->Create(KNGroupCallDialog::IDD, this);
-    m_pGroupCallDialog->mainWindow = this;
-    trace.Mark("call-group page made");
-
-    m_pHistoryDialog = std::make_unique<KNHistoryDialog>(nullptr);
-    m_pHistoryDialog->Create(KNHistoryDialog::IDD, this);
-    m_pHistoryDialog->mainWindow = this;
-    trace.Mark("history page made");
-
-    m_pChargeDialog = std::make_unique<KNChargeDialog>(nullptr);
-    m_pChargeDialog->Create(KNChargeDialog::IDD, this);
-    m_pChargeDialog->mainWindow = this;
-    m_pChargeDialog->GetRechargePanel()->mainWindow = this;
-    m_pRechargeFields = m_pChargeDialog->GetRechargePanel();
-    trace.Mark("credit page made");
-
-    m_pColorToolTip = std::make_unique<C_ColorToolTip>();
-    m_pColorToolTip->Create(60, 20, nullptr);
+    // The pages, the pop-ups and the surface follow part by part
+    // (KNMainDialogParts.cpp).
 }
 
 void KNMainDialog::CreateTabBar(SkinInfo* skin) {
@@ -568,6 +480,7 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("remembered", m_remembered);
     writer.Add("boxOpen", m_boxOpen);
     writer.Add("layoutReady", m_layoutReady);
+    writer.Add("whole", IsWhole());
     writer.Add("headerEditing", m_headerEditing);
     writer.Add("userLevel", m_userLevel);
     writer.Add("unreadCount", m_unreadCount);

@@ -141,8 +141,20 @@ public:
     // window owns, then destroys it.
     BOOL DestroyWindow() override;
     void InitUI();
-    void CreatePages();
     void CreateTabBar(SkinInfo* skin);
+
+    // ---- making part by part (KNMainDialogParts.cpp)
+    // Create makes the whole window, unless MakeInParts was asked before it:
+    // then Create makes the frame alone, and each MakeNextPart one more part
+    // (the account transport, a page, a pop-up, the surface), each short
+    // enough to be made at idle while the login window waits. The window is
+    // shown only once whole.
+    void MakeInParts() { m_makeInParts = true; }
+    // Makes the next part; true while parts remain after it.
+    bool MakeNextPart();
+    void MakeWhole();
+    bool IsWhole() const;
+    int PartsMade() const { return m_partsMade; }
     // The action of a tab: every press on the window's own surface runs the
     // one of the tab it chose or, off the tabs, of the selected tab; a tab
     // selected by code runs none.
@@ -585,6 +597,28 @@ private:
     void HideBusyAnimation();
     // The sign-in panel's waiting picture goes with its result or its drop.
     void EndSignInWaiting();
+
+    // The parts of the window in the order they are made.
+    struct MakingPart {
+        void (KNMainDialog::*make)();
+        const char* made;  // the start-up trace's word for it
+    };
+    static const MakingPart kMakingParts[];
+    static const int kMakingPartCount;
+    bool m_makeInParts = false;
+    int m_partsMade = 0;
+    void MakeAccountTransport();
+    void MakeVolumeControl();
+    void MakeContactEditor();
+    void MakeIncomingCallWindow();
+    void MakeDialPad();
+    void MakeSysMsgWindow();
+    void MakeContactPage();
+    void MakeGroupPage();
+    void MakeHistoryPage();
+    void MakeCreditPage();
+    // Buttons, skin images, tab bar, trees and layout: the page is shown.
+    void MakeSurface();
 
     // Made at their first use, through the accessors above.
     std::unique_ptr<KNConfigurationDialog> m_pConfigurationDialog;

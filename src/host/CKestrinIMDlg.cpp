@@ -133,6 +133,8 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     }
 
     m_trayFlasher.Start(m_trayRecord, m_onlineIcon.get());
+    // While the subscriber types, the main window is made at idle.
+    if (m_pMainDlg == nullptr || !m_pMainDlg->IsWhole()) SetTimer(kMakeMainTimer, kMakeMainMs, nullptr);
     trace.Mark("start done");
     return TRUE;
 }
@@ -173,15 +175,62 @@ KNMessageBox* CKestrinIMDlg::GetThirdBox() {
     return m_pThirdBox.get();
 }
 
-KNMainDialog* CKestrinIMDlg::GetMainWindow() {
+namespace {
+
+// A window made hidden still takes the activation here, and the keyboard focus
+// with it: the keys the subscriber types must stay where they were going.
+class KeyboardKept {
+public:
+    KeyboardKept() : foreground_(::GetForegroundWindow()), active_(::GetActiveWindow()), focus_(::GetFocus()) {}
+    ~KeyboardKept() {
+        if (active_ != nullptr && ::GetActiveWindow() != active_ && ::IsWindow(active_)) {
+            if (foreground_ == active_) {
+                ::SetForegroundWindow(active_);
+            } else {
+                ::SetActiveWindow(active_);
+            }
+        }
+        if (focus_ != nullptr && ::GetFocus() != focus_ && ::IsWindow(focus_)) ::SetFocus(focus_);
+    }
+    KeyboardKept(const KeyboardKept&) = delete;
+    KeyboardKept& operator=(const KeyboardKept&) = delete;
+
+private:
+    HWND foreground_;
+    HWND active_;
+    HWND focus_;
+};
+
+}  // namespace
+
+bool CKestrinIMDlg::MakeMainWindowPart() {
+    const KeyboardKept keys;
     if (m_pMainDlg == nullptr) {
         StartupTrace trace;
         m_pMainDlg = std::make_unique<KNMainDialog>(nullptr);
+        m_pMainDlg->MakeInParts();
         m_pMainDlg->Create(KNMainDialog::IDD, CWnd::GetDesktopWindow());
         m_pMainDlg->SetHost(this);
-        m_pMainDlg->SetWindowText("Vonari");
+        trace.Mark("main window's frame made");
+        return !m_pMainDlg->IsWhole();
+    }
+    return m_pMainDlg->MakeNextPart();
+}
+
+KNMainDialog* CKestrinIMDlg::GetMainWindow() {
+    if (m_pMainDlg == nullptr || !m_pMainDlg->IsWhole()) {
+        StartupTrace trace;
+        while (MakeMainWindowPart()) {
+        }
         trace.Mark("main window made");
     }
+    if (!m_mainWindowTaken) {
+        // Titled only now: another copy of the program looks for "Vonari" to
+        // bring forward, and must not find a window no login has shown.
+        m_pMainDlg->SetWindowText("Vonari");
+        m_mainWindowTaken = true;
+    }
+    if (GetSafeHwnd() != nullptr) KillTimer(kMakeMainTimer);
     return m_pMainDlg.get();
 }
 
@@ -271,8 +320,8 @@ void CKestrinIMDlg::ShowMainWindow() {
 }
 
 bool CKestrinIMDlg::RefuseForConference() {
-    KNCallFriendGroupDialog* conference =
-        m_pMainDlg != nullptr ? m_pMainDlg->ConferenceWindowIfMade() : nullptr;
+    KNMainDialog* main = MainWindowOfALogin();
+    KNCallFriendGroupDialog* conference = main != nullptr ? main->ConferenceWindowIfMade() : nullptr;
     if (conference == nullptr || !conference->running) {
         return false;
     }
@@ -342,9 +391,9 @@ void CKestrinIMDlg::OnClose() {
 }
 
 LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
-    // Before the first login there is no main window: the tray reaches the
-    // login window alone.
-    KNMainDialog* main = m_pMainDlg.get();
+    // Before the first login there is no main window to reach: the tray
+    // reaches the login window alone.
+    KNMainDialog* main = MainWindowOfALogin();
     if (main != nullptr) {
         main->SetForegroundWindow();
     }
@@ -387,6 +436,8 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("loggedIn", m_loggedIn);
     writer.Add("mainWindowMade", m_pMainDlg != nullptr);
+    writer.Add("mainWindowWhole", m_pMainDlg != nullptr && m_pMainDlg->IsWhole());
+    writer.Add("mainWindowTaken", m_mainWindowTaken);
     writer.Add("noticeBoxesMade", m_pNoticeBox != nullptr);
     writer.Add("loginPending", m_loginPending);
     writer.Add("loginSuccesses", m_loginSuccesses);

@@ -1,7 +1,9 @@
 // The hidden host window: the root of the program. It makes and owns the
 // notice boxes, the login window, the login-progress window and the main
-// window (the boxes at their first use, the main window at the first login), owns the tray icon, drives the SIP core and turns its reports into
-// login results, call states and notices, and runs the login and call timers.
+// window (the boxes at their first use, the main window part by part while
+// the login window waits), owns the tray icon, drives the SIP core and turns
+// its reports into login results, call states and notices, and runs the login
+// and call timers.
 #pragma once
 
 #include "Dravo.UI/TrayIconPosition.h"
@@ -44,12 +46,16 @@ public:
     enum Timer : UINT_PTR {
         kRingingTimer = 106,     // network check while the far end rings
         kIterateTimer = 107,     // drives the SIP core
+        kMakeMainTimer = 108,    // makes the main window a part at a time
         kLoginTimer = 1000,      // login time-out
     };
     static constexpr UINT kTrayMessage = WM_USER + 1;
     static constexpr UINT kAboutCommand = 0x10;
     static constexpr UINT kLoginTimeoutMs = 30000;
     static constexpr UINT kIterateMs = 50;
+    // A timer message comes only when no other message waits: a part of the
+    // main window is made only while nothing else asks for the thread.
+    static constexpr UINT kMakeMainMs = 10;
 
     explicit CKestrinIMDlg(CWnd* parent = nullptr);
     ~CKestrinIMDlg() override;
@@ -117,11 +123,16 @@ public:
     void HandleLevelText(const CString& text);
 
     Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow() const { return m_pLoginWaitDlg.get(); }
-    // The main window with its pages is made at the first login (or the first
-    // call of this), not at start, and kept for the next login: the login
-    // window needs none of what it holds.
+    // The main window, whole: what the idle turns have not made yet is made
+    // now. The first login takes it, and every login after it.
     Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow();
-    bool HasMainWindow() const { return m_pMainDlg != nullptr; }
+    // A main window that a login has taken (the calls reach no other).
+    bool HasMainWindow() const { return MainWindowOfALogin() != nullptr; }
+    // One part of the main window, as an idle turn of the login window makes
+    // it (the first makes the window's frame); false once it is whole.
+    bool MakeMainWindowPart();
+    // The main window as far as it is made; null before its frame.
+    Kestrin::UI::Dialogs::KNMainDialog* MainWindowIfMade() const { return m_pMainDlg.get(); }
     // The three notice boxes are made together at their first use.
     Kestrin::UI::Dialogs::KNMessageBox* GetNoticeBox() override;
     Kestrin::UI::Dialogs::KNMessageBox* GetLogoutBox() override;
@@ -172,6 +183,11 @@ private:
     void StopWorkers();
     // The main window, made if it was not yet.
     Kestrin::UI::Dialogs::KNMainDialog& Main() { return *GetMainWindow(); }
+    // The main window once a login has taken it; before that it is still
+    // being made for the login window's subscriber, and nothing shows it.
+    Kestrin::UI::Dialogs::KNMainDialog* MainWindowOfALogin() const {
+        return m_mainWindowTaken ? m_pMainDlg.get() : nullptr;
+    }
     void MakeNoticeBoxes();
     // The window a notice opens on: the main window while it is shown,
     // else the login window.
@@ -184,6 +200,7 @@ private:
     std::unique_ptr<Kestrin::UI::Dialogs::KNLoginWaitDialog> m_pLoginWaitDlg;
     std::unique_ptr<Kestrin::UI::Dialogs::KNLoginBKDialog> m_pLoginBKDlg;
     std::unique_ptr<Kestrin::UI::Dialogs::KNMainDialog> m_pMainDlg;
+    bool m_mainWindowTaken = false;
     std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pNoticeBox;
     std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pLogoutBox;
     std::unique_ptr<Kestrin::UI::Dialogs::KNMessageBox> m_pThirdBox;

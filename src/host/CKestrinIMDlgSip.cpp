@@ -18,6 +18,7 @@
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
+#include "core/StartupTrace.h"
 
 #include <afx/IConnectivity.h>
 
@@ -163,6 +164,8 @@ void CKestrinIMDlg::RefuseLogin() {
 }
 
 void CKestrinIMDlg::Login(CString account, CString password) {
+    StartupTrace trace;
+    trace.Mark("login asked");
     m_pLoginWaitDlg->MoveAnimation(250, 194, 38, 14);
     m_pLoginWaitDlg->SetAccountText(account);
     m_pLoginWaitDlg->ShowTip("登录中,请稍后", 20);
@@ -182,6 +185,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
         RefuseLogin();
         return;
     }
+    trace.Mark("SIP core ready");
     CString identity;
     identity.Format("sip:%s@%s", account.GetString(), server.GetString());
 
@@ -204,8 +208,10 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     linphone_core_get_balance(g_core);
     linphone_core_vip_received(g_core);
 
-    // The main window is made at the first login, while the service answers:
-    // the balance asked above lands in it. The progress window paints first.
+    // The login window's idle turns have made the main window while the
+    // subscriber typed; what they had not made yet is made now, while the
+    // service answers: the balance asked above lands in it. The progress
+    // window paints first.
     m_pLoginWaitDlg->UpdateWindow();
     Main().SetLoginAccount(m_account, m_password);
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
@@ -237,7 +243,7 @@ void CKestrinIMDlg::Logout() {
     // A call still offered ends with the login: its window and the blinking
     // go, and the library's end report for it belongs to no call of the pad.
     m_callStates.OnLogout();
-    KNMainDialog* main = m_pMainDlg.get();
+    KNMainDialog* main = MainWindowOfALogin();
     m_loggedIn = false;
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr) {
@@ -284,8 +290,9 @@ void CKestrinIMDlg::EndAccount() {
     // A balance asked for the account gets no warning over the login window.
     KillTimer(kBalanceTimer);
     m_balanceCountdown = 5;
-    if (m_pMainDlg != nullptr) {
-        m_pMainDlg->EndAccount();
+    // A main window still being made behind the login window holds no account.
+    if (KNMainDialog* main = MainWindowOfALogin()) {
+        main->EndAccount();
     }
     if (g_core != nullptr) {
         linphone_core_clear_proxy_config(g_core);
@@ -293,6 +300,8 @@ void CKestrinIMDlg::EndAccount() {
 }
 
 void CKestrinIMDlg::OnLoginSucceeded() {
+    StartupTrace trace;
+    trace.Mark("login succeeded");
     m_loginPending = false;
     ++m_loginSuccesses;
     if (!m_autoLoginStored) {
@@ -323,12 +332,14 @@ void CKestrinIMDlg::OnLoginSucceeded() {
     // earlier account after a login from the registration page.
     Main().GetContactDatabase()->Open(GetAppDirectory() + "local\\contact\\" + m_account + ".db");
     Main().GetConfigDatabase()->Open(GetAppDirectory() + "local\\config.db");
+    trace.Mark("databases opened");
 
     IMainWindowThreads* threads = Main().Threads();
     if (threads != nullptr) {
         threads->StartSysMsgPoll();
     }
     ShowMainWindow();
+    trace.Mark("main window shown");
     // Only once the password is known good: a mistyped number must not get
     // the default groups made on a stranger's account.
     Main().RefreshGroupTree();
@@ -485,6 +496,10 @@ void CKestrinIMDlg::HandleSignInResult(const CString& text) {
 // ---- timers -------------------------------------------------------------------
 
 void CKestrinIMDlg::OnTimer(UINT_PTR id) {
+    if (id == kMakeMainTimer) {
+        if (!MakeMainWindowPart()) KillTimer(kMakeMainTimer);
+        return;
+    }
     if (id == kIterateTimer) {
         if (g_core != nullptr) {
             linphone_core_iterate(g_core);

@@ -99,4 +99,32 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     EXPECT_EQ(0, run->Close());
 }
 
+TEST_F(FirstStart, TheMainWindowIsMadeWhileTheSubscriberTypesAndShowsSoonAfterTheClick) {
+    auto run = Start();
+    ASSERT_NE(nullptr, run->WaitForWindow("登录", true)) << "no login window at the first start";
+    HWND host = run->FindWindowTitled("KestrinIM");
+    ASSERT_NE(nullptr, host);
+
+    // The hand types while the program makes the main window behind the login
+    // window: every key arrives.
+    HWND page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeLoginByHand(*run, kDemo, kDemoPassword, &page));
+    // Before the click the main window stands whole, hidden, and without the
+    // title another copy of the program would bring forward.
+    EXPECT_TRUE(WaitUntil([&] { return Probe(host)["state"]["mainWindowWhole"].asBool(); }))
+        << "the main window was not made while the subscriber typed";
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari"));
+
+    const DWORD clicked = ::GetTickCount();
+    ASSERT_TRUE(ClickCaptioned(page, "button", "登录"));
+    HWND main = run->WaitForWindow("Vonari", true, 60000, 5);
+    ASSERT_NE(nullptr, main) << "the demo account did not reach the main window";
+    // The machine's load decides the figure; program_bench measures it.
+    RecordProperty("click_to_main_window_ms", static_cast<int>(::GetTickCount() - clicked));
+    const Json::Value state = Probe(main)["state"];
+    EXPECT_TRUE(state["whole"].asBool());
+    EXPECT_EQ(kDemo, state["account"].asString());
+    EXPECT_EQ(0, run->Close());
+}
+
 }  // namespace

@@ -321,18 +321,19 @@ std::string SubscriberStory::KeyboardTarget() {
     return "foreground " + describe(foreground) + ", focus " + describe(focus);
 }
 
-void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, const std::string& password) {
+void SubscriberStory::TypeLoginByHand(ProgramRun& run, const std::string& account, const std::string& password,
+                                      HWND* page) {
     HWND login = run.WaitForWindow("登录", true);
     ASSERT_NE(nullptr, login) << "no login window";
-    HWND page = ChildHolding(login, 1003);
-    ASSERT_NE(nullptr, page);
-    HWND accountField = ::GetDlgItem(page, 1003);
-    HWND passwordField = ::GetDlgItem(page, 1004);
+    *page = ChildHolding(login, 1003);
+    ASSERT_NE(nullptr, *page);
+    HWND accountField = ::GetDlgItem(*page, 1003);
+    HWND passwordField = ::GetDlgItem(*page, 1004);
     ASSERT_TRUE(TypeInto(accountField, account));
     ASSERT_TRUE(TypeInto(passwordField, password));
     // What the hand typed is what the fields hold.
     ASSERT_TRUE(WaitUntil([&] {
-        const Json::Value snapshot = Probe(page);
+        const Json::Value snapshot = Probe(*page);
         bool accountOk = false, passwordOk = false;
         std::function<void(const Json::Value&)> find = [&](const Json::Value& w) {
             if (w["id"].asInt() == 1003 && w["text"].asString() == account) accountOk = true;
@@ -345,6 +346,11 @@ void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, c
         find(snapshot);
         return accountOk && passwordOk;
     })) << "the typed account and password did not reach the fields";
+}
+
+void SubscriberStory::LogInByHand(ProgramRun& run, const std::string& account, const std::string& password) {
+    HWND page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TypeLoginByHand(run, account, password, &page));
     ASSERT_TRUE(ClickCaptioned(page, "button", "登录"));
 }
 

@@ -91,6 +91,8 @@ protected:
     static std::string MouseTarget(POINT at);
     // The login page of the login window, typed into and "登录" clicked by hand.
     void LogInByHand(ProgramRun& run, const std::string& account, const std::string& password);
+    // The same but the click: the page, once its fields hold what was typed.
+    void TypeLoginByHand(ProgramRun& run, const std::string& account, const std::string& password, HWND* page);
 
     // The hand picks an item of the popup menu the run has open: `fromBottom`
     // 0 is the last item. The items must be one height apart.

@@ -14,8 +14,12 @@
 
 #include <winsock2.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <thread>
+#include <vector>
 
 using namespace Kestrin::UI::Dialogs;
 
@@ -406,16 +410,79 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_EQ("通话中无法更改用户！", NoticeBox()->GetLine(0));
 }
 
-TEST_F(LoginTest, TheMainWindowIsMadeAtTheFirstLoginAndServesEveryLoginAfter) {
-    ASSERT_NO_FATAL_FAILURE(StartHost());
-    // The login window needs neither the main window nor the notice boxes.
-    Json::Value host = Snapshot(host_.get())["state"];
-    EXPECT_FALSE(host["mainWindowMade"].asBool());
-    EXPECT_FALSE(host["noticeBoxesMade"].asBool());
+// The top-level window of this thread with the title, if any: another copy
+// of the program looks for the main window by its title.
+HWND OwnWindowTitled(const char* title) {
+    struct Search {
+        const char* title;
+        HWND found;
+    } search{title, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            char text[64] = {};
+            ::GetWindowTextA(h, text, sizeof text);
+            if (std::strcmp(text, s->title) != 0) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(LoginTest, TheMainWindowIsMadeAPartAtATimeWhileTheLoginWindowWaitsAndServesEveryLogin) {
+    // The start as StartHost makes it, but watched from before the first
+    // idle turn.
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    // The login window needs no notice box.
+    EXPECT_FALSE(Snapshot(host_.get())["state"]["noticeBoxesMade"].asBool());
     EXPECT_TRUE(LoginWindow()->IsWindowVisible());
 
+    // A note reaches the user-interface queue every 2 ms, as keys would while
+    // the subscriber types; each records how far the main window had come.
+    std::vector<int> seen;
+    std::atomic<bool> stop{false};
+    std::thread notes([&] {
+        while (!stop) {
+            AfxRunOnUiThread([&] {
+                const KNMainDialog* main = host_->MainWindowIfMade();
+                seen.push_back(main != nullptr ? 1 + main->PartsMade() : 0);
+            });
+            ::Sleep(2);
+        }
+    });
+    const bool whole = WaitFor([&] {
+        const KNMainDialog* main = host_->MainWindowIfMade();
+        return main != nullptr && main->IsWhole();
+    });
+    stop = true;
+    notes.join();
+    PumpPending();
+    ASSERT_TRUE(whole) << "the main window was not made while the login window waited";
+    // Not in one piece: notes ran while it was part made.
+    const int last = 1 + host_->MainWindowIfMade()->PartsMade();
+    std::set<int> between;
+    for (int parts : seen) {
+        if (parts > 0 && parts < last) between.insert(parts);
+    }
+    EXPECT_GE(between.size(), 2u) << "notes ran at " << between.size() << " stages of the making";
+
+    // Hidden and without its title until a login takes it: another copy,
+    // which brings "Vonari" forward, finds nothing to show.
+    KNMainDialog* made = host_->MainWindowIfMade();
+    EXPECT_FALSE(made->IsWindowVisible());
+    EXPECT_EQ(nullptr, OwnWindowTitled("Vonari"));
+    EXPECT_FALSE(Snapshot(host_.get())["state"]["mainWindowTaken"].asBool());
+    EXPECT_TRUE(LoginWindow()->IsWindowVisible());
+
+    // The login takes the window as it is: nothing is made again.
     LogInAndWait(kDemo, kDemoPassword);
-    EXPECT_TRUE(Snapshot(host_.get())["state"]["mainWindowMade"].asBool());
+    EXPECT_EQ(made, MainWindow());
+    EXPECT_EQ(MainWindow()->GetSafeHwnd(), OwnWindowTitled("Vonari"));
+    EXPECT_TRUE(Snapshot(host_.get())["state"]["mainWindowTaken"].asBool());
     const HWND first = MainWindow()->GetSafeHwnd();
 
     const struct {
@@ -440,6 +507,39 @@ TEST_F(LoginTest, TheMainWindowIsMadeAtTheFirstLoginAndServesEveryLoginAfter) {
         EXPECT_EQ(next.account, Snapshot(MainWindow())["state"]["account"].asString());
         EXPECT_FALSE(LoginWindow()->IsWindowVisible());
     }
+}
+
+TEST_F(LoginTest, TheKeysStayInTheLoginPageWhileTheMainWindowIsMade) {
+    // The start as StartHost makes it, but the subscriber is in the account
+    // field before the first idle turn.
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    CWnd* account = LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT);
+    LoginWindow()->SetForegroundWindow();
+    account->SetFocus();
+    ASSERT_EQ(account->GetSafeHwnd(), ::GetFocus());
+    ASSERT_TRUE(WaitFor([&] { return Snapshot(host_.get())["state"]["mainWindowWhole"].asBool(); }));
+    // Each window made took the activation, and the keys with it.
+    EXPECT_EQ(LoginWindow()->GetSafeHwnd(), ::GetActiveWindow());
+    EXPECT_EQ(account->GetSafeHwnd(), ::GetFocus());
+}
+
+TEST_F(LoginTest, ALoginBeforeTheMainWindowIsWholeMakesTheRestAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    // Straight after the start: the idle turns have made little or nothing.
+    const KNMainDialog* before = host_->MainWindowIfMade();
+    const int partsBefore = before != nullptr ? before->PartsMade() : -1;
+    LogInAs(kDemo, kDemoPassword);
+    // The click itself made the rest: the balance asked with the registration
+    // lands in a whole window.
+    KNMainDialog* main = host_->MainWindowIfMade();
+    ASSERT_NE(nullptr, main);
+    EXPECT_TRUE(main->IsWhole()) << "made before the click: " << partsBefore;
+    EXPECT_EQ(main->GetSafeHwnd(), OwnWindowTitled("Vonari"));
+    ASSERT_TRUE(WaitFor([&] { return main->IsWindowVisible() != FALSE; }));
+    EXPECT_EQ(kDemo, Snapshot(main)["state"]["account"].asString());
+    EXPECT_EQ(KNMainDialog::DialTab, main->GetSelectedTab());
 }
 
 TEST_F(LoginTest, ASavedAutoLoginLogsInAtStartWithoutTyping) {
