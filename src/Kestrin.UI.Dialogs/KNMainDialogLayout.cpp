@@ -69,6 +69,9 @@ void KNMainDialog::CreateButtons() {
     }
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    // Every one of them is a command (a sign-in spends one of the day's, the
+    // width toggle would undo itself): a double-click is one click.
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 
     // Made and skinned, never painted nor clicked.
     m_presenceButton.Create(PresenceButton, "", CRect(0, 0, 32, 16), 16, 16, "Icon_Online.ico", "Icon_Arrow.ico",

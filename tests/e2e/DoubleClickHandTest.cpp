@@ -1,7 +1,8 @@
 // Quick double clicks by hand: what acts on a press acts once per
 // double-click (the rates link, the balance area, a tab), and the buttons
-// that answer a call or ask the service (接听, 拒绝, 签到, 充值) do what one
-// click does, with their answers left on screen.
+// that answer a call or ask the service (the main window's balance button and width
+// toggle, 接听, 拒绝, 签到, 充值) do what one click does, with their answers
+// left on screen.
 #include "CallStory.h"
 
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
@@ -27,11 +28,14 @@ protected:
         return FoundIn(Probe(main), [member](const Json::Value& w) { return w["state"].isMember(member); });
     }
     static int Count(HWND window, const char* member) { return Probe(window)["state"][member].asInt(); }
-    // The centre of a drawn control of the window, on the screen.
+    // The centre of a shown control of the window, on the screen (a hidden
+    // button keeps no width).
     static POINT ControlOn(HWND window, const char* kind, int index) {
         const Json::Value snapshot = Probe(window);
         for (const Json::Value& c : snapshot["state"]["controls"]) {
-            if (c["kind"].asString() == kind && c["index"].asInt() == index) return OnScreen(window, c["rect"]);
+            if (c["kind"].asString() == kind && c["index"].asInt() == index &&
+                c["rect"][2].asInt() > c["rect"][0].asInt())
+                return OnScreen(window, c["rect"]);
         }
         return POINT{-1, -1};
     }
@@ -89,6 +93,14 @@ TEST_F(DoubleClickHand, WhatActsOnAPressActsOncePerDoubleClick) {
          main, "balanceQueries", 0, clickKey},
         {"the tab 群呼", [&] { return OnScreen(main, ControlCaptioned(Probe(main), "tab", "群呼")["rect"]); }, main,
          "tabActions", 1, [&] { return ChooseTab(main, "拨号", KNMainDialog::DialTab); }},
+        // The main window's buttons act on the release; a double-click there
+        // is still one click.
+        {"the balance button", [&] { return ControlOn(main, "button", KNMainDialog::BalanceButton); }, main,
+         "balanceQueries", 0, clickKey},
+        // Last, as it leaves the window compact (the flag, 0 or 1, counts the
+        // one toggle; a second one would make the window wide again).
+        {"the width toggle", [&] { return ControlOn(main, "button", KNMainDialog::WidthButton); }, main, "compact", 0,
+         clickKey},
     };
     for (const PressCase& c : cases) {
         SCOPED_TRACE(c.name);
