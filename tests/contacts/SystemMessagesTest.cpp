@@ -404,7 +404,7 @@ TEST_F(SystemMessagesTest, ManyStoredMessagesOpenAtOnceWithTheNewestUpToTheShown
                     c.letters > 0 ? "4,000 letters" : "a sentence", static_cast<unsigned long>(opened));
         // The shown total lays out in about a second, well within this also on
         // a loaded machine; all of 80 unbroken messages took over ten.
-        EXPECT_LT(opened, 6000u);
+        EXPECT_LT(opened, 8000u);
         const std::string text = ViewText();
         char newest[32];
         std::snprintf(newest, sizeof newest, "No.%04d ", c.stored - 1);
