@@ -134,7 +134,7 @@ BOOL CKestrinIMDlg::OnInitDialog() {
 
     m_trayFlasher.Start(m_trayRecord, m_onlineIcon.get());
     // While the subscriber types, the main window is made at idle.
-    if (m_pMainDlg == nullptr || !m_pMainDlg->IsWhole()) SetTimer(kMakeMainTimer, kMakeMainMs, nullptr);
+    if (m_pMainDlg == nullptr || !m_pMainDlg->IsWhole()) SetTimer(kMakeMainTimer, kMakeMainFirstMs, nullptr);
     trace.Mark("start done");
     return TRUE;
 }

@@ -56,6 +56,8 @@ public:
     // A timer message comes only when no other message waits: a part of the
     // main window is made only while nothing else asks for the thread.
     static constexpr UINT kMakeMainMs = 10;
+    // The first part waits until the login window has painted and settled.
+    static constexpr UINT kMakeMainFirstMs = 1000;
 
     explicit CKestrinIMDlg(CWnd* parent = nullptr);
     ~CKestrinIMDlg() override;

@@ -497,7 +497,12 @@ void CKestrinIMDlg::HandleSignInResult(const CString& text) {
 
 void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     if (id == kMakeMainTimer) {
-        if (!MakeMainWindowPart()) KillTimer(kMakeMainTimer);
+        const bool first = m_pMainDlg == nullptr;
+        if (!MakeMainWindowPart()) {
+            KillTimer(kMakeMainTimer);
+        } else if (first) {
+            SetTimer(kMakeMainTimer, kMakeMainMs, nullptr);
+        }
         return;
     }
     if (id == kIterateTimer) {
