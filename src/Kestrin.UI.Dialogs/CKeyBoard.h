@@ -117,7 +117,9 @@ public:
     void ReturnToIdle() override;
     void SetNumberLock(bool locked) override { callTextsLocked = locked ? 1 : 0; }
     void SetOwnNumber(const CString& number) override { ownNumber = number; }
-    void ClearNumberBox() override { SetNumberText(""); }
+    // The next account gets an idle pad: no refusal, no home line of a
+    // number it never typed.
+    void ClearNumberBox() override { ShowNumber(""); }
     CString GetCallRecordKey() const override { return callTimeKey; }
     CString GetDurationText() const override { return durationLine.m_text; }
     void SetDurationText(const CString& text) override;

@@ -207,6 +207,24 @@ TEST_F(DialPadKeys, EnterInTheNumberBoxPlacesAChargedCall) {
     EXPECT_TRUE(WaitState(u8"拨号失败，请重试！"));
 }
 
+TEST_F(DialPadKeys, ALogoutLeavesTheNextAccountAnIdlePad) {
+    // What the last account left on the pad: a refusal, and the home line of
+    // the number it was about.
+    Type(kAccount);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(u8"抱歉，您不能拨打本机号码！", Panel("statusLine"));
+    ASSERT_TRUE(Shown("locationLine"));
+
+    Host()->Logout();
+    EXPECT_EQ("", NumberText());
+    EXPECT_EQ("", Panel("statusLine"));
+    EXPECT_FALSE(Shown("locationLine")) << Panel("locationLine");
+    EXPECT_TRUE(Shown("hintMobile"));
+    EXPECT_TRUE(Shown("hintFixed"));
+    EXPECT_TRUE(Shown("hintInternational"));
+    EXPECT_TRUE(Shown("ratesLink"));
+}
+
 TEST_F(DialPadKeys, ATypedNumberCompletesFromTheListButBackspaceNeverDoes) {
     HWND box = ::GetDlgItem(PadHwnd(), CKeyBoard::IDC_NUMBER_BOX);
     // The contact editor adds saved numbers to the box's list.
