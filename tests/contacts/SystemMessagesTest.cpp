@@ -2,6 +2,7 @@
 // on the secretary entry, the window that shows them newest first with
 // their links, the welcome text, clearing, and a change of account.
 #include "ContactsFixture.h"
+#include "../support/WindowPicture.h"
 
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
@@ -151,24 +152,14 @@ namespace {
 
 // Pixels of the badge's red in an area of the tree's own painting.
 int RedPixels(HWND tree, const RECT& area) {
-    RECT client;
-    ::GetClientRect(tree, &client);
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    ::SendMessageA(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const WindowPicture picture(tree, PRF_CLIENT);
     int red = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = ::GetPixel(dc, x, y);
+            const COLORREF c = picture.PixelAt(x, y);
             red += GetRValue(c) > 180 && GetGValue(c) < 110 && GetBValue(c) < 110;
         }
     }
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     return red;
 }
 

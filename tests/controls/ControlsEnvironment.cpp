@@ -84,25 +84,6 @@ void PostKey(HWND hWnd, UINT vk) {
 
 std::string ProbeOf(HWND hWnd) { return CProbe::Snapshot(hWnd); }
 
-WindowPicture::WindowPicture(HWND hWnd) {
-    RECT r{};
-    ::GetClientRect(hWnd, &r);
-    HDC screen = ::GetDC(nullptr);
-    dc_ = ::CreateCompatibleDC(screen);
-    bitmap_ = ::CreateCompatibleBitmap(screen, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
-    ::ReleaseDC(nullptr, screen);
-    old_ = ::SelectObject(dc_, bitmap_);
-    ::SendMessageA(hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT | PRF_ERASEBKGND);
-}
-
-WindowPicture::~WindowPicture() {
-    ::SelectObject(dc_, old_);
-    ::DeleteObject(bitmap_);
-    ::DeleteDC(dc_);
-}
-
-COLORREF WindowPicture::PixelAt(int x, int y) const { return ::GetPixel(dc_, x, y); }
-
 std::string Utf8(const std::string& gbk) { return CProbeWriter::ToUtf8(gbk.c_str()); }
 
 TestHost::TestHost(int width, int height) {

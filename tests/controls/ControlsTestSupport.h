@@ -6,6 +6,7 @@
 
 #include "../support/MessagePump.h"
 #include "../support/TestFiles.h"
+#include "../support/WindowPicture.h"
 
 #include <functional>
 #include <string>
@@ -19,21 +20,6 @@ void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
 void PostKey(HWND hWnd, UINT vk);
 // The window's probe snapshot (JSON, UTF-8).
 std::string ProbeOf(HWND hWnd);
-// What the window paints, through WM_PRINTCLIENT into a bitmap; colours read
-// back with PixelAt.
-class WindowPicture {
-public:
-    explicit WindowPicture(HWND hWnd);
-    ~WindowPicture();
-    WindowPicture(const WindowPicture&) = delete;
-    WindowPicture& operator=(const WindowPicture&) = delete;
-    COLORREF PixelAt(int x, int y) const;
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
 // The program folder the tests run in: a copy of the built default skin
 // under a temporary folder, made the current folder at start.
 const std::string& ProgramFolder();

@@ -6,6 +6,7 @@
 #include <winsock2.h>
 
 #include "ConferenceFixture.h"
+#include "../support/WindowPicture.h"
 
 #include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
@@ -39,24 +40,14 @@ namespace {
 // The leftmost column of the tree's own painting (WM_PRINTCLIENT) that has
 // ink of a text in it; the width when none has.
 int LeftmostInk(HWND tree) {
-    RECT client;
-    ::GetClientRect(tree, &client);
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    ::SendMessageA(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    int leftmost = client.right;
-    for (int y = 0; y < client.bottom; ++y) {
+    const WindowPicture picture(tree, PRF_CLIENT);
+    int leftmost = picture.Width();
+    for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < leftmost; ++x) {
-            const COLORREF c = ::GetPixel(dc, x, y);
+            const COLORREF c = picture.PixelAt(x, y);
             if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) leftmost = x;
         }
     }
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
     return leftmost;
 }
 

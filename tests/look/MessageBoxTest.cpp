@@ -3,6 +3,7 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 
 #include "LookTestSupport.h"
+#include "../support/WindowPicture.h"
 #include "../support/WindowShot.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -34,35 +35,6 @@ int LineHeight() {
     dc.SelectObject(old);
     return tm.tmHeight;
 }
-
-// The box's own painting (WM_PRINTCLIENT), pixel by pixel.
-class BoxPicture {
-public:
-    explicit BoxPicture(HWND box) {
-        RECT client{};
-        ::GetClientRect(box, &client);
-        HDC screen = ::GetDC(nullptr);
-        dc_ = ::CreateCompatibleDC(screen);
-        bitmap_ = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
-        ::ReleaseDC(nullptr, screen);
-        old_ = ::SelectObject(dc_, bitmap_);
-        ::SendMessageA(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
-    }
-    ~BoxPicture() {
-        ::SelectObject(dc_, old_);
-        ::DeleteObject(bitmap_);
-        ::DeleteDC(dc_);
-    }
-    BoxPicture(const BoxPicture&) = delete;
-    BoxPicture& operator=(const BoxPicture&) = delete;
-    COLORREF At(int x, int y) const { return ::GetPixel(dc_, x, y); }
-    HBITMAP Bitmap() const { return bitmap_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
 
 int Difference(COLORREF a, COLORREF b) {
     return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
@@ -113,20 +85,20 @@ TEST_F(MessageBoxForms, TheTitleBandRunsWholeAcrossItsCuts) {
         b.Setup(size.cx, size.cy, 0);
         b.SetWindowText("Vonari提示");
         b.ShowMessage("提示");
-        const BoxPicture picture(b.GetSafeHwnd());
+        const WindowPicture picture(b.GetSafeHwnd(), PRF_CLIENT);
         if (size.cx == 210) SaveBitmapPng(picture.Bitmap(), ShotPath("message-box-title.png"));
         // Along each row of the band above and below the title's letters,
         // the cut's column has the colour of the row beside it.
         const int rightCut = size.cx - 1 - 10;
         for (int y = 1; y < 25; ++y) {
             if (y >= 4 && y <= 18) continue;
-            const COLORREF row = picture.At(5, y);
+            const COLORREF row = picture.PixelAt(5, y);
             std::vector<int> columns{9, 10, 11};
             // The close button stands over the right cut's upper rows.
             if (y > 18) columns.insert(columns.end(), {rightCut - 1, rightCut, rightCut + 1});
             for (int x : columns) {
-                EXPECT_LE(Difference(row, picture.At(x, y)), 12)
-                    << "at " << x << "," << y << ": " << std::hex << picture.At(x, y) << " beside " << row;
+                EXPECT_LE(Difference(row, picture.PixelAt(x, y)), 12)
+                    << "at " << x << "," << y << ": " << std::hex << picture.PixelAt(x, y) << " beside " << row;
             }
         }
     }
