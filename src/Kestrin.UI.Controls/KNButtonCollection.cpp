@@ -101,6 +101,13 @@ bool KNButtonCollection::OnLButtonDown(const CPoint& point) {
     return true;
 }
 
+void KNButtonCollection::ForgetUnclickedPress() {
+    // A press let go elsewhere clicked nothing: a press again soon after is
+    // a click of its own, not the rest of a double-click.
+    if (m_pressedButton != nullptr) m_pressOnce.Forget();
+    m_pressedButton = nullptr;
+}
+
 void KNButtonCollection::ReleaseMouse() {
     if (!m_holdsMouse) return;
     m_holdsMouse = false;
@@ -116,7 +123,7 @@ void KNButtonCollection::OnLButtonUp(const CPoint& point) {
         Invalidate(m_pressedButton->m_rect);
     }
     if (hit == nullptr) {
-        m_pressedButton = nullptr;
+        ForgetUnclickedPress();
         ReleaseMouse();
         return;
     }
@@ -143,6 +150,7 @@ void KNButtonCollection::OnLButtonUp(const CPoint& point) {
         }
     }
     m_selectedButton = hit;
+    if (!click) ForgetUnclickedPress();
     m_pressedButton = nullptr;
     // Before the click: its handler may open a menu or a modal window.
     ReleaseMouse();

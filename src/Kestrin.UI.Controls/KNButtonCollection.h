@@ -64,6 +64,7 @@ private:
     bool m_holdsMouse = false;
     void Invalidate(const CRect& rect);
     void ReleaseMouse();
+    void ForgetUnclickedPress();
 };
 
 }  // namespace Controls

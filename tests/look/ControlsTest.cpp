@@ -227,6 +227,29 @@ TEST_F(Controls, ADoubleClickOnAButtonIsTwoClicksUnlessItsWindowAsksForOne) {
     }
 }
 
+TEST_F(Controls, APressLetGoElsewhereLeavesTheNextPressItsOwnClick) {
+    // The press clicked nothing, so a press again within the double-click
+    // time is a click of its own, even where a double-click is one click.
+    struct Case {
+        const char* what;
+        POINT releaseAt;
+    } cases[] = {{"released on empty space", sample::kEmpty}, {"released on another button", sample::kCancel}};
+    w.buttonCollection.m_oneClickPerDoubleClick = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clicks.clear();
+        Move(sample::kOk);
+        Down(sample::kOk);
+        Move(c.releaseAt);
+        Up(c.releaseAt);
+        Move(sample::kOk);
+        PostMouse(h, WM_LBUTTONDBLCLK, sample::kOk.x, sample::kOk.y);
+        Up(sample::kOk);
+        EXPECT_EQ(w.clicks, Strings{"button 1"});
+        Move(sample::kEmpty);
+    }
+}
+
 TEST_F(Controls, ADoubleClickIsOneActionOfWhatActsOnThePress) {
     // The second press of a double-click comes as a double-click message,
     // which the window takes as a press again.
