@@ -177,9 +177,9 @@ TEST_F(DoubleClickHand, ADoubleClickOnAnswerOrDeclineIsOneAnswer) {
     EXPECT_EQ(0, run->Close());
 }
 
-// Off until its recharge half is mended: with the credit page's answer strip
-// laid out under the panel, a double-click on 充值 leaves no answer showing
-// (a single click shows it). Run it with --gtest_also_run_disabled_tests.
+// Off until its recharge half is mended: a double-click on 充值 leaves no
+// answer showing, where a single click shows it; the cause is not yet found.
+// Run it with --gtest_also_run_disabled_tests.
 TEST_F(DoubleClickHand, DISABLED_ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswerShown) {
     auto run = Start();
     HWND main = LogInToMain(*run);
