@@ -42,6 +42,23 @@ protected:
         }
         return states;
     }
+    // The contact page, opened by hand with the main window at (0,80), once
+    // the synchronised book's eight contacts are listed; null when not.
+    HWND OpenSyncedContacts(HWND main) {
+        if (!MoveTo(main, 0, 80) || !ClickCaptioned(main, "tab", "通讯录")) {
+            ADD_FAILURE() << "no contact tab to click";
+            return nullptr;
+        }
+        HWND page = nullptr;
+        if (!WaitUntil([&] {
+                page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+                return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+            })) {
+            ADD_FAILURE() << "the synced contacts are not listed";
+            return nullptr;
+        }
+        return page;
+    }
     // The conference window with the group 家人, opened by hand from the
     // call-group page; its member tree, or null.
     HWND OpenFamilyGroup(const ProgramRun& run, HWND main) {
@@ -262,13 +279,8 @@ TEST_F(WindowsByHand, TheArrowKeysWalkDownTheContactList) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(MoveTo(main, 0, 80));
-    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
-    HWND page = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
-        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
-    })) << "the synced contacts are not listed";
+    HWND page = OpenSyncedContacts(main);
+    ASSERT_NE(nullptr, page);
     HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
     ASSERT_NE(nullptr, tree);
     // The entries top to bottom, and which one is selected (-1 for none).
@@ -316,13 +328,8 @@ TEST_F(WindowsByHand, ATypedSearchStaysThroughTheSynchronisationsRefill) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(MoveTo(main, 0, 80));
-    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
-    HWND page = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
-        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
-    })) << "the synced contacts are not listed";
+    HWND page = OpenSyncedContacts(main);
+    ASSERT_NE(nullptr, page);
     HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
     const auto names = [&] {
         std::vector<std::string> shown;
