@@ -16,6 +16,12 @@ struct AfxThreadState {
     HWND trackingWindow = nullptr;  // the owner of the pop-up menu being tracked
     HMENU trackingMenu = nullptr;
     HWND doubleClickWnd = nullptr;  // the window handling a double-click's second press
+    // The last left press a window of this thread handled, for a loop of its
+    // own that must know a double-click's second press when it reads one.
+    DWORD lastLeftPressTime = 0;
+    POINT lastLeftPressAt{};
+    bool lastLeftPressSecond = false;  // that press was itself a double-click's second
+    bool anyLeftPress = false;
 };
 
 AfxThreadState& AfxGetThreadState();

@@ -11,6 +11,7 @@
 #include <afx/CProbe.h>
 #include <afx/CWinApp.h>
 
+#include <cstdlib>
 #include <exception>
 
 // Reflection of the messages controls send their parents.
@@ -57,6 +58,13 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     // on to itself as a button-down.
     const HWND savedDoubleClick = state.doubleClickWnd;
     if (message == WM_LBUTTONDBLCLK) state.doubleClickWnd = hWnd;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        const DWORD pos = ::GetMessagePos();
+        state.lastLeftPressTime = static_cast<DWORD>(::GetMessageTime());
+        state.lastLeftPressAt = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+        state.lastLeftPressSecond = message == WM_LBUTTONDBLCLK || savedDoubleClick == hWnd;
+        state.anyLeftPress = true;
+    }
     ++state.dispatchDepth;
     LRESULT result = 0;
     try {
@@ -99,6 +107,18 @@ LRESULT CWnd::Default() {
 
 bool AfxIsDoubleClickPress(HWND window) {
     return window != nullptr && AfxGetThreadState().doubleClickWnd == window;
+}
+
+bool AfxCompletesDoubleClick(const MSG& press) {
+    if (press.message != WM_LBUTTONDOWN && press.message != WM_LBUTTONDBLCLK) return false;
+    const AfxThreadState& state = AfxGetThreadState();
+    // A third press starts over, as the system counts clicks.
+    if (!state.anyLeftPress || state.lastLeftPressSecond) return false;
+    if (press.time - state.lastLeftPressTime > ::GetDoubleClickTime()) return false;
+    const int width = ::GetSystemMetrics(SM_CXDOUBLECLK);
+    const int height = ::GetSystemMetrics(SM_CYDOUBLECLK);
+    return 2 * std::abs(press.pt.x - state.lastLeftPressAt.x) <= width &&
+           2 * std::abs(press.pt.y - state.lastLeftPressAt.y) <= height;
 }
 
 const MSG* CWnd::GetCurrentMessage() {

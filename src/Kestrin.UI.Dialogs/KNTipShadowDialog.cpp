@@ -2,6 +2,7 @@
 
 #include "Dravo.Drawing/GdiHandles.h"
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
 #include <afx/CWndLife.h>
@@ -127,6 +128,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
     // Presses and keys made before the strip was on screen (the second press
     // of the double-click that brought it, above all) were not meant for it.
     const DWORD shownAt = ::GetTickCount();
+    bool doubleClickSeen = false;
 
     // Wait for input rather than spin: GetMessage sleeps until there is some.
     const CWndLife life(this);
@@ -142,8 +144,15 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
         }
         if (EndsTheTip(msg.message)) {
             if (static_cast<LONG>(msg.time - shownAt) < 0) continue;
+            // A quick answer can be on screen between the two clicks of the
+            // double-click that asked for it: the second is not for the strip.
+            if (!doubleClickSeen && AfxCompletesDoubleClick(msg)) {
+                doubleClickSeen = true;
+                continue;
+            }
             break;
         }
+        if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) ++m_releasesRead;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
         // The recharge panel, and this object with it, may be gone now.
@@ -218,6 +227,7 @@ void KNTipShadowDialog::PublishProbeState(CProbeWriter& writer) {
     for (size_t i = 0; i < shown; ++i) writer.Value(m_lines[i].GetString());
     writer.EndArray();
     writer.Add("lineCount", static_cast<int>(m_lines.size()));
+    writer.Add("releasesRead", m_releasesRead);
 }
 
 LRESULT KNTipShadowDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

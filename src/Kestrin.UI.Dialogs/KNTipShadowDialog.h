@@ -46,6 +46,8 @@ private:
     size_t WholeLinesShown() const;
     std::vector<CString> m_lines;
     int m_lineHeight = 20;
+    // Button releases read while the strip showed: a click it let stand.
+    int m_releasesRead = 0;
 };
 
 }  // namespace Dialogs

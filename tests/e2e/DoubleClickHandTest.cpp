@@ -5,6 +5,8 @@
 // left on screen.
 #include "CallStory.h"
 
+#include <chrono>
+
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
@@ -177,10 +179,7 @@ TEST_F(DoubleClickHand, ADoubleClickOnAnswerOrDeclineIsOneAnswer) {
     EXPECT_EQ(0, run->Close());
 }
 
-// Off until its recharge half is mended: a double-click on 充值 leaves no
-// answer showing, where a single click shows it; the cause is not yet found.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(DoubleClickHand, DISABLED_ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswerShown) {
+TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswerShown) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
@@ -214,15 +213,43 @@ TEST_F(DoubleClickHand, DISABLED_ADoubleClickOnSignInOrRechargeAsksOnceAndLeaves
     ASSERT_TRUE(hand_.MoveTo(rechargeButton));
     ASSERT_TRUE(hand_.DoubleClick(rechargeButton));
     ASSERT_TRUE(WaitUntil([&] { return Probe(recharge)["state"]["stripShown"].asBool(); })) << "no answer shown";
-    // The double-click's second press is waiting by the time the strip has
-    // slid in and reads input; the strip answers the probe from the loop
-    // that reads it, so the next answer comes after that press.
+    // The strip answers the probe from the loop that reads its input: by the
+    // next answer the second press, if it was waiting, has been read.
     EXPECT_TRUE(Probe(recharge)["state"]["stripShown"].asBool()) << "the double-click's second press took the answer away";
     EXPECT_EQ(recharges + 1, services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size());
     ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
     ASSERT_TRUE(WaitUntil([&] { return !Probe(recharge)["state"]["stripShown"].asBool(); }));
     EXPECT_EQ(recharges + 1, services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size());
+
+    // A quick answer is on screen before the double-click's second click
+    // (the slide-in takes no time here): that click is still the
+    // double-click's and leaves the answer shown. The hand clicks, waits for
+    // the answer and clicks again; a try whose second click came too late to
+    // make a double-click is made again.
+    const auto shown = [&] { return Probe(recharge)["state"]["stripShown"].asBool(); };
+    bool doubleClicked = false;
+    for (int attempt = 0; attempt < 5 && !doubleClicked; ++attempt) {
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD), "8800000000000003"));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_PASSWORD), "12345678"));
+        ASSERT_TRUE(hand_.MoveTo(rechargeButton));
+        const auto firstClick = std::chrono::steady_clock::now();
+        ASSERT_TRUE(hand_.Click(rechargeButton));
+        ASSERT_TRUE(WaitUntil(shown)) << "no answer shown";
+        HWND strip = PartWith(main, "releasesRead");
+        ASSERT_NE(nullptr, strip);
+        ASSERT_TRUE(hand_.Click(rechargeButton));
+        const auto between = std::chrono::steady_clock::now() - firstClick;
+        doubleClicked = between < std::chrono::milliseconds(::GetDoubleClickTime());
+        // The strip has read the second click's release, or ended on its press.
+        ASSERT_TRUE(WaitUntil([&] {
+            return !::IsWindow(strip) || Probe(strip)["state"]["releasesRead"].asInt() >= 1;
+        }));
+        if (doubleClicked) EXPECT_TRUE(shown()) << "the double-click's second click took the answer away";
+        if (shown()) ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+        ASSERT_TRUE(WaitUntil([&] { return !shown(); }));
+    }
     EXPECT_EQ(0, run->Close());
+    if (!doubleClicked) GTEST_SKIP() << "no try made its two clicks within the double-click time";
 }
 
 }  // namespace
