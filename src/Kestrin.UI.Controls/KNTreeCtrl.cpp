@@ -46,8 +46,9 @@ void Highlight(CDC* dc, const CRect& rect) { DrawGradientRect(dc, rect, kHighlig
 
 bool IsUnreadCount(const CString& status) { return status != "0" && status != "-1"; }
 
-// A member's "name(number)" keeps off the row's left edge, as the window's
-// own texts keep off its frame.
+// A member's "name(number)", in the conference window and the member
+// picker alike, keeps off the row's left edge, as the windows' own texts
+// keep off their frames.
 CRect Inset(const CRect& row) { return CRect(row.left + 8, row.top, row.right, row.bottom); }
 
 }  // namespace
@@ -568,7 +569,7 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         if (selected) Highlight(dc, k);
         else PlainRow(dc, k);
         dc->SetTextColor(kBlack);
-        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", I, true);
+        if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", Inset(I), true);
         return;
     default:
         return;

@@ -35,31 +35,13 @@ TEST_F(ConferenceWindowTest, AConferenceOfThreeFollowsTheServiceAndEndsWithTheEn
     EXPECT_FALSE(Snapshot(MemberTree())["state"]["conferenceRunning"].asBool());
 }
 
-namespace {
-
-// The leftmost column of the tree's own painting (WM_PRINTCLIENT) that has
-// ink of a text in it; the width when none has.
-int LeftmostInk(HWND tree) {
-    const WindowPicture picture(tree, PRF_CLIENT);
-    int leftmost = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < leftmost; ++x) {
-            const COLORREF c = picture.PixelAt(x, y);
-            if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) leftmost = x;
-        }
-    }
-    return leftmost;
-}
-
-}  // namespace
-
 TEST_F(ConferenceWindowTest, MemberNamesKeepOffTheLeftEdgeOfTheirRows) {
     OpenFamily();
     ASSERT_EQ(3u, Rows(MemberTree()).size());
     // Highlighted rows ("1") and a plain one ("0") alike.
     ASSERT_TRUE(ClickRow(MemberTree(), Utf8("王芳")));
     ASSERT_TRUE(WaitForStatus(kWang, "0"));
-    const int leftmost = LeftmostInk(MemberTree());
+    const int leftmost = LeftmostTextInk(MemberTree());
     EXPECT_GE(leftmost, 6) << "a member's text starts " << leftmost << " px from the row's edge";
     EXPECT_LT(leftmost, 20);
     Shot(Window(), "conference-member-rows");

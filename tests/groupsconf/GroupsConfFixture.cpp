@@ -3,6 +3,7 @@
 #include "../support/StandInSettings.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
+#include "../support/WindowPicture.h"
 
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
@@ -184,6 +185,18 @@ void GroupsConfTest::Shot(HWND window, const char* name) {
     ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     PumpPending();
     SaveShotIfAsked(window, name);
+}
+
+int GroupsConfTest::LeftmostTextInk(HWND tree) {
+    const WindowPicture picture(tree, PRF_CLIENT);
+    int leftmost = picture.Width();
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < leftmost; ++x) {
+            const COLORREF c = picture.PixelAt(x, y);
+            if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) leftmost = x;
+        }
+    }
+    return leftmost;
 }
 
 void GroupsConfTest::ClickButton(HWND window, int index) {

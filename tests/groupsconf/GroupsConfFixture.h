@@ -80,6 +80,9 @@ protected:
     // A picture of a window for people to look at (VONARI_SHOT_DIR), raised
     // above the main window first: a window a test shows is not activated.
     static void Shot(HWND window, const char* name);
+    // The leftmost column of a tree's own painting that has the dark ink of
+    // a text in it; the client width when none has.
+    static int LeftmostTextInk(HWND tree);
 
     // The host's first notice box: shown, and its first line (GBK).
     bool NoticeShown() const;

@@ -115,6 +115,27 @@ TEST_F(MemberPickerTest, ContactsAreListedAndChosenOncePerNumber) {
     EXPECT_EQ("15900001111", rows[1].number);
 }
 
+TEST_F(MemberPickerTest, NamesKeepOffTheLeftEdgeOfTheirRowsInBothLists) {
+    OpenPicker();
+    // A chosen contact and a typed number; a selected row ("孙丽" in the
+    // contacts) and plain ones alike.
+    ASSERT_TRUE(ClickRow(Contacts(), Utf8("孙丽")));
+    ClickButton(Window(), KNMemManagerDialog::ChooseButton);
+    Type("15900001111");
+    ASSERT_EQ(2u, Rows(Chosen()).size());
+    const struct {
+        const char* list;
+        HWND tree;
+    } lists[] = {{"contacts", Contacts()}, {"chosen", Chosen()}};
+    for (const auto& l : lists) {
+        const int leftmost = LeftmostTextInk(l.tree);
+        // As the conference window's member rows keep theirs.
+        EXPECT_GE(leftmost, 6) << l.list << ": a name starts " << leftmost << " px from the row's edge";
+        EXPECT_LT(leftmost, 20) << l.list;
+    }
+    Shot(Window(), "member-picker-rows");
+}
+
 TEST_F(MemberPickerTest, OkHandsTheChosenToTheConferenceWindowInOrderAndCancelForgetsThem) {
     OpenPicker();
     Type("15900001111");
