@@ -181,6 +181,10 @@ void KNChargeDialog::NoteSignIn(bool granted, int left) {
     if (m_pSignDialog != nullptr) m_pSignDialog->NoteSignIn(granted, left);
 }
 
+void KNChargeDialog::ForgetSignInsLeft() {
+    if (m_pSignDialog != nullptr) m_pSignDialog->ForgetSignInsLeft();
+}
+
 CString KNChargeDialog::GetSignResult() const {
     return m_pSignDialog != nullptr ? m_pSignDialog->GetShownResult() : CString();
 }

@@ -46,6 +46,7 @@ public:
     void ShowSignResult(const CString& text, int seconds);
     // What a sign-in's reply told of the sign-ins left today.
     void NoteSignIn(bool granted, int left);
+    void ForgetSignInsLeft();
     // The result the sign-in panel shows; empty once its time is over.
     CString GetSignResult() const;
 

@@ -333,7 +333,9 @@ void KNMainDialog::StopAccountWorkers() {
     m_accountWorkers->Stop();
     // A synchronisation stopped here never reaches its refill.
     if (m_pContact != nullptr) m_pContact->ResetSync();
-    // Nor a sign-in its result: the next account may sign in.
+    // Nor a sign-in its result: the next account may sign in. The service
+    // may have granted it all the same, so the count the page knew is gone.
+    if (m_signInRunning && m_pChargeDialog != nullptr) m_pChargeDialog->ForgetSignInsLeft();
     m_signInRunning = false;
     EndSignInWaiting();
 }

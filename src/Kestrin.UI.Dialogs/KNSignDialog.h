@@ -54,6 +54,9 @@ public:
     // What a sign-in's reply told: granted or not, and the sign-ins left
     // today (-1 when it did not say; a grant then takes one off a known count).
     void NoteSignIn(bool granted, int left);
+    // A sign-in went out and its reply was dropped: the service may have
+    // granted it, so the count kept from before no longer holds.
+    void ForgetSignInsLeft() { m_left = -1; }
     // The line shown while no result is: what this account has left today
     // when a reply told it, the default line otherwise.
     CString IdleLine() const;

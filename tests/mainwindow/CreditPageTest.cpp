@@ -282,6 +282,39 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
     EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
 }
 
+TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    KNSignDialog* sign = SignPanel();
+    const auto idleLine = [&] {
+        sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
+        PumpPending();
+        return std::string(sign->m_lines[0].m_text);
+    };
+    SignInAndWait();
+    ASSERT_EQ("亲,今天还可以签到2次噢!", idleLine());
+
+    // The next one reaches the service, which grants it, but its reply is
+    // held until the account has logged out.
+    const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
+    ASSERT_TRUE(Services().Delay("account", "/Application/sign.do", 30));
+    ClickSignIn();
+    ASSERT_TRUE(Inside(Main()).IsSignInRunning());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Services().RequestsFor("account", "/Application/sign.do").size() > before; }, 20000));
+    host_->Logout();
+    Services().ClearFaults();
+
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    ChooseCreditTab();
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
+    EXPECT_TRUE(sign->GetShownResult().IsEmpty());
+    // What the service counted: one more leaves none.
+    SignInAndWait();
+    EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), idleLine());
+}
+
 TEST_F(CreditPageTest, TheSignedInBalanceIsShownToTheFen) {
     MakeHost();
     ASSERT_TRUE(LogIn(kAccount, "123456"));
