@@ -19,6 +19,10 @@ namespace Dialogs {
 namespace {
 
 constexpr int kSlideMs = 400;
+// The lower picture's top, and the top of the first of its rows (each row
+// holds one of the page's buttons), under the picture's own title.
+constexpr int kPictureTop = 150;
+constexpr int kFirstRowTop = kPictureTop + 40;
 
 bool IsWebAddress(const CString& address) {
     CString lower = address;
@@ -164,7 +168,7 @@ CRect KNChargeDialog::RechargeAnswerBand() const {
         m_pRechargeDialog->GetWindowRect(&panel);
         ScreenToClient(&panel);
     }
-    CRect band(client.left, panel.bottom, client.right, client.bottom);
+    CRect band(client.left, panel.bottom, client.right, (std::max)(static_cast<int>(panel.bottom), kFirstRowTop));
     for (const Controls::KNButton& button : m_buttons) {
         if (button.m_state != Dravo::UI::DRControl::Hidden && button.m_rect.top >= band.top) {
             band.bottom = (std::min)(band.bottom, button.m_rect.top);
@@ -203,7 +207,7 @@ void KNChargeDialog::OnPaint() {
     GetClientRect(&client);
     CKMemDC memory(&paint, &client);
     DrawImageStretched(&memory, m_background.get(), client);
-    DrawImageStretched(&memory, m_lowerImage.get(), CRect(0, 150, client.Width(), 150 + 186));
+    DrawImageStretched(&memory, m_lowerImage.get(), CRect(0, kPictureTop, client.Width(), kPictureTop + 186));
     m_buttonCollection.DrawAll(&memory);
 }
 

@@ -55,8 +55,9 @@ public:
     // The sign-in panel in front, else the recharge panel.
     bool IsSignPanelShown() const;
     // Where the recharge panel's answer goes: the band of this page right
-    // under the panel, down to the first of the page's buttons below it, so
-    // that it covers neither the panel's rows nor a button.
+    // under the panel, down to the first row of the lower picture and the
+    // first of the page's buttons below it, so that it covers neither the
+    // panel's rows nor the picture's nor a button.
     CRect RechargeAnswerBand() const;
 
     IMainWindow* mainWindow = nullptr;

@@ -115,9 +115,14 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
     // A long answer wraps; the strip grows to show it whole, as far as the
     // anchor has room.
     int height = kOneLineHeight;
+    m_textTop = kTextTop;
     if (m_lines.size() > 1) {
         const int frame = kOneLineHeight - client.Height();
-        height = frame + kTextTop + static_cast<int>(m_lines.size()) * m_lineHeight;
+        const int text = static_cast<int>(m_lines.size()) * m_lineHeight;
+        height = frame + kTextTop + text;
+        // Short of room, the lines move up to the strip's top edge before
+        // the last of them is cut off.
+        if (height > room) m_textTop = std::max(0, std::min(kTextTop, room - frame - text));
     }
     height = std::max(kOneLineHeight, std::min(height, room));
     MoveWindow(x, y, rect.Width(), height, TRUE);
@@ -184,7 +189,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
         // background colour on the strip.
         GdiObject<HFONT> font(TipFont(20));
         ScopedSelect select(dc, font);
-        CRect box(client.left, client.top + kTextTop, client.right, client.top + kTextTop + m_lineHeight);
+        CRect box(client.left, client.top + m_textTop, client.right, client.top + m_textTop + m_lineHeight);
         for (const CString& line : m_lines) {
             DrawTextA(dc, line, line.GetLength(), &box, DT_SINGLELINE | DT_NOPREFIX);
             box.OffsetRect(0, m_lineHeight);
@@ -214,7 +219,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
 size_t KNTipShadowDialog::WholeLinesShown() const {
     CRect client;
     GetClientRect(&client);
-    const int room = client.Height() - kTextTop;
+    const int room = client.Height() - m_textTop;
     if (room <= 0 || m_lineHeight <= 0) return 0;
     return std::min(m_lines.size(), static_cast<size_t>(room / m_lineHeight));
 }

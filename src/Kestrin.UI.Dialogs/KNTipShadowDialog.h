@@ -48,6 +48,8 @@ private:
     int m_lineHeight = 20;
     // Button releases read while the strip showed: a click it let stand.
     int m_releasesRead = 0;
+    // The first line's distance from the strip's top.
+    int m_textTop = 8;
 };
 
 }  // namespace Dialogs

@@ -44,6 +44,43 @@ struct StripSeen {
     CRect rect;
 };
 
+// The rows of the page's lower picture as the screen shows them, in the
+// page's client area: around each of the page's buttons below `top`, the run
+// of lines whose colour, beside the button, is that at the button's middle.
+std::vector<CRect> PictureRows(KNChargeDialog* page, int top) {
+    ::SetWindowPos(::GetAncestor(page->GetSafeHwnd(), GA_ROOT), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    CRect client;
+    page->GetClientRect(&client);
+    CPoint origin(0, 0);
+    page->ClientToScreen(&origin);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, client.Width(), client.Height(), screen, origin.x, origin.y, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    std::vector<CRect> rows;
+    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) {
+        const CRect button = page->m_buttons[b].m_rect;
+        if (button.top < top) continue;
+        // Just right of the button: inside the row, clear of its frame.
+        const int x = button.right + 3;
+        const COLORREF inside = ::GetPixel(memory, x, button.CenterPoint().y);
+        int rowTop = button.CenterPoint().y, rowBottom = rowTop;
+        while (rowTop > top && ::GetPixel(memory, x, rowTop - 1) == inside) --rowTop;
+        while (rowBottom < client.bottom && ::GetPixel(memory, x, rowBottom) == inside) ++rowBottom;
+        // With the row's frame.
+        rows.emplace_back(client.left, rowTop - 1, client.right, rowBottom + 1);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    return rows;
+}
+
 class RechargePanelTest : public HostedMainWindowTest {
 protected:
     KNRechargeDialog* Panel() const { return Inside(Main()).CreditPage()->GetRechargePanel(); }
@@ -181,6 +218,14 @@ TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStripWhichCoversNoRowNorBu
     page->ScreenToClient(&panel);
     std::vector<CRect> covered{panel};
     for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->m_buttons[b].m_rect);
+    const std::vector<CRect> rows = PictureRows(page, panel.bottom);
+    ASSERT_EQ(2u, rows.size());
+    for (const CRect& row : rows) {
+        // A row is a card around its button, not the button alone.
+        ASSERT_LT(row.Height(), 100);
+        ASSERT_GT(row.Height(), page->m_buttons[KNChargeDialog::NewsButton].m_rect.Height() + 10);
+        covered.push_back(row);
+    }
     // A long success (it wraps), a short refusal and the panel's own text.
     const struct {
         const char* card;
