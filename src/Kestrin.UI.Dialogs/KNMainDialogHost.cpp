@@ -8,6 +8,7 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "data/KNUser.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "core/AppGlobals.h"
@@ -108,6 +109,14 @@ void KNMainDialog::ShowWebAdvertWindow() {
     // Its time may come after a logout: it does not show over the login window.
     if (m_loggedOut) return;
     if (m_pWebAdvDialog != nullptr && m_pWebAdvDialog->GetSafeHwnd() != nullptr) {
+        // Centred on the screen the subscriber works on, the main window's,
+        // and wholly on its work area, as the other pop-ups are.
+        const CRect area = WorkAreaOf(GetSafeHwnd());
+        CRect now;
+        m_pWebAdvDialog->GetWindowRect(&now);
+        const CPoint centred(area.left + (area.Width() - now.Width()) / 2, area.top + (area.Height() - now.Height()) / 2);
+        const CRect place = KeptOn(area, CRect(centred, now.Size()));
+        m_pWebAdvDialog->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_pWebAdvDialog->ShowWindowFront();
     }
 }

@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
 
 #include <afx/CWnd.h>
+#include <afx/IScreens.h>
 #include <afx/CWndLife.h>
 
 #include <algorithm>
@@ -10,11 +11,8 @@ namespace UI {
 namespace Dialogs {
 
 CRect WorkAreaOf(HWND window) {
-    HMONITOR monitor = window != nullptr ? ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
-                                         : ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (monitor != nullptr && ::GetMonitorInfoA(monitor, &info)) return CRect(info.rcWork);
+    if (AfxGetMonitorOf(window, &info)) return CRect(info.rcWork);
     RECT work{};
     if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return CRect(work);
     return CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));

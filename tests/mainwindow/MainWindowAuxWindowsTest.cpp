@@ -9,6 +9,8 @@
 #include "core/ServiceSettings.h"
 #include "data/KNUser.h"
 
+#include <afx/IScreens.h>
+
 #include <regex>
 
 namespace {
@@ -55,6 +57,55 @@ TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
     PumpPending();
     EXPECT_FALSE(::IsWindow(advert));
     EXPECT_EQ(nullptr, Inside().WebAdvert());
+}
+
+// Monitors as a test lays them out: the main window on one of its own
+// choosing, every other window on the primary one.
+class StagedScreens : public IScreens {
+public:
+    bool MonitorOf(HWND window, MONITORINFO* info) override {
+        const bool main = window != nullptr && window == mainWindow;
+        info->rcMonitor = main ? mainMonitor : kPrimary;
+        info->rcWork = main ? mainWork : kPrimary;
+        info->dwFlags = main ? 0 : MONITORINFOF_PRIMARY;
+        return true;
+    }
+    static constexpr RECT kPrimary{0, 0, 1280, 960};
+    HWND mainWindow = nullptr;
+    RECT mainMonitor{};
+    RECT mainWork{};
+};
+
+TEST_F(MainWindowAuxTest, TheAdvertisementWindowComesCentredOnTheWorkAreaOfTheMainWindowsScreen) {
+    MakeWindow();
+    const HWND advert = Inside().WebAdvert()->GetSafeHwnd();
+    StagedScreens screens;
+    screens.mainWindow = main_->GetSafeHwnd();
+    CScopedSeam<IScreens> seam(&screens);
+    const struct {
+        const char* name;
+        RECT monitor;
+        RECT work;
+    } cases[] = {
+        {"primary, taskbar at the top", {0, 0, 1280, 960}, {0, 60, 1280, 960}},
+        {"a second screen to the right", {1280, 0, 2560, 1024}, {1280, 0, 2560, 984}},
+        {"a small second screen to the left", {-800, -100, 0, 500}, {-800, -100, 0, 460}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.mainMonitor = c.monitor;
+        screens.mainWork = c.work;
+        main_->ShowWebAdvertWindow();
+        ASSERT_TRUE(PumpUntil([advert] { return ::IsWindowVisible(advert) != FALSE; }));
+        CRect r;
+        ::GetWindowRect(advert, &r);
+        const CRect work(c.work);
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ") is not wholly on the work area";
+        EXPECT_LE(std::abs((r.left + r.right) - (work.left + work.right)), 1) << r.left << " across " << work.left;
+        EXPECT_LE(std::abs((r.top + r.bottom) - (work.top + work.bottom)), 1) << r.top << " down " << work.top;
+        ::ShowWindow(advert, SW_HIDE);
+    }
 }
 
 TEST_F(MainWindowAuxTest, ChatWindowsOnePerNumberWithTheSharedSendKey) {
