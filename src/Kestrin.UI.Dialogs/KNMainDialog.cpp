@@ -386,7 +386,7 @@ void KNMainDialog::EndAccount() {
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
     if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
     if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
-        m_pMemManagerDialog->ShowWindow(SW_HIDE);
+        m_pMemManagerDialog->EndAccount();
     }
     ForgetAccount();
     m_password.Empty();

@@ -236,6 +236,11 @@ void KNMemManagerDialog::Cancel() {
     ShowWindow(SW_HIDE);
 }
 
+void KNMemManagerDialog::EndAccount() {
+    if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.SetWindowText("");
+    Cancel();
+}
+
 void KNMemManagerDialog::OnButtonClick(int index) {
     switch (index) {
     case HideButton:

@@ -50,6 +50,8 @@ public:
     void RemoveChosen();
     void AddTypedNumber();
     void OnButtonClick(int index) override;
+    // The account went: what it chose or typed goes with it, and the window hides.
+    void EndAccount();
 
     Controls::KNTreeCtrl& ContactTree() { return m_contactList; }
     Controls::KNTreeCtrl& ChosenTree() { return m_chosenList; }

@@ -23,6 +23,7 @@ namespace {
 using Kestrin::UI::Dialogs::IMainWindowHost;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNMemManagerDialog;
 using Kestrin::UI::Dialogs::KNMessageBox;
 using Kestrin::UI::Dialogs::KNRechargeDialog;
 using Kestrin::UI::Dialogs::KNSearcherDialog;
@@ -304,6 +305,47 @@ TEST_F(LogoutTest, TheConferenceWindowsGroupAndItsEditsGoWithTheAccount) {
         EXPECT_EQ(first ? "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3" : "7a2d3b20-2b7e-11ef-8a01-080027a1b2c3",
                   group["group_id"].asString());
     }
+}
+
+TEST_F(LogoutTest, WhatTheMemberPickerHeldGoesWithTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    // The group's row of the call-group page opened, then the picker from it.
+    const auto openPicker = [this](const char* group) {
+        PressGroupTab();
+        std::string row;
+        for (const std::string& name : Names(PageTree())) {
+            if (name.rfind(Utf8(group) + "(", 0) == 0) row = name;
+        }
+        if (row.empty() || !DoubleClickRow(PageTree(), row) ||
+            !PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; })) {
+            return false;
+        }
+        PumpPending();
+        ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+        return PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; });
+    };
+    ASSERT_TRUE(openPicker("家人"));
+    const HWND picker = Picker()->GetSafeHwnd();
+    const HWND field = ::GetDlgItem(picker, KNMemManagerDialog::IDC_NUMBER_FIELD);
+    const HWND chosen = ::GetDlgItem(picker, KNMemManagerDialog::IDC_CHOSEN_LIST);
+    // One number chosen, the next one typed but not added yet.
+    ::SetWindowTextA(field, "15900001111");
+    ClickButton(picker, KNMemManagerDialog::TypedButton);
+    ::SetWindowTextA(field, "15900002222");
+    ASSERT_EQ(1u, Rows(chosen).size());
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    EXPECT_FALSE(Picker()->IsWindowVisible());
+
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    ASSERT_TRUE(openPicker("好友"));
+    EXPECT_TRUE(Rows(chosen).empty());
+    char typed[32] = {};
+    ::GetWindowTextA(field, typed, sizeof typed);
+    EXPECT_STREQ("", typed);
+    // OK hands the next account's conference nothing of the first's.
+    const size_t members = Rows(MemberTree()).size();
+    ClickButton(picker, KNMemManagerDialog::OkButton);
+    EXPECT_EQ(members, Rows(MemberTree()).size());
 }
 
 TEST_F(LogoutTest, ARefusalForARunningConferenceBringsTheHiddenWindowBack) {
