@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "resources/resource.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -38,6 +39,16 @@ BOOL KNCloseNoticeBox::OnInitDialog() {
     // Its own taskbar button: the main window may be hidden behind it.
     ModifyStyleEx(0, WS_EX_APPWINDOW);
     LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
+    if (m_over != nullptr && ::IsWindow(m_over)) {
+        CRect over;
+        ::GetWindowRect(m_over, &over);
+        CRect self;
+        GetWindowRect(&self);
+        const CPoint centre = over.CenterPoint();
+        const CRect wanted(CPoint(centre.x - self.Width() / 2, centre.y - self.Height() / 2), self.Size());
+        const CRect place = Kestrin::UI::Dialogs::KeptOn(Kestrin::UI::Dialogs::WorkAreaOf(m_over), wanted);
+        SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return TRUE;
 }
 

@@ -25,6 +25,11 @@ public:
     int GetChoice() const { return m_choice; }
     int GetRemember() const { return m_remember; }
 
+    // The window the box opens over: centred on it, wholly on the work area
+    // of its screen. Set before DoModal; without one the box stays where
+    // the system puts it.
+    void PlaceOver(HWND window) { m_over = window; }
+
     BOOL OnInitDialog() override;
     void OnSkinChanged() override;
     void PublishProbeState(CProbeWriter& writer) override;
@@ -36,6 +41,9 @@ public:
     // Kept for the look of the other skinned boxes; this one uses the
     // template's own push buttons.
     Kestrin::UI::Controls::KNButton m_buttons[3];
+
+private:
+    HWND m_over = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -243,6 +243,7 @@ void KNMainDialog::RequestClose() {
     };
     if (m_askAgain) {
         KNCloseNoticeBox box;
+        box.PlaceOver(GetSafeHwnd());
         if (box.DoModal() != IDOK) return;
         if (box.GetRemember() != 0) {
             remember(box);
@@ -258,6 +259,7 @@ void KNMainDialog::RequestClose() {
         if (m_remembered || m_boxOpen) return;
         m_boxOpen = true;
         KNCloseNoticeBox box;
+        box.PlaceOver(GetSafeHwnd());
         const INT_PTR result = box.DoModal();
         if (result == IDOK) {
             if (box.GetRemember() != 0) {

@@ -189,6 +189,49 @@ TEST_F(HostedMainWindowTest, ACallOrAConferenceRefusesTheClose) {
     EXPECT_FALSE(HasKey("Direct_Exit"));
 }
 
+TEST_F(HostedMainWindowTest, TheCloseNoticeOpensOverTheMainWindowWhollyOnItsScreen) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    StagedScreens screens;
+    screens.mainWindow = MainHwnd();
+    CScopedSeam<IScreens> seam(&screens);
+    const struct {
+        const char* name;
+        POINT main;  // where the main window's top left corner is
+        RECT monitor;
+        RECT work;
+    } cases[] = {
+        {"the middle of the primary screen", {500, 200}, {0, 0, 1280, 960}, {0, 0, 1280, 930}},
+        {"half off the primary screen's left edge", {-200, 100}, {0, 0, 1280, 960}, {0, 0, 1280, 930}},
+        {"a second screen to the right", {1500, 150}, {1280, 0, 2560, 1024}, {1280, 0, 2560, 984}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.mainMonitor = c.monitor;
+        screens.mainWork = c.work;
+        Main()->SetWindowPos(nullptr, c.main.x, c.main.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect box;
+        ScriptedSteps script(&CloseBox, {[&box](HWND h) {
+                                             ::GetWindowRect(h, &box);
+                                             ClickControl(::GetDlgItem(h, IDCANCEL));
+                                         }});
+        PressClose(MainHwnd());
+        ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+        CRect main;
+        Main()->GetWindowRect(&main);
+        const CRect work(c.work);
+        EXPECT_TRUE(box.left >= work.left && box.top >= work.top && box.right <= work.right &&
+                    box.bottom <= work.bottom)
+            << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom
+            << ") is not wholly on the work area";
+        // Over the main window's middle, as far as the work area lets it.
+        if (main.CenterPoint().x - box.Width() / 2 >= work.left) {
+            EXPECT_LE(std::abs(box.CenterPoint().x - main.CenterPoint().x), 1) << box.left << " across " << main.left;
+        }
+        EXPECT_LE(std::abs(box.CenterPoint().y - main.CenterPoint().y), 1) << box.top << " down " << main.top;
+    }
+}
+
 TEST_F(HostedMainWindowTest, TrayShowAndExit) {
     MakeHost();
     Main()->SendMessage(WM_COMMAND, 32791);

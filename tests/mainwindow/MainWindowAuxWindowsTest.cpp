@@ -9,8 +9,6 @@
 #include "core/ServiceSettings.h"
 #include "data/KNUser.h"
 
-#include <afx/IScreens.h>
-
 #include <regex>
 
 namespace {
@@ -58,23 +56,6 @@ TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
     EXPECT_FALSE(::IsWindow(advert));
     EXPECT_EQ(nullptr, Inside().WebAdvert());
 }
-
-// Monitors as a test lays them out: the main window on one of its own
-// choosing, every other window on the primary one.
-class StagedScreens : public IScreens {
-public:
-    bool MonitorOf(HWND window, MONITORINFO* info) override {
-        const bool main = window != nullptr && window == mainWindow;
-        info->rcMonitor = main ? mainMonitor : kPrimary;
-        info->rcWork = main ? mainWork : kPrimary;
-        info->dwFlags = main ? 0 : MONITORINFOF_PRIMARY;
-        return true;
-    }
-    static constexpr RECT kPrimary{0, 0, 1280, 960};
-    HWND mainWindow = nullptr;
-    RECT mainMonitor{};
-    RECT mainWork{};
-};
 
 TEST_F(MainWindowAuxTest, TheAdvertisementWindowComesCentredOnTheWorkAreaOfTheMainWindowsScreen) {
     MakeWindow();

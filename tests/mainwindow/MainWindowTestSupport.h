@@ -2,6 +2,7 @@
 // messages through the framework's pump, the probe's snapshot read back.
 #pragma once
 
+#include <afx/IScreens.h>
 #include <afx/afxwin.h>
 
 #include <json/json.h>
@@ -11,6 +12,22 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Monitors as a test lays them out: the main window on one of the test's
+// choosing, every other window on a 1280 x 960 primary one.
+class StagedScreens : public IScreens {
+public:
+    bool MonitorOf(HWND window, MONITORINFO* info) override {
+        const bool main = window != nullptr && window == mainWindow;
+        info->rcMonitor = main ? mainMonitor : RECT{0, 0, 1280, 960};
+        info->rcWork = main ? mainWork : RECT{0, 0, 1280, 960};
+        info->dwFlags = main ? 0 : MONITORINFOF_PRIMARY;
+        return true;
+    }
+    HWND mainWindow = nullptr;
+    RECT mainMonitor{};
+    RECT mainWork{};
+};
 
 // A posted mouse message at a client point, then the pump.
 void PostMouse(HWND hWnd, UINT message, int x, int y);
