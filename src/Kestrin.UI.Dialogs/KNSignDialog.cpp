@@ -144,6 +144,10 @@ void KNSignDialog::NoteSignIn(bool granted, int left) {
         m_left = left;
     } else if (granted && m_left > 0) {
         --m_left;
+    } else if (!granted && m_left > 0) {
+        // Neither granted nor refused in the service's words (an unreadable
+        // reply): the service may have counted it, so the count is not known.
+        m_left = -1;
     }
 }
 

@@ -52,7 +52,8 @@ public:
     // or it was dropped.
     void EndWaiting();
     // What a sign-in's reply told: granted or not, and the sign-ins left
-    // today (-1 when it did not say; a grant then takes one off a known count).
+    // today (-1 when it did not say; a grant then takes one off a known count,
+    // anything else leaves it unknown).
     void NoteSignIn(bool granted, int left);
     // A sign-in went out and its reply was dropped: the service may have
     // granted it, so the count kept from before no longer holds.

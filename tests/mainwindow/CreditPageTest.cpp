@@ -315,6 +315,30 @@ TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
     EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), idleLine());
 }
 
+TEST_F(CreditPageTest, AnUnreadableSignInReplyLeavesNoCountFromBefore) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    KNSignDialog* sign = SignPanel();
+    const auto idleLine = [&] {
+        sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
+        PumpPending();
+        return std::string(sign->m_lines[0].m_text);
+    };
+    // Replies the program cannot read: the service may have counted the
+    // sign-in or not, the program cannot tell which.
+    for (const char* mode : {"not_json", "cut", "http500"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Services().ResetState());
+        SignInAndWait();
+        ASSERT_EQ("亲,今天还可以签到2次噢!", idleLine());
+        ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","path":"/Application/sign.do","mode":")") +
+                                        mode + R"(","times":1})"));
+        SignInAndWait();
+        EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), idleLine());
+    }
+}
+
 TEST_F(CreditPageTest, TheSignedInBalanceIsShownToTheFen) {
     MakeHost();
     ASSERT_TRUE(LogIn(kAccount, "123456"));
