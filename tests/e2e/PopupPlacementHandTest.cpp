@@ -238,6 +238,13 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
     ASSERT_TRUE(WaitUntil([&] {
         return (advert = ShownTopWindow(*run, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); })) != nullptr;
     })) << "no advertisement window";
+    {
+        RECT r{};
+        ::GetWindowRect(advert, &r);
+        const RECT work = WorkAreaOf(main);
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << "the advertisement window " << RectText(r) << " is not wholly on the work area " << RectText(work);
+    }
     ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
     const auto windowWith = [&](const char* member) {
@@ -263,6 +270,10 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
         bool takesKeys;
         // The name of its picture with the main window at the top left, if any.
         const char* shot = nullptr;
+        // Closed as the subscriber closes it; hidden when there is none.
+        std::function<bool(HWND)> dismiss = nullptr;
+        // It asks about the main window itself: it opens over its middle.
+        bool overMain = false;
     };
     const Popup popups[] = {
         {"设置",
@@ -299,6 +310,23 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
                  return (picker = ShownTopWindow(*run, [](HWND h) { return Title(h) == Utf8("成员管理"); })) != nullptr;
              });
              return picker;
+         },
+         true},
+        {"Vonari提示 (close button)",
+         [&] {
+             HWND box = nullptr;
+             if (ClickIndexed(main, "button", KNMainDialog::CloseButton)) {
+                 WaitUntil([&] {
+                     return (box = WindowWhere(*run, [](const Json::Value& s) { return HasChildId(s, 1078); })) !=
+                            nullptr;
+                 });
+             }
+             return box;
+         },
+         true, nullptr,
+         [&](HWND box) {
+             HWND cancel = ::GetDlgItem(box, IDCANCEL);
+             return cancel != nullptr && ClickOn(cancel, CentreOnScreen(cancel));
          },
          true},
         {"签到 (pushed)",
@@ -344,6 +372,13 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
             ::GetWindowRect(popup, &r);
             EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
                 << RectText(r) << " is not wholly on the work area " << RectText(work);
+            if (p.overMain) {
+                RECT mainFrame{};
+                ::GetWindowRect(main, &mainFrame);
+                const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                EXPECT_TRUE(::PtInRect(&mainFrame, middle))
+                    << RectText(r) << " is not over the main window " << RectText(mainFrame);
+            }
             // It comes forward once the click that opened it is done.
             std::string over, shownOver;
             EXPECT_TRUE(WaitUntil([&] { return (over = WindowsOver(popup)).empty(); }, 10000))
@@ -356,7 +391,11 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
                 EXPECT_EQ(main, ::GetForegroundWindow()) << "a pushed notice took the keyboard: " << KeyboardTarget();
             }
             if (place.x == 0 && p.shot != nullptr) ShootScreenIfAsked(p.shot);
-            ::ShowWindow(popup, SW_HIDE);
+            if (p.dismiss) {
+                ASSERT_TRUE(p.dismiss(popup)) << "it could not be closed";
+            } else {
+                ::ShowWindow(popup, SW_HIDE);
+            }
             if (conference != nullptr) ::ShowWindow(conference, SW_HIDE);
             conference = nullptr;
             ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }));
