@@ -350,3 +350,30 @@ TEST(MemoryDCs, DrawOffScreenAndCopyBackOnDestruction) {
         EXPECT_EQ(target.At(70, 45), kPaper) << c.what << ": outside the rectangle";
     }
 }
+
+// A still picture is held as its pixels alone: its file can be replaced while
+// a window draws it (a skin installed again over its own folder), and it
+// draws what it drew before.
+TEST(DRBitmapLoad, AStillPictureHoldsNoFileAndDrawsTheSameAfterItsFileGoes) {
+    TempDir dir;
+    const std::string png = dir.file("button.png");
+    ASSERT_TRUE(CopyFileA((DefaultSkinFolder() + "WndBtnNormal_Normal.png").c_str(), png.c_str(), FALSE));
+    DRBitmap b(png.c_str());
+    ASSERT_TRUE(b.IsLoaded());
+    const CRect box(0, 0, static_cast<int>(b.Image()->GetWidth()), static_cast<int>(b.Image()->GetHeight()));
+    auto draw = [&] {
+        Canvas c(box.Width(), box.Height());
+        b.Draw(&c.dc, box);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < box.Height(); ++y) {
+            for (int x = 0; x < box.Width(); ++x) pixels.push_back(c.At(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<COLORREF> before = draw();
+    EXPECT_TRUE(DeleteFileA(png.c_str())) << GetLastError();
+    ASSERT_TRUE(CopyFileA(WriteQuartersBmp(dir.file("q.bmp"), 8, 8).c_str(), png.c_str(), FALSE));
+    EXPECT_TRUE(b.IsLoaded());
+    EXPECT_EQ(draw(), before);
+    EXPECT_NE(before, std::vector<COLORREF>(before.size(), kPaper));
+}
