@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -376,4 +377,52 @@ TEST(DRBitmapLoad, AStillPictureHoldsNoFileAndDrawsTheSameAfterItsFileGoes) {
     EXPECT_TRUE(b.IsLoaded());
     EXPECT_EQ(draw(), before);
     EXPECT_NE(before, std::vector<COLORREF>(before.size(), kPaper));
+}
+
+// The pixels a loaded picture keeps draw exactly what the decoder's picture
+// draws, for every picture of the shipped skin.
+TEST(DRBitmapDraw, EverySkinPictureDrawsAsItsDecoderDoes) {
+    // The picture drawn on paper in a 32-bit DIB, its pixels read back.
+    auto pixelsOf = [](int w, int h, const std::function<void(CDC&)>& draw) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc.GetSafeHdc(), dib);
+        dc.FillSolidRect(0, 0, w, h, kPaper);
+        draw(dc);
+        GdiFlush();
+        const auto* first = static_cast<const DWORD*>(bits);
+        std::vector<DWORD> pixels(first, first + static_cast<size_t>(w) * h);
+        SelectObject(dc.GetSafeHdc(), old);
+        DeleteObject(dib);
+        return pixels;
+    };
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((DefaultSkinFolder() + "*.png").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const std::string path = DefaultSkinFolder() + found.cFileName;
+        DRBitmap kept(path.c_str());
+        ASSERT_TRUE(kept.IsLoaded()) << path;
+        const std::wstring wide(path.begin(), path.end());
+        Gdiplus::Image decoded(wide.c_str(), FALSE);
+        ASSERT_EQ(decoded.GetLastStatus(), Gdiplus::Ok) << path;
+        const int w = static_cast<int>(decoded.GetWidth());
+        const int h = static_cast<int>(decoded.GetHeight());
+        ASSERT_EQ(kept.Image()->GetWidth(), decoded.GetWidth()) << path;
+        ASSERT_EQ(kept.Image()->GetHeight(), decoded.GetHeight()) << path;
+        const std::vector<DWORD> drawn = pixelsOf(w, h, [&](CDC& dc) { kept.Draw(&dc, CRect(0, 0, w, h)); });
+        const std::vector<DWORD> expected = pixelsOf(w, h, [&](CDC& dc) {
+            Gdiplus::Graphics(dc.GetSafeHdc()).DrawImage(&decoded, 0, 0, w, h);
+        });
+        EXPECT_TRUE(drawn == expected) << path;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
