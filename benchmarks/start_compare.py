@@ -2,8 +2,10 @@
 """vonari.exe beside an empty window program, in one run: first starts taken
 in turn under the build tree's Wine session (same prefix, same display), each
 timed from the process's start to its window being mapped on the X display,
-then the Wine process's private memory on the Linux side (Private_Clean +
-Private_Dirty of /proc/PID/smaps_rollup) read a few seconds later.
+then the Wine process's private memory on the Linux side read a few seconds
+later: Private_Dirty of /proc/PID/smaps_rollup, the pages the process wrote,
+and Private_Clean + Private_Dirty, which also counts Wine's own library pages
+that no other Wine process maps at that moment (judge by the written figure).
 
     benchmarks/start_compare.py BUILD_DIR [--runs 7] [--settle 3]
         [--program LABEL=EXE[=TITLE] ...]
@@ -117,12 +119,15 @@ def wine_environment(build):
 
 
 def private_mb(pid):
-    total = 0
+    """(Private_Dirty, Private_Clean + Private_Dirty) in MB."""
+    clean = dirty = 0
     with open(f"/proc/{pid}/smaps_rollup") as rollup:
         for line in rollup:
-            if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                total += int(line.split()[1])
-    return total / 1024.0
+            if line.startswith("Private_Clean:"):
+                clean += int(line.split()[1])
+            elif line.startswith("Private_Dirty:"):
+                dirty += int(line.split()[1])
+    return dirty / 1024.0, (clean + dirty) / 1024.0
 
 
 def program_folder(dist, root, label, exe):
@@ -145,7 +150,7 @@ class Program:
     def __init__(self, label, exe, title):
         self.label, self.exe, self.title = label, exe, title
         self.size_mb = os.path.getsize(exe) / (1024.0 * 1024.0)
-        self.starts, self.private = [], []
+        self.starts, self.written, self.private = [], [], []
 
 
 def run_once(program, env, display, settle):
@@ -164,7 +169,9 @@ def run_once(program, env, display, settle):
             raise SystemExit(f"start_compare: {program.label} showed no window titled {program.title!r}")
         program.starts.append(shown - started)
         time.sleep(settle)
-        program.private.append(private_mb(pid or process.pid))
+        written, private = private_mb(pid or process.pid)
+        program.written.append(written)
+        program.private.append(private)
     finally:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
@@ -211,16 +218,20 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
     floor = programs[0]
-    floor_start, floor_private = statistics.median(floor.starts), statistics.median(floor.private)
+    floor_start = statistics.median(floor.starts)
+    floor_written, floor_private = statistics.median(floor.written), statistics.median(floor.private)
     print(f"load average before and after: {load_before:.1f}, {os.getloadavg()[0]:.1f}; "
           f"{args.runs} first starts each, in turn")
     print("| program | start to its window: median | best | ratio to the empty program (median) "
-          f"| private memory {args.settle:g} s later: median | least | ratio | file size |")
-    print("|---|---|---|---|---|---|---|---|")
+          f"| written memory (Private_Dirty) {args.settle:g} s later: median | least | ratio "
+          "| Private_Clean + Private_Dirty: median | ratio | file size |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for p in programs:
-        start, private = statistics.median(p.starts), statistics.median(p.private)
+        start = statistics.median(p.starts)
+        written, private = statistics.median(p.written), statistics.median(p.private)
         print(f"| {p.label} | {start * 1000:.0f} ms | {min(p.starts) * 1000:.0f} ms | {start / floor_start:.2f} "
-              f"| {private:.1f} MB | {min(p.private):.1f} MB | {private / floor_private:.1f} | {p.size_mb:.1f} MB |")
+              f"| {written:.1f} MB | {min(p.written):.1f} MB | {written / floor_written:.1f} "
+              f"| {private:.1f} MB | {private / floor_private:.1f} | {p.size_mb:.1f} MB |")
     return 0
 
 

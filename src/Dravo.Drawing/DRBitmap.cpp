@@ -18,6 +18,10 @@ void DRBitmap::Reset() {
 }
 
 void DRBitmap::Load(const CString& path) {
+    Load(path, [](const CString& file) { return SharedGdiplusImage(NewGdiplusImage(file)); });
+}
+
+void DRBitmap::Load(const CString& path, const PictureSource& decoded) {
     // A re-skin loads into the same objects: the picture held before must go,
     // or every skin change leaks a bitmap or an image.
     Reset();
@@ -34,7 +38,7 @@ void DRBitmap::Load(const CString& path) {
         return;
     }
     m_isGdiplus = TRUE;
-    m_image = NewGdiplusImage(path);
+    m_image = decoded(path);
 }
 
 bool DRBitmap::IsLoaded() const {

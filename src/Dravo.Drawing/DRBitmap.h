@@ -8,6 +8,8 @@
 #include <afx/CDC.h>
 #include <afx/CString.h>
 
+#include <functional>
+
 namespace Dravo {
 namespace Drawing {
 
@@ -19,6 +21,10 @@ public:
 
     // Replaces whatever the object held: the old picture is released first.
     void Load(const CString& path);
+    // The same, but a GDI+ picture comes from `decoded`, which may hand out
+    // one already held elsewhere.
+    using PictureSource = std::function<SharedGdiplusImage(const CString& path)>;
+    void Load(const CString& path, const PictureSource& decoded);
     // A GDI+ picture scaled into the rectangle; a GDI bitmap copied 1:1 from
     // its top-left corner, the rectangle's size.
     void Draw(CDC* dc, const CRect& destination);
@@ -40,7 +46,7 @@ private:
     void Blit(CDC* dc, const CRect& destination, bool stretch);
 
     BOOL m_isGdiplus = FALSE;
-    GdiplusImagePtr m_image;
+    SharedGdiplusImage m_image;
 };
 
 }  // namespace Drawing

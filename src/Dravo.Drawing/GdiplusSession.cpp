@@ -32,6 +32,26 @@ std::wstring ToWide(const CString& text) {
     return out;
 }
 
+// A picture of one frame, copied out of what decoded it: the decoder keeps
+// the file open and its own copy of the pixels, as much again as the picture
+// itself. Animations keep their decoder, which holds their other frames.
+Gdiplus::Image* PixelsOnly(Gdiplus::Image* image) {
+    if (image->GetLastStatus() != Gdiplus::Ok || image->GetType() != Gdiplus::ImageTypeBitmap) return image;
+    const UINT dimensions = image->GetFrameDimensionsCount();
+    if (dimensions != 1) return image;
+    GUID dimension{};
+    if (image->GetFrameDimensionsList(&dimension, 1) != Gdiplus::Ok || image->GetFrameCount(&dimension) != 1) {
+        return image;
+    }
+    Gdiplus::Image* copy = image->Clone();
+    if (copy == nullptr || copy->GetLastStatus() != Gdiplus::Ok) {
+        delete copy;
+        return image;
+    }
+    delete image;
+    return copy;
+}
+
 }  // namespace
 
 GdiplusSession::GdiplusSession() {
@@ -81,6 +101,7 @@ GdiplusImagePtr NewGdiplusImage(const CString& path) {
     const std::wstring wide = ToWide(path);
     std::lock_guard<std::mutex> hold(g_lock);
     auto* image = new Gdiplus::Image(wide.c_str(), FALSE);
+    image = PixelsOnly(image);
     ++g_liveImages;
     return GdiplusImagePtr(image);
 }

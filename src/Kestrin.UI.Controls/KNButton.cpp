@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 
 #include "Dravo.Drawing/GdiHandles.h"
+#include "skin/SkinManager.h"
 
 namespace Kestrin {
 namespace UI {
@@ -19,9 +20,12 @@ void KNButton::Create(int index, const CString& caption, const CRect& rect, cons
 }
 
 void KNButton::LoadImages(const CString& folder) {
-    m_normalBitmap.Load(folder + m_normalImage);
-    m_hoverBitmap.Load(folder + m_hoverImage);
-    m_downBitmap.Load(folder + m_downImage);
+    // Buttons of one look draw the same files, often one file for two
+    // states: each file is decoded once for all of them.
+    const auto shared = [](const CString& path) { return SkinManager::Instance()->Pictures.Get(path); };
+    m_normalBitmap.Load(folder + m_normalImage, shared);
+    m_hoverBitmap.Load(folder + m_hoverImage, shared);
+    m_downBitmap.Load(folder + m_downImage, shared);
 }
 
 void KNButton::Draw(CDC* dc) {

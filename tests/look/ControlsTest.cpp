@@ -433,3 +433,33 @@ TEST(ButtonCollection, ReskinFreesThePicturesItReplaces) {
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects + 2);
     EXPECT_EQ(Dravo::Drawing::GdiplusSession::LiveImages(), images);
 }
+
+TEST(ButtonCollection, ButtonsDrawingOneFileDrawOneDecodedPicture) {
+    const char* normalFile = "WndBtnNormal_Normal.png";
+    const char* overFile = "WndBtnNormal_Over.png";
+    const char* downFile = "WndBtnNormal_Down.png";
+    Kestrin::UI::Controls::KNButtonCollection buttons;
+    KNButton b[3];
+    b[0].Create(1, "x", CRect(0, 0, 69, 24), normalFile, normalFile, downFile);
+    b[1].Create(2, "y", CRect(0, 0, 69, 24), normalFile, overFile, downFile);
+    b[2].Create(3, "z", CRect(0, 0, 69, 24), overFile, overFile, overFile);
+    for (auto& one : b) buttons.Add(&one);
+    buttons.ApplySkin(Kestrin::UI::SkinManager::Instance()->GetSkinInfo());
+    for (auto& one : b) {
+        ASSERT_TRUE(one.m_normalBitmap.IsLoaded());
+        ASSERT_TRUE(one.m_hoverBitmap.IsLoaded());
+        ASSERT_TRUE(one.m_downBitmap.IsLoaded());
+    }
+    const Gdiplus::Image* normal = b[0].m_normalBitmap.Image();
+    const Gdiplus::Image* over = b[1].m_hoverBitmap.Image();
+    const Gdiplus::Image* down = b[0].m_downBitmap.Image();
+    const Gdiplus::Image* drawn[][3] = {{normal, normal, down}, {normal, over, down}, {over, over, over}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(b[i].m_normalBitmap.Image(), drawn[i][0]) << i;
+        EXPECT_EQ(b[i].m_hoverBitmap.Image(), drawn[i][1]) << i;
+        EXPECT_EQ(b[i].m_downBitmap.Image(), drawn[i][2]) << i;
+    }
+    EXPECT_NE(normal, over);
+    EXPECT_NE(normal, down);
+    EXPECT_NE(over, down);
+}

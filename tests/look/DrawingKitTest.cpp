@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -349,4 +350,79 @@ TEST(MemoryDCs, DrawOffScreenAndCopyBackOnDestruction) {
         EXPECT_EQ(target.At(12, 12), c.untouchedBecomes) << c.what;
         EXPECT_EQ(target.At(70, 45), kPaper) << c.what << ": outside the rectangle";
     }
+}
+
+// A still picture is held as its pixels alone: its file can be replaced while
+// a window draws it (a skin installed again over its own folder), and it
+// draws what it drew before.
+TEST(DRBitmapLoad, AStillPictureHoldsNoFileAndDrawsTheSameAfterItsFileGoes) {
+    TempDir dir;
+    const std::string png = dir.file("button.png");
+    ASSERT_TRUE(CopyFileA((DefaultSkinFolder() + "WndBtnNormal_Normal.png").c_str(), png.c_str(), FALSE));
+    DRBitmap b(png.c_str());
+    ASSERT_TRUE(b.IsLoaded());
+    const CRect box(0, 0, static_cast<int>(b.Image()->GetWidth()), static_cast<int>(b.Image()->GetHeight()));
+    auto draw = [&] {
+        Canvas c(box.Width(), box.Height());
+        b.Draw(&c.dc, box);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < box.Height(); ++y) {
+            for (int x = 0; x < box.Width(); ++x) pixels.push_back(c.At(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<COLORREF> before = draw();
+    EXPECT_TRUE(DeleteFileA(png.c_str())) << GetLastError();
+    ASSERT_TRUE(CopyFileA(WriteQuartersBmp(dir.file("q.bmp"), 8, 8).c_str(), png.c_str(), FALSE));
+    EXPECT_TRUE(b.IsLoaded());
+    EXPECT_EQ(draw(), before);
+    EXPECT_NE(before, std::vector<COLORREF>(before.size(), kPaper));
+}
+
+// The pixels a loaded picture keeps draw exactly what the decoder's picture
+// draws, for every picture of the shipped skin.
+TEST(DRBitmapDraw, EverySkinPictureDrawsAsItsDecoderDoes) {
+    // The picture drawn on paper in a 32-bit DIB, its pixels read back.
+    auto pixelsOf = [](int w, int h, const std::function<void(CDC&)>& draw) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc.GetSafeHdc(), dib);
+        dc.FillSolidRect(0, 0, w, h, kPaper);
+        draw(dc);
+        GdiFlush();
+        const auto* first = static_cast<const DWORD*>(bits);
+        std::vector<DWORD> pixels(first, first + static_cast<size_t>(w) * h);
+        SelectObject(dc.GetSafeHdc(), old);
+        DeleteObject(dib);
+        return pixels;
+    };
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((DefaultSkinFolder() + "*.png").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const std::string path = DefaultSkinFolder() + found.cFileName;
+        DRBitmap kept(path.c_str());
+        ASSERT_TRUE(kept.IsLoaded()) << path;
+        const std::wstring wide(path.begin(), path.end());
+        Gdiplus::Image decoded(wide.c_str(), FALSE);
+        ASSERT_EQ(decoded.GetLastStatus(), Gdiplus::Ok) << path;
+        const int w = static_cast<int>(decoded.GetWidth());
+        const int h = static_cast<int>(decoded.GetHeight());
+        ASSERT_EQ(kept.Image()->GetWidth(), decoded.GetWidth()) << path;
+        ASSERT_EQ(kept.Image()->GetHeight(), decoded.GetHeight()) << path;
+        const std::vector<DWORD> drawn = pixelsOf(w, h, [&](CDC& dc) { kept.Draw(&dc, CRect(0, 0, w, h)); });
+        const std::vector<DWORD> expected = pixelsOf(w, h, [&](CDC& dc) {
+            Gdiplus::Graphics(dc.GetSafeHdc()).DrawImage(&decoded, 0, 0, w, h);
+        });
+        EXPECT_TRUE(drawn == expected) << path;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
