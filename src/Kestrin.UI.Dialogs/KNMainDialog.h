@@ -313,8 +313,6 @@ public:
     // window (the advertisement window, minimised or not, with them). The
     // conference window keeps its own close, which saves.
     void ClosePopups();
-    // The daily sign-in on a worker; false when none could start.
-    bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
