@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNChatDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
 #include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
@@ -511,12 +512,7 @@ void KNChatDialog::PaintTo(CDC* target) {
     GetClientRect(&client);
     const int W = client.Width();
     const int H = client.Height();
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, W, H);
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
 
     m_frame.Paint(&memory, client);
     m_panelCollection.DrawAll(&memory);
@@ -534,9 +530,6 @@ void KNChatDialog::PaintTo(CDC* target) {
     if (m_titleIcon.m_hIcon != nullptr) {
         DrawIconAt(m_titleIcon.m_hIcon, &memory, 5, 3, 32, 32);
     }
-
-    target->BitBlt(0, 0, W, H, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNChatDialog::DrawPicture(CDC* dc, const CRect& frame, const CPoint& square, Gdiplus::Image* picture) {

@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
@@ -7,7 +8,6 @@
 #include "core/ConfigFile.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWndLife.h>
 
@@ -341,18 +341,11 @@ void KNConfigurationDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(&paint, client, RGB(255, 255, 255));
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
     m_buttonCollection.DrawAll(&memory);
     m_checkBoxCollection.DrawAll(&memory);
     m_panelCollection.DrawAll(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNConfigurationDialog::PublishProbeState(CProbeWriter& writer) {

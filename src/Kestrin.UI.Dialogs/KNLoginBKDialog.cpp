@@ -1,11 +1,11 @@
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 
 namespace Kestrin {
@@ -63,15 +63,8 @@ void KNLoginBKDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(&paint, client, RGB(255, 255, 255));
     DrawImageAt(&memory, m_background.get(), 0, 0, client.Width(), client.Height());
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void KNLoginBKDialog::OnShowWindow(BOOL show, UINT status) {

@@ -297,21 +297,14 @@ bool KNMainDialog::StartGroupReload() {
     if (m_groupReloadRunning || m_account.IsEmpty()) {
         return false;
     }
-    if (m_groupReloadThread.joinable()) {
-        m_groupReloadThread.join();
-    }
     m_groupReloadRunning = true;
-    m_groupReloadStopper = std::make_shared<ThreadStopper>();
-    const unsigned reloadNumber = ++m_pageReloads;
-    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_groupReloadStopper, this,
-                                      m_accountClient, m_account, reloadNumber, ++m_groupAsks);
+    PostGroupReload(m_groupPageWorker, ++m_pageReloads, &KNMainDialog::OnGroupReloadDone);
     return true;
 }
 
 void KNMainDialog::StopGroupPageReload() {
-    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
-    // Prompt: the stop has abandoned the request under way.
-    if (m_groupReloadThread.joinable()) m_groupReloadThread.join();
+    // Prompt: the stop abandons the request under way.
+    m_groupPageWorker.Stop();
     // An answer already queued belongs to a reload no longer counted.
     ++m_pageReloads;
     m_groupReloadRunning = false;
@@ -403,10 +396,10 @@ void KNMainDialog::EndAccount() {
 void KNMainDialog::StopThreads() {
     if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
-    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
     m_loginGroupWorker.Stop();
+    m_groupPageWorker.Stop();
     m_groupChangeWorker.Stop();
-    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) {
+    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread}) {
         if (t->joinable()) t->join();
     }
 }

@@ -313,8 +313,6 @@ public:
     // window (the advertisement window, minimised or not, with them). The
     // conference window keeps its own close, which saves.
     void ClosePopups();
-    // The daily sign-in on a worker; false when none could start.
-    bool StartSignInWorker();
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
@@ -568,9 +566,6 @@ private:
     };
     static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
     static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
-    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                      KNAccountClient client, CString account, unsigned reloadNumber,
-                                      unsigned ask);
     // The query and, for an account with none, the two default groups on the
     // service; used by the login's reload and by the page's. Blocking, any
     // thread, ended early by the abort event.
@@ -590,6 +585,11 @@ private:
     void ShowGroupRows();
     bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
     void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
+    using GroupReloadDone = void (KNMainDialog::*)(const CString& account, unsigned reloadNumber, unsigned ask,
+                                                   GroupReload reload);
+    // The groups asked for on the worker, the login's or the page's; the
+    // answer reaches done on this thread, numbered so a later ask wins.
+    void PostGroupReload(UiWorker& worker, unsigned reloadNumber, GroupReloadDone done);
     // Runs on the user-interface thread while the window lives.
     void PostToWindow(std::function<void(KNMainDialog*)> effect);
     void DialSelectedItem(Controls::KNTreeCtrl& tree);
@@ -634,9 +634,6 @@ private:
     std::shared_ptr<ThreadStopper> m_stopper;
     std::thread m_advertPagesThread;
     std::thread m_advertShowThread;
-    std::thread m_groupReloadThread;
-    // The group tab's reload has a stop of its own: a logout ends it alone.
-    std::shared_ptr<ThreadStopper> m_groupReloadStopper;
     unsigned m_pageReloads = 0;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
@@ -658,6 +655,8 @@ private:
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
     UiWorker m_loginGroupWorker{this};
+    // The group tab's reload has a worker of its own: a logout ends it alone.
+    UiWorker m_groupPageWorker{this};
     UiWorker m_groupChangeWorker{this};
 };
 

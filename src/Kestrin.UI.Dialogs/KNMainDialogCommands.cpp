@@ -97,13 +97,7 @@ void KNMainDialog::StartSignIn() {
         ShowHostNotice("网络不可用");
         return;
     }
-    if (m_signInRunning) {
-        return;
-    }
-    m_signInRunning = true;
-    if (!StartSignInWorker()) {
-        m_signInRunning = false;
-    }
+    BeginSignIn();
 }
 
 void KNMainDialog::QueryBalance() {

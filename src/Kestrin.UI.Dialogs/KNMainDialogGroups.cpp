@@ -96,16 +96,19 @@ void KNMainDialog::RemoveGroupTreeUsers() {
 }
 
 void KNMainDialog::FillGroupTree() {
-    // The requests run on the window's worker; the list comes back whole and
-    // is swapped in on this thread, never a list half rebuilt.
+    PostGroupReload(m_loginGroupWorker, ++m_loginReloads, &KNMainDialog::OnLoginGroupsLoaded);
+}
+
+void KNMainDialog::PostGroupReload(UiWorker& worker, unsigned reloadNumber, GroupReloadDone done) {
+    // The requests run on the worker; the list comes back whole and is
+    // swapped in on this thread, never a list half rebuilt.
     const CString account = m_account;
     const KNAccountClient client = m_accountClient;
-    const unsigned reloadNumber = ++m_loginReloads;
     const unsigned ask = ++m_groupAsks;
-    m_loginGroupWorker.Post([this, client, account, reloadNumber, ask](HANDLE abortEvent) -> UiWorker::Effect {
+    worker.Post([this, client, account, reloadNumber, ask, done](HANDLE abortEvent) -> UiWorker::Effect {
         auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, abortEvent));
-        return [this, account, reloadNumber, ask, reload] {
-            OnLoginGroupsLoaded(account, reloadNumber, ask, std::move(*reload));
+        return [this, account, reloadNumber, ask, done, reload] {
+            (this->*done)(account, reloadNumber, ask, std::move(*reload));
         };
     });
 }
@@ -167,18 +170,6 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
         reload.defaults = true;
     }
     return reload;
-}
-
-void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
-                                         KNAccountClient client, CString account, unsigned reloadNumber,
-                                         unsigned ask) {
-    auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop->AbortEvent()));
-    if (stop->IsStopped()) {
-        return;
-    }
-    main->PostToWindow([account, reloadNumber, ask, reload](KNMainDialog* self) {
-        self->OnGroupReloadDone(account, reloadNumber, ask, std::move(*reload));
-    });
 }
 
 void KNMainDialog::OnGroupReloadDone(const CString& account, unsigned reloadNumber, unsigned ask,

@@ -196,8 +196,6 @@ bool KNMainDialog::UpdateGroup(const FriendGrop& group, GroupChangeDone done) {
         std::move(done));
 }
 
-bool KNMainDialog::StartSignInWorker() { return m_accountWorkers->StartSignIn(); }
-
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {
     if (m_pHost != nullptr) m_pHost->ConfirmSwitchUser(screenClient);
 }

@@ -3,6 +3,7 @@
 // level meters.
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
@@ -11,7 +12,6 @@
 #include "resources/resource.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 
 #include <linphonecore.h>
@@ -168,18 +168,14 @@ void KNMainDialog::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    DrawBackground(&memory);
-    if (m_pTabCtrl != nullptr) m_pTabCtrl->Draw(&memory);
-    m_panelCollection.DrawAll(&memory);
-    m_linkCollection.DrawAll(&memory);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    {
+        // On the screen when the buffer goes, before the region is cut.
+        Dravo::Drawing::ClientPaintBuffer memory(&paint, client, RGB(255, 255, 255));
+        DrawBackground(&memory);
+        if (m_pTabCtrl != nullptr) m_pTabCtrl->Draw(&memory);
+        m_panelCollection.DrawAll(&memory);
+        m_linkCollection.DrawAll(&memory);
+    }
     SetRoundRegion();
 
     if (m_account != g_paintedAccount) {

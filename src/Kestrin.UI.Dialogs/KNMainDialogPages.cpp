@@ -37,7 +37,7 @@ bool KNMainDialog::BeginSignIn() {
     // One sign-in at a time, the window's or the credit page's.
     if (m_signInRunning) return false;
     m_signInRunning = true;
-    if (!StartSignInWorker()) {
+    if (!m_accountWorkers->StartSignIn()) {
         m_signInRunning = false;
         return false;
     }

@@ -1,11 +1,11 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 
+#include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/GdiHandles.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
-#include <afx/CBitmap.h>
 #include <afx/CDC.h>
 #include <afx/CWndLife.h>
 
@@ -193,12 +193,7 @@ LRESULT KNMessageBox::OnPrintClient(WPARAM wParam, LPARAM) {
 void KNMessageBox::Paint(CDC* target) {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    Dravo::Drawing::ClientPaintBuffer memory(target, client, RGB(255, 255, 255));
     memory.SetBkMode(TRANSPARENT);
     DrawImageNineGrid(memory.GetSafeHdc(), m_background.get(), 10, 300, 25, 135,
                       CRect(0, 0, client.Width() - 1, client.Height() - 1));
@@ -208,8 +203,6 @@ void KNMessageBox::Paint(CDC* target) {
     }
     m_buttonCollection.DrawAll(&memory);
     m_panelCollection.DrawAll(&memory);
-    target->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 BOOL KNMessageBox::OnEraseBkgnd(CDC* dc) { return TRUE; }

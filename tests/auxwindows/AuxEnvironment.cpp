@@ -1,15 +1,12 @@
-// The windows run as in the program: an application object, GDI+, Rich Edit,
-// the control container, the skin manager on a copy of the program folder
-// (skins and emoticons) made the current folder, and the dialog templates and
-// menus of the built program itself.
+// The windows run as in the program: an application object of their own,
+// the set-up every window suite shares, the skin manager on a copy of the
+// program folder (skins and emoticons) made the current folder, and the
+// dialog templates and menus of the built program itself.
 #include "AuxTestSupport.h"
-
-#include "Dravo.Drawing/GdiplusSession.h"
-#include "skin/SkinManager.h"
 
 #include "../support/Folders.h"
 #include "../support/SkinFolderCopy.h"
-#include "../support/TestPaths.h"
+#include "../support/WindowSuiteEnvironment.h"
 
 #include <afx/CProbe.h>
 #include <afx/CProbeWriter.h>
@@ -31,14 +28,9 @@ AuxApp g_app;
 std::unique_ptr<SkinFolderCopy> g_programFolder;
 HMODULE g_program = nullptr;
 
-class AuxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
-        session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
-        AfxEnableControlContainer();
-        ASSERT_TRUE(AfxInitRichEdit());
-
+class AuxEnvironment : public WindowSuiteEnvironment {
+protected:
+    void EnterProgram() override {
         const std::string built = BuiltProgramFolder();
         g_program = ::LoadLibraryExA((built + "vonari.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(nullptr, g_program) << built;
@@ -48,16 +40,8 @@ public:
         ASSERT_TRUE(g_programFolder->Ok());
         CopyFolder(built + "Face\\", g_programFolder->Path() + "Face\\");
         ASSERT_TRUE(PathExists(g_programFolder->Path() + "Face\\105.bmp"));
-        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
-    void TearDown() override {
-        AfxWinTerm();
-        g_programFolder.reset();
-        session_.reset();
-    }
-
-private:
-    std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
+    void LeaveProgram() override { g_programFolder.reset(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AuxEnvironment);

@@ -1,18 +1,12 @@
-// The tests run as the program does: an application object, GDI+, the skin
-// manager reading the default skin, and a program folder of their own for
+// The tests run as the program does: an application object of their own and
+// the set-up every window suite shares, in a program folder of their own for
 // the databases and "sipvn.ini" the calls write.
 #include "CallingFixture.h"
 
-#include "Dravo.Drawing/GdiplusSession.h"
-#include "skin/SkinManager.h"
-
 #include "../support/TestPaths.h"
-
-#include <afx/CProbe.h>
+#include "../support/WindowSuiteEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -22,24 +16,11 @@ public:
 };
 CallingApp g_app;
 
-class CallingEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
-        AfxEnableControlContainer();
-        ASSERT_TRUE(AfxInitRichEdit2());
-        CProbe::SetEnabled(true);
-        session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+class CallingEnvironment : public WindowSuiteEnvironment {
+protected:
+    void EnterProgram() override {
         ASSERT_TRUE(SetCurrentDirectoryA(ProgramFolder().c_str())) << ProgramFolder();
-        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
-    void TearDown() override {
-        AfxWinTerm();
-        session_.reset();
-    }
-
-private:
-    std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CallingEnvironment);

@@ -1,13 +1,11 @@
-// The controls' tests run as the program does: an application object,
-// GDI+, and the skin manager reading the default skin from the current
-// folder, here a copy made for the run.
+// The controls' tests run as the program does: an application object of
+// their own and the set-up every window suite shares, the skin manager
+// reading the default skin from the current folder, here a copy made for the
+// run.
 #include "ControlsTestSupport.h"
 
-#include "Dravo.Drawing/GdiplusSession.h"
-#include "skin/SkinManager.h"
-
 #include "../support/SkinFolderCopy.h"
-#include "../support/TestPaths.h"
+#include "../support/WindowSuiteEnvironment.h"
 
 #include <afx/CProbe.h>
 
@@ -27,26 +25,15 @@ ControlsApp g_app;
 
 std::unique_ptr<SkinFolderCopy> g_programFolder;
 
-class ControlsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
-        session_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
-        ASSERT_TRUE(AfxInitRichEdit2());
+class ControlsEnvironment : public WindowSuiteEnvironment {
+protected:
+    void EnterProgram() override {
         // A theme remembered by an earlier run would change what the skin
         // tests see: the copy starts without the settings beside the test.
         g_programFolder = std::make_unique<SkinFolderCopy>("vonari-controls");
         ASSERT_TRUE(g_programFolder->Ok());
-        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
     }
-    void TearDown() override {
-        AfxWinTerm();
-        g_programFolder.reset();
-        session_.reset();
-    }
-
-private:
-    std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
+    void LeaveProgram() override { g_programFolder.reset(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ControlsEnvironment);

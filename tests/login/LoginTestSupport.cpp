@@ -1,6 +1,5 @@
 #include "LoginTestSupport.h"
 
-#include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
@@ -10,13 +9,13 @@
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
-#include "skin/SkinManager.h"
 
 #include <afx/CProbe.h>
 
 #include "../support/Folders.h"
 #include "../support/TempDir.h"
 #include "../support/TestPaths.h"
+#include "../support/WindowSuiteEnvironment.h"
 
 #include <linphonecore.h>
 
@@ -52,14 +51,9 @@ Json::Value Parse(const std::string& text) {
     return value;
 }
 
-class LoginEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, ::GetCommandLineA(), SW_SHOWNORMAL));
-        // What the application object switches on before the host exists.
-        AfxEnableControlContainer();
-        ASSERT_TRUE(AfxInitRichEdit());
-        gdiplus_ = std::make_unique<Dravo::Drawing::GdiplusSession>();
+class LoginEnvironment : public WindowSuiteEnvironment {
+protected:
+    void EnterProgram() override {
         folder_ = std::make_unique<TempDir>("login");
         g_programFolder = folder_->path();
         ASSERT_TRUE(CopyFolder(test_paths::BuildDir() + "dist\\Skins\\", g_programFolder + "Skins\\"));
@@ -68,7 +62,6 @@ public:
         ::GetCurrentDirectoryA(MAX_PATH, previous_);
         ASSERT_TRUE(::SetCurrentDirectoryA(g_programFolder.c_str()));
         ::DeleteFileA(GetConfigFilePath("config.ini"));
-        ASSERT_NE(Kestrin::UI::SkinManager::Instance(), nullptr);
 
         // The test fixture's stand-ins, or those the screenshot script started.
         const char* runDir = std::getenv("VONARI_LOGIN_STANDINS");
@@ -88,15 +81,12 @@ public:
         settings.accountCaFile = services_->CaFile().c_str();
         ServiceSettings::Set(settings);
     }
-    void TearDown() override {
-        AfxWinTerm();
+    void LeaveProgram() override {
         ::SetCurrentDirectoryA(previous_);
         folder_.reset();
-        gdiplus_.reset();
     }
 
 private:
-    std::unique_ptr<Dravo::Drawing::GdiplusSession> gdiplus_;
     std::unique_ptr<TempDir> folder_;
     std::unique_ptr<StandIns> services_;
     char previous_[MAX_PATH] = {};

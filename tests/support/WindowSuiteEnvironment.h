@@ -1,6 +1,7 @@
 // The set-up a suite of the program's own windows needs, done once: the
-// framework, GDI+, Rich Edit, the probe, and the skin manager reading the
-// default skin from the suite's own program folder (its current folder).
+// framework as the application starts it (control container, Rich Edit, the
+// probe), GDI+, and the skin manager reading the default skin from the
+// suite's program folder, made the current folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ public:
     ~WindowSuiteEnvironment() override;
     void SetUp() override;
     void TearDown() override;
+
+protected:
+    // The program the windows run in, before the skin manager starts: its
+    // folder made the current one (the suite's own, VONARI_PROGRAM_DIR, or
+    // the build's), and whatever else of it a suite's windows read.
+    virtual void EnterProgram();
+    // Undoes what EnterProgram made, once the framework has ended.
+    virtual void LeaveProgram() {}
 
 private:
     std::unique_ptr<Dravo::Drawing::GdiplusSession> session_;
