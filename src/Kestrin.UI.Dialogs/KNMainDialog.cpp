@@ -266,17 +266,19 @@ void KNMainDialog::StartAdvertThreads() {
         return;
     }
     m_advertStarted = true;
-    m_advertPagesThread = std::thread(&KNMainDialog::AdvertPagesThread, m_stopper, this, m_webBase);
-    m_advertShowThread = std::thread(&KNMainDialog::AdvertShowThread, m_stopper, this, m_advertShowDelayMs);
+    const CString webBase = m_webBase;
+    const DWORD delayMs = m_advertShowDelayMs;
+    m_advertPagesThread.Start([this, webBase](ThreadStopper& stop) { AdvertPagesThread(stop, this, webBase); });
+    m_advertShowThread.Start([this, delayMs](ThreadStopper& stop) { AdvertShowThread(stop, this, delayMs); });
 }
 
-void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase) {
+void KNMainDialog::AdvertPagesThread(ThreadStopper& stop, KNMainDialog* main, CString webBase) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     CString large;
     large.Format("%sad_t.html?rand=%04d", webBase.GetString(), std::rand());
     CString small;
     small.Format("%svonari_adt.html?rand=%04d", webBase.GetString(), std::rand());
-    if (stop->IsStopped()) {
+    if (stop.IsStopped()) {
         return;
     }
     // The browsers belong to the user-interface thread.
@@ -286,8 +288,8 @@ void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMain
     });
 }
 
-void KNMainDialog::AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs) {
-    if (stop->WaitFor(delayMs)) {
+void KNMainDialog::AdvertShowThread(ThreadStopper& stop, KNMainDialog* main, DWORD delayMs) {
+    if (stop.WaitFor(delayMs)) {
         return;
     }
     main->PostToWindow([](KNMainDialog* self) { self->ShowWebAdvertWindow(); });
@@ -297,21 +299,21 @@ bool KNMainDialog::StartGroupReload() {
     if (m_groupReloadRunning || m_account.IsEmpty()) {
         return false;
     }
-    if (m_groupReloadThread.joinable()) {
-        m_groupReloadThread.join();
-    }
-    m_groupReloadRunning = true;
-    m_groupReloadStopper = std::make_shared<ThreadStopper>();
+    // The last reload has delivered: its thread has ended or is ending.
+    m_groupReloadThread.Join();
     const unsigned reloadNumber = ++m_pageReloads;
-    m_groupReloadThread = std::thread(&KNMainDialog::GroupPageReloadThread, m_groupReloadStopper, this,
-                                      m_accountClient, m_account, reloadNumber, ++m_groupAsks);
-    return true;
+    const unsigned ask = ++m_groupAsks;
+    const KNAccountClient client = m_accountClient;
+    const CString account = m_account;
+    m_groupReloadRunning = m_groupReloadThread.Start([this, client, account, reloadNumber, ask](ThreadStopper& stop) {
+        GroupPageReloadThread(stop, this, client, account, reloadNumber, ask);
+    });
+    return m_groupReloadRunning;
 }
 
 void KNMainDialog::StopGroupPageReload() {
-    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
-    // Prompt: the stop has abandoned the request under way.
-    if (m_groupReloadThread.joinable()) m_groupReloadThread.join();
+    // Prompt: the stop abandons the request under way.
+    m_groupReloadThread.Stop();
     // An answer already queued belongs to a reload no longer counted.
     ++m_pageReloads;
     m_groupReloadRunning = false;
@@ -401,12 +403,9 @@ void KNMainDialog::EndAccount() {
 void KNMainDialog::StopThreads() {
     if (m_accountWorkers != nullptr) m_accountWorkers->Stop();
     m_stopper->Stop();
-    if (m_groupReloadStopper != nullptr) m_groupReloadStopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
-    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) {
-        if (t->joinable()) t->join();
-    }
+    for (OwnedThread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) t->Stop();
 }
 
 void KNMainDialog::RestoreFullDrag() {

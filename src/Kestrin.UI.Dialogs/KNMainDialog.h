@@ -37,7 +37,8 @@
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "core/OwnedThread.h"
+#include "core/ThreadStopper.h"
 #include "Kestrin.UI.Dialogs/UiWorker.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
@@ -55,7 +56,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 #include "resources/resource.h"
 
@@ -566,9 +566,9 @@ private:
         bool answered = false;
         bool defaults = false;
     };
-    static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
-    static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
-    static void GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
+    static void AdvertPagesThread(ThreadStopper& stop, KNMainDialog* main, CString webBase);
+    static void AdvertShowThread(ThreadStopper& stop, KNMainDialog* main, DWORD delayMs);
+    static void GroupPageReloadThread(ThreadStopper& stop, KNMainDialog* main,
                                       KNAccountClient client, CString account, unsigned reloadNumber,
                                       unsigned ask);
     // The query and, for an account with none, the two default groups on the
@@ -631,12 +631,12 @@ private:
     bool m_loggedOut = false;
     bool CanMakePopup() const;
 
+    // The window's own stop: ends a request of its transport under way.
     std::shared_ptr<ThreadStopper> m_stopper;
-    std::thread m_advertPagesThread;
-    std::thread m_advertShowThread;
-    std::thread m_groupReloadThread;
+    OwnedThread m_advertPagesThread;
+    OwnedThread m_advertShowThread;
     // The group tab's reload has a stop of its own: a logout ends it alone.
-    std::shared_ptr<ThreadStopper> m_groupReloadStopper;
+    OwnedThread m_groupReloadThread;
     unsigned m_pageReloads = 0;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};

@@ -169,11 +169,11 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
     return reload;
 }
 
-void KNMainDialog::GroupPageReloadThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main,
+void KNMainDialog::GroupPageReloadThread(ThreadStopper& stop, KNMainDialog* main,
                                          KNAccountClient client, CString account, unsigned reloadNumber,
                                          unsigned ask) {
-    auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop->AbortEvent()));
-    if (stop->IsStopped()) {
+    auto reload = std::make_shared<GroupReload>(ReloadGroups(client, account, stop.AbortEvent()));
+    if (stop.IsStopped()) {
         return;
     }
     main->PostToWindow([account, reloadNumber, ask, reload](KNMainDialog* self) {

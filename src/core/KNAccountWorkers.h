@@ -6,19 +6,18 @@
 // Workers read their session once, on the interface thread, when they start;
 // they do their database work on their own thread and hand each result to the
 // owner on the interface thread (AfxRunOnUiThread). They touch no window.
-// Stop sets one stop event: every wait ends and a transfer under way is
+// Stop sets each worker's stop event: every wait ends and a transfer under way is
 // abandoned; results not yet delivered are dropped.
 #pragma once
 
 #include "core/IKNAccountRequestOwner.h"
 #include "core/KNAccountClient.h"
+#include "core/OwnedThread.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 struct AccountWorkerTiming {
     DWORD sysMsgFirstWaitMs = 2000;        // after the login
@@ -89,31 +88,13 @@ private:
         IKNAccountRequestOwner* owner;
     };
 
-    class Worker {
-    public:
-        ~Worker() { Join(); }
-        bool IsRunning() const { return running_->load(); }
-        bool Start(std::function<DWORD()> body);
-        void Join();
-
-    private:
-        std::thread thread_;
-        std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
-    };
-
-    bool Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
+    bool Start(OwnedThread& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
 
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;
     AccountWorkerTiming timing_;
-    struct EventCloser {
-        void operator()(HANDLE h) const {
-            if (h != nullptr) CloseHandle(h);
-        }
-    };
-    std::unique_ptr<void, EventCloser> stopEvent_;
     std::shared_ptr<OwnerLink> link_;
-    Worker poll_;
-    Worker sync_;
-    Worker signIn_;
+    OwnedThread poll_;
+    OwnedThread sync_;
+    OwnedThread signIn_;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/IKNConferenceWindow.h"
+#include "core/OwnedThreads.h"
 
 #include <afx/CString.h>
 
@@ -71,11 +72,16 @@ public:
     // the conference server of the service settings within their time-out.
     // One of ConnectResult.
     int Connect();
+    // The threads that look the conference host up by name: an abort leaves
+    // a lookup there with nobody waiting for its answer.
+    using Lookups = OwnedThreads;
+
     // Any thread: connects as Connect does, without touching a client, so
     // the wait can run on a worker; a set abort event (a HANDLE, or null)
     // ends it at once (kNoConnection), also while the host's name is looked
-    // up. Null on failure, with Connect's answer in *error.
-    static Opened Open(void* abortEvent, int* error);
+    // up on a thread of the lookups. Null on failure, with Connect's answer
+    // in *error.
+    static Opened Open(void* abortEvent, int* error, Lookups& lookups);
     // Closes the previous connection and takes an opened one over:
     // kConnected, or kNoConnection when there is none.
     int Adopt(Opened conn);
@@ -121,6 +127,8 @@ private:
     void PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call);
 
     std::shared_ptr<WindowLink> link_;
+    // Connect's own lookups, kept past an aborted connect.
+    Lookups lookups_;
     std::shared_ptr<Connection> conn_;
     bool socketsStarted_ = false;
 };
