@@ -95,7 +95,7 @@ DWORD SignInThread(const AccountWorkerContext& context) {
 KNAccountWorkers::KNAccountWorkers(IKNAccountRequestOwner* owner, const KNAccountClient& client)
     : owner_(owner),
       client_(client),
-      link_(std::make_shared<OwnerLink>(OwnerLink{owner})) {}
+      link_(owner != nullptr ? owner->AccountLink().GetHandle() : ReceiverLink<IKNAccountRequestOwner>::Handle()) {}
 
 KNAccountWorkers::~KNAccountWorkers() { Stop(); }
 
@@ -106,11 +106,9 @@ bool KNAccountWorkers::Start(OwnedThread& worker, DWORD (*procedure)(const Accou
     context->client = client_;
     context->timing = timing_;
     context->userAsked = userAsked;
-    std::shared_ptr<OwnerLink> link = link_;
+    const ReceiverLink<IKNAccountRequestOwner>::Handle link = link_;
     context->deliver = [link](std::function<void(IKNAccountRequestOwner*)> result) {
-        AfxRunOnUiThread([link, result] {
-            if (link->owner != nullptr) result(link->owner);
-        });
+        link.Post([result](IKNAccountRequestOwner& owner) { result(&owner); });
     };
     return worker.Start([context, procedure](ThreadStopper& stop) {
         context->stopEvent = stop.AbortEvent();
@@ -128,6 +126,5 @@ void KNAccountWorkers::Stop() {
     poll_.Stop();
     sync_.Stop();
     signIn_.Stop();
-    link_->owner = nullptr;
-    link_ = std::make_shared<OwnerLink>(OwnerLink{owner_});
+    link_.EndRound();
 }

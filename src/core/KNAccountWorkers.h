@@ -82,18 +82,14 @@ public:
     void Stop();
 
 private:
-    // The owner as the delivered results reach it; cleared by Stop, so a
-    // result still queued for a stopped worker finds no owner.
-    struct OwnerLink {
-        IKNAccountRequestOwner* owner;
-    };
-
     bool Start(OwnedThread& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
 
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;
     AccountWorkerTiming timing_;
-    std::shared_ptr<OwnerLink> link_;
+    // To the owner; Stop ends its round, so a result still queued for a
+    // stopped worker reaches nobody.
+    ReceiverLink<IKNAccountRequestOwner>::Handle link_;
     OwnedThread poll_;
     OwnedThread sync_;
     OwnedThread signIn_;

@@ -231,7 +231,9 @@ struct KNConfClient::Connection {
     SOCKET sock = INVALID_SOCKET;
     WSAEVENT readable = WSA_INVALID_EVENT;
     HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    uint64_t generation = 0;
+    // The window as it was when the client took the connection over; the
+    // client ends its round when it lets the connection go.
+    ReceiverLink<IKNConferenceWindow>::Handle window;
     bool connected = false;
     std::atomic<bool> lost{false};          // the thread saw it end, or refused a frame
     std::atomic<bool> closing{false};       // the client closes it: nothing to report
@@ -247,19 +249,8 @@ struct KNConfClient::Connection {
     }
 };
 
-struct KNConfClient::WindowLink {
-    std::mutex lock;
-    IKNConferenceWindow* window = nullptr;
-    uint64_t generation = 0;  // of the current connection
-
-    IKNConferenceWindow* For(uint64_t connection) {
-        std::lock_guard<std::mutex> hold(lock);
-        return connection == generation ? window : nullptr;
-    }
-};
-
-KNConfClient::KNConfClient(IKNConferenceWindow* window) : link_(std::make_shared<WindowLink>()) {
-    link_->window = window;
+KNConfClient::KNConfClient(IKNConferenceWindow* window) {
+    SetWindow(window);
     ConfCipherInit();
     WSADATA data;
     socketsStarted_ = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
@@ -272,16 +263,14 @@ KNConfClient::~KNConfClient() {
 }
 
 void KNConfClient::SetWindow(IKNConferenceWindow* window) {
-    std::lock_guard<std::mutex> hold(link_->lock);
-    link_->window = window;
+    // What was posted for the window before reaches it no more.
+    link_.EndRound();
+    link_ = window != nullptr ? window->ConferenceLink().GetHandle() : ReceiverLink<IKNConferenceWindow>::Handle();
 }
 
 void KNConfClient::CloseConnection() {
-    {
-        // Whatever the old connection still has queued for the window is dropped.
-        std::lock_guard<std::mutex> hold(link_->lock);
-        ++link_->generation;
-    }
+    // Whatever the old connection still has queued for the window is dropped.
+    link_.EndRound();
     if (!conn_) return;
     conn_->closing = true;
     // The socket is closed only after the receive thread is done with it.
@@ -369,10 +358,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error, Lookups& l
 int KNConfClient::Adopt(Opened conn) {
     CloseConnection();
     if (!conn || !conn->connected) return kNoConnection;
-    {
-        std::lock_guard<std::mutex> hold(link_->lock);
-        conn->generation = link_->generation;
-    }
+    conn->window = link_;
     conn_ = std::move(conn);
     return kConnected;
 }
@@ -604,10 +590,6 @@ void KNConfClient::OnMemberStatus(const Connection& conn, const char* text, size
 }
 
 void KNConfClient::PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call) {
-    std::shared_ptr<WindowLink> link = link_;
-    const uint64_t generation = conn.generation;
-    const BOOL posted = AfxRunOnUiThread([link, generation, call] {
-        if (IKNConferenceWindow* window = link->For(generation)) call(*window);
-    });
+    const BOOL posted = conn.window.Post(call);
     if (!posted) AfxTrace("conference: no user-interface queue; a window call is dropped\n");
 }

@@ -114,7 +114,6 @@ public:
     static int SendPacket(uintptr_t socket, const unsigned char* message, int length);
 
 private:
-    struct WindowLink;
     void CloseConnection();
     Connection* LiveConnection() const;
     int SendRequest(uint32_t type, const char* tail);
@@ -122,11 +121,12 @@ private:
     void RecvThread(Connection* conn);
     void OnMessage(Connection& conn, uint32_t type, const unsigned char* body, uint32_t length);
     void OnMemberStatus(const Connection& conn, const char* text, size_t length);
-    // Runs the call on the user-interface thread, unless by then the client
-    // is gone, its window unset, or the connection replaced.
+    // Runs the call on the user-interface thread, unless by then the window
+    // is gone or another, or the connection let go.
     void PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call);
 
-    std::shared_ptr<WindowLink> link_;
+    // To the window; each connection let go ends a round.
+    ReceiverLink<IKNConferenceWindow>::Handle link_;
     // Connect's own lookups, kept past an aborted connect.
     Lookups lookups_;
     std::shared_ptr<Connection> conn_;
