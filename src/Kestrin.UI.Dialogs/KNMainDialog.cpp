@@ -382,6 +382,7 @@ void KNMainDialog::EndSignInWaiting() {
 void KNMainDialog::EndAccount() {
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
+    m_groupQueryWorker.Stop();
     StopGroupPageReload();
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
     if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
@@ -405,6 +406,7 @@ void KNMainDialog::StopThreads() {
     m_stopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
+    m_groupQueryWorker.Stop();
     for (OwnedThread* t : {&m_advertPagesThread, &m_advertShowThread, &m_groupReloadThread}) t->Stop();
 }
 

@@ -319,13 +319,16 @@ public:
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
     // ---- the account service under the names the rest of the program knows
-    // (KNMainDialogRequests.cpp); each blocks the calling thread until the
-    // reply, a failure or the window's stop.
-    // The transport: the body posted to the URL, the reply's bytes in *reply.
+    // (KNMainDialogRequests.cpp).
+    // The transport, for a worker: the body posted to the URL, the reply's
+    // bytes in *reply; it blocks until the reply, a failure or the window's stop.
     AccountRequestOutcome PostRequest(const char* url, const char* body, std::string* reply) const;
-    // Appends the account's groups to m_groups without emptying it first;
-    // user-interface thread, as it changes the list.
-    void QueryGroups();
+    // Asks the service for the account's groups on a worker; when they come,
+    // they are appended to m_groups without emptying it first, then `done`
+    // runs with whether the service answered. Nothing runs when the window
+    // or the account has gone by then. False when a query is under way.
+    bool QueryGroups(std::function<void(bool answered)> done);
+    bool IsGroupQueryRunning() const { return m_groupQueryWorker.Busy(); }
     // Deletes the group on the service on the group-change worker, as
     // DeleteGroupOnService does; m_groups stays as it is.
     bool DeleteGroup(const CString& groupId, GroupChangeDone done);
@@ -659,6 +662,7 @@ private:
     // its effects touch goes.
     UiWorker m_loginGroupWorker{this};
     UiWorker m_groupChangeWorker{this};
+    UiWorker m_groupQueryWorker{this};
 };
 
 }  // namespace Dialogs
