@@ -5,10 +5,9 @@
 // attach of a window to an object has a serial of its own).
 //
 //   CWndLife life(this);                          // while `this` surely lives
-//   std::thread([life, this] {
+//   ...hand life and this to a worker thread, which then does:
 //       CString text = Fetch();
 //       AfxRunOnUiThreadFor(life, [this, text] { ShowResult(text); });
-//   }).detach();
 //
 // The closure runs on the user-interface thread only while the life goes on,
 // so `this` is safe to use inside it; otherwise it is dropped unrun. Whether a

@@ -7,8 +7,6 @@
 #include <afx/CWinApp.h>
 #include <afx/CWndLife.h>
 
-#include <process.h>
-
 #include <cstring>
 
 namespace {
@@ -514,31 +512,25 @@ BOOL CPictureEx::Draw() {
         return FALSE;
     }
     if (IsAnimatedGif()) {
-        if (m_thread != nullptr && ::WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT) {
+        if (m_thread.IsRunning()) {
             return TRUE;  // already playing
-        }
-        if (m_thread != nullptr) {
-            ::CloseHandle(m_thread);
-            m_thread = nullptr;
         }
         auto run = std::make_shared<Run>();
         if (run->exitEvent == nullptr) {
             TRACE("Draw: Couldn't start a GIF animation thread\n");
             return FALSE;
         }
-        auto* start = new std::pair<std::shared_ptr<Canvas>, std::shared_ptr<Run>>(m_canvas, run);
-        const uintptr_t h = _beginthreadex(nullptr, 0, &CPictureEx::AnimationThread, start,
-                                           CREATE_SUSPENDED, nullptr);
-        if (h == 0) {
-            delete start;
+        std::shared_ptr<Canvas> canvas = m_canvas;
+        run->playing = true;
+        if (!m_thread.Start([canvas, run](ThreadStopper&) {
+                AnimateFrames(*canvas, *run);
+                run->playing = false;
+            })) {
             TRACE("Draw: Couldn't start a GIF animation thread\n");
             return FALSE;
         }
         m_run = run;
-        m_thread = reinterpret_cast<HANDLE>(h);
-        run->playing = true;
         ++m_starts;
-        ::ResumeThread(m_thread);
         return TRUE;
     }
     if (!m_picture) {
@@ -556,15 +548,6 @@ BOOL CPictureEx::Draw() {
     }
     Invalidate(FALSE);
     return TRUE;
-}
-
-unsigned __stdcall CPictureEx::AnimationThread(void* param) {
-    std::unique_ptr<std::pair<std::shared_ptr<Canvas>, std::shared_ptr<Run>>> start(
-        static_cast<std::pair<std::shared_ptr<Canvas>, std::shared_ptr<Run>>*>(param));
-    start->second->playing = true;
-    AnimateFrames(*start->first, *start->second);
-    start->second->playing = false;
-    return 0;
 }
 
 void CPictureEx::AnimateFrames(Canvas& canvas, Run& run) {
@@ -610,13 +593,8 @@ void CPictureEx::EndAnimation() {
         m_run->exit = true;
         ::SetEvent(m_run->exitEvent);
     }
-    if (m_thread != nullptr) {
-        // A thread that has not ended keeps its own hold on the frames and
-        // ends at its next look at the flag.
-        ::WaitForSingleObject(m_thread, 5000);
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
+    // The thread ends at its next look at the flag: at most one frame's paint.
+    m_thread.Stop();
     m_run.reset();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dravo.Drawing/HandleOwners.h"
+#include "core/OwnedThread.h"
 
 #include <afx/CStatic.h>
 #include <afx/CString.h>
@@ -64,7 +65,6 @@ private:
     // One run of the animation thread: its own exit event and flag.
     struct Run;
 
-    static unsigned __stdcall AnimationThread(void* param);
     static void AnimateFrames(Canvas& canvas, Run& run);
     BOOL LoadSingle(HGLOBAL data, DWORD size, bool keepSize);
     BOOL PrepareMemoryDC(int width, int height);
@@ -81,6 +81,6 @@ private:
     PicturePtr m_picture;
     std::shared_ptr<Canvas> m_canvas;
     std::shared_ptr<Run> m_run;
-    HANDLE m_thread = nullptr;
+    OwnedThread m_thread;
     int m_starts = 0;
 };

@@ -84,7 +84,7 @@ CKeyBoard::CKeyBoard(CWnd* parent) : KNDialog(IDD, parent) {}
 CKeyBoard::~CKeyBoard() {
     // An invitation still under way reports to nobody: the pad's window
     // goes after this, and its life with it.
-    if (m_inviteThread.joinable()) m_inviteThread.join();
+    m_inviteThread.Join();
 }
 
 void CKeyBoard::DoDataExchange(CDataExchange* dx) {

@@ -25,12 +25,12 @@
 #include "Kestrin.UI.Dialogs/KNDialog.h"
 #include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
 #include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "core/OwnedThread.h"
 
 #include <afx/CStatic.h>
 #include <afx/CWndLife.h>
 
 #include <memory>
-#include <thread>
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -143,7 +143,7 @@ public:
     Dravo::Drawing::DRFont m_fontF2;  // 22, bold, 宋体
     Dravo::Drawing::DRFont m_fontF3;  // 12, bold, 宋体
     Dravo::Drawing::DRFont m_fontF4;  // 18, normal, Arial
-    std::thread m_inviteThread;
+    OwnedThread m_inviteThread;
     BYTE chargedRoute = 0;
     Controls::KNButton m_buttons[ButtonCount];
     IMainWindow* mainWindow = nullptr;

@@ -111,8 +111,10 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr, number, 1,
                                   name, area, CTime::GetCurrentTime());
 
-    if (m_inviteThread.joinable()) m_inviteThread.join();
-    m_inviteThread = std::thread(&CKeyBoard::InviteThread, CWndLife(this), this, routedNumber);
+    // The last invitation has long been handed to the library.
+    m_inviteThread.Join();
+    const CWndLife life(this);
+    m_inviteThread.Start([life, this, routedNumber](ThreadStopper&) { InviteThread(life, this, routedNumber); });
 }
 
 void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber) {

@@ -472,7 +472,7 @@ void KNCallFriendGroupDialog::StartConference() {
     const unsigned loadGeneration = m_loadGeneration;
     m_startWorker.Post([this, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
         int error = 0;
-        KNConfClient::Opened conn = KNConfClient::Open(abortEvent, &error);
+        KNConfClient::Opened conn = KNConfClient::Open(abortEvent, &error, m_lookups);
         return [this, conn, list, account, loadGeneration] { OnConnected(conn, list, account, loadGeneration); };
     });
 }

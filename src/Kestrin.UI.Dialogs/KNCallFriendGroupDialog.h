@@ -24,7 +24,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 #include "resources/resource.h"
 
@@ -179,6 +178,9 @@ private:
     unsigned m_loadGeneration = 0;
     // The member saves, in order, off the user-interface thread.
     UiWorker m_saveWorker{this};
+    // Host lookups a stopped start left behind: they end before the window's
+    // object does, after the start's worker.
+    KNConfClient::Lookups m_lookups;
     // The connection of a start, made off the user-interface thread.
     UiWorker m_startWorker{this};
 };

@@ -64,8 +64,8 @@ KNChangeSkinDialog::KNChangeSkinDialog(CWnd* parent)
 }
 
 KNChangeSkinDialog::~KNChangeSkinDialog() {
-    // A download still running stops at its next step; its answer finds the
-    // chooser's window gone.
+    // A download still running stops at its next step, and the fetch
+    // threads' end waits for it; its answer finds the chooser's window gone.
     if (m_fetch) m_fetch->Cancel();
 }
 
@@ -202,7 +202,7 @@ bool KNChangeSkinDialog::EnsureUnpacked(const CString& path) { return SkinFetchJ
 
 void KNChangeSkinDialog::StartFetch(const SkinFetchJob::Request& request, const CString& busyText,
                                     SkinFetchJob::Done done) {
-    m_fetch = SkinFetchJob::Start(request, CWndLife(this), std::move(done));
+    m_fetch = SkinFetchJob::Start(request, CWndLife(this), std::move(done), m_fetchThreads);
     if (!m_fetch) return;
     m_busyText = busyText;
     Invalidate(FALSE);

@@ -115,6 +115,8 @@ private:
     std::unique_ptr<PreviewList> m_previews;
     int m_page = 0;
     std::shared_ptr<SkinFetchJob> m_fetch;  // the one under way
+    // Jobs called off finish their step here.
+    OwnedThreads m_fetchThreads;
     CString m_busyText;
 };
 

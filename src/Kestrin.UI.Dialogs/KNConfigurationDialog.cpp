@@ -209,12 +209,12 @@ void KNConfigurationDialog::CheckForUpdate() {
     };
     // Each launch has its own copy of the texts: a second click cannot change
     // what the first thread starts.
-    try {
-        m_updaterThreads.emplace(launch, std::thread([folder, parameters, notice, ended] {
-                                     RunUpdaterThread(folder, parameters, notice);
-                                     ended();
-                                 }));
-    } catch (const std::system_error&) {
+    OwnedThread& thread = m_updaterThreads[launch];
+    if (!thread.Start([folder, parameters, notice, ended](ThreadStopper&) {
+            RunUpdaterThread(folder, parameters, notice);
+            ended();
+        })) {
+        m_updaterThreads.erase(launch);
         ShowNotice(kUpdaterFailedText);
     }
 }
@@ -223,14 +223,11 @@ void KNConfigurationDialog::ReleaseUpdaterThread(unsigned launch) {
     const auto found = m_updaterThreads.find(launch);
     if (found == m_updaterThreads.end()) return;
     // Its work is done: the join waits only for the thread's exit.
-    if (found->second.joinable()) found->second.join();
     m_updaterThreads.erase(found);
 }
 
 void KNConfigurationDialog::JoinUpdaterThreads() {
-    for (auto& launch : m_updaterThreads) {
-        if (launch.second.joinable()) launch.second.join();
-    }
+    for (auto& launch : m_updaterThreads) launch.second.Join();
     m_updaterThreads.clear();
 }
 

@@ -14,10 +14,10 @@
 #include "Kestrin.UI.Dialogs/AutoRunSetting.h"
 #include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "core/OwnedThread.h"
 
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 #include "resources/resource.h"
 
@@ -107,7 +107,7 @@ private:
     // The box pressed and not yet released, -1 for none.
     int m_pressedBox = -1;
     // Each launch's thread under its number, released as soon as it ends.
-    std::map<unsigned, std::thread> m_updaterThreads;
+    std::map<unsigned, OwnedThread> m_updaterThreads;
     unsigned m_lastLaunch = 0;
 };
 

@@ -266,17 +266,19 @@ void KNMainDialog::StartAdvertThreads() {
         return;
     }
     m_advertStarted = true;
-    m_advertPagesThread = std::thread(&KNMainDialog::AdvertPagesThread, m_stopper, this, m_webBase);
-    m_advertShowThread = std::thread(&KNMainDialog::AdvertShowThread, m_stopper, this, m_advertShowDelayMs);
+    const CString webBase = m_webBase;
+    const DWORD delayMs = m_advertShowDelayMs;
+    m_advertPagesThread.Start([this, webBase](ThreadStopper& stop) { AdvertPagesThread(stop, this, webBase); });
+    m_advertShowThread.Start([this, delayMs](ThreadStopper& stop) { AdvertShowThread(stop, this, delayMs); });
 }
 
-void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase) {
+void KNMainDialog::AdvertPagesThread(ThreadStopper& stop, KNMainDialog* main, CString webBase) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     CString large;
     large.Format("%sad_t.html?rand=%04d", webBase.GetString(), std::rand());
     CString small;
     small.Format("%svonari_adt.html?rand=%04d", webBase.GetString(), std::rand());
-    if (stop->IsStopped()) {
+    if (stop.IsStopped()) {
         return;
     }
     // The browsers belong to the user-interface thread.
@@ -286,8 +288,8 @@ void KNMainDialog::AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMain
     });
 }
 
-void KNMainDialog::AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs) {
-    if (stop->WaitFor(delayMs)) {
+void KNMainDialog::AdvertShowThread(ThreadStopper& stop, KNMainDialog* main, DWORD delayMs) {
+    if (stop.WaitFor(delayMs)) {
         return;
     }
     main->PostToWindow([](KNMainDialog* self) { self->ShowWebAdvertWindow(); });
@@ -375,6 +377,7 @@ void KNMainDialog::EndSignInWaiting() {
 void KNMainDialog::EndAccount() {
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
+    m_groupQueryWorker.Stop();
     StopGroupPageReload();
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
     if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
@@ -399,9 +402,8 @@ void KNMainDialog::StopThreads() {
     m_loginGroupWorker.Stop();
     m_groupPageWorker.Stop();
     m_groupChangeWorker.Stop();
-    for (std::thread* t : {&m_advertPagesThread, &m_advertShowThread}) {
-        if (t->joinable()) t->join();
-    }
+    m_groupQueryWorker.Stop();
+    for (OwnedThread* t : {&m_advertPagesThread, &m_advertShowThread}) t->Stop();
 }
 
 void KNMainDialog::RestoreFullDrag() {

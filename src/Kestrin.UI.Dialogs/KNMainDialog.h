@@ -37,7 +37,8 @@
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "core/OwnedThread.h"
+#include "core/ThreadStopper.h"
 #include "Kestrin.UI.Dialogs/UiWorker.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
@@ -55,7 +56,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 #include "resources/resource.h"
 
@@ -317,13 +317,16 @@ public:
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
     // ---- the account service under the names the rest of the program knows
-    // (KNMainDialogRequests.cpp); each blocks the calling thread until the
-    // reply, a failure or the window's stop.
-    // The transport: the body posted to the URL, the reply's bytes in *reply.
+    // (KNMainDialogRequests.cpp).
+    // The transport, for a worker: the body posted to the URL, the reply's
+    // bytes in *reply; it blocks until the reply, a failure or the window's stop.
     AccountRequestOutcome PostRequest(const char* url, const char* body, std::string* reply) const;
-    // Appends the account's groups to m_groups without emptying it first;
-    // user-interface thread, as it changes the list.
-    void QueryGroups();
+    // Asks the service for the account's groups on a worker; when they come,
+    // they are appended to m_groups without emptying it first, then `done`
+    // runs with whether the service answered. Nothing runs when the window
+    // or the account has gone by then. False when a query is under way.
+    bool QueryGroups(std::function<void(bool answered)> done);
+    bool IsGroupQueryRunning() const { return m_groupQueryWorker.Busy(); }
     // Deletes the group on the service on the group-change worker, as
     // DeleteGroupOnService does; m_groups stays as it is.
     bool DeleteGroup(const CString& groupId, GroupChangeDone done);
@@ -564,8 +567,8 @@ private:
         bool answered = false;
         bool defaults = false;
     };
-    static void AdvertPagesThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, CString webBase);
-    static void AdvertShowThread(std::shared_ptr<ThreadStopper> stop, KNMainDialog* main, DWORD delayMs);
+    static void AdvertPagesThread(ThreadStopper& stop, KNMainDialog* main, CString webBase);
+    static void AdvertShowThread(ThreadStopper& stop, KNMainDialog* main, DWORD delayMs);
     // The query and, for an account with none, the two default groups on the
     // service; used by the login's reload and by the page's. Blocking, any
     // thread, ended early by the abort event.
@@ -631,9 +634,10 @@ private:
     bool m_loggedOut = false;
     bool CanMakePopup() const;
 
+    // The window's own stop: ends a request of its transport under way.
     std::shared_ptr<ThreadStopper> m_stopper;
-    std::thread m_advertPagesThread;
-    std::thread m_advertShowThread;
+    OwnedThread m_advertPagesThread;
+    OwnedThread m_advertShowThread;
     unsigned m_pageReloads = 0;
     bool m_advertStarted = false;
     std::atomic<bool> m_groupReloadRunning{false};
@@ -658,6 +662,7 @@ private:
     // The group tab's reload has a worker of its own: a logout ends it alone.
     UiWorker m_groupPageWorker{this};
     UiWorker m_groupChangeWorker{this};
+    UiWorker m_groupQueryWorker{this};
 };
 
 }  // namespace Dialogs

@@ -14,11 +14,22 @@ AccountRequestOutcome KNMainDialog::PostRequest(const char* url, const char* bod
     return m_accountClient.PostRequest(url, body, reply, m_stopper->AbortEvent());
 }
 
-void KNMainDialog::QueryGroups() {
-    KNAccountRequests requests(m_accountClient, m_account);
-    requests.SetAbortEvent(m_stopper->AbortEvent());
-    GroupQuery query = requests.QueryGroups();
-    m_groups.Append(std::move(query.groups));
+bool KNMainDialog::QueryGroups(std::function<void(bool answered)> done) {
+    if (m_groupQueryWorker.Busy()) return false;
+    const KNAccountClient client = m_accountClient;
+    const CString account = m_account;
+    m_groupQueryWorker.Post([this, client, account, done](HANDLE abortEvent) -> UiWorker::Effect {
+        KNAccountRequests requests(client, account);
+        requests.SetAbortEvent(abortEvent);
+        auto query = std::make_shared<GroupQuery>(requests.QueryGroups());
+        return [this, account, query, done] {
+            // The list is another account's now.
+            if (account != m_account) return;
+            m_groups.Append(std::move(query->groups));
+            if (done) done(query->answered || query->answeredWithoutList);
+        };
+    });
+    return true;
 }
 
 bool KNMainDialog::DeleteGroup(const CString& groupId, GroupChangeDone done) {

@@ -77,26 +77,10 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     SetWindowPos(nullptr, (screenWidth - Width) / 2, (screenHeight - Height) / 2, Width, Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
-    // The thread gets the window's life taken here: the object may be
-    // freed before the thread first runs, so it never reads it.
-    auto target = std::make_unique<NavigateTarget>(NavigateTarget{this, CWndLife(this)});
-    HANDLE thread = ::CreateThread(nullptr, 0, &KNWebAdvDialog::NavigateThread, target.get(), 0, nullptr);
-    if (thread != nullptr) {
-        target.release();
-        ::CloseHandle(thread);
-    } else {
-        Navigate();
-    }
+    // The page loads once the window's making is over, from the queue; the
+    // window may be gone by then. Without a queue it loads now.
+    if (!AfxRunOnUiThreadFor(CWndLife(this), [this] { Navigate(); })) Navigate();
     return TRUE;
-}
-
-DWORD WINAPI KNWebAdvDialog::NavigateThread(LPVOID param) {
-    const std::unique_ptr<NavigateTarget> target(static_cast<NavigateTarget*>(param));
-    KNWebAdvDialog* const self = target->window;
-    // The browser belongs to the user-interface thread; the window may be
-    // gone by the time the work runs there.
-    AfxRunOnUiThreadFor(target->life, [self] { self->Navigate(); });
-    return 0;
 }
 
 void KNWebAdvDialog::Navigate() {

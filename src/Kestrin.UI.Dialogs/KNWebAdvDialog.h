@@ -34,14 +34,6 @@ public:
     void ShowWindowFront();
     // A one-second fade, then the window goes to the taskbar.
     void FadeOut();
-    // Loads the page into the browser and places it; started by the window's
-    // initialisation, it hands both to the user-interface thread.
-    // What the navigation thread is handed, taken on the user-interface thread.
-    struct NavigateTarget {
-        KNWebAdvDialog* window;
-        CWndLife life;
-    };
-    static DWORD WINAPI NavigateThread(LPVOID param);
 
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;

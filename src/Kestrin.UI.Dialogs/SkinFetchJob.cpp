@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace Kestrin {
 namespace UI {
@@ -56,9 +54,13 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     const DWORD start = AfxGetTickCount();
     Outcome outcome;
     std::unique_lock<std::timed_mutex> turn(g_oneAtATime, std::defer_lock);
-    if (!turn.try_lock_for(std::chrono::milliseconds(request.totalMs))) {
-        outcome.download = kDownloadTooLong;
-        return outcome;
+    // A job called off while it waits for its turn ends without it.
+    while (!turn.try_lock_for(std::chrono::milliseconds(50))) {
+        if (m_cancelled) return outcome;
+        if (AfxGetTickCount() - start >= request.totalMs) {
+            outcome.download = kDownloadTooLong;
+            return outcome;
+        }
     }
     if (m_cancelled) return outcome;
     if (request.reuseSavedPack && EnsureUnpacked(request.zipPath, request.base)) {
@@ -81,22 +83,22 @@ SkinFetchJob::Outcome SkinFetchJob::Run(const Request& request) {
     return outcome;
 }
 
-std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, const CWndLife& window, Done done) {
+std::shared_ptr<SkinFetchJob> SkinFetchJob::Start(const Request& request, const CWndLife& window, Done done,
+                                                  OwnedThreads& threads) {
     auto job = std::make_shared<SkinFetchJob>();
     ++g_running;
-    try {
-        std::thread([job, request, window, done] {
-            const Outcome outcome = job->Run(request);
-            // Whoever asked checks on its own thread whether it still wants
-            // the answer: it may have closed or gone meanwhile.
-            if (!job->Cancelled()) {
-                AfxRunOnUiThreadFor(window, [job, outcome, done] {
-                    if (!job->Cancelled()) done(outcome);
-                });
-            }
-            --g_running;
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = threads.Start([job, request, window, done](ThreadStopper&) {
+        const Outcome outcome = job->Run(request);
+        // Whoever asked checks on its own thread whether it still wants
+        // the answer: it may have closed or gone meanwhile.
+        if (!job->Cancelled()) {
+            AfxRunOnUiThreadFor(window, [job, outcome, done] {
+                if (!job->Cancelled()) done(outcome);
+            });
+        }
+        --g_running;
+    });
+    if (!started) {
         --g_running;
         return nullptr;
     }

@@ -4,6 +4,8 @@
 // off first (the chooser closed) or the chooser's window is gone.
 #pragma once
 
+#include "core/OwnedThreads.h"
+
 #include <afx/CString.h>
 #include <afx/CWndLife.h>
 
@@ -39,10 +41,11 @@ public:
     };
     using Done = std::function<void(const Outcome&)>;
 
-    // Starts the job; `done` runs on the user-interface thread while the
-    // window lives. Jobs run one after another: a job that was called off
-    // still finishes its step.
-    static std::shared_ptr<SkinFetchJob> Start(const Request& request, const CWndLife& window, Done done);
+    // Starts the job on a thread of `threads`; `done` runs on the
+    // user-interface thread while the window lives. Jobs run one after
+    // another: a job that was called off still finishes its step.
+    static std::shared_ptr<SkinFetchJob> Start(const Request& request, const CWndLife& window, Done done,
+                                               OwnedThreads& threads);
     // On the user-interface thread: `done` will not run, and the download
     // stops at its next step.
     void Cancel() { m_cancelled = true; }

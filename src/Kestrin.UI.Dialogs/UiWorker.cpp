@@ -5,7 +5,13 @@ UiWorker::~UiWorker() { Stop(); }
 void UiWorker::Post(Work work) {
     if (m_shared == nullptr) {
         m_shared = std::make_shared<Shared>();
-        m_thread = std::thread(&UiWorker::Run, m_shared, this, m_run);
+        std::shared_ptr<Shared> shared = m_shared;
+        const unsigned run = m_run;
+        if (!m_thread.Start([shared, this, run](ThreadStopper& stop) { Run(shared, stop, this, run); })) {
+            // No thread: the work is dropped, as a stop would drop it.
+            m_shared.reset();
+            return;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
@@ -23,15 +29,14 @@ void UiWorker::Stop() {
         m_shared->queue.clear();
     }
     ++m_run;
-    m_shared->stopper.Stop();
     m_shared->wake.notify_one();
-    // Prompt: the abort event has ended the request under way.
-    if (m_thread.joinable()) m_thread.join();
+    // Prompt: the stop sets the abort event, which ends the request under way.
+    m_thread.Stop();
     m_shared.reset();
     m_pending = 0;
 }
 
-void UiWorker::Run(std::shared_ptr<Shared> shared, UiWorker* owner, unsigned run) {
+void UiWorker::Run(std::shared_ptr<Shared> shared, ThreadStopper& stop, UiWorker* owner, unsigned run) {
     for (;;) {
         Job job;
         {
@@ -41,7 +46,7 @@ void UiWorker::Run(std::shared_ptr<Shared> shared, UiWorker* owner, unsigned run
             job = std::move(shared->queue.front());
             shared->queue.pop_front();
         }
-        Effect effect = job.work(shared->stopper.AbortEvent());
+        Effect effect = job.work(stop.AbortEvent());
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->stopping) return;

@@ -5,7 +5,7 @@
 // window's life, CWndLife, decides that).
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ThreadStopper.h"
+#include "core/OwnedThread.h"
 
 #include <afx/CWndLife.h>
 
@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class UiWorker {
 public:
@@ -51,13 +50,12 @@ private:
         std::condition_variable wake;
         std::deque<Job> queue;
         bool stopping = false;
-        ThreadStopper stopper;
     };
-    static void Run(std::shared_ptr<Shared> shared, UiWorker* owner, unsigned run);
+    static void Run(std::shared_ptr<Shared> shared, ThreadStopper& stop, UiWorker* owner, unsigned run);
 
     CWnd* m_window;
     std::shared_ptr<Shared> m_shared;
-    std::thread m_thread;
+    OwnedThread m_thread;
     int m_pending = 0;
     // Each Stop begins a new run: effects of an earlier one are stale.
     unsigned m_run = 0;

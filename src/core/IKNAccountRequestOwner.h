@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ContactDatabase.h"
+#include "core/ReceiverLink.h"
 #include "data/SysMsg.h"
 
 #include <afx/CString.h>
@@ -43,4 +44,10 @@ public:
     // A sign-in ended: show the text for 5 seconds, take the balance when one
     // was read, and let the sign-in button work again.
     virtual void OnSignInResult(const SignInResult& result) {}
+
+    // The workers' results reach the owner through its link, which ends with it.
+    ReceiverLink<IKNAccountRequestOwner>& AccountLink() { return m_accountLink; }
+
+private:
+    ReceiverLink<IKNAccountRequestOwner> m_accountLink{this};
 };

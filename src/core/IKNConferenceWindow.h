@@ -3,6 +3,8 @@
 // the order its messages arrived.
 #pragma once
 
+#include "core/ReceiverLink.h"
+
 #include <afx/CString.h>
 
 class IKNConferenceWindow {
@@ -16,4 +18,10 @@ public:
     virtual void OnConferenceEnded() = 0;
     // A member's state, 0 to 16, as the service reported it.
     virtual void SetMemberStatus(const char* number, int status) = 0;
+
+    // The client's reports reach the window through its link, which ends with it.
+    ReceiverLink<IKNConferenceWindow>& ConferenceLink() { return m_conferenceLink; }
+
+private:
+    ReceiverLink<IKNConferenceWindow> m_conferenceLink{this};
 };

@@ -6,7 +6,6 @@
 
 #include <afx/CUiQueue.h>
 
-#include <system_error>
 #include <utility>
 
 bool AccountWorkerContext::WaitForStop(DWORD ms) const {
@@ -93,50 +92,28 @@ DWORD SignInThread(const AccountWorkerContext& context) {
     return 0;
 }
 
-bool KNAccountWorkers::Worker::Start(std::function<DWORD()> body) {
-    if (IsRunning()) return false;
-    Join();  // the last run has ended
-    running_->store(true);
-    try {
-        std::shared_ptr<std::atomic<bool>> running = running_;
-        thread_ = std::thread([body, running] {
-            body();
-            running->store(false);
-        });
-    } catch (const std::system_error&) {
-        running_->store(false);
-        return false;
-    }
-    return true;
-}
-
-void KNAccountWorkers::Worker::Join() {
-    if (thread_.joinable()) thread_.join();
-}
-
 KNAccountWorkers::KNAccountWorkers(IKNAccountRequestOwner* owner, const KNAccountClient& client)
     : owner_(owner),
       client_(client),
-      stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      link_(std::make_shared<OwnerLink>(OwnerLink{owner})) {}
+      link_(owner != nullptr ? owner->AccountLink().GetHandle() : ReceiverLink<IKNAccountRequestOwner>::Handle()) {}
 
 KNAccountWorkers::~KNAccountWorkers() { Stop(); }
 
-bool KNAccountWorkers::Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked) {
-    if (owner_ == nullptr || !stopEvent_ || worker.IsRunning()) return false;
+bool KNAccountWorkers::Start(OwnedThread& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked) {
+    if (owner_ == nullptr || worker.IsRunning()) return false;
     auto context = std::make_shared<AccountWorkerContext>();
     context->session = owner_->GetAccountSession();
     context->client = client_;
     context->timing = timing_;
-    context->stopEvent = stopEvent_.get();
     context->userAsked = userAsked;
-    std::shared_ptr<OwnerLink> link = link_;
+    const ReceiverLink<IKNAccountRequestOwner>::Handle link = link_;
     context->deliver = [link](std::function<void(IKNAccountRequestOwner*)> result) {
-        AfxRunOnUiThread([link, result] {
-            if (link->owner != nullptr) result(link->owner);
-        });
+        link.Post([result](IKNAccountRequestOwner& owner) { result(&owner); });
     };
-    return worker.Start([context, procedure] { return procedure(*context); });
+    return worker.Start([context, procedure](ThreadStopper& stop) {
+        context->stopEvent = stop.AbortEvent();
+        procedure(*context);
+    });
 }
 
 bool KNAccountWorkers::StartSysMsgPoll() { return Start(poll_, &QuerySysMsgThread); }
@@ -146,11 +123,8 @@ bool KNAccountWorkers::StartContactSync(bool userAsked) { return Start(sync_, &C
 bool KNAccountWorkers::StartSignIn() { return Start(signIn_, &SignInThread); }
 
 void KNAccountWorkers::Stop() {
-    if (stopEvent_) SetEvent(stopEvent_.get());
-    poll_.Join();
-    sync_.Join();
-    signIn_.Join();
-    link_->owner = nullptr;
-    link_ = std::make_shared<OwnerLink>(OwnerLink{owner_});
-    if (stopEvent_) ResetEvent(stopEvent_.get());
+    poll_.Stop();
+    sync_.Stop();
+    signIn_.Stop();
+    link_.EndRound();
 }

@@ -6,19 +6,18 @@
 // Workers read their session once, on the interface thread, when they start;
 // they do their database work on their own thread and hand each result to the
 // owner on the interface thread (AfxRunOnUiThread). They touch no window.
-// Stop sets one stop event: every wait ends and a transfer under way is
+// Stop sets each worker's stop event: every wait ends and a transfer under way is
 // abandoned; results not yet delivered are dropped.
 #pragma once
 
 #include "core/IKNAccountRequestOwner.h"
 #include "core/KNAccountClient.h"
+#include "core/OwnedThread.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 struct AccountWorkerTiming {
     DWORD sysMsgFirstWaitMs = 2000;        // after the login
@@ -83,37 +82,15 @@ public:
     void Stop();
 
 private:
-    // The owner as the delivered results reach it; cleared by Stop, so a
-    // result still queued for a stopped worker finds no owner.
-    struct OwnerLink {
-        IKNAccountRequestOwner* owner;
-    };
-
-    class Worker {
-    public:
-        ~Worker() { Join(); }
-        bool IsRunning() const { return running_->load(); }
-        bool Start(std::function<DWORD()> body);
-        void Join();
-
-    private:
-        std::thread thread_;
-        std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
-    };
-
-    bool Start(Worker& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
+    bool Start(OwnedThread& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
 
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;
     AccountWorkerTiming timing_;
-    struct EventCloser {
-        void operator()(HANDLE h) const {
-            if (h != nullptr) CloseHandle(h);
-        }
-    };
-    std::unique_ptr<void, EventCloser> stopEvent_;
-    std::shared_ptr<OwnerLink> link_;
-    Worker poll_;
-    Worker sync_;
-    Worker signIn_;
+    // To the owner; Stop ends its round, so a result still queued for a
+    // stopped worker reaches nobody.
+    ReceiverLink<IKNAccountRequestOwner>::Handle link_;
+    OwnedThread poll_;
+    OwnedThread sync_;
+    OwnedThread signIn_;
 };

@@ -15,8 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 std::mutex g_confLock;
 int32_t g_confNumber = 1000;
@@ -150,9 +149,10 @@ bool SystemLookup(const CString& host, uint32_t* ipv4) {
 }
 
 // A lookup cannot be stopped once begun, and may take as long as the
-// resolver likes: it runs on a thread of its own, and an abort meanwhile
-// leaves it behind with nobody waiting for its answer.
-bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE abortEvent) {
+// resolver likes: it runs on a thread of the lookups, and an abort meanwhile
+// leaves it there with nobody waiting for its answer.
+bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE abortEvent,
+                   KNConfClient::Lookups& lookups) {
     std::memset(addr, 0, sizeof *addr);
     addr->sin_family = AF_INET;
     addr->sin_port = htons(static_cast<u_short>(settings.conferencePort));
@@ -170,18 +170,15 @@ bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE ab
     if (lookup->done == nullptr) return false;
     auto resolve = settings.conferenceHostLookup ? settings.conferenceHostLookup : SystemLookup;
     const CString host = settings.conferenceHost;
-    try {
-        std::thread([lookup, resolve, host] {
-            // Its own hold on the sockets: the connect may be long gone.
-            WSADATA data;
-            const bool started = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
-            lookup->found = started && resolve(host, &lookup->ipv4);
-            if (started) ::WSACleanup();
-            ::SetEvent(lookup->done);
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
+    const bool started = lookups.Start([lookup, resolve, host](ThreadStopper&) {
+        // Its own hold on the sockets: the connect may be long gone.
+        WSADATA data;
+        const bool sockets = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
+        lookup->found = sockets && resolve(host, &lookup->ipv4);
+        if (sockets) ::WSACleanup();
+        ::SetEvent(lookup->done);
+    });
+    if (!started) return false;
     const HANDLE waits[] = {lookup->done, abortEvent};
     const DWORD woke = ::WaitForMultipleObjects(abortEvent != nullptr ? 2 : 1, waits, FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0 || !lookup->found) return false;
@@ -234,14 +231,16 @@ struct KNConfClient::Connection {
     SOCKET sock = INVALID_SOCKET;
     WSAEVENT readable = WSA_INVALID_EVENT;
     HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    uint64_t generation = 0;
+    // The window as it was when the client took the connection over; the
+    // client ends its round when it lets the connection go.
+    ReceiverLink<IKNConferenceWindow>::Handle window;
     bool connected = false;
     std::atomic<bool> lost{false};          // the thread saw it end, or refused a frame
     std::atomic<bool> closing{false};       // the client closes it: nothing to report
     std::atomic<bool> inConference{false};  // a start went out, no end has come
     std::atomic<bool> numberGiven{false};   // the service named the conference since the start
     std::mutex sendLock;
-    std::thread reader;
+    OwnedThread reader;
 
     ~Connection() {
         if (sock != INVALID_SOCKET) ::closesocket(sock);
@@ -250,19 +249,8 @@ struct KNConfClient::Connection {
     }
 };
 
-struct KNConfClient::WindowLink {
-    std::mutex lock;
-    IKNConferenceWindow* window = nullptr;
-    uint64_t generation = 0;  // of the current connection
-
-    IKNConferenceWindow* For(uint64_t connection) {
-        std::lock_guard<std::mutex> hold(lock);
-        return connection == generation ? window : nullptr;
-    }
-};
-
-KNConfClient::KNConfClient(IKNConferenceWindow* window) : link_(std::make_shared<WindowLink>()) {
-    link_->window = window;
+KNConfClient::KNConfClient(IKNConferenceWindow* window) {
+    SetWindow(window);
     ConfCipherInit();
     WSADATA data;
     socketsStarted_ = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
@@ -275,21 +263,19 @@ KNConfClient::~KNConfClient() {
 }
 
 void KNConfClient::SetWindow(IKNConferenceWindow* window) {
-    std::lock_guard<std::mutex> hold(link_->lock);
-    link_->window = window;
+    // What was posted for the window before reaches it no more.
+    link_.EndRound();
+    link_ = window != nullptr ? window->ConferenceLink().GetHandle() : ReceiverLink<IKNConferenceWindow>::Handle();
 }
 
 void KNConfClient::CloseConnection() {
-    {
-        // Whatever the old connection still has queued for the window is dropped.
-        std::lock_guard<std::mutex> hold(link_->lock);
-        ++link_->generation;
-    }
+    // Whatever the old connection still has queued for the window is dropped.
+    link_.EndRound();
     if (!conn_) return;
     conn_->closing = true;
     // The socket is closed only after the receive thread is done with it.
     if (conn_->stop != nullptr) ::SetEvent(conn_->stop);
-    if (conn_->reader.joinable()) conn_->reader.join();
+    conn_->reader.Stop();
     if (conn_->inConference) {
         // The service ends a conference whose connection closes.
         std::lock_guard<std::mutex> hold(g_confLock);
@@ -324,11 +310,11 @@ int KNConfClient::Connect() {
     CloseConnection();
     if (!socketsStarted_) return kNoSocket;
     int error = 0;
-    Opened conn = Open(nullptr, &error);
+    Opened conn = Open(nullptr, &error, lookups_);
     return conn ? Adopt(std::move(conn)) : error;
 }
 
-KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
+KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error, Lookups& lookups) {
     int ignored = 0;
     int& result = error != nullptr ? *error : ignored;
     // Its own hold on the sockets: the client may go while this waits.
@@ -362,7 +348,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
     const ServiceSettings& settings = ServiceSettings::Get();
     sockaddr_in addr;
     result = kNoConnection;
-    if (!ResolveServer(settings, &addr, abortEvent)) return nullptr;
+    if (!ResolveServer(settings, &addr, abortEvent, lookups)) return nullptr;
     if (!ConnectWithin(s, addr, settings.conferenceConnectTimeoutMs, abortEvent)) return nullptr;
     conn->connected = true;
     result = kConnected;
@@ -372,10 +358,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
 int KNConfClient::Adopt(Opened conn) {
     CloseConnection();
     if (!conn || !conn->connected) return kNoConnection;
-    {
-        std::lock_guard<std::mutex> hold(link_->lock);
-        conn->generation = link_->generation;
-    }
+    conn->window = link_;
     conn_ = std::move(conn);
     return kConnected;
 }
@@ -397,18 +380,14 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     if (tail.GetLength() > kMaxTail) return kNotSent;
     Connection* conn = LiveConnection();
     if (conn == nullptr) return kNotSent;
-    if (!conn->reader.joinable()) {
+    if (!conn->reader.Started()) {
         // From here on the socket does not block: sends wait for room themselves.
         if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
         if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
             ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
             return kNotSent;
         }
-        try {
-            conn->reader = std::thread(&KNConfClient::RecvThread, this, conn);
-        } catch (const std::system_error&) {
-            return kNotSent;
-        }
+        if (!conn->reader.Start([this, conn](ThreadStopper&) { RecvThread(conn); })) return kNotSent;
     }
     {
         std::lock_guard<std::mutex> hold(g_confLock);
@@ -611,10 +590,6 @@ void KNConfClient::OnMemberStatus(const Connection& conn, const char* text, size
 }
 
 void KNConfClient::PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call) {
-    std::shared_ptr<WindowLink> link = link_;
-    const uint64_t generation = conn.generation;
-    const BOOL posted = AfxRunOnUiThread([link, generation, call] {
-        if (IKNConferenceWindow* window = link->For(generation)) call(*window);
-    });
+    const BOOL posted = conn.window.Post(call);
     if (!posted) AfxTrace("conference: no user-interface queue; a window call is dropped\n");
 }

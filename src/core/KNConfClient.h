@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/IKNConferenceWindow.h"
+#include "core/OwnedThreads.h"
 
 #include <afx/CString.h>
 
@@ -71,11 +72,16 @@ public:
     // the conference server of the service settings within their time-out.
     // One of ConnectResult.
     int Connect();
+    // The threads that look the conference host up by name: an abort leaves
+    // a lookup there with nobody waiting for its answer.
+    using Lookups = OwnedThreads;
+
     // Any thread: connects as Connect does, without touching a client, so
     // the wait can run on a worker; a set abort event (a HANDLE, or null)
     // ends it at once (kNoConnection), also while the host's name is looked
-    // up. Null on failure, with Connect's answer in *error.
-    static Opened Open(void* abortEvent, int* error);
+    // up on a thread of the lookups. Null on failure, with Connect's answer
+    // in *error.
+    static Opened Open(void* abortEvent, int* error, Lookups& lookups);
     // Closes the previous connection and takes an opened one over:
     // kConnected, or kNoConnection when there is none.
     int Adopt(Opened conn);
@@ -108,7 +114,6 @@ public:
     static int SendPacket(uintptr_t socket, const unsigned char* message, int length);
 
 private:
-    struct WindowLink;
     void CloseConnection();
     Connection* LiveConnection() const;
     int SendRequest(uint32_t type, const char* tail);
@@ -116,11 +121,14 @@ private:
     void RecvThread(Connection* conn);
     void OnMessage(Connection& conn, uint32_t type, const unsigned char* body, uint32_t length);
     void OnMemberStatus(const Connection& conn, const char* text, size_t length);
-    // Runs the call on the user-interface thread, unless by then the client
-    // is gone, its window unset, or the connection replaced.
+    // Runs the call on the user-interface thread, unless by then the window
+    // is gone or another, or the connection let go.
     void PostToWindow(const Connection& conn, std::function<void(IKNConferenceWindow&)> call);
 
-    std::shared_ptr<WindowLink> link_;
+    // To the window; each connection let go ends a round.
+    ReceiverLink<IKNConferenceWindow>::Handle link_;
+    // Connect's own lookups, kept past an aborted connect.
+    Lookups lookups_;
     std::shared_ptr<Connection> conn_;
     bool socketsStarted_ = false;
 };

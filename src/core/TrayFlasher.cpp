@@ -1,43 +1,30 @@
 #include "core/TrayFlasher.h"
 
 void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
-    if (m_thread.joinable()) {
-        return;
-    }
-    m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (m_stop == nullptr) {
+    if (m_thread.Started()) {
         return;
     }
     m_restIcon.store(onlineIcon);
-    m_thread = std::thread(&TrayFlasher::TrayFlashThread, this, record);
+    m_thread.Start([this, record](ThreadStopper& stop) { TrayFlashThread(record, stop.AbortEvent()); });
 }
 
-void TrayFlasher::Stop() {
-    if (m_thread.joinable()) {
-        ::SetEvent(m_stop);
-        m_thread.join();
-    }
-    if (m_stop != nullptr) {
-        ::CloseHandle(m_stop);
-        m_stop = nullptr;
-    }
-}
+void TrayFlasher::Stop() { m_thread.Stop(); }
 
-void TrayFlasher::TrayFlashThread(NOTIFYICONDATAA record) {
+void TrayFlasher::TrayFlashThread(NOTIFYICONDATAA record, HANDLE stop) {
     record.uFlags = NIF_ICON;
     for (;;) {
         if (m_flashing.load()) {
             record.hIcon = nullptr;
             m_notify(NIM_MODIFY, &record);
-            const bool stopping = ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0;
+            const bool stopping = ::WaitForSingleObject(stop, 700) == WAIT_OBJECT_0;
             record.hIcon = m_restIcon.load();
             m_notify(NIM_MODIFY, &record);
             ++m_blinks;
-            if (stopping || ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0) {
+            if (stopping || ::WaitForSingleObject(stop, 700) == WAIT_OBJECT_0) {
                 return;
             }
         }
-        if (::WaitForSingleObject(m_stop, 100) == WAIT_OBJECT_0) {
+        if (::WaitForSingleObject(stop, 100) == WAIT_OBJECT_0) {
             return;
         }
     }

@@ -5,11 +5,12 @@
 // removing the icon.
 #pragma once
 
+#include "core/OwnedThread.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
 #include <atomic>
-#include <thread>
 
 class TrayFlasher {
 public:
@@ -29,7 +30,7 @@ public:
     // Ends the thread and waits for it; a blink under way is cut short but
     // still ends on the host's icon.
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_thread.Started(); }
 
     void SetFlashing(bool on) { m_flashing.store(on); }
     bool IsFlashing() const { return m_flashing.load(); }
@@ -38,12 +39,11 @@ public:
 
 private:
     // The thread itself: blinks while the flag is set, until Stop.
-    void TrayFlashThread(NOTIFYICONDATAA record);
+    void TrayFlashThread(NOTIFYICONDATAA record, HANDLE stop);
 
     Notify m_notify;
     std::atomic<HICON> m_restIcon{nullptr};
     std::atomic<bool> m_flashing{false};
     std::atomic<long> m_blinks{0};
-    HANDLE m_stop = nullptr;
-    std::thread m_thread;
+    OwnedThread m_thread;
 };

@@ -62,8 +62,9 @@ TEST_P(ConfClientLookup, OpenFollowsTheLookup) {
     Event opened;
     int error = 1;
     KNConfClient::Opened conn;
+    KNConfClient::Lookups lookups;
     std::thread opener([&] {
-        conn = KNConfClient::Open(abort, &error);
+        conn = KNConfClient::Open(abort, &error, lookups);
         ::SetEvent(opened);
     });
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(began, kBoundMs)) << "no lookup";

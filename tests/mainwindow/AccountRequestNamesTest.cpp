@@ -32,10 +32,60 @@ TEST_F(HostedMainWindowTest, TheGroupQueryAppendsToTheListItFinds) {
     ASSERT_TRUE(LogIn("13800138000", "123456"));
     std::vector<std::string> names = GroupNamesOf(ProbeMain());
     ASSERT_EQ((std::vector<std::string>{u8"家人", u8"同事"}), names);
-    Main()->QueryGroups();
+    bool done = false;
+    ASSERT_TRUE(Main()->QueryGroups([&](bool) { done = true; }));
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 30000));
     names.insert(names.end(), {u8"家人", u8"同事"});
     EXPECT_EQ(names, GroupNamesOf(ProbeMain()));
 }
+
+// The query waits on the service off the window's thread: the call returns
+// while the reply is held back, and the answer comes through the queue, to
+// the account that asked only.
+struct LateQueryCase {
+    const char* name;
+    bool accountChanges;  // before the reply comes
+};
+
+class LateGroupQuery : public HostedMainWindowTest, public ::testing::WithParamInterface<LateQueryCase> {};
+
+TEST_P(LateGroupQuery, TheAnswerComesAfterTheCallToTheAccountThatAsked) {
+    const LateQueryCase& c = GetParam();
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    const std::vector<std::string> before = GroupNamesOf(ProbeMain());
+    const size_t queries = Services().RequestsFor("account", "/Application/vonari/confgroup.jsp").size();
+    ASSERT_TRUE(Services().AddFault(
+        R"({"party":"account","path":"/Application/vonari/confgroup.jsp","mode":"delay","delay":2,"times":1})"));
+    bool done = false;
+    bool answered = false;
+    ASSERT_TRUE(Main()->QueryGroups([&](bool ok) {
+        done = true;
+        answered = ok;
+    }));
+    EXPECT_FALSE(done) << "the query waited for the service on the window's thread";
+    EXPECT_FALSE(Main()->QueryGroups(nullptr)) << "a second query started while one is under way";
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Services().RequestsFor("account", "/Application/vonari/confgroup.jsp").size() > queries; },
+        10000));
+    std::vector<std::string> expected = before;
+    if (c.accountChanges) {
+        Inside(Main()).AccountNumber() = "13900139000";
+    } else {
+        expected.insert(expected.end(), {u8"家人", u8"同事"});
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->IsGroupQueryRunning(); }, 30000));
+    EXPECT_EQ(!c.accountChanges, done);
+    EXPECT_EQ(!c.accountChanges, answered);
+    EXPECT_EQ(expected, GroupNamesOf(ProbeMain()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateGroupQuery,
+                         ::testing::Values(LateQueryCase{"for_the_same_account", false},
+                                           LateQueryCase{"after_the_account_changed", true}),
+                         [](const ::testing::TestParamInfo<LateQueryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HostedMainWindowTest, TheGroupDeleteGoesToTheServiceAndLeavesTheListAlone) {
     MakeHost();

@@ -1,0 +1,41 @@
+// The thread for a long-lived loop, kept by the object it works for: one run
+// at a time, each with a stopper of its own that the body watches (a wait that
+// the stop ends, an abort event for a request under way). Stop, and the
+// owner's end, stop the run and wait for it, so a body may use its owner to
+// the last. A request whose answer goes back to a window uses that window's
+// UiWorker instead.
+#pragma once
+
+#include "core/ThreadStopper.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class OwnedThread {
+public:
+    using Body = std::function<void(ThreadStopper& stop)>;
+
+    OwnedThread() = default;
+    ~OwnedThread() { Stop(); }
+    OwnedThread(const OwnedThread&) = delete;
+    OwnedThread& operator=(const OwnedThread&) = delete;
+
+    // The owner's thread. False when a run still goes or no thread could
+    // start; a run that ended by itself is joined first.
+    bool Start(Body body);
+    // Tells the run to stop and waits for it; another run may start after.
+    void Stop();
+    // Waits for the run to end by itself.
+    void Join();
+    // A run has started and its body has not returned.
+    bool IsRunning() const { return m_running.load(); }
+    // A run has started and not been joined yet.
+    bool Started() const { return m_thread.joinable(); }
+
+private:
+    std::unique_ptr<ThreadStopper> m_stopper;
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
