@@ -109,10 +109,8 @@ bool KNTreeCtrl::OnUiThread() const {
 }
 
 void KNTreeCtrl::ReleaseIcons() {
-    if (m_expandIcon != nullptr) ::DestroyIcon(m_expandIcon);
-    if (m_collapseIcon != nullptr) ::DestroyIcon(m_collapseIcon);
-    m_expandIcon = nullptr;
-    m_collapseIcon = nullptr;
+    m_expandIcon.reset();
+    m_collapseIcon.reset();
 }
 
 void KNTreeCtrl::SetPosition(const int& x, const int& y, const int& width, const int& height) {
@@ -127,10 +125,10 @@ void KNTreeCtrl::ApplySkin(SkinInfo* skin) {
     SetItemHeight(24);
     m_secondColor = 0xFFFFFF;
     ReleaseIcons();
-    m_collapseIcon = static_cast<HICON>(
-        ::LoadImageA(nullptr, skin->TreeImagesCollapseIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-    m_expandIcon = static_cast<HICON>(
-        ::LoadImageA(nullptr, skin->TreeImagesExpandIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+    m_collapseIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, skin->TreeImagesCollapseIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
+    m_expandIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, skin->TreeImagesExpandIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
     SetBkColor(0xFFFFFF);
 }
 
@@ -593,11 +591,11 @@ void KNTreeCtrl::PaintGeneral(CDC* dc, Gdiplus::Graphics& g) {
             }
             HICON mark;
             if (ItemHasChildren(h)) {
-                mark = (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? m_collapseIcon : m_expandIcon;
+                mark = (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? m_collapseIcon.get() : m_expandIcon.get();
             } else if (selected) {
-                mark = m_groupClicks % 2 == 0 ? m_collapseIcon : m_expandIcon;
+                mark = m_groupClicks % 2 == 0 ? m_collapseIcon.get() : m_expandIcon.get();
             } else {
-                mark = m_expandIcon;
+                mark = m_expandIcon.get();
             }
             DrawIconAt(mark, dc, i0.left, i0.top + 3, 16, 16);
             continue;

@@ -8,6 +8,7 @@
 #include "data/KNUserTeam.h"
 
 #include <afx/CFont.h>
+#include <afx/HandleOwners.h>
 #include <afx/CTreeCtrl.h>
 
 #include <commctrl.h>
@@ -126,8 +127,8 @@ public:
 
     void PublishProbeState(CProbeWriter& writer) override;
 
-    HICON m_expandIcon = nullptr;    // owned
-    HICON m_collapseIcon = nullptr;  // owned
+    afx::IconHandle m_expandIcon;
+    afx::IconHandle m_collapseIcon;
     COLORREF m_rowColor = 0xFFFFFF;
     COLORREF m_secondColor = 0xDAD2CB;
     COLORREF m_thirdColor = 0xF0F0F0;

@@ -2,10 +2,9 @@
 // and plays a GIF of several frames on a thread of its own.
 #pragma once
 
-#include "Dravo.Drawing/HandleOwners.h"
-
 #include <afx/CStatic.h>
 #include <afx/CString.h>
+#include <afx/HandleOwners.h>
 
 #include <ole2.h>
 #include <olectl.h>
@@ -17,7 +16,7 @@
 
 class CPictureEx : public CStatic {
 public:
-    using PicturePtr = std::unique_ptr<IPicture, Dravo::Drawing::ComRelease>;
+    using PicturePtr = afx::ComPtr<IPicture>;
 
     // One decoded frame of an animated GIF.
     struct TFrame {

@@ -13,6 +13,8 @@
 #include "core/IKNAccountRequestOwner.h"
 #include "core/KNAccountClient.h"
 
+#include <afx/HandleOwners.h>
+
 #include <windows.h>
 
 #include <atomic>
@@ -106,12 +108,7 @@ private:
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;
     AccountWorkerTiming timing_;
-    struct EventCloser {
-        void operator()(HANDLE h) const {
-            if (h != nullptr) CloseHandle(h);
-        }
-    };
-    std::unique_ptr<void, EventCloser> stopEvent_;
+    afx::KernelHandle stopEvent_;
     std::shared_ptr<OwnerLink> link_;
     Worker poll_;
     Worker sync_;

@@ -9,6 +9,7 @@
 
 #include <afx/AfxDefs.h>
 #include <afx/CUiQueue.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 #include <atomic>
@@ -233,7 +234,7 @@ bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs, HANDLE abor
 struct KNConfClient::Connection {
     SOCKET sock = INVALID_SOCKET;
     WSAEVENT readable = WSA_INVALID_EVENT;
-    HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    afx::KernelHandle stop{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     uint64_t generation = 0;
     bool connected = false;
     std::atomic<bool> lost{false};          // the thread saw it end, or refused a frame
@@ -246,7 +247,6 @@ struct KNConfClient::Connection {
     ~Connection() {
         if (sock != INVALID_SOCKET) ::closesocket(sock);
         if (readable != WSA_INVALID_EVENT) ::WSACloseEvent(readable);
-        if (stop != nullptr) ::CloseHandle(stop);
     }
 };
 
@@ -288,7 +288,7 @@ void KNConfClient::CloseConnection() {
     if (!conn_) return;
     conn_->closing = true;
     // The socket is closed only after the receive thread is done with it.
-    if (conn_->stop != nullptr) ::SetEvent(conn_->stop);
+    if (conn_->stop) ::SetEvent(conn_->stop.get());
     if (conn_->reader.joinable()) conn_->reader.join();
     if (conn_->inConference) {
         // The service ends a conference whose connection closes.
@@ -400,7 +400,7 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     if (!conn->reader.joinable()) {
         // From here on the socket does not block: sends wait for room themselves.
         if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
-        if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
+        if (conn->readable == WSA_INVALID_EVENT || !conn->stop ||
             ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
             return kNotSent;
         }
@@ -497,7 +497,7 @@ void KNConfClient::RecvThread(Connection* conn) {
     std::vector<unsigned char> body(kReceiveBuffer);
     for (;;) {
         unsigned char head[kHeaderSize];
-        if (!RecvExact(conn->sock, conn->readable, conn->stop, head, kHeaderSize)) break;
+        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), head, kHeaderSize)) break;
         const uint32_t type = GetBig(head);
         const uint32_t length = GetBig(head + 8);
         if (length > kReceiveBuffer) {
@@ -505,7 +505,7 @@ void KNConfClient::RecvThread(Connection* conn) {
                      static_cast<unsigned long>(length));
             break;
         }
-        if (!RecvExact(conn->sock, conn->readable, conn->stop, body.data(), length)) break;
+        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), body.data(), length)) break;
         const uint32_t protocol = GetBig(head + 4);
         if (protocol != kProtocolWord) {
             AfxTrace("conference: a frame of protocol %lu is dropped\n", static_cast<unsigned long>(protocol));

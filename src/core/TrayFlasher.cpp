@@ -4,8 +4,8 @@ void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
     if (m_thread.joinable()) {
         return;
     }
-    m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (m_stop == nullptr) {
+    m_stop.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!m_stop) {
         return;
     }
     m_restIcon.store(onlineIcon);
@@ -14,13 +14,10 @@ void TrayFlasher::Start(const NOTIFYICONDATAA& record, HICON onlineIcon) {
 
 void TrayFlasher::Stop() {
     if (m_thread.joinable()) {
-        ::SetEvent(m_stop);
+        ::SetEvent(m_stop.get());
         m_thread.join();
     }
-    if (m_stop != nullptr) {
-        ::CloseHandle(m_stop);
-        m_stop = nullptr;
-    }
+    m_stop.reset();
 }
 
 void TrayFlasher::TrayFlashThread(NOTIFYICONDATAA record) {
@@ -29,15 +26,15 @@ void TrayFlasher::TrayFlashThread(NOTIFYICONDATAA record) {
         if (m_flashing.load()) {
             record.hIcon = nullptr;
             m_notify(NIM_MODIFY, &record);
-            const bool stopping = ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0;
+            const bool stopping = ::WaitForSingleObject(m_stop.get(), 700) == WAIT_OBJECT_0;
             record.hIcon = m_restIcon.load();
             m_notify(NIM_MODIFY, &record);
             ++m_blinks;
-            if (stopping || ::WaitForSingleObject(m_stop, 700) == WAIT_OBJECT_0) {
+            if (stopping || ::WaitForSingleObject(m_stop.get(), 700) == WAIT_OBJECT_0) {
                 return;
             }
         }
-        if (::WaitForSingleObject(m_stop, 100) == WAIT_OBJECT_0) {
+        if (::WaitForSingleObject(m_stop.get(), 100) == WAIT_OBJECT_0) {
             return;
         }
     }

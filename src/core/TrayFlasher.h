@@ -5,6 +5,8 @@
 // removing the icon.
 #pragma once
 
+#include <afx/HandleOwners.h>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -44,6 +46,6 @@ private:
     std::atomic<HICON> m_restIcon{nullptr};
     std::atomic<bool> m_flashing{false};
     std::atomic<long> m_blinks{0};
-    HANDLE m_stop = nullptr;
+    afx::KernelHandle m_stop;
     std::thread m_thread;
 };
