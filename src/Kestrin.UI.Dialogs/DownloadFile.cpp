@@ -73,13 +73,13 @@ const char* DownloadResultText(int result) {
     }
 }
 
-int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
+DownloadResult DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
     DownloadLimits limits;
     limits.stepTimeoutMs = timeoutMs;
     return DownloadFile(url, filePath, limits);
 }
 
-int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
+DownloadResult DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
     if (url.IsEmpty()) {
         return kDownloadEmptyAddress;
     }
@@ -95,7 +95,7 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
     }
     const DWORD secure = service == AFX_INET_SERVICE_HTTPS ? INTERNET_FLAG_SECURE : 0;
     const Budget budget(limits);
-    int failure = kDownloadNoConnection;  // the answer for a failure at the current step
+    DownloadResult failure = kDownloadNoConnection;  // the answer for a failure at the current step
     try {
         CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS);
         // Every step may wait, but not for ever.

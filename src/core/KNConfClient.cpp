@@ -320,12 +320,12 @@ const char* KNConfClient::RequestResultText(int result) {
     }
 }
 
-int KNConfClient::Connect() {
+KNConfClient::ConnectResult KNConfClient::Connect() {
     CloseConnection();
     if (!socketsStarted_) return kNoSocket;
-    int error = 0;
+    int error = kConnected;
     Opened conn = Open(nullptr, &error);
-    return conn ? Adopt(std::move(conn)) : error;
+    return conn ? Adopt(std::move(conn)) : static_cast<ConnectResult>(error);
 }
 
 KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
@@ -369,7 +369,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error) {
     return conn;
 }
 
-int KNConfClient::Adopt(Opened conn) {
+KNConfClient::ConnectResult KNConfClient::Adopt(Opened conn) {
     CloseConnection();
     if (!conn || !conn->connected) return kNoConnection;
     {
@@ -386,7 +386,7 @@ KNConfClient::Connection* KNConfClient::LiveConnection() const {
     return conn_ && conn_->connected && !conn_->lost ? conn_.get() : nullptr;
 }
 
-int KNConfClient::Start(const std::vector<CString>& numbers) {
+KNConfClient::RequestResult KNConfClient::Start(const std::vector<CString>& numbers) {
     if (numbers.empty()) return kNotSent;
     const CString& own = numbers.front();
     if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return kNotSent;
@@ -433,17 +433,17 @@ bool KNConfClient::IsMemberNumber(const CString& number) {
     return true;
 }
 
-int KNConfClient::AddMember(const char* number) {
+KNConfClient::RequestResult KNConfClient::AddMember(const char* number) {
     if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_ADD_MEM, number);
 }
 
-int KNConfClient::DelMember(const char* number) {
+KNConfClient::RequestResult KNConfClient::DelMember(const char* number) {
     if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_DEL_MEM, number);
 }
 
-int KNConfClient::Stop() {
+KNConfClient::RequestResult KNConfClient::Stop() {
     Connection* conn = LiveConnection();
     if (conn != nullptr && conn->inConference && !conn->numberGiven) {
         // The service has not named the conference it starts: a stop would
@@ -454,7 +454,7 @@ int KNConfClient::Stop() {
     return SendRequest(CONF_STOP, nullptr);
 }
 
-int KNConfClient::SendRequest(uint32_t type, const char* tail) {
+KNConfClient::RequestResult KNConfClient::SendRequest(uint32_t type, const char* tail) {
     if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return kNotSent;
     Connection* conn = LiveConnection();
     if (conn == nullptr) return kNotSent;
