@@ -103,11 +103,6 @@ void KNTreeCtrl::RecountEntries() {
     m_counted = counted;
 }
 
-bool KNTreeCtrl::OnUiThread() const {
-    CUiQueue* queue = CUiQueue::Get();
-    return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
-}
-
 void KNTreeCtrl::ReleaseIcons() {
     m_expandIcon.reset();
     m_collapseIcon.reset();
@@ -389,7 +384,7 @@ BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
 
 KNUser* KNTreeCtrl::FindUser(const CString& number) {
     // A pointer into the records would be freed under the other thread.
-    if (!OnUiThread()) {
+    if (!CUiQueue::RunsHere()) {
         ::OutputDebugStringA("KNTreeCtrl::FindUser called off the user-interface thread: use HasUser\n");
         return nullptr;
     }
@@ -398,7 +393,7 @@ KNUser* KNTreeCtrl::FindUser(const CString& number) {
 }
 
 bool KNTreeCtrl::HasUser(const CString& number) const {
-    if (OnUiThread()) return Find(number, 0) != nullptr;
+    if (CUiQueue::RunsHere()) return Find(number, 0) != nullptr;
     if (number.IsEmpty()) return false;
     std::lock_guard<std::mutex> hold(m_numbersLock);
     return m_numbers.count(static_cast<const char*>(number)) != 0;

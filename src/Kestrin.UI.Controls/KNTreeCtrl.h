@@ -194,7 +194,6 @@ private:
     void PaintGeneral(CDC* dc, Gdiplus::Graphics& g);
     void PlainRow(CDC* dc, const CRect& rect);
     void ReleaseIcons();
-    bool OnUiThread() const;
     // Puts a new entry under `group`: an item when its line is on screen, and
     // the lines followed later (or by the caller, when `followLater` is false).
     void AppendEntry(_KNTreeItemInfo& group, std::unique_ptr<_KNTreeItemInfo> record, bool followLater);

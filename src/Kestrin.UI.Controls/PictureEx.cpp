@@ -300,16 +300,11 @@ CPictureEx::CPictureEx() = default;
 CPictureEx::~CPictureEx() {
     // Going away on another thread: the thread is told to end and keeps the
     // frames until it does.
-    if (!OnOwnThread() && m_run) {
+    if (!CUiQueue::RunsHere() && m_run) {
         m_run->exit = true;
         ::SetEvent(m_run->exitEvent);
     }
     Release();
-}
-
-bool CPictureEx::OnOwnThread() const {
-    CUiQueue* queue = CUiQueue::Get();
-    return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
 }
 
 BOOL CPictureEx::Load(LPCSTR resourceName, LPCSTR resourceType) {

@@ -68,7 +68,6 @@ private:
     BOOL LoadSingle(HGLOBAL data, DWORD size, bool keepSize);
     BOOL PrepareMemoryDC(int width, int height);
     void CopyPicture(HDC target);
-    bool OnOwnThread() const;
     // Stops the run on whatever thread the object goes.
     void EndAnimation();
 
