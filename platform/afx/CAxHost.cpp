@@ -1,4 +1,5 @@
 #include <afx/CAxHost.h>
+#include <afx/HandleOwners.h>
 
 #include <olectl.h>
 
@@ -17,7 +18,7 @@ public:
     HRESULT Activate(REFCLSID clsid);
     void Close();
     void Fit();
-    IUnknown* Control() const { return m_object; }
+    IUnknown* Control() const { return m_object.get(); }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -93,7 +94,7 @@ public:
     STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
     STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
     STDMETHODIMP OnPosRectChange(LPCRECT rect) override {
-        if (m_inPlace != nullptr && rect != nullptr) m_inPlace->SetObjectRects(rect, rect);
+        if (m_inPlace && rect != nullptr) m_inPlace->SetObjectRects(rect, rect);
         return S_OK;
     }
 
@@ -150,17 +151,18 @@ private:
 
     LONG m_refs = 1;
     HWND m_container;
-    IOleObject* m_object = nullptr;
-    IOleInPlaceObject* m_inPlace = nullptr;
+    afx::ComPtr<IOleObject> m_object;
+    afx::ComPtr<IOleInPlaceObject> m_inPlace;
 };
 
 HRESULT CAxHost::Site::Activate(REFCLSID clsid) {
+    IOleObject* object = nullptr;
     HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                    reinterpret_cast<void**>(&m_object));
-    if (FAILED(hr) || m_object == nullptr) {
-        m_object = nullptr;
+                                    reinterpret_cast<void**>(&object));
+    if (FAILED(hr) || object == nullptr) {
         return FAILED(hr) ? hr : E_FAIL;
     }
+    m_object.reset(object);
     DWORD misc = 0;
     m_object->GetMiscStatus(DVASPECT_CONTENT, &misc);
     IOleClientSite* site = static_cast<IOleClientSite*>(this);
@@ -168,11 +170,10 @@ HRESULT CAxHost::Site::Activate(REFCLSID clsid) {
     IPersistStreamInit* init = nullptr;
     if (SUCCEEDED(m_object->QueryInterface(IID_IPersistStreamInit,
                                            reinterpret_cast<void**>(&init))) && init) {
-        init->InitNew();
-        init->Release();
+        afx::ComPtr<IPersistStreamInit>(init)->InitNew();
     }
     if (!(misc & OLEMISC_SETCLIENTSITEFIRST)) m_object->SetClientSite(site);
-    ::OleSetContainedObject(m_object, TRUE);
+    ::OleSetContainedObject(m_object.get(), TRUE);
     RECT rect;
     ::GetClientRect(m_container, &rect);
     hr = m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, m_container, &rect);
@@ -180,31 +181,29 @@ HRESULT CAxHost::Site::Activate(REFCLSID clsid) {
         Close();
         return hr;
     }
+    IOleInPlaceObject* inPlace = nullptr;
     if (SUCCEEDED(m_object->QueryInterface(IID_IOleInPlaceObject,
-                                           reinterpret_cast<void**>(&m_inPlace))) && m_inPlace) {
+                                           reinterpret_cast<void**>(&inPlace))) && inPlace) {
+        m_inPlace.reset(inPlace);
         m_inPlace->SetObjectRects(&rect, &rect);
-    } else {
-        m_inPlace = nullptr;
     }
     return S_OK;
 }
 
 void CAxHost::Site::Close() {
-    if (m_inPlace != nullptr) {
+    if (m_inPlace) {
         m_inPlace->InPlaceDeactivate();
-        m_inPlace->Release();
-        m_inPlace = nullptr;
+        m_inPlace.reset();
     }
-    if (m_object != nullptr) {
+    if (m_object) {
         m_object->Close(OLECLOSE_NOSAVE);
         m_object->SetClientSite(nullptr);
-        m_object->Release();
-        m_object = nullptr;
+        m_object.reset();
     }
 }
 
 void CAxHost::Site::Fit() {
-    if (m_inPlace == nullptr) return;
+    if (!m_inPlace) return;
     RECT rect;
     ::GetClientRect(m_container, &rect);
     m_inPlace->SetObjectRects(&rect, &rect);

@@ -161,6 +161,11 @@ BOOL CUiQueue::IsUiThreadOf(HWND hWnd) {
            ::GetWindowThreadProcessId(hWnd, nullptr) == queue->GetThreadId();
 }
 
+BOOL CUiQueue::RunsHere() {
+    CUiQueue* queue = Get();
+    return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
+}
+
 BOOL AFXAPI AfxRunOnUiThread(std::function<void()> closure) {
     CUiQueue* queue = CUiQueue::Get();
     return queue != nullptr && queue->Post(std::move(closure));

@@ -39,6 +39,9 @@ public:
     static CUiQueue* Get();
     // True when the window belongs to the thread that runs the queue.
     static BOOL IsUiThreadOf(HWND hWnd);
+    // True when work for the windows may run on the calling thread: it runs
+    // the queue, or no queue runs (nothing to hand the work to).
+    static BOOL RunsHere();
 
 private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

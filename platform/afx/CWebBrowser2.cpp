@@ -93,7 +93,7 @@ void CWebBrowser2::OnDestroy() {
     CWnd::OnDestroy();
 }
 
-IWebBrowser2* CWebBrowser2::GetBrowser() const {
+afx::ComPtr<IWebBrowser2> CWebBrowser2::GetBrowser() const {
     if (m_hWnd == nullptr) return nullptr;
     IUnknown* control = nullptr;
     if (m_ownHost) control = m_ownHost->GetControlUnknown();
@@ -102,14 +102,11 @@ IWebBrowser2* CWebBrowser2::GetBrowser() const {
     IWebBrowser2* browser = nullptr;
     if (FAILED(control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))))
         return nullptr;
-    return browser;
+    return afx::ComPtr<IWebBrowser2>(browser);
 }
 
 BOOL CWebBrowser2::HasControl() const {
-    IWebBrowser2* browser = GetBrowser();
-    if (browser == nullptr) return FALSE;
-    browser->Release();
-    return TRUE;
+    return GetBrowser() ? TRUE : FALSE;
 }
 
 void CWebBrowser2::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrame,
@@ -128,14 +125,10 @@ void CWebBrowser2::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrame,
         });
         return;
     }
-    IWebBrowser2* browser = GetBrowser();
-    if (browser == nullptr || url == nullptr) {
-        if (browser) browser->Release();
-        return;
-    }
+    const afx::ComPtr<IWebBrowser2> browser = GetBrowser();
+    if (!browser || url == nullptr) return;
     m_requested = TextOf(url);
     browser->Navigate2(url, flags, targetFrame, postData, headers);
-    browser->Release();
 }
 
 void CWebBrowser2::PublishProbeState(CProbeWriter& writer) {
@@ -170,37 +163,33 @@ void CWebBrowser2::Refresh() {
         });
         return;
     }
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->Refresh();
-        browser->Release();
     }
 }
 
 void CWebBrowser2::Stop() {
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->Stop();
-        browser->Release();
     }
 }
 
 void CWebBrowser2::GoBack() {
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->GoBack();
-        browser->Release();
     }
 }
 
 void CWebBrowser2::GoForward() {
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->GoForward();
-        browser->Release();
     }
 }
 
 CString CWebBrowser2::GetLocationURL() const {
     CString result;
-    IWebBrowser2* browser = GetBrowser();
-    if (browser == nullptr) return result;
+    const afx::ComPtr<IWebBrowser2> browser = GetBrowser();
+    if (!browser) return result;
     BSTR url = nullptr;
     if (SUCCEEDED(browser->get_LocationURL(&url)) && url != nullptr) {
         int length = ::WideCharToMultiByte(CP_ACP, 0, url, -1, nullptr, 0, nullptr, nullptr);
@@ -211,22 +200,19 @@ CString CWebBrowser2::GetLocationURL() const {
         }
         ::SysFreeString(url);
     }
-    browser->Release();
     return result;
 }
 
 BOOL CWebBrowser2::GetBusy() const {
     VARIANT_BOOL busy = VARIANT_FALSE;
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->get_Busy(&busy);
-        browser->Release();
     }
     return busy != VARIANT_FALSE;
 }
 
 void CWebBrowser2::SetSilent(BOOL silent) {
-    if (IWebBrowser2* browser = GetBrowser()) {
+    if (const afx::ComPtr<IWebBrowser2> browser = GetBrowser()) {
         browser->put_Silent(silent ? VARIANT_TRUE : VARIANT_FALSE);
-        browser->Release();
     }
 }

@@ -12,6 +12,7 @@
 #include <afx/CAxHost.h>
 #include <afx/CString.h>
 #include <afx/CWnd.h>
+#include <afx/HandleOwners.h>
 
 #include <exdisp.h>
 
@@ -25,8 +26,8 @@ public:
 
     BOOL Create(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     BOOL HasControl() const;
-    // The browser, with a reference for the caller; null without one.
-    IWebBrowser2* GetBrowser() const;
+    // The browser, with a reference of the caller's own; null without one.
+    afx::ComPtr<IWebBrowser2> GetBrowser() const;
 
     void Navigate(LPCSTR url, VARIANT* flags, VARIANT* targetFrame, VARIANT* postData,
                   VARIANT* headers);

@@ -1,6 +1,6 @@
 #include "Dravo.Drawing/DRBitmap.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
+#include <afx/HandleOwners.h>
 
 namespace Dravo {
 namespace Drawing {
@@ -70,8 +70,8 @@ void DRBitmap::Blit(CDC* dc, const CRect& destination, bool stretch) {
     if (GetSafeHandle() == nullptr) {
         return;
     }
-    MemoryDC memory(dc->GetSafeHdc());
-    ScopedSelect select(memory, GetSafeHandle());
+    afx::MemoryDC memory(dc->GetSafeHdc());
+    afx::ScopedSelect select(memory, GetSafeHandle());
     if (stretch) {
         ::StretchBlt(dc->GetSafeHdc(), destination.left, destination.top, destination.Width(),
                      destination.Height(), memory, 0, 0, m_width, m_height, SRCCOPY);

@@ -1,5 +1,7 @@
 #include "Dravo.Drawing/DRIcon.h"
 
+#include <afx/HandleOwners.h>
+
 namespace Dravo {
 namespace Drawing {
 
@@ -20,6 +22,9 @@ bool DRIcon::LoadFromFile(const char* path, int width, int height) {
     if (m_hIcon != nullptr && (width == 0 || height == 0)) {
         ICONINFO info{};
         if (GetIconInfo(m_hIcon, &info)) {
+            // GetIconInfo hands over copies of both bitmaps.
+            const afx::GdiObject<HBITMAP> colour(info.hbmColor);
+            const afx::GdiObject<HBITMAP> mask(info.hbmMask);
             BITMAP bm{};
             if (info.hbmColor != nullptr && GetObjectA(info.hbmColor, sizeof(bm), &bm)) {
                 m_width = bm.bmWidth;
@@ -28,8 +33,6 @@ bool DRIcon::LoadFromFile(const char* path, int width, int height) {
                 m_width = bm.bmWidth;
                 m_height = bm.bmHeight / 2;
             }
-            if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-            if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
         }
     }
     return m_hIcon != nullptr;

@@ -1,11 +1,11 @@
 #include "Dravo.Drawing/DrawingHelpers.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
+#include <afx/HandleOwners.h>
 
-using Dravo::Drawing::GdiObject;
-using Dravo::Drawing::MemoryDC;
-using Dravo::Drawing::ScopedSelect;
-using Dravo::Drawing::ScopedTextState;
+using afx::GdiObject;
+using afx::MemoryDC;
+using afx::ScopedSelect;
+using afx::ScopedTextState;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "Dravo.Drawing/GdiplusSession.h"
 
+#include <afx/HandleOwners.h>
+
 #include <mutex>
 
 namespace Dravo {
@@ -107,31 +109,32 @@ GdiplusImagePtr NewGdiplusImage(const CString& path) {
 }
 
 GdiplusImagePtr NewGdiplusImageFromBytes(const CString& path) {
-    IStream* stream = nullptr;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    IStream* rawStream = nullptr;
+    const afx::FileHandle file(::CreateFileA(path, GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+    if (file) {
         LARGE_INTEGER size{};
         // Pictures of a few megabytes at most; anything larger is no tile.
-        if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024) {
+        if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024) {
             const DWORD bytes = static_cast<DWORD>(size.QuadPart);
             HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
             void* data = memory != nullptr ? ::GlobalLock(memory) : nullptr;
             DWORD read = 0;
-            const bool whole = data != nullptr && ::ReadFile(file, data, bytes, &read, nullptr) && read == bytes;
+            const bool whole =
+                data != nullptr && ::ReadFile(file.get(), data, bytes, &read, nullptr) && read == bytes;
             if (data != nullptr) ::GlobalUnlock(memory);
             // The stream frees the memory when the last reference goes.
-            if (!whole || FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-                stream = nullptr;
+            if (!whole || FAILED(::CreateStreamOnHGlobal(memory, TRUE, &rawStream))) {
+                rawStream = nullptr;
                 if (memory != nullptr) ::GlobalFree(memory);
             }
         }
-        ::CloseHandle(file);
     }
-    std::lock_guard<std::mutex> hold(g_lock);
     // GDI+ keeps its own reference to the stream for the image's life.
-    auto* image = stream != nullptr ? new Gdiplus::Image(stream, FALSE) : new Gdiplus::Image(L"", FALSE);
-    if (stream != nullptr) stream->Release();
+    const afx::ComPtr<IStream> stream(rawStream);
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto* image = stream ? new Gdiplus::Image(stream.get(), FALSE) : new Gdiplus::Image(L"", FALSE);
     ++g_liveImages;
     return GdiplusImagePtr(image);
 }

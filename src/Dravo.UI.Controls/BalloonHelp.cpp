@@ -1,15 +1,14 @@
 #include "Dravo.UI.Controls/BalloonHelp.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
-
 #include <afx/CDC.h>
+#include <afx/HandleOwners.h>
 #include <afx/IShellLauncher.h>
 
 #include <algorithm>
 #include <vector>
 
-using Dravo::Drawing::GdiObject;
-using Dravo::Drawing::ScopedSelect;
+using afx::GdiObject;
+using afx::ScopedSelect;
 
 namespace {
 
@@ -230,9 +229,10 @@ void CBalloonHelp::SetAnchor(CPoint anchor, CWnd* anchorWindow) {
 void CBalloonHelp::SetIconImage(HICON icon) {
     ICONINFO info{};
     if (icon == nullptr || !::GetIconInfo(icon, &info)) return;
-    SetIconImage(info.hbmColor, info.hbmMask);
-    if (info.hbmColor) ::DeleteObject(info.hbmColor);
-    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    // GetIconInfo hands over copies of both bitmaps.
+    const GdiObject<HBITMAP> colour(info.hbmColor);
+    const GdiObject<HBITMAP> mask(info.hbmMask);
+    SetIconImage(colour.get(), mask.get());
 }
 
 void CBalloonHelp::SetIconImage(HBITMAP bitmap, HBITMAP mask) {
@@ -382,7 +382,7 @@ void CBalloonHelp::PaintTitle(CSize& size, CDC* dc, BOOL draw) {
     CString text;
     GetWindowText(text);
     ScopedSelect font(h, m_titleFont->GetSafeHandle());
-    Dravo::Drawing::ScopedTextState restore(h);
+    afx::ScopedTextState restore(h);
     SetBkMode(h, TRANSPARENT);
     SetTextColor(h, 0x0000FF);
     CRect box(strip.left, strip.top + 10, strip.right, strip.bottom);
@@ -398,7 +398,7 @@ void CBalloonHelp::PaintContent(CSize& size, CDC* dc, int top, BOOL draw) {
     CRect strip(0, top, client.Width(), top + kContentHeight);
     dc->FillSolidRect(&strip, RGB(255, 255, 255));
     ScopedSelect font(h, m_contentFont->GetSafeHandle());
-    Dravo::Drawing::ScopedTextState restore(h);
+    afx::ScopedTextState restore(h);
     SetBkMode(h, TRANSPARENT);
     SetTextColor(h, RGB(0, 0, 0));
     CRect box = strip;

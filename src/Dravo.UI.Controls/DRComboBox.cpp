@@ -1,9 +1,8 @@
 #include "Dravo.UI.Controls/DRComboBox.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
-
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 
 namespace Dravo {
 namespace UI {
@@ -39,8 +38,8 @@ void DRComboBox::Paint(CDC* dc) {
     dc->FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, frame);
     if (arrow->GetSafeHandle() != nullptr) {
         // The memory DC gets its first bitmap back before it goes.
-        Dravo::Drawing::MemoryDC memory(dc->GetSafeHdc());
-        Dravo::Drawing::ScopedSelect in(memory, arrow->GetSafeHandle());
+        afx::MemoryDC memory(dc->GetSafeHdc());
+        afx::ScopedSelect in(memory, arrow->GetSafeHandle());
         ::BitBlt(dc->GetSafeHdc(), client.Width() - m_arrowSize.cx, 0, m_arrowSize.cx, m_arrowSize.cx, memory, 0, 0,
                  SRCCOPY);
     }

@@ -1,6 +1,6 @@
 #include "Dravo.UI/TrayIconPosition.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
+#include <afx/HandleOwners.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -52,22 +52,6 @@ public:
 private:
     HANDLE process_;
     void* address_;
-};
-
-class ProcessHandle {
-public:
-    explicit ProcessHandle(HANDLE h) : h_(h) {}
-    ~ProcessHandle() {
-        if (h_ != nullptr) {
-            CloseHandle(h_);
-        }
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
 };
 
 bool ReadAll(HANDLE process, const void* address, void* out, SIZE_T size) {
@@ -204,9 +188,9 @@ bool CTrayIconPosition::ReadToolbarButton(HWND toolbar, HWND owner, UINT id, CRe
     if (pid == 0) {
         return false;
     }
-    ProcessHandle process(
+    const afx::KernelHandle process(
         OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, pid));
-    if (process.get() == nullptr) {
+    if (!process) {
         return false;
     }
     const bool narrow = TargetIs32Bit(process.get());
@@ -310,7 +294,7 @@ bool CTrayIconPosition::ScanScreenForIcon(HICON icon, CPoint& found) {
     nid.hIcon = icon;
     Shell_NotifyIconA(NIM_MODIFY, &nid);
 
-    Dravo::Drawing::WindowDC screenDC(nullptr);
+    afx::WindowDC screenDC(nullptr);
     const HDC screen = screenDC;
     if (screen == nullptr) {
         return false;

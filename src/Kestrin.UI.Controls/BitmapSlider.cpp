@@ -1,15 +1,15 @@
 #include "Kestrin.UI.Controls/BitmapSlider.h"
 
 #include "Dravo.Drawing/CKMemDC.h"
-#include "Dravo.Drawing/GdiHandles.h"
 
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-using Dravo::Drawing::MemoryDC;
-using Dravo::Drawing::ScopedSelect;
+using afx::MemoryDC;
+using afx::ScopedSelect;
 
 namespace {
 

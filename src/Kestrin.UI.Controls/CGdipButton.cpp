@@ -1,9 +1,9 @@
 #include "Kestrin.UI.Controls/CGdipButton.h"
 
 #include "Dravo.Drawing/CMemDCEx.h"
-#include "Dravo.Drawing/GdiHandles.h"
 
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 
 namespace {
 
@@ -163,7 +163,7 @@ void CGdipButton::Prepare(CDC* dc) {
             GetWindowRect(&place);
             HWND parentWnd = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
             ::MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&place), 2);
-            Dravo::Drawing::WindowDC parentDC(parentWnd);
+            afx::WindowDC parentDC(parentWnd);
             CDC* from = CDC::FromHandle(parentDC);
             m_pictures[Background].Make(from, from, place.left, place.top, size);
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <afx/CString.h>
+#include <afx/HandleOwners.h>
 
 #include <windows.h>
 
@@ -12,22 +13,18 @@ namespace Controls {
 
 struct CMenuItemInfo {
     CMenuItemInfo() = default;
-    ~CMenuItemInfo() { SetIcon(nullptr); }
     CMenuItemInfo(const CMenuItemInfo&) = delete;
     CMenuItemInfo& operator=(const CMenuItemInfo&) = delete;
 
     // Takes the icon, destroying the one held before.
-    void SetIcon(HICON icon) {
-        if (m_icon != nullptr) ::DestroyIcon(m_icon);
-        m_icon = icon;
-    }
-    HICON Icon() const { return m_icon; }
+    void SetIcon(HICON icon) { m_icon.reset(icon); }
+    HICON Icon() const { return m_icon.get(); }
 
     CString m_text;
     UINT m_id = 0;
 
 private:
-    HICON m_icon = nullptr;
+    afx::IconHandle m_icon;
 };
 
 }  // namespace Controls

@@ -1,9 +1,8 @@
 #include "Kestrin.UI.Controls/C_ColorToolTip.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
-
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 
 BEGIN_MESSAGE_MAP(C_ColorToolTip, CWnd)
     ON_WM_PAINT()
@@ -14,7 +13,7 @@ END_MESSAGE_MAP()
 C_ColorToolTip::C_ColorToolTip() {
     int dpi = 96;
     {
-        Dravo::Drawing::WindowDC dc(::GetDesktopWindow());
+        afx::WindowDC dc(::GetDesktopWindow());
         dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
     }
     m_font.CreateFont(-(10 * dpi) / 72, 0, 0, 0, 300, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
 #include "skin/SkinManager.h"
+
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -33,7 +34,7 @@ void KNButton::Draw(CDC* dc) {
         return;
     }
     HDC h = dc->GetSafeHdc();
-    Dravo::Drawing::ScopedTextState restore(h);
+    afx::ScopedTextState restore(h);
     SetBkMode(h, TRANSPARENT);
     Dravo::Drawing::DRBitmap* picture = nullptr;
     COLORREF colour = m_normalTextColor;
@@ -61,7 +62,7 @@ void KNButton::Draw(CDC* dc) {
         picture->Draw(dc, m_rect);
     }
     if (!m_caption.IsEmpty() && !m_rect.IsRectEmpty()) {
-        Dravo::Drawing::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
+        afx::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
         CRect box = m_rect;
         DrawTextA(h, m_caption, m_caption.GetLength(), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Controls/KNCheckBox.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Dravo.Drawing/GdiHandles.h"
+
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -31,8 +32,8 @@ void KNCheckBox::Draw(CDC* dc) {
         return;
     }
     HDC h = dc->GetSafeHdc();
-    Dravo::Drawing::ScopedTextState restore(h);
-    Dravo::Drawing::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
+    afx::ScopedTextState restore(h);
+    afx::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
     SetBkMode(h, TRANSPARENT);
     CBitmap* picture = nullptr;
     COLORREF colour = m_normalTextColor;

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Controls/KNIconButton.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Dravo.Drawing/GdiHandles.h"
+
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -38,7 +39,7 @@ void KNIconButton::Draw(CDC* dc) {
         return;
     }
     HDC h = dc->GetSafeHdc();
-    Dravo::Drawing::ScopedTextState restore(h);
+    afx::ScopedTextState restore(h);
     SetBkMode(h, TRANSPARENT);
     if (m_state == Pressed || m_state == Selected) {
         DrawButtonFaceDown(dc, m_rect, m_frameColor, m_fillColor);
@@ -54,7 +55,7 @@ void KNIconButton::Draw(CDC* dc) {
         DrawIconEx(h, m_rect.left + m_iconSize.cx, y, m_secondIcon.m_hIcon, m_secondIcon.m_width,
                    m_secondIcon.m_height, 0, nullptr, DI_NORMAL);
     }
-    Dravo::Drawing::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
+    afx::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
     TEXTMETRICA tm{};
     GetTextMetricsA(h, &tm);
     TextOutA(h, m_rect.left + m_iconSize.cx, m_rect.top + (m_rect.Height() - tm.tmHeight) / 2, m_caption,

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Controls/KNTabCtrlItem.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
 #include "skin/SkinManager.h"
+
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -37,8 +38,8 @@ void KNTabCtrlItem::Draw(CDC* dc) {
     }
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     HDC h = dc->GetSafeHdc();
-    Dravo::Drawing::ScopedTextState restore(h);
-    Dravo::Drawing::ScopedSelect font(h, m_font.GetSafeHandle());
+    afx::ScopedTextState restore(h);
+    afx::ScopedSelect font(h, m_font.GetSafeHandle());
     SetTextColor(h, skin->TabTextColorDefault);
     SetBkMode(h, TRANSPARENT);
     int image = -1;

@@ -1,7 +1,8 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Dravo.Drawing/GdiHandles.h"
+
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -22,8 +23,8 @@ void KNTextLink::Draw(CDC* dc) {
         return;
     }
     HDC h = dc->GetSafeHdc();
-    Dravo::Drawing::ScopedTextState restore(h);
-    Dravo::Drawing::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
+    afx::ScopedTextState restore(h);
+    afx::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);
     SetBkMode(h, TRANSPARENT);
     SetTextColor(h, m_textColor);
     CRect box = m_rect;

@@ -104,16 +104,9 @@ void KNTreeCtrl::RecountEntries() {
     m_counted = counted;
 }
 
-bool KNTreeCtrl::OnUiThread() const {
-    CUiQueue* queue = CUiQueue::Get();
-    return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
-}
-
 void KNTreeCtrl::ReleaseIcons() {
-    if (m_expandIcon != nullptr) ::DestroyIcon(m_expandIcon);
-    if (m_collapseIcon != nullptr) ::DestroyIcon(m_collapseIcon);
-    m_expandIcon = nullptr;
-    m_collapseIcon = nullptr;
+    m_expandIcon.reset();
+    m_collapseIcon.reset();
 }
 
 void KNTreeCtrl::SetPosition(const int& x, const int& y, const int& width, const int& height) {
@@ -128,10 +121,10 @@ void KNTreeCtrl::ApplySkin(SkinInfo* skin) {
     SetItemHeight(24);
     m_secondColor = 0xFFFFFF;
     ReleaseIcons();
-    m_collapseIcon = static_cast<HICON>(
-        ::LoadImageA(nullptr, skin->TreeImagesCollapseIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
-    m_expandIcon = static_cast<HICON>(
-        ::LoadImageA(nullptr, skin->TreeImagesExpandIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+    m_collapseIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, skin->TreeImagesCollapseIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
+    m_expandIcon.reset(static_cast<HICON>(
+        ::LoadImageA(nullptr, skin->TreeImagesExpandIcon, IMAGE_ICON, 16, 16, LR_LOADFROMFILE)));
     SetBkColor(0xFFFFFF);
 }
 
@@ -392,7 +385,7 @@ BOOL KNTreeCtrl::OnItemDeleted(NMHDR* header, LRESULT* result) {
 
 KNUser* KNTreeCtrl::FindUser(const CString& number) {
     // A pointer into the records would be freed under the other thread.
-    if (!OnUiThread()) {
+    if (!CUiQueue::RunsHere()) {
         ::OutputDebugStringA("KNTreeCtrl::FindUser called off the user-interface thread: use HasUser\n");
         return nullptr;
     }
@@ -401,7 +394,7 @@ KNUser* KNTreeCtrl::FindUser(const CString& number) {
 }
 
 bool KNTreeCtrl::HasUser(const CString& number) const {
-    if (OnUiThread()) return Find(number, 0) != nullptr;
+    if (CUiQueue::RunsHere()) return Find(number, 0) != nullptr;
     if (number.IsEmpty()) return false;
     std::lock_guard<std::mutex> hold(m_numbersLock);
     return m_numbers.count(static_cast<const char*>(number)) != 0;
@@ -594,11 +587,11 @@ void KNTreeCtrl::PaintGeneral(CDC* dc, Gdiplus::Graphics& g) {
             }
             HICON mark;
             if (ItemHasChildren(h)) {
-                mark = (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? m_collapseIcon : m_expandIcon;
+                mark = (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) ? m_collapseIcon.get() : m_expandIcon.get();
             } else if (selected) {
-                mark = m_groupClicks % 2 == 0 ? m_collapseIcon : m_expandIcon;
+                mark = m_groupClicks % 2 == 0 ? m_collapseIcon.get() : m_expandIcon.get();
             } else {
-                mark = m_expandIcon;
+                mark = m_expandIcon.get();
             }
             DrawIconAt(mark, dc, i0.left, i0.top + 3, 16, 16);
             continue;

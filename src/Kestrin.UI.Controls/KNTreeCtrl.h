@@ -8,6 +8,7 @@
 #include "data/KNUserTeam.h"
 
 #include <afx/CFont.h>
+#include <afx/HandleOwners.h>
 #include <afx/CTreeCtrl.h>
 
 #include <commctrl.h>
@@ -126,8 +127,8 @@ public:
 
     void PublishProbeState(CProbeWriter& writer) override;
 
-    HICON m_expandIcon = nullptr;    // owned
-    HICON m_collapseIcon = nullptr;  // owned
+    afx::IconHandle m_expandIcon;
+    afx::IconHandle m_collapseIcon;
     COLORREF m_rowColor = 0xFFFFFF;
     COLORREF m_secondColor = 0xDAD2CB;
     COLORREF m_thirdColor = 0xF0F0F0;
@@ -193,7 +194,6 @@ private:
     void PaintGeneral(CDC* dc, Gdiplus::Graphics& g);
     void PlainRow(CDC* dc, const CRect& rect);
     void ReleaseIcons();
-    bool OnUiThread() const;
     // Puts a new entry under `group`: an item when its line is on screen, and
     // the lines followed later (or by the caller, when `followLater` is false).
     void AppendEntry(_KNTreeItemInfo& group, std::unique_ptr<_KNTreeItemInfo> record, bool followLater);

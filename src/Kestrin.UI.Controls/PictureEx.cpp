@@ -1,11 +1,10 @@
 #include "Kestrin.UI.Controls/PictureEx.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
-
 #include <afx/CProbeWriter.h>
 #include <afx/CUiQueue.h>
 #include <afx/CWinApp.h>
 #include <afx/CWndLife.h>
+#include <afx/HandleOwners.h>
 
 #include <cstring>
 
@@ -170,14 +169,14 @@ private:
 };
 
 CPictureEx::PicturePtr LoadPicture(HGLOBAL memory, DWORD size, bool freeWithStream) {
-    IStream* stream = nullptr;
-    if (::CreateStreamOnHGlobal(memory, freeWithStream ? TRUE : FALSE, &stream) != S_OK || stream == nullptr) {
+    IStream* rawStream = nullptr;
+    if (::CreateStreamOnHGlobal(memory, freeWithStream ? TRUE : FALSE, &rawStream) != S_OK || rawStream == nullptr) {
         return nullptr;
     }
+    const afx::ComPtr<IStream> stream(rawStream);
     IPicture* picture = nullptr;
-    const HRESULT hr = ::OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+    const HRESULT hr = ::OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture,
                                         reinterpret_cast<void**>(&picture));
-    stream->Release();
     if (FAILED(hr)) {
         return nullptr;
     }
@@ -196,74 +195,62 @@ SIZE HimetricOf(IPicture* picture) {
 }  // namespace
 
 struct CPictureEx::Canvas {
+    // The bitmaps go back out of their DCs before the owners delete both.
     ~Canvas() {
-        if (saveDC != nullptr) {
-            ::SelectObject(saveDC, saveOld);
-            ::DeleteDC(saveDC);
-        }
-        if (saveBitmap != nullptr) ::DeleteObject(saveBitmap);
-        if (memDC != nullptr) {
-            ::SelectObject(memDC, oldBitmap);
-            ::DeleteDC(memDC);
-        }
-        if (bitmap != nullptr) ::DeleteObject(bitmap);
+        if (saveDC) ::SelectObject(saveDC.get(), saveOld);
+        if (memDC) ::SelectObject(memDC.get(), oldBitmap);
     }
 
     // Held around every render, disposal and copy to the screen.
     std::mutex lock;
     HWND hwnd = nullptr;
-    HDC memDC = nullptr;
-    HBITMAP bitmap = nullptr;
+    afx::DcHandle memDC;
+    afx::GdiObject<HBITMAP> bitmap;
     HGDIOBJ oldBitmap = nullptr;
     CSize size;
     COLORREF background = 0xFFFFFF;
     std::vector<TFrame> frames;
     int current = 0;
     // What lay under a frame of disposal method 3.
-    HDC saveDC = nullptr;
-    HBITMAP saveBitmap = nullptr;
+    afx::DcHandle saveDC;
+    afx::GdiObject<HBITMAP> saveBitmap;
     HGDIOBJ saveOld = nullptr;
     CPoint saveAt;
     CSize saveSize;
 
     void Fill(int x, int y, int cx, int cy) {
-        HBRUSH brush = ::CreateSolidBrush(background);
+        const afx::GdiObject<HBRUSH> brush(::CreateSolidBrush(background));
         RECT r{x, y, x + cx, y + cy};
-        ::FillRect(memDC, &r, brush);
-        ::DeleteObject(brush);
+        ::FillRect(memDC.get(), &r, brush);
     }
 
     void SaveUnder(const TFrame& f) {
         ForgetSaved();
-        saveDC = ::CreateCompatibleDC(memDC);
-        saveBitmap = ::CreateCompatibleBitmap(memDC, f.size.cx, f.size.cy);
-        if (saveDC == nullptr || saveBitmap == nullptr) {
+        saveDC.reset(::CreateCompatibleDC(memDC.get()));
+        saveBitmap.reset(::CreateCompatibleBitmap(memDC.get(), f.size.cx, f.size.cy));
+        if (!saveDC || !saveBitmap) {
             ForgetSaved();
             return;
         }
-        saveOld = ::SelectObject(saveDC, saveBitmap);
+        saveOld = ::SelectObject(saveDC.get(), saveBitmap);
         saveAt = CPoint(f.offset.cx, f.offset.cy);
         saveSize = f.size;
-        ::BitBlt(saveDC, 0, 0, f.size.cx, f.size.cy, memDC, saveAt.x, saveAt.y, SRCCOPY);
+        ::BitBlt(saveDC.get(), 0, 0, f.size.cx, f.size.cy, memDC.get(), saveAt.x, saveAt.y, SRCCOPY);
     }
 
     void ForgetSaved() {
-        if (saveDC != nullptr) {
-            ::SelectObject(saveDC, saveOld);
-            ::DeleteDC(saveDC);
-            saveDC = nullptr;
+        if (saveDC) {
+            ::SelectObject(saveDC.get(), saveOld);
+            saveDC.reset();
         }
-        if (saveBitmap != nullptr) {
-            ::DeleteObject(saveBitmap);
-            saveBitmap = nullptr;
-        }
+        saveBitmap.reset();
     }
 
     void Dispose(const TFrame& f) {
         if (f.disposal == 2) {
             Fill(f.offset.cx, f.offset.cy, f.size.cx, f.size.cy);
-        } else if (f.disposal == 3 && saveDC != nullptr) {
-            ::BitBlt(memDC, saveAt.x, saveAt.y, saveSize.cx, saveSize.cy, saveDC, 0, 0, SRCCOPY);
+        } else if (f.disposal == 3 && saveDC) {
+            ::BitBlt(memDC.get(), saveAt.x, saveAt.y, saveSize.cx, saveSize.cy, saveDC.get(), 0, 0, SRCCOPY);
             ForgetSaved();
         }
     }
@@ -275,7 +262,7 @@ struct CPictureEx::Canvas {
         // frame at its place: drawn whole, else at the frame's offset.
         int px = 0, py = 0;
         {
-            Dravo::Drawing::WindowDC screen(nullptr);
+            afx::WindowDC screen(nullptr);
             px = ::MulDiv(hm.cx, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
             py = ::MulDiv(hm.cy, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
         }
@@ -286,7 +273,7 @@ struct CPictureEx::Canvas {
             cx = size.cx;
             cy = size.cy;
         }
-        return SUCCEEDED(f.picture->Render(memDC, x, y, cx, cy, 0, hm.cy, hm.cx, -hm.cy, nullptr));
+        return SUCCEEDED(f.picture->Render(memDC.get(), x, y, cx, cy, 0, hm.cy, hm.cx, -hm.cy, nullptr));
     }
 };
 
@@ -311,16 +298,11 @@ CPictureEx::CPictureEx() = default;
 CPictureEx::~CPictureEx() {
     // Going away on another thread: the thread is told to end and keeps the
     // frames until it does.
-    if (!OnOwnThread() && m_run) {
+    if (!CUiQueue::RunsHere() && m_run) {
         m_run->exit = true;
         ::SetEvent(m_run->exitEvent);
     }
     Release();
-}
-
-bool CPictureEx::OnOwnThread() const {
-    CUiQueue* queue = CUiQueue::Get();
-    return queue == nullptr || !queue->IsRunning() || ::GetCurrentThreadId() == queue->GetThreadId();
 }
 
 BOOL CPictureEx::Load(LPCSTR resourceName, LPCSTR resourceType) {
@@ -450,7 +432,7 @@ BOOL CPictureEx::LoadSingle(HGLOBAL data, DWORD size, bool keepSize) {
     }
     if (!keepSize) {
         const SIZE hm = HimetricOf(m_picture.get());
-        Dravo::Drawing::WindowDC dc(GetSafeHwnd());
+        afx::WindowDC dc(GetSafeHwnd());
         m_pictureSize = CSize(::MulDiv(hm.cx, ::GetDeviceCaps(dc, LOGPIXELSX), 2540),
                               ::MulDiv(hm.cy, ::GetDeviceCaps(dc, LOGPIXELSY), 2540));
     }
@@ -467,22 +449,22 @@ BOOL CPictureEx::PrepareMemoryDC(int width, int height) {
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     Canvas& c = *m_canvas;
     {
-        Dravo::Drawing::WindowDC dc(m_hWnd);
-        c.memDC = ::CreateCompatibleDC(dc);
-        c.bitmap = ::CreateCompatibleBitmap(dc, width, height);
+        afx::WindowDC dc(m_hWnd);
+        c.memDC.reset(::CreateCompatibleDC(dc));
+        c.bitmap.reset(::CreateCompatibleBitmap(dc, width, height));
     }
-    if (c.memDC == nullptr || c.bitmap == nullptr) {
+    if (!c.memDC || !c.bitmap) {
         m_canvas.reset();
         m_picture.reset();
         return FALSE;
     }
-    c.oldBitmap = ::SelectObject(c.memDC, c.bitmap);
+    c.oldBitmap = ::SelectObject(c.memDC.get(), c.bitmap);
     c.hwnd = m_hWnd;
     c.size = CSize(width, height);
     m_background = ::GetSysColor(COLOR_BTNFACE);
     c.background = m_background;
     RECT all{0, 0, width, height};
-    ::FillRect(c.memDC, &all, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
+    ::FillRect(c.memDC.get(), &all, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
     m_loaded = true;
     return TRUE;
 }
@@ -540,7 +522,7 @@ BOOL CPictureEx::Draw() {
     HRESULT hr;
     {
         std::lock_guard<std::mutex> hold(m_canvas->lock);
-        hr = m_picture->Render(m_canvas->memDC, 0, 0, m_pictureSize.cx, m_pictureSize.cy, 0, hm.cy, hm.cx,
+        hr = m_picture->Render(m_canvas->memDC.get(), 0, 0, m_pictureSize.cx, m_pictureSize.cy, 0, hm.cy, hm.cx,
                                -hm.cy, nullptr);
     }
     if (FAILED(hr)) {
@@ -610,14 +592,14 @@ void CPictureEx::Release() {
 }
 
 void CPictureEx::CopyPicture(HDC target) {
-    if (!m_canvas || m_canvas->memDC == nullptr) {
+    if (!m_canvas || !m_canvas->memDC) {
         return;
     }
     std::lock_guard<std::mutex> hold(m_canvas->lock);
     if (m_paintRect.IsRectEmpty()) {
-        ::BitBlt(target, 0, 0, m_pictureSize.cx, m_pictureSize.cy, m_canvas->memDC, 0, 0, SRCCOPY);
+        ::BitBlt(target, 0, 0, m_pictureSize.cx, m_pictureSize.cy, m_canvas->memDC.get(), 0, 0, SRCCOPY);
     } else {
-        ::BitBlt(target, 0, 0, m_paintRect.Width(), m_paintRect.Height(), m_canvas->memDC,
+        ::BitBlt(target, 0, 0, m_paintRect.Width(), m_paintRect.Height(), m_canvas->memDC.get(),
                  m_paintRect.left, m_paintRect.top, SRCCOPY);
     }
 }

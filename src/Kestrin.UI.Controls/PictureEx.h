@@ -2,11 +2,11 @@
 // and plays a GIF of several frames on a thread of its own.
 #pragma once
 
-#include "Dravo.Drawing/HandleOwners.h"
 #include "core/OwnedThread.h"
 
 #include <afx/CStatic.h>
 #include <afx/CString.h>
+#include <afx/HandleOwners.h>
 
 #include <ole2.h>
 #include <olectl.h>
@@ -18,7 +18,7 @@
 
 class CPictureEx : public CStatic {
 public:
-    using PicturePtr = std::unique_ptr<IPicture, Dravo::Drawing::ComRelease>;
+    using PicturePtr = afx::ComPtr<IPicture>;
 
     // One decoded frame of an animated GIF.
     struct TFrame {
@@ -69,7 +69,6 @@ private:
     BOOL LoadSingle(HGLOBAL data, DWORD size, bool keepSize);
     BOOL PrepareMemoryDC(int width, int height);
     void CopyPicture(HDC target);
-    bool OnOwnThread() const;
     // Stops the run on whatever thread the object goes.
     void EndAnimation();
 

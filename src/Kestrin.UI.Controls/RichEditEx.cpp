@@ -1,9 +1,8 @@
 #include "Kestrin.UI.Controls/RichEditEx.h"
 
-#include "Dravo.Drawing/HandleOwners.h"
-
 #include <afx/COleDataSource.h>
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 #include <afx/IShellLauncher.h>
 
 #include <algorithm>
@@ -16,8 +15,7 @@ namespace {
 // The longest link text read back: a view of messages holds nothing longer.
 const long kLongestLink = 16 * 1024;
 
-template <class T>
-using ComPtr = std::unique_ptr<T, Dravo::Drawing::ComRelease>;
+using afx::ComPtr;
 
 std::string WideToAnsi(const std::wstring& text) {
     const int size = static_cast<int>(text.size());
@@ -200,17 +198,17 @@ bool CRichEditEx::InsertBitmap(HBITMAP bitmap) {
     medium.tymed = TYMED_GDI;
     medium.hBitmap = bitmap;
     medium.pUnkForRelease = nullptr;
+    // Ours until the data source takes it.
+    afx::GdiObject<HBITMAP> owned(bitmap);
 
     ILockBytes* rawBytes = nullptr;
     if (FAILED(::CreateILockBytesOnHGlobal(nullptr, TRUE, &rawBytes))) {
-        ::DeleteObject(bitmap);
         return false;
     }
     ComPtr<ILockBytes> bytes(rawBytes);
     IStorage* rawStorage = nullptr;
     if (FAILED(::StgCreateDocfileOnILockBytes(bytes.get(), STGM_SHARE_EXCLUSIVE | STGM_CREATE | STGM_READWRITE,
                                               0, &rawStorage))) {
-        ::DeleteObject(bitmap);
         return false;
     }
     ComPtr<IStorage> storage(rawStorage);
@@ -218,6 +216,7 @@ bool CRichEditEx::InsertBitmap(HBITMAP bitmap) {
     // The data source owns the bitmap from here.
     COleDataSource source;
     source.CacheData(CF_BITMAP, &medium, &format);
+    owned.release();
     ComPtr<IDataObject> data(source.GetDataObject());
     ComPtr<IRichEditOle> ole(GetIRichEditOle());
     if (!data || !ole) {

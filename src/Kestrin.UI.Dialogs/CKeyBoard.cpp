@@ -6,7 +6,6 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
@@ -15,6 +14,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
+#include <afx/HandleOwners.h>
 #include <afx/IShellLauncher.h>
 
 #include <linphonecore.h>
@@ -60,7 +60,7 @@ const char* DigitOf(int index) {
 // width, in its font.
 CRect InkedRect(CDC& dc, const Controls::KNTextPanel& panel) {
     HDC h = dc.GetSafeHdc();
-    Dravo::Drawing::ScopedSelect font(h, panel.m_pFont != nullptr ? panel.m_pFont->GetSafeHandle() : nullptr);
+    afx::ScopedSelect font(h, panel.m_pFont != nullptr ? panel.m_pFont->GetSafeHandle() : nullptr);
     CRect box(panel.m_rect.left, panel.m_rect.top, panel.m_rect.right, panel.m_rect.top);
     DrawTextA(h, panel.m_text, panel.m_text.GetLength(), &box, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
     return box;

@@ -3,11 +3,11 @@
 // it, and the call-quality rating with its report.
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/KNAccountClient.h"
 
 #include <afx/CDC.h>
+#include <afx/HandleOwners.h>
 
 #include <string>
 
@@ -22,7 +22,7 @@ int TextWidth(CDC& dc, const Controls::KNTextPanel& panel) {
     HDC h = dc.GetSafeHdc();
     const CString& text = panel.m_text;
     if (panel.m_pFont == nullptr) return 0;
-    Dravo::Drawing::ScopedSelect select(h, panel.m_pFont->GetSafeHandle());
+    afx::ScopedSelect select(h, panel.m_pFont->GetSafeHandle());
     SIZE size{};
     GetTextExtentPoint32A(h, text, text.GetLength(), &size);
     return size.cx;

@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/DownloadFile.h"
 
 #include <afx/CInternetSession.h>
+#include <afx/HandleOwners.h>
 #include <afx/IClock.h>
 
 #include <algorithm>
@@ -8,23 +9,6 @@
 #include <memory>
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-    void Close() {
-        if (valid()) ::CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE h_;
-};
 
 // The half-written download, removed unless it was put in place.
 class PartFile {
@@ -89,13 +73,13 @@ const char* DownloadResultText(int result) {
     }
 }
 
-int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
+DownloadResult DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs) {
     DownloadLimits limits;
     limits.stepTimeoutMs = timeoutMs;
     return DownloadFile(url, filePath, limits);
 }
 
-int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
+DownloadResult DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits) {
     if (url.IsEmpty()) {
         return kDownloadEmptyAddress;
     }
@@ -111,7 +95,7 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
     }
     const DWORD secure = service == AFX_INET_SERVICE_HTTPS ? INTERNET_FLAG_SECURE : 0;
     const Budget budget(limits);
-    int failure = kDownloadNoConnection;  // the answer for a failure at the current step
+    DownloadResult failure = kDownloadNoConnection;  // the answer for a failure at the current step
     try {
         CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS);
         // Every step may wait, but not for ever.
@@ -151,9 +135,9 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
         }
         const CString part = filePath + ".~download";
         PartFile cleanup(part);
-        FileHandle file(::CreateFileA(part, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
+        afx::FileHandle file(::CreateFileA(part, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             return kDownloadNotWritten;
         }
         failure = kDownloadBrokenOff;
@@ -192,7 +176,7 @@ int DownloadFile(const CString& url, const CString& filePath, const DownloadLimi
         if (hasLength && length != total) {
             return kDownloadBrokenOff;
         }
-        file.Close();
+        file.reset();
         const DWORD attributes = ::GetFileAttributesA(filePath);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
             ::SetFileAttributesA(filePath, attributes & ~FILE_ATTRIBUTE_READONLY);

@@ -42,8 +42,8 @@ enum DownloadResult : int {
 // number that is none of them.
 const char* DownloadResultText(int result);
 
-// One of DownloadResult. The file is written under a temporary name and put
+// The file is written under a temporary name and put
 // in place only when whole; nothing comes from the cache.
-int DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits);
+DownloadResult DownloadFile(const CString& url, const CString& filePath, const DownloadLimits& limits);
 // Each network step gives up after `timeoutMs`.
-int DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs = 30000);
+DownloadResult DownloadFile(const CString& url, const CString& filePath, DWORD timeoutMs = 30000);

@@ -2,7 +2,6 @@
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
@@ -11,6 +10,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CTime.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 
@@ -102,7 +102,7 @@ void KNCallInComeDialog::LayoutCallerLines() {
     }
     HDC screen = ::GetDC(nullptr);
     {
-        Dravo::Drawing::ScopedSelect font(screen, m_font.GetSafeHandle());
+        afx::ScopedSelect font(screen, m_font.GetSafeHandle());
         for (Controls::KNTextPanel* line : {&callerLine, &callLabel}) {
             SIZE size{};
             ::GetTextExtentPoint32A(screen, line->m_text, line->m_text.GetLength(), &size);
@@ -262,7 +262,7 @@ void KNCallInComeDialog::PublishProbeState(CProbeWriter& writer) {
     // Where each line's text lands as the panel draws it.
     CClientDC dc(this);
     for (const Controls::KNTextPanel* line : {&callerLine, &callLabel}) {
-        Dravo::Drawing::ScopedSelect font(dc.GetSafeHdc(), m_font.GetSafeHandle());
+        afx::ScopedSelect font(dc.GetSafeHdc(), m_font.GetSafeHandle());
         CRect inked(line->m_rect.left, line->m_rect.top, line->m_rect.right, line->m_rect.top);
         ::DrawTextA(dc.GetSafeHdc(), line->m_text, line->m_text.GetLength(), &inked,
                     DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);

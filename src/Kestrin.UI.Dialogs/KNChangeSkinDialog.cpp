@@ -3,7 +3,6 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/DownloadFile.h"
 #include "core/FileHelpers.h"
 #include "skin/DialogRegistry.h"
@@ -13,6 +12,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -401,8 +401,8 @@ void KNChangeSkinDialog::DrawBusy(CDC* dc) {
         g.DrawLine(&rule, left, top, right, top);
         g.DrawLine(&rule, left, bottom, right, bottom);
     }
-    Dravo::Drawing::ScopedTextState state(dc->GetSafeHdc());
-    Dravo::Drawing::ScopedSelect font(dc->GetSafeHdc(), m_font.GetSafeHandle());
+    afx::ScopedTextState state(dc->GetSafeHdc());
+    afx::ScopedSelect font(dc->GetSafeHdc(), m_font.GetSafeHandle());
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(60, 60, 60));
     dc->DrawText(m_busyText, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -1,7 +1,6 @@
 #include "Kestrin.UI.Dialogs/KNLoginDialog.h"
 
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/KNRegDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
@@ -14,6 +13,7 @@
 #include <afx/CDC.h>
 #include <afx/CWinApp.h>
 #include <afx/CWndLife.h>
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -199,13 +199,11 @@ void KNLoginDialog::ShowTip(CString text, int seconds) {
     GetClientRect(&client);
     CRect measured(0, 0, client.Width(), 0);
     {
-        HDC screen = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-        if (screen != nullptr) {
-            HGDIOBJ old = ::SelectObject(screen, m_tipFont.GetSafeHandle());
-            ::DrawTextA(screen, text, text.GetLength(), &measured,
+        const afx::DcHandle screen(::CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+        if (screen) {
+            afx::ScopedSelect font(screen.get(), m_tipFont.GetSafeHandle());
+            ::DrawTextA(screen.get(), text, text.GetLength(), &measured,
                         DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
-            ::SelectObject(screen, old);
-            ::DeleteDC(screen);
         }
     }
     m_tipPanel.MoveTo((client.Width() - measured.Width()) / 2, client.Height() / 2 + 120);

@@ -124,7 +124,6 @@ KNMainDialog::~KNMainDialog() {
     }
     StopThreads();
     ClearGroups();
-    if (m_presenceIcon != nullptr) ::DestroyIcon(m_presenceIcon);
 }
 
 void KNMainDialog::DoDataExchange(CDataExchange* dx) {

@@ -51,6 +51,7 @@
 #include "data/userPhone.h"
 
 #include <afx/CWebBrowser2.h>
+#include <afx/HandleOwners.h>
 
 #include <atomic>
 #include <functional>
@@ -478,7 +479,7 @@ private:
     Controls::PressOnce m_balanceAreaOnce;
     Controls::KNIconButton m_presenceButton;
     Controls::KNIconButtonCollection m_iconButtonCollection;
-    HICON m_presenceIcon = nullptr;  // owned
+    afx::IconHandle m_presenceIcon;
     CString m_presenceIconPaths[6];
     Controls::KNMenu m_trayMenu;
     Controls::KNMenu m_settingsMenu;

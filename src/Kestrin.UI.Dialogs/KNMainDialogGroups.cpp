@@ -255,25 +255,19 @@ CString KNMainDialog::FindFriendNumber(const CString& text) {
 }
 
 void KNMainDialog::OnStatusInvisible() {
-    if (m_presenceIcon != nullptr) {
-        ::DestroyIcon(m_presenceIcon);
-        m_presenceIcon = nullptr;
-    }
+    m_presenceIcon.reset();
     if (!m_presenceIconPaths[5].IsEmpty()) {
-        m_presenceIcon = static_cast<HICON>(
-            ::LoadImageA(nullptr, m_presenceIconPaths[5], IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        m_presenceIcon.reset(static_cast<HICON>(
+            ::LoadImageA(nullptr, m_presenceIconPaths[5], IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
     }
 }
 
 void KNMainDialog::OnPresenceCommand(UINT id) {
     const int state = static_cast<int>(id) - 32771;
-    if (m_presenceIcon != nullptr) {
-        ::DestroyIcon(m_presenceIcon);
-        m_presenceIcon = nullptr;
-    }
+    m_presenceIcon.reset();
     if (state >= 0 && state < 6 && !m_presenceIconPaths[state].IsEmpty()) {
-        m_presenceIcon = static_cast<HICON>(
-            ::LoadImageA(nullptr, m_presenceIconPaths[state], IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+        m_presenceIcon.reset(static_cast<HICON>(
+            ::LoadImageA(nullptr, m_presenceIconPaths[state], IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
     }
 }
 

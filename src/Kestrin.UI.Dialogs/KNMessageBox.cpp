@@ -2,12 +2,12 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
 #include <afx/CWndLife.h>
+#include <afx/HandleOwners.h>
 
 namespace Kestrin {
 namespace UI {
@@ -129,7 +129,7 @@ void KNMessageBox::LayoutLines(int shift) {
     {
         CClientDC dc(this);
         HDC h = dc.GetSafeHdc();
-        Dravo::Drawing::ScopedSelect font(h, SkinManager::Instance()->GetSkinInfo()->UIFont.GetSafeHandle());
+        afx::ScopedSelect font(h, SkinManager::Instance()->GetSkinInfo()->UIFont.GetSafeHandle());
         GetTextExtentPoint32A(h, m_panels[0].m_text, m_panels[0].m_text.GetLength(), &first);
         GetTextExtentPoint32A(h, m_panels[1].m_text, m_panels[1].m_text.GetLength(), &second);
         if (m_panels[1].m_text.IsEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Kestrin.UI.Dialogs/IMainWindow.h"
 #include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
@@ -10,6 +9,7 @@
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CWndLife.h>
+#include <afx/HandleOwners.h>
 #include <afx/IClock.h>
 
 #include <algorithm>
@@ -191,15 +191,14 @@ void KNSignDialog::SetAnimationRect(const CRect& rect) {
 int KNSignDialog::LineWidth(const CString& text) const {
     if (text.IsEmpty()) return 0;
     int width = 0;
-    HDC screen = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (screen == nullptr) return 0;
+    const afx::DcHandle screen(::CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    if (!screen) return 0;
     {
-        Dravo::Drawing::ScopedSelect font(screen, m_font.GetSafeHandle());
+        afx::ScopedSelect font(screen.get(), m_font.GetSafeHandle());
         CRect measured(0, 0, 0, 0);
-        ::DrawTextA(screen, text, text.GetLength(), &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ::DrawTextA(screen.get(), text, text.GetLength(), &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         width = measured.Width();
     }
-    ::DeleteDC(screen);
     return width;
 }
 

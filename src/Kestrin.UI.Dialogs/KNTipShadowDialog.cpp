@@ -1,11 +1,10 @@
 #include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
-
 #include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CProbeWriter.h>
 #include <afx/CWndLife.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 
@@ -13,9 +12,9 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-using Dravo::Drawing::GdiObject;
-using Dravo::Drawing::ScopedSelect;
-using Dravo::Drawing::ScopedTextState;
+using afx::GdiObject;
+using afx::ScopedSelect;
+using afx::ScopedTextState;
 
 namespace {
 
@@ -105,7 +104,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
     GetClientRect(&client);
     {
         GdiObject<HFONT> font(TipFont(20));
-        Dravo::Drawing::WindowDC dc(GetSafeHwnd());
+        afx::WindowDC dc(GetSafeHwnd());
         ScopedSelect select(dc, font);
         TEXTMETRICA metrics{};
         ::GetTextMetricsA(dc, &metrics);
@@ -202,7 +201,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     CRect measure(0, 0, client.Width(), 0);
     {
         // The font is put back before the screen's DC is let go.
-        Dravo::Drawing::WindowDC screen(nullptr);
+        afx::WindowDC screen(nullptr);
         ScopedSelect select(screen, font);
         DrawTextA(screen, m_text, m_text.GetLength(), &measure, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_CENTER);
     }

@@ -4,6 +4,7 @@
 #include "skin/SkinPackInstaller.h"
 
 #include <afx/CUiQueue.h>
+#include <afx/HandleOwners.h>
 #include <afx/IClock.h>
 
 #include <algorithm>
@@ -38,9 +39,7 @@ bool SkinFetchJob::InstallPack(const CString& zipPath, const CString& base, cons
 
 bool SkinFetchJob::EnsureUnpacked(const CString& path, const CString& base) {
     WIN32_FIND_DATAA found{};
-    HANDLE h = ::FindFirstFileA(path, &found);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    ::FindClose(h);
+    if (!afx::FindHandle(::FindFirstFileA(path, &found))) return false;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE) {
         CString name;

@@ -4,6 +4,7 @@
 // off first (the chooser closed) or the chooser's window is gone.
 #pragma once
 
+#include "Kestrin.UI.Dialogs/DownloadFile.h"
 #include "core/OwnedThreads.h"
 
 #include <afx/CString.h>
@@ -37,7 +38,7 @@ public:
     };
     struct Outcome {
         bool installed = false;  // the pack's folder is in place
-        int download = 0;        // DownloadFile's answer; 0 also when none was needed
+        DownloadResult download = kDownloadDone;  // also when no download was needed
     };
     using Done = std::function<void(const Outcome&)>;
 

@@ -4,6 +4,8 @@
 #include "core/SqliteStatement.h"
 #include "core/TextConversion.h"
 
+#include <afx/HandleOwners.h>
+
 #include <windows.h>
 
 #include <cstdio>
@@ -28,15 +30,18 @@ constexpr int kChangeCounterAt = 24;
 // The file's identity and state: its path, its file id, size and write time,
 // and SQLite's change counter. Empty when the file cannot be read.
 std::string FileMark(const CString& path) {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::string();
     BY_HANDLE_FILE_INFORMATION info{};
     unsigned char header[kHeaderBytes] = {};
     DWORD read = 0;
-    const bool ok = ::GetFileInformationByHandle(file, &info) &&
-                    ::ReadFile(file, header, kHeaderBytes, &read, nullptr);
-    ::CloseHandle(file);
+    bool ok = false;
+    {
+        const afx::FileHandle file(::CreateFileA(path, GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return std::string();
+        ok = ::GetFileInformationByHandle(file.get(), &info) &&
+             ::ReadFile(file.get(), header, kHeaderBytes, &read, nullptr);
+    }
     if (!ok) return std::string();
     const unsigned long counter =
         read >= kChangeCounterAt + 4

@@ -4,9 +4,8 @@
 // debugger text and signals its events.
 #pragma once
 
-#include "Dravo.Drawing/HandleOwners.h"
-
 #include <afx/CString.h>
+#include <afx/HandleOwners.h>
 
 #include <windows.h>
 #include <wininet.h>
@@ -42,8 +41,8 @@ public:
     const CString& agent() const { return agent_; }
 
 private:
-    using InternetHandle = Dravo::Drawing::InternetHandle;
-    using EventHandle = Dravo::Drawing::KernelHandle;
+    using InternetHandle = afx::InternetHandle;
+    using EventHandle = afx::KernelHandle;
 
     void OnStatus(DWORD status, LPVOID information, DWORD length);
     void CloseSession();

@@ -14,6 +14,8 @@
 #include "core/KNAccountClient.h"
 #include "core/OwnedThread.h"
 
+#include <afx/HandleOwners.h>
+
 #include <windows.h>
 
 #include <functional>

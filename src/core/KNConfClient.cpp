@@ -9,6 +9,7 @@
 
 #include <afx/AfxDefs.h>
 #include <afx/CUiQueue.h>
+#include <afx/HandleOwners.h>
 
 #include <algorithm>
 #include <atomic>
@@ -230,7 +231,7 @@ bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs, HANDLE abor
 struct KNConfClient::Connection {
     SOCKET sock = INVALID_SOCKET;
     WSAEVENT readable = WSA_INVALID_EVENT;
-    HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    afx::KernelHandle stop{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     // The window as it was when the client took the connection over; the
     // client ends its round when it lets the connection go.
     ReceiverLink<IKNConferenceWindow>::Handle window;
@@ -245,7 +246,6 @@ struct KNConfClient::Connection {
     ~Connection() {
         if (sock != INVALID_SOCKET) ::closesocket(sock);
         if (readable != WSA_INVALID_EVENT) ::WSACloseEvent(readable);
-        if (stop != nullptr) ::CloseHandle(stop);
     }
 };
 
@@ -274,7 +274,7 @@ void KNConfClient::CloseConnection() {
     if (!conn_) return;
     conn_->closing = true;
     // The socket is closed only after the receive thread is done with it.
-    if (conn_->stop != nullptr) ::SetEvent(conn_->stop);
+    if (conn_->stop) ::SetEvent(conn_->stop.get());
     conn_->reader.Stop();
     if (conn_->inConference) {
         // The service ends a conference whose connection closes.
@@ -306,12 +306,12 @@ const char* KNConfClient::RequestResultText(int result) {
     }
 }
 
-int KNConfClient::Connect() {
+KNConfClient::ConnectResult KNConfClient::Connect() {
     CloseConnection();
     if (!socketsStarted_) return kNoSocket;
-    int error = 0;
+    int error = kConnected;
     Opened conn = Open(nullptr, &error, lookups_);
-    return conn ? Adopt(std::move(conn)) : error;
+    return conn ? Adopt(std::move(conn)) : static_cast<ConnectResult>(error);
 }
 
 KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error, Lookups& lookups) {
@@ -355,7 +355,7 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error, Lookups& l
     return conn;
 }
 
-int KNConfClient::Adopt(Opened conn) {
+KNConfClient::ConnectResult KNConfClient::Adopt(Opened conn) {
     CloseConnection();
     if (!conn || !conn->connected) return kNoConnection;
     conn->window = link_;
@@ -369,7 +369,7 @@ KNConfClient::Connection* KNConfClient::LiveConnection() const {
     return conn_ && conn_->connected && !conn_->lost ? conn_.get() : nullptr;
 }
 
-int KNConfClient::Start(const std::vector<CString>& numbers) {
+KNConfClient::RequestResult KNConfClient::Start(const std::vector<CString>& numbers) {
     if (numbers.empty()) return kNotSent;
     const CString& own = numbers.front();
     if (own.IsEmpty() || own.GetLength() > kMaxOwnNumber) return kNotSent;
@@ -383,7 +383,7 @@ int KNConfClient::Start(const std::vector<CString>& numbers) {
     if (!conn->reader.Started()) {
         // From here on the socket does not block: sends wait for room themselves.
         if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
-        if (conn->readable == WSA_INVALID_EVENT || conn->stop == nullptr ||
+        if (conn->readable == WSA_INVALID_EVENT || !conn->stop ||
             ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
             return kNotSent;
         }
@@ -412,17 +412,17 @@ bool KNConfClient::IsMemberNumber(const CString& number) {
     return true;
 }
 
-int KNConfClient::AddMember(const char* number) {
+KNConfClient::RequestResult KNConfClient::AddMember(const char* number) {
     if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_ADD_MEM, number);
 }
 
-int KNConfClient::DelMember(const char* number) {
+KNConfClient::RequestResult KNConfClient::DelMember(const char* number) {
     if (number == nullptr || !IsMemberNumber(number)) return kNotSent;
     return SendRequest(CONF_DEL_MEM, number);
 }
 
-int KNConfClient::Stop() {
+KNConfClient::RequestResult KNConfClient::Stop() {
     Connection* conn = LiveConnection();
     if (conn != nullptr && conn->inConference && !conn->numberGiven) {
         // The service has not named the conference it starts: a stop would
@@ -433,7 +433,7 @@ int KNConfClient::Stop() {
     return SendRequest(CONF_STOP, nullptr);
 }
 
-int KNConfClient::SendRequest(uint32_t type, const char* tail) {
+KNConfClient::RequestResult KNConfClient::SendRequest(uint32_t type, const char* tail) {
     if (tail != nullptr && std::strlen(tail) > static_cast<size_t>(kMaxTail)) return kNotSent;
     Connection* conn = LiveConnection();
     if (conn == nullptr) return kNotSent;
@@ -476,7 +476,7 @@ void KNConfClient::RecvThread(Connection* conn) {
     std::vector<unsigned char> body(kReceiveBuffer);
     for (;;) {
         unsigned char head[kHeaderSize];
-        if (!RecvExact(conn->sock, conn->readable, conn->stop, head, kHeaderSize)) break;
+        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), head, kHeaderSize)) break;
         const uint32_t type = GetBig(head);
         const uint32_t length = GetBig(head + 8);
         if (length > kReceiveBuffer) {
@@ -484,7 +484,7 @@ void KNConfClient::RecvThread(Connection* conn) {
                      static_cast<unsigned long>(length));
             break;
         }
-        if (!RecvExact(conn->sock, conn->readable, conn->stop, body.data(), length)) break;
+        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), body.data(), length)) break;
         const uint32_t protocol = GetBig(head + 4);
         if (protocol != kProtocolWord) {
             AfxTrace("conference: a frame of protocol %lu is dropped\n", static_cast<unsigned long>(protocol));

@@ -70,8 +70,7 @@ public:
 
     // Closes the previous connection (and ends its thread), then connects to
     // the conference server of the service settings within their time-out.
-    // One of ConnectResult.
-    int Connect();
+    ConnectResult Connect();
     // The threads that look the conference host up by name: an abort leaves
     // a lookup there with nobody waiting for its answer.
     using Lookups = OwnedThreads;
@@ -84,24 +83,24 @@ public:
     static Opened Open(void* abortEvent, int* error, Lookups& lookups);
     // Closes the previous connection and takes an opened one over:
     // kConnected, or kNoConnection when there is none.
-    int Adopt(Opened conn);
+    ConnectResult Adopt(Opened conn);
     // Sends CONF_START with the numbers, the own number first, and starts the
     // receive thread of the connection when it has none. kSent when it went
     // out; kNotSent when nothing was (no connection, own number over 31
     // characters, list over 907 characters, a number not all digits, failed
     // send).
-    int Start(const std::vector<CString>& numbers);
+    RequestResult Start(const std::vector<CString>& numbers);
     // CONF_ADD_MEM / CONF_DEL_MEM for one number: kSent; kNotSent when
     // nothing or not all went out (no connection, a number not all digits,
     // failed send); kNoConference.
-    int AddMember(const char* number);
-    int DelMember(const char* number);
+    RequestResult AddMember(const char* number);
+    RequestResult DelMember(const char* number);
     // A number the service can ring: digits only. The service splits its
     // lists at commas, so anything else could ring numbers nobody chose.
     static bool IsMemberNumber(const CString& number);
     // CONF_STOP for the current conference: kSent; kNotSent with no
     // connection or a failed send; kNoConference (nothing sent).
-    int Stop();
+    RequestResult Stop();
     // Ends the receive thread and closes the connection.
     void CloseThreadHandle();
 
@@ -116,7 +115,7 @@ public:
 private:
     void CloseConnection();
     Connection* LiveConnection() const;
-    int SendRequest(uint32_t type, const char* tail);
+    RequestResult SendRequest(uint32_t type, const char* tail);
     int Send(Connection& conn, const std::vector<unsigned char>& message);
     void RecvThread(Connection* conn);
     void OnMessage(Connection& conn, uint32_t type, const unsigned char* body, uint32_t length);

@@ -3,9 +3,9 @@
 // thread that finishes afterwards delivers nothing.
 #pragma once
 
-#include "Dravo.Drawing/HandleOwners.h"
-
 #include <windows.h>
+
+#include <afx/HandleOwners.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -22,7 +22,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopped = true;
         }
-        if (m_abortEvent != nullptr) ::SetEvent(m_abortEvent.get());
+        if (m_abortEvent) ::SetEvent(m_abortEvent.get());
         m_wake.notify_all();
     }
     // True when the stop came before the time ran out.
@@ -41,5 +41,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopped = false;
-    Dravo::Drawing::KernelHandle m_abortEvent;
+    afx::KernelHandle m_abortEvent;
 };

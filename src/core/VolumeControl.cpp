@@ -1,6 +1,6 @@
 #include "core/VolumeControl.h"
 
-#include "Dravo.Drawing/HandleOwners.h"
+#include <afx/HandleOwners.h>
 
 #include <mmsystem.h>
 
@@ -21,11 +21,11 @@ void Trace(const char* format, int a, int b = 0) {
 }
 
 // The mixer device, closed on every path out.
-using Dravo::Drawing::MixerHandle;
+using afx::MixerHandle;
 
 MixerHandle OpenMixer() {
     HMIXER mixer = nullptr;
-    if (mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) return nullptr;
+    if (mixerOpen(&mixer, 0, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) return MixerHandle();
     return MixerHandle(mixer);
 }
 
@@ -262,7 +262,7 @@ bool VolumeControl::InitCoreAudio(IMMDeviceEnumerator* enumerator) {
 
     WAVEFORMATEX* rawFormat = nullptr;
     if (FAILED(audioClient_->GetMixFormat(&rawFormat))) return false;
-    std::unique_ptr<WAVEFORMATEX, Dravo::Drawing::CoTaskMemFreer> format(rawFormat);
+    std::unique_ptr<WAVEFORMATEX, afx::CoTaskMemFreer> format(rawFormat);
     REFERENCE_TIME defaultPeriod = 0, minimumPeriod = 0;
     if (FAILED(audioClient_->GetDevicePeriod(&defaultPeriod, &minimumPeriod))) return false;
     if (FAILED(audioClient_->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, defaultPeriod, 0,

@@ -15,6 +15,8 @@
 #include "core/TrayFlasher.h"
 #include "host/HostCallEffects.h"
 
+#include <afx/HandleOwners.h>
+
 #include <linphonecore.h>
 
 #include <windows.h>
@@ -22,7 +24,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -156,12 +157,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct IconDeleter {
-        void operator()(HICON icon) const {
-            if (icon != nullptr) ::DestroyIcon(icon);
-        }
-    };
-    using OwnedIcon = std::unique_ptr<std::remove_pointer<HICON>::type, IconDeleter>;
     enum class TrayIcon { Offline, Online, None };
 
     // Makes the core at the first need and starts driving it; false when the
@@ -210,8 +205,8 @@ private:
     bool m_trayAdded = false;
     TrayIcon m_trayIcon = TrayIcon::Offline;
     CTrayIconPosition m_trayPosition;
-    OwnedIcon m_onlineIcon;
-    OwnedIcon m_offlineIcon;
+    afx::IconHandle m_onlineIcon;
+    afx::IconHandle m_offlineIcon;
     CString m_account;
     CString m_password;
     UINT_PTR m_loginTimer = 0;

@@ -3,6 +3,8 @@
 #include "skin/ZipEntryName.h"
 #include "skin/ZipFolderExtractor.h"
 
+#include <afx/HandleOwners.h>
+
 #include <windows.h>
 
 #include <cctype>
@@ -48,8 +50,8 @@ void SkinPackInstaller::RemoveTree(const CString& folder) {
         dir += '\\';
     }
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((dir + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    // The search is closed before its folder goes.
+    if (const afx::FindHandle h{::FindFirstFileA((dir + "*").c_str(), &fd)}) {
         do {
             const std::string name = fd.cFileName;
             if (name == "." || name == "..") continue;
@@ -62,8 +64,7 @@ void SkinPackInstaller::RemoveTree(const CString& folder) {
                 ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
                 if (!::DeleteFileA(full.c_str())) ::RemoveDirectoryA(full.c_str());
             }
-        } while (::FindNextFileA(h, &fd));
-        ::FindClose(h);
+        } while (::FindNextFileA(h.get(), &fd));
     }
     ::SetFileAttributesA(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::RemoveDirectoryA(dir.c_str());
@@ -98,14 +99,15 @@ bool SameContent(const std::string& a, const std::string& b) {
         return false;
     }
     auto read = [](const std::string& path, std::string& out) {
-        HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
+        const afx::FileHandle h(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!h) return false;
         char buffer[16384];
         DWORD got = 0;
         bool ok = true;
-        while ((ok = ::ReadFile(h, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) out.append(buffer, got);
-        ::CloseHandle(h);
+        while ((ok = ::ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) {
+            out.append(buffer, got);
+        }
         return ok;
     };
     std::string ca, cb;
@@ -120,8 +122,8 @@ bool MergeInto(const std::string& from, const std::string& to) {
         return false;
     }
     WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((from + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) {
+    const afx::FindHandle h(::FindFirstFileA((from + "\\*").c_str(), &fd));
+    if (!h) {
         return true;
     }
     bool ok = true;
@@ -145,8 +147,7 @@ bool MergeInto(const std::string& from, const std::string& to) {
             ::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         ok = ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) && ok;
-    } while (::FindNextFileA(h, &fd));
-    ::FindClose(h);
+    } while (::FindNextFileA(h.get(), &fd));
     return ok;
 }
 
@@ -191,12 +192,15 @@ bool SkinPackInstaller::Install(const CString& zipPath, const CString& name) {
         return false;
     }
     const std::string marker = target + "\\" + kMarkerName;
-    HANDLE f = ::CreateFileA(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        return false;
+    {
+        const afx::FileHandle f(
+            ::CreateFileA(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!f) {
+            return false;
+        }
+        DWORD written = 0;
+        ::WriteFile(f.get(), static_cast<const char*>(zipPath), static_cast<DWORD>(zipPath.GetLength()), &written,
+                    nullptr);
     }
-    DWORD written = 0;
-    ::WriteFile(f, static_cast<const char*>(zipPath), static_cast<DWORD>(zipPath.GetLength()), &written, nullptr);
-    ::CloseHandle(f);
     return MergeInto(unpacked, target);
 }

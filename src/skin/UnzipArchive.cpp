@@ -3,34 +3,12 @@
 #include "skin/ZipEntryName.h"
 #include "skin/ZipSource.h"
 
+#include <afx/HandleOwners.h>
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// A file handle closed at the end of its scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    void Reset(HANDLE h) {
-        Close();
-        h_ = h;
-    }
-    void Close() {
-        if (valid()) {
-            ::CloseHandle(h_);
-            h_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE h_;
-};
 
 // A half-written file that goes away unless it is kept.
 class TempFile {
@@ -501,7 +479,7 @@ ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE ha
 
     std::unique_ptr<TempFile> temp;
     std::string target;
-    FileHandle own;
+    afx::FileHandle own;
     if (fileName != nullptr) {
         const std::string dest = fileName;
         const size_t after = AfterLastSeparator(dest);
@@ -526,9 +504,9 @@ ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE ha
             return ZIP_NOFILE;
         }
         temp.reset(new TempFile(tempName));
-        own.Reset(::CreateFileA(tempName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        own.reset(::CreateFileA(tempName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!own.valid()) {
+        if (!own) {
             return ZIP_NOFILE;
         }
         handle = own.get();
@@ -575,7 +553,7 @@ ZipResult UnzipArchive::ExtractToFile(int index, const char* fileName, HANDLE ha
     if (fileName == nullptr || result != ZIP_OK) {
         return result;
     }
-    own.Close();
+    own.reset();
     // A read-only or hidden file from an earlier unpacking must not stand in
     // the way.
     if (Exists(target)) {

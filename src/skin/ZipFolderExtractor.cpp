@@ -2,27 +2,9 @@
 
 #include "skin/ZipEntryName.h"
 
+#include <afx/HandleOwners.h>
+
 #include <string>
-
-namespace {
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) {
-            ::FindClose(h_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
 
 ZipFolderExtractor::~ZipFolderExtractor() {
     if (handle_ != nullptr) {
@@ -36,8 +18,8 @@ bool ZipFolderExtractor::Run(const CString& zipPath, const CString& folder) {
     }
     WIN32_FIND_DATAA found{};
     {
-        FindHandle find(::FindFirstFileA(zipPath, &found));
-        if (!find.valid()) {
+        const afx::FindHandle find(::FindFirstFileA(zipPath, &found));
+        if (!find) {
             return false;
         }
     }
@@ -90,8 +72,8 @@ bool FolderExists(const CString& path) {
     }
     pattern += "*.*";
     WIN32_FIND_DATAA found{};
-    FindHandle find(::FindFirstFileA(pattern.c_str(), &found));
-    if (!find.valid()) {
+    const afx::FindHandle find(::FindFirstFileA(pattern.c_str(), &found));
+    if (!find) {
         return false;
     }
     return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE)) != 0;

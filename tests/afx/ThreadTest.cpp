@@ -92,6 +92,14 @@ TEST(Threads, HandleMapAnswersOtherThreads) {
     ::DestroyWindow(raw);
 }
 
+TEST(Threads, WindowsWorkRunsHereOnlyOnTheQueuesThread) {
+    ASSERT_TRUE(CUiQueue::Get() != nullptr && CUiQueue::Get()->IsRunning());
+    EXPECT_TRUE(CUiQueue::RunsHere());
+    BOOL onWorker = TRUE;
+    std::thread([&] { onWorker = CUiQueue::RunsHere(); }).join();
+    EXPECT_FALSE(onWorker);
+}
+
 TEST(Threads, QueueRunsClosuresInPostingOrderOnTheUiThread) {
     const int kThreads = 4;
     const int kEach = 400;

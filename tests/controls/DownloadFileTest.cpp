@@ -201,7 +201,7 @@ TEST_F(DownloadFileTest, AnotherThreadCallsTheDownloadOff) {
     std::atomic<bool> cancel{false};
     DownloadLimits limits;
     limits.cancel = &cancel;
-    std::future<int> answer = std::async(std::launch::async, [&] {
+    std::future<DownloadResult> answer = std::async(std::launch::async, [&] {
         return DownloadFile((site.WebBase() + "ad_t.html").c_str(), file.c_str(), limits);
     });
     // Called off once the site has the request and is sending.

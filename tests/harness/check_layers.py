@@ -16,7 +16,7 @@ import sys
 RANK = {
     "resources": 0,          # resource.h and the resource script: names only
     "data": 0,               # plain records
-    "Dravo.Drawing": 1,      # GDI and GDI+ helpers, owners of system handles
+    "Dravo.Drawing": 1,      # GDI and GDI+ helpers
     "core": 2,               # settings, databases, the account and conference clients
     "skin": 3,               # skin files and the skin manager
     "Dravo.UI": 4,           # windowless control base

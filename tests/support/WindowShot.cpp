@@ -1,7 +1,8 @@
 #include "WindowShot.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
 #include "Dravo.Drawing/GdiplusSession.h"
+
+#include <afx/HandleOwners.h>
 
 #include <cstdio>
 #include <vector>
@@ -25,11 +26,11 @@ bool SaveScreenAreaShot(const RECT& r, const std::string& path) {
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return false;
-    Dravo::Drawing::WindowDC screen(nullptr);
-    Dravo::Drawing::MemoryDC memory(screen);
-    Dravo::Drawing::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, w, h));
+    afx::WindowDC screen(nullptr);
+    afx::MemoryDC memory(screen);
+    afx::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, w, h));
     {
-        Dravo::Drawing::ScopedSelect select(memory, bitmap);
+        afx::ScopedSelect select(memory, bitmap);
         ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     }
     return SaveBitmapPng(bitmap, path);

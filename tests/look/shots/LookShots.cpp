@@ -11,7 +11,8 @@
 #include "../LookTestSupport.h"
 #include "../SampleSkinWindow.h"
 
-#include "Dravo.Drawing/GdiHandles.h"
+#include <afx/HandleOwners.h>
+
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
