@@ -225,13 +225,13 @@ int main(int argc, char** argv) {
     standIns.Post("/sip/outcome", "{\"outcome\": \"answer\", \"number\": \"" + number + "\", \"ring_ms\": 0}");
     pad->SetNumberText(number.c_str());
     PumpPending();
-    Click(pad->GetSafeHwnd(), pad->m_buttons[CKeyBoard::FreeCallKey].m_rect);
+    Click(pad->GetSafeHwnd(), pad->KeyRect(CKeyBoard::FreeCallKey));
     if (!PumpUntil([&] { return main->IsCallConnected(); }, 30000)) return 1;
     standIns.Post("/sip/hangup", "{\"id\": \"" + CallId(standIns, number) + "\"}");
     if (!PumpUntil([&] { return pad->IsRatingOffered(); }, 30000)) return 1;
     meter.Begin();
     before = Requests(standIns, "/Application/vonari/cq.jsp");
-    Click(pad->GetSafeHwnd(), pad->m_buttons[CKeyBoard::RatingGood].m_rect);
+    Click(pad->GetSafeHwnd(), pad->KeyRect(CKeyBoard::RatingGood));
     if (!SettleAfterRequest(standIns, "/Application/vonari/cq.jsp", before)) return 1;
     record("rating");
 

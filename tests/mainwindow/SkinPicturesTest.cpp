@@ -52,7 +52,7 @@ protected:
     std::vector<SharedPicture> Pictures() const {
         return {
             {"ChildWndBackground", false,
-             {{"dial pad", &Inside().DialPad()->m_background},
+             {{"dial pad", &Inside().DialPad()->Background()},
               {"credit page", &Inside().CreditPage()->m_background},
               {"sign-in panel", &Inside().CreditPage()->GetSignPanel()->m_background},
               {"contact page", &Inside().ContactPage()->m_background},
