@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "bench");
     meter.Begin();
     before = Requests(standIns, kGroups);
-    Click(editor->GetSafeHwnd(), editor->m_buttons[KNSearcherDialog::OkButton].m_rect);
+    Click(editor->GetSafeHwnd(), editor->GetButton(KNSearcherDialog::OkButton).m_rect);
     if (!SettleAfterRequest(standIns, kGroups, before)) return 1;
     // The page's reload after the save, late too.
     SettleAfterRequest(standIns, kGroups, before + 1);

@@ -237,7 +237,7 @@ TEST_F(SlowAccountService, AGroupSaveLeavesTheCallsRinging) {
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "slow");
     const size_t before = RequestCount(kGroupPath, "add");
     HeldReplies held(kGroupPath);
-    const CRect ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect;
+    const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
     ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
     ASSERT_TRUE(WaitFor([&] { return RequestCount(kGroupPath, "add") > before; })) << "no group add";
     EXPECT_TRUE(Main()->IsGroupChangeRunning());

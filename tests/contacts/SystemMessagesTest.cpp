@@ -139,7 +139,7 @@ TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     EXPECT_EQ("3", Entries(ContactTree())[0].status);
     EXPECT_TRUE(SecretarySelected());
     const int syncs = Main()->SyncsFinished();
-    const CRect sync = Page()->m_buttons[CContact::SyncButton].m_rect;
+    const CRect sync = Inside(Page()).Button(CContact::SyncButton).m_rect;
     ClickAt(Page()->GetSafeHwnd(), sync.CenterPoint().x, sync.CenterPoint().y);
     ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
     PumpPending();

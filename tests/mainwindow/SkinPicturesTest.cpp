@@ -62,7 +62,7 @@ protected:
              {{"main window's right panel", &Inside().RightBackground()},
               {"main window's small advert frame", &Inside().SmallAdBackground()}}},
             {"MsgWndBackground", true,
-             {{"contact editor", &main_->ContactEditor()->m_background},
+             {{"contact editor", &main_->ContactEditor()->Background()},
               {"incoming-call window", &Inside().IncomingCallWindow()->m_background}}},
         };
     }
