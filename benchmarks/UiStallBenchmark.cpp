@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     Kestrin::UI::Dialogs::KNSignDialog* sign = Inside(main).CreditPage()->GetSignPanel();
     meter.Begin();
     before = Requests(standIns, "/Application/sign.do");
-    Click(sign->GetSafeHwnd(), sign->m_button.m_rect);
+    Click(sign->GetSafeHwnd(), sign->GetButton().m_rect);
     if (!SettleAfterRequest(standIns, "/Application/sign.do", before)) return 1;
     record("sign-in");
 

@@ -475,7 +475,7 @@ TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
     SelectRow(0);
     ClickTree(ContactTree(), right - 20, 30);
     EXPECT_TRUE(Messages()->IsWindowVisible());
-    EXPECT_TRUE(Messages()->messagesLoaded);
+    EXPECT_TRUE(Messages()->AreMessagesLoaded());
     EXPECT_EQ(3, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
 }
 

@@ -113,7 +113,7 @@ protected:
     std::vector<TreeEntry> Entries(HWND tree);
     std::vector<std::string> EntryNames(HWND tree);
     HWND ContactTree() const { return Inside(Page()).Tree().GetSafeHwnd(); }
-    HWND HistoryTree() const { return History()->m_tree.GetSafeHwnd(); }
+    HWND HistoryTree() const { return History()->Tree().GetSafeHwnd(); }
     // A press and release at a point of a tree, as one click (the tree waits
     // for the release inside its press).
     void ClickTree(HWND tree, int x, int y);

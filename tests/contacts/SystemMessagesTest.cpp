@@ -80,7 +80,7 @@ protected:
         ClickTree(ContactTree(), client.right - 20, 30);
     }
     void ClickMessagesButton(int index) {
-        const CRect r = Messages()->m_buttons[index].m_rect;
+        const CRect r = Messages()->GetButton(index).m_rect;
         ClickAt(Messages()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
     }
     // Whether the view shows that text as a link.
@@ -89,7 +89,7 @@ protected:
                           L'\0');
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
                               static_cast<int>(wide.size()));
-        HWND view = Messages()->m_view.GetSafeHwnd();
+        HWND view = Messages()->View().GetSafeHwnd();
         FINDTEXTEXW find{};
         find.chrg.cpMin = 0;
         find.chrg.cpMax = -1;
@@ -295,7 +295,7 @@ TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
     ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 10));
     PumpPending();
     ASSERT_TRUE(Messages()->IsWindowVisible());
-    EXPECT_FALSE(Messages()->messagesLoaded);
+    EXPECT_FALSE(Messages()->AreMessagesLoaded());
     EXPECT_EQ(std::string::npos, ViewText().find(Utf8("旧消息")));
     // The open icon loads them.
     ClickMessagesButton(KNSysMsgDialog::HideButton);

@@ -180,7 +180,7 @@ TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStripWhichCoversNoRowNorBu
     ::GetWindowRect(PanelHwnd(), &panel);
     page->ScreenToClient(&panel);
     std::vector<CRect> covered{panel};
-    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->m_buttons[b].m_rect);
+    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->GetButton(b).m_rect);
     // A long success (it wraps), a short refusal and the panel's own text.
     const struct {
         const char* card;
