@@ -123,8 +123,8 @@ int main() {
         PumpPending();
         const double wall = WallSeconds();
         const Clock::time_point start = Clock::now();
-        Click(padWindow, pad->m_buttons[CKeyBoard::FreeCallKey].m_rect);
-        if (!PumpUntil([&] { return pad->stateLine.m_text == connected; }, 30000)) {
+        Click(padWindow, pad->KeyRect(CKeyBoard::FreeCallKey));
+        if (!PumpUntil([&] { return pad->GetCallStateText() == connected; }, 30000)) {
             std::fprintf(stderr, "call %d never connected\n", run);
             return 1;
         }

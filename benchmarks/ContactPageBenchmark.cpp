@@ -18,6 +18,7 @@
 #include "core/ContactSearchCache.h"
 #include "skin/SkinManager.h"
 
+#include "../tests/support/CContactProbe.h"
 #include "../tests/support/KNMainDialogProbe.h"
 
 #include <afx/CWinApp.h>
@@ -139,7 +140,7 @@ void SaveShot(HWND window, const std::string& path) {
 // The list holds every entry of the last fill or search: the group node, the
 // secretary entry when the list shows it, and the entries counted.
 bool ListComplete(CContact* page) {
-    const auto& records = page->m_tree.m_records;
+    const auto& records = Inside(page).Tree().m_records;
     const bool secretary = records.size() > 1 && records[1]->user &&
                            records[1]->user->displayName == CContact::kSecretaryName;
     return records.size() >= static_cast<size_t>(1 + (secretary ? 1 : 0) + page->ContactCount());
@@ -167,7 +168,7 @@ struct FillWatch {
 // lowest of the thread's messages: a gap between two handled ones is a time
 // in which input and paints waited too.
 FillWatch Watch(CContact* page, const std::function<void()>& work, const std::string& shot = std::string()) {
-    const HWND tree = page->m_tree.GetSafeHwnd();
+    const HWND tree = Inside(page).Tree().GetSafeHwnd();
     const UINT_PTR id = ::SetTimer(nullptr, 0, 10, nullptr);
     auto isTick = [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == nullptr && m.wParam == id; };
     auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -186,7 +187,7 @@ FillWatch Watch(CContact* page, const std::function<void()>& work, const std::st
     watch.returnedMs = ms(start, Clock::now());
     bool painted = false;
     for (;;) {
-        if (!painted && page->m_tree.m_records.size() > 2 && !::GetUpdateRect(tree, nullptr, FALSE)) {
+        if (!painted && Inside(page).Tree().m_records.size() > 2 && !::GetUpdateRect(tree, nullptr, FALSE)) {
             painted = true;
             watch.firstScreenMs = ms(start, Clock::now());
             if (!shot.empty()) SaveShot(::GetAncestor(tree, GA_ROOT), shot + "-first.bmp");
@@ -221,9 +222,9 @@ void PrintWatch(const char* label, const FillWatch& w, int entries) {
 
 // A key release in the search box as the page's message loop sees it.
 void ReleaseKey(CContact* page, const char* text) {
-    page->m_searchBox.SetWindowText(text);
+    Inside(page).SearchBox().SetWindowText(text);
     MSG msg{};
-    msg.hwnd = page->m_searchBox.GetSafeHwnd();
+    msg.hwnd = Inside(page).SearchBox().GetSafeHwnd();
     msg.message = WM_KEYUP;
     msg.wParam = 'A';
     msg.lParam = 0xC0000001;

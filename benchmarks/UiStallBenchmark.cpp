@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     Kestrin::UI::Dialogs::KNSignDialog* sign = Inside(main).CreditPage()->GetSignPanel();
     meter.Begin();
     before = Requests(standIns, "/Application/sign.do");
-    Click(sign->GetSafeHwnd(), sign->m_button.m_rect);
+    Click(sign->GetSafeHwnd(), sign->GetButton().m_rect);
     if (!SettleAfterRequest(standIns, "/Application/sign.do", before)) return 1;
     record("sign-in");
 
@@ -225,13 +225,13 @@ int main(int argc, char** argv) {
     standIns.Post("/sip/outcome", "{\"outcome\": \"answer\", \"number\": \"" + number + "\", \"ring_ms\": 0}");
     pad->SetNumberText(number.c_str());
     PumpPending();
-    Click(pad->GetSafeHwnd(), pad->m_buttons[CKeyBoard::FreeCallKey].m_rect);
+    Click(pad->GetSafeHwnd(), pad->KeyRect(CKeyBoard::FreeCallKey));
     if (!PumpUntil([&] { return main->IsCallConnected(); }, 30000)) return 1;
     standIns.Post("/sip/hangup", "{\"id\": \"" + CallId(standIns, number) + "\"}");
     if (!PumpUntil([&] { return pad->IsRatingOffered(); }, 30000)) return 1;
     meter.Begin();
     before = Requests(standIns, "/Application/vonari/cq.jsp");
-    Click(pad->GetSafeHwnd(), pad->m_buttons[CKeyBoard::RatingGood].m_rect);
+    Click(pad->GetSafeHwnd(), pad->KeyRect(CKeyBoard::RatingGood));
     if (!SettleAfterRequest(standIns, "/Application/vonari/cq.jsp", before)) return 1;
     record("rating");
 
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "bench");
     meter.Begin();
     before = Requests(standIns, kGroups);
-    Click(editor->GetSafeHwnd(), editor->m_buttons[KNSearcherDialog::OkButton].m_rect);
+    Click(editor->GetSafeHwnd(), editor->GetButton(KNSearcherDialog::OkButton).m_rect);
     if (!SettleAfterRequest(standIns, kGroups, before)) return 1;
     // The page's reload after the save, late too.
     SettleAfterRequest(standIns, kGroups, before + 1);

@@ -99,7 +99,8 @@ public:
     // rows are handed over); it must return once the abort event is set (the
     // page stops the read).
     enum class ReadStep { Before, After };
-    std::function<void(ReadStep step, HANDLE abortEvent)> rowsReadGate;
+    using ReadGate = std::function<void(ReadStep step, HANDLE abortEvent)>;
+    void SetRowsReadGate(ReadGate gate) { rowsReadGate = std::move(gate); }
 
     // ---- search and entry actions (CContactSearch.cpp)
     void FillSearchResults(CString pattern, int mode);
@@ -117,25 +118,12 @@ public:
     void DialFromTree(const CString& number) override;
 
     IMainWindow* mainWindow = nullptr;
-    // The contact last opened for editing: the editor compares its save with them.
-    CString rememberedName;
-    CString rememberedNumber;
-    CPoint lastMousePoint{0, 0};
-    bool syncRunning = false;
-    bool friendsOnly = false;
-    bool searchTextEmpty = false;
-
-    GdiplusImagePtr m_searchImage;
-    CPictureEx m_busyAnimation;
-    Dravo::Drawing::DRFont m_labelFont;
-    Dravo::Drawing::DRFont m_searchFont;
-    Controls::KNTreeCtrl m_tree;
-    Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNTextPanel m_labels[2];
-    CString m_menuIcons[5];
-    CEdit m_searchBox;
-    Controls::KNMenu m_categoryMenu;
-    Controls::KNMenu m_entryMenu;
+    // The contact last opened for editing: the editor compares its save with it.
+    void RememberContact(const CString& name, const CString& number) {
+        rememberedName = name;
+        rememberedNumber = number;
+    }
+    const CString& RememberedNumber() const { return rememberedNumber; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -202,6 +190,30 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The tests' view of the members below.
+    friend struct CContactProbe;
+
+    ReadGate rowsReadGate;
+    // The contact last opened for editing: the editor compares its save with them.
+    CString rememberedName;
+    CString rememberedNumber;
+    CPoint lastMousePoint{0, 0};
+    bool syncRunning = false;
+    bool friendsOnly = false;
+    bool searchTextEmpty = false;
+
+    GdiplusImagePtr m_searchImage;
+    CPictureEx m_busyAnimation;
+    Dravo::Drawing::DRFont m_labelFont;
+    Dravo::Drawing::DRFont m_searchFont;
+    Controls::KNTreeCtrl m_tree;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNTextPanel m_labels[2];
+    CString m_menuIcons[5];
+    CEdit m_searchBox;
+    Controls::KNMenu m_categoryMenu;
+    Controls::KNMenu m_entryMenu;
+
     // Secretary entry's status: the unread count when there is one, else "-1".
     CString SecretaryStatus() const;
     Controls::_KNTreeItemInfo* SecretaryRecord() const;

@@ -240,21 +240,14 @@ void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM ite
     KNSysMsgDialog* window = mainWindow->SystemMessagesWindow();
     if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
     std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->PendingSysMsgs();
-    if (!pending.empty()) {
-        // Newest first; messages of one time keep the order they came in.
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) { return b->time < a->time; });
-        std::vector<SysMsg> opened;
-        opened.reserve(pending.size());
-        for (const std::unique_ptr<SysMsg>& message : pending) opened.push_back(*message);
-        pending.clear();
-        // One fill of the view for the whole opening.
-        window->AppendMessages(opened);
-        window->welcomeShown = false;
-    } else if (window->IsViewEmpty()) {
-        window->AddWelcomeMessage();
-        window->welcomeShown = true;
-    }
+    // Newest first; messages of one time keep the order they came in.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) { return b->time < a->time; });
+    std::vector<SysMsg> opened;
+    opened.reserve(pending.size());
+    for (const std::unique_ptr<SysMsg>& message : pending) opened.push_back(*message);
+    pending.clear();
+    window->ShowOnOpening(opened);
     ShowPopupAt(*window, MainWindowHandle(), SystemMessagePlace());
 }
 

@@ -130,42 +130,14 @@ public:
 
     bool IsRatingOffered() const { return ratingPrompt.m_state == Controls::KNTextPanel::Normal; }
     const RatedCall& GetRatedCall() const { return m_rated; }
+    // The call panel's line of the call's state.
+    const CString& GetCallStateText() const { return stateLine.m_text; }
+    // Where a key sits, in the page's client coordinates.
+    CRect KeyRect(Key key) const { return m_buttons[key].m_rect; }
+    // The shared skin picture the page's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
 
-    // Members, in the order of the page.
-    SharedGdiplusImage m_background;
-    Controls::KNButtonCollection m_buttonCollection;
-    CStatic m_static1065;
-    CStatic m_static1066;
-    CStatic m_durationStatic;       // 1068 "00:00:00", never shown
-    CStatic m_durationLabelStatic;  // 1067 "通话时间:", never shown
-    Controls::KNTextLinkCollection m_linkCollection;
-    Dravo::Drawing::DRFont m_fontF1;  // 12, normal, 宋体
-    Dravo::Drawing::DRFont m_fontF2;  // 22, bold, 宋体
-    Dravo::Drawing::DRFont m_fontF3;  // 12, bold, 宋体
-    Dravo::Drawing::DRFont m_fontF4;  // 18, normal, Arial
-    OwnedThread m_inviteThread;
-    BYTE chargedRoute = 0;
-    Controls::KNButton m_buttons[ButtonCount];
     IMainWindow* mainWindow = nullptr;
-    CString ownNumber;
-    Controls::KNTextPanel nameLine;
-    Controls::KNTextPanel stateLine;
-    Controls::KNTextPanel locationLine;
-    Controls::KNTextPanel durationLabel;
-    Controls::KNTextPanel durationLine;
-    Controls::KNTextPanel hintMobile;
-    Controls::KNTextPanel hintFixed;
-    Controls::KNTextPanel hintInternational;
-    Controls::KNTextPanel ratingPrompt;
-    Controls::KNTextPanel statusLine;
-    SearchComBoxEx m_numberBox;
-    BYTE deleteRepeating = 0;
-    UINT_PTR m_deleteTimer = 0;
-    BYTE callTextsLocked = 0;
-    Controls::KNTextLink ratesLink;
-    BYTE incomingAccepted = 0;
-    CString callTimeKey;
-    CString connectTime;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -213,6 +185,41 @@ private:
     // The invitation, on its own thread: the number Dial checked and recorded.
     static void InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber);
     void InvalidatePanel(const Controls::KNTextPanel& panel);
+
+    // Members, in the order of the page.
+    SharedGdiplusImage m_background;
+    Controls::KNButtonCollection m_buttonCollection;
+    CStatic m_static1065;
+    CStatic m_static1066;
+    CStatic m_durationStatic;       // 1068 "00:00:00", never shown
+    CStatic m_durationLabelStatic;  // 1067 "通话时间:", never shown
+    Controls::KNTextLinkCollection m_linkCollection;
+    Dravo::Drawing::DRFont m_fontF1;  // 12, normal, 宋体
+    Dravo::Drawing::DRFont m_fontF2;  // 22, bold, 宋体
+    Dravo::Drawing::DRFont m_fontF3;  // 12, bold, 宋体
+    Dravo::Drawing::DRFont m_fontF4;  // 18, normal, Arial
+    OwnedThread m_inviteThread;
+    BYTE chargedRoute = 0;
+    Controls::KNButton m_buttons[ButtonCount];
+    CString ownNumber;
+    Controls::KNTextPanel nameLine;
+    Controls::KNTextPanel stateLine;
+    Controls::KNTextPanel locationLine;
+    Controls::KNTextPanel durationLabel;
+    Controls::KNTextPanel durationLine;
+    Controls::KNTextPanel hintMobile;
+    Controls::KNTextPanel hintFixed;
+    Controls::KNTextPanel hintInternational;
+    Controls::KNTextPanel ratingPrompt;
+    Controls::KNTextPanel statusLine;
+    SearchComBoxEx m_numberBox;
+    BYTE deleteRepeating = 0;
+    UINT_PTR m_deleteTimer = 0;
+    BYTE callTextsLocked = 0;
+    Controls::KNTextLink ratesLink;
+    BYTE incomingAccepted = 0;
+    CString callTimeKey;
+    CString connectTime;
 
     // The other party of the current call, for the rating.
     CString m_callNumber;

@@ -59,13 +59,12 @@ public:
     void ShowIncoming() override;
     void HideIncoming() override;
 
-    SharedGdiplusImage m_background;
-    Controls::KNButton m_buttons[ButtonCount];
-    Dravo::Drawing::DRFont m_font;
-    Controls::KNTextPanel callerLine;
-    Controls::KNTextPanel callLabel;
-    Controls::KNPanelCollection m_panelCollection;
-    CString callerNumber;
+    const Controls::KNButton& GetButton(int slot) const { return m_buttons[slot]; }
+    // The number of the call shown.
+    const CString& CallerNumber() const { return callerNumber; }
+    // The shared skin picture the window's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
+
     IMainWindow* mainWindow = nullptr;
 
 protected:
@@ -74,6 +73,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    SharedGdiplusImage m_background;
+    Controls::KNButton m_buttons[ButtonCount];
+    Dravo::Drawing::DRFont m_font;
+    Controls::KNTextPanel callerLine;
+    Controls::KNTextPanel callLabel;
+    Controls::KNPanelCollection m_panelCollection;
+    CString callerNumber;
+
     // The caller's contact: name and area, looked up only for a number of
     // digits, since the lookup is a LIKE pattern.
     bool FindCaller(CString* name, CString* area) const;

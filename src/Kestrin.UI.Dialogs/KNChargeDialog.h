@@ -60,11 +60,11 @@ public:
     // panel's rows nor the picture's nor a button.
     CRect RechargeAnswerBand() const;
 
+    const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
+    // The shared skin picture the page's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
+
     IMainWindow* mainWindow = nullptr;
-    SharedGdiplusImage m_background;
-    SharedGdiplusImage m_lowerImage;
-    Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNButtonCollection m_buttonCollection;
 
 protected:
     afx_msg void OnPaint();
@@ -75,6 +75,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    SharedGdiplusImage m_background;
+    SharedGdiplusImage m_lowerImage;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNButtonCollection m_buttonCollection;
+
     void ShowSignPanel();
     void ShowRechargePanel();
     // A page of the service's web site in the browser.

@@ -34,17 +34,6 @@ public:
     void OnSkinChanged() override;
     void PublishProbeState(CProbeWriter& writer) override;
 
-    CButton m_quitRadio;
-    int m_remember = 0;
-    int m_choice = Quit;
-    SharedGdiplusImage m_background;
-    // Kept for the look of the other skinned boxes; this one uses the
-    // template's own push buttons.
-    Kestrin::UI::Controls::KNButton m_buttons[3];
-
-private:
-    HWND m_over = nullptr;
-
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void DrawBackground(CDC* dc) override;
@@ -52,4 +41,13 @@ protected:
 
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     DECLARE_MESSAGE_MAP()
+private:
+    CButton m_quitRadio;
+    int m_remember = 0;
+    int m_choice = Quit;
+    SharedGdiplusImage m_background;
+    // Kept for the look of the other skinned boxes; this one uses the
+    // template's own push buttons.
+    Kestrin::UI::Controls::KNButton m_buttons[3];
+    HWND m_over = nullptr;
 };

@@ -70,19 +70,9 @@ public:
     // Launch threads not yet released (still running, or ended a moment ago).
     size_t UpdaterThreadCount() const { return m_updaterThreads.size(); }
 
-    bool autoRun = false;
-    bool autoLogin = false;
-    IMainWindow* mainWindow = nullptr;
-    // Where the start-with-Windows value goes; tests point it elsewhere.
-    RunKeyPlace m_runKey;
+    const Controls::KNCheckBox& GetCheckBox(int index) const { return m_checkBoxes[index]; }
 
-    GdiplusImagePtr m_background;
-    Controls::KNButton m_buttons[5];
-    Controls::KNButtonCollection m_buttonCollection;
-    Controls::KNCheckBox m_checkBoxes[3];
-    Controls::KNCheckBoxCollection m_checkBoxCollection;
-    Controls::KNTextPanel m_panels[3];
-    Controls::KNPanelCollection m_panelCollection;
+    IMainWindow* mainWindow = nullptr;
 
 protected:
     afx_msg void OnPaint();
@@ -94,6 +84,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The tests' view of the members below.
+    friend struct KNConfigurationDialogProbe;
+
+    bool autoRun = false;
+    bool autoLogin = false;
+    // Where the start-with-Windows value goes; tests point it elsewhere.
+    RunKeyPlace m_runKey;
+    GdiplusImagePtr m_background;
+    Controls::KNButton m_buttons[5];
+    Controls::KNButtonCollection m_buttonCollection;
+    Controls::KNCheckBox m_checkBoxes[3];
+    Controls::KNCheckBoxCollection m_checkBoxCollection;
+    Controls::KNTextPanel m_panels[3];
+    Controls::KNPanelCollection m_panelCollection;
+
     // One box's setting and look, as a click on it leaves them.
     void SwitchOff(int box);
     void SwitchOn(int box);

@@ -65,13 +65,10 @@ public:
 
     void DialFromTree(const CString& number) override;
 
+    const Controls::KNTreeCtrl& Tree() const { return m_tree; }
+    const Controls::KNButton& GetClearButton() const { return m_clearButton; }
+
     IMainWindow* mainWindow = nullptr;
-    GdiplusImagePtr m_noRecordImage;
-    Controls::KNMenu m_menu;
-    CString m_callIcon;
-    CString m_addIcon;
-    Controls::KNTreeCtrl m_tree;
-    Controls::KNButton m_clearButton;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -93,6 +90,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    GdiplusImagePtr m_noRecordImage;
+    Controls::KNMenu m_menu;
+    CString m_callIcon;
+    CString m_addIcon;
+    Controls::KNTreeCtrl m_tree;
+    Controls::KNButton m_clearButton;
+
     int m_recordCount = 0;
     int m_loads = 0;
 };

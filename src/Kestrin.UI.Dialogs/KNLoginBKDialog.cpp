@@ -40,8 +40,8 @@ BOOL KNLoginBKDialog::OnInitDialog() {
     m_pLoginDlg->Create(KNLoginDialog::IDD, this);
     m_pLoginDlg->ShowWindow(SW_SHOW);
     m_pLoginDlg->m_ppHost = &m_pHost;
-    m_pLoginDlg->m_pRegDlg = m_pRegDlg.get();
-    m_pRegDlg->m_pLoginDlg = m_pLoginDlg.get();
+    m_pLoginDlg->SetRegisterPage(m_pRegDlg.get());
+    m_pRegDlg->SetLoginPage(m_pLoginDlg.get());
 
     m_background.Load(SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory() + "LoginWndBkIImage.png");
 
@@ -72,8 +72,8 @@ void KNLoginBKDialog::OnShowWindow(BOOL show, UINT status) {
     if (show) return;
     // The shown page hears nothing of its parent being hidden.
     m_background.Drop();
-    if (m_pLoginDlg != nullptr) m_pLoginDlg->m_background.Drop();
-    if (m_pRegDlg != nullptr) m_pRegDlg->m_background.Drop();
+    if (m_pLoginDlg != nullptr) m_pLoginDlg->DropPicture();
+    if (m_pRegDlg != nullptr) m_pRegDlg->DropPicture();
 }
 
 }  // namespace Dialogs

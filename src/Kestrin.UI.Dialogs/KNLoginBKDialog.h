@@ -34,8 +34,7 @@ public:
     KNLoginDialog* GetLoginPage() const { return m_pLoginDlg.get(); }
     KNRegDialog* GetRegisterPage() const { return m_pRegDlg.get(); }
 
-    // Dropped, with the pages', while the window is hidden.
-    DroppablePicture m_background;
+    const DroppablePicture& Picture() const { return m_background; }
     // Stored by the host right after Create; the pages read it through a
     // pointer to this field.
     ILoginHost* m_pHost = nullptr;
@@ -46,6 +45,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Dropped, with the pages', while the window is hidden.
+    DroppablePicture m_background;
     std::unique_ptr<KNLoginDialog> m_pLoginDlg;
     std::unique_ptr<KNRegDialog> m_pRegDlg;
 };

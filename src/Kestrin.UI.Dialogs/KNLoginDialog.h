@@ -54,6 +54,28 @@ public:
     bool IsAutoLoginTicked() const { return m_autoLoginBox.m_checkState == Controls::KNCheckBox::Checked; }
     const Controls::KNTextPanel& GetTipPanel() const { return m_tipPanel; }
 
+    // The host's state: the page shows whether a login holds.
+    void SetLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+    bool IsLoggedIn() const { return m_loggedIn; }
+    // The last choice of DoLogin or SetAutoLogin.
+    bool IsAutoLoginChosen() const { return m_autoLogin; }
+    // The registration page beside this one, for the 注册账号 link.
+    void SetRegisterPage(KNRegDialog* page) { m_pRegDlg = page; }
+
+    ILoginHost** m_ppHost = nullptr;  // the login window's host field
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The tests' view of the members below.
+    friend struct KNLoginDialogProbe;
+
     Controls::KNButton m_buttons[3];
     Controls::KNButtonCollection m_buttonCollection;
     Controls::KNCheckBox m_autoLoginBox;
@@ -68,18 +90,8 @@ public:
     Controls::KNPanelCollection m_panelCollection;
     bool m_loggedIn = false;   // mirrors the host's logged-in state
     bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
-    ILoginHost** m_ppHost = nullptr;  // the login window's host field
     KNRegDialog* m_pRegDlg = nullptr;
 
-protected:
-    afx_msg void OnSize(UINT type, int cx, int cy);
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    DECLARE_MESSAGE_MAP()
-
-private:
     ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
     void DrawPage(CDC* dc) override;
 

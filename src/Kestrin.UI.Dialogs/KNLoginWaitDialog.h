@@ -47,17 +47,9 @@ public:
     const Controls::KNTextPanel& GetAccountPanel() const { return m_accountPanel; }
     const GifAnimation& GetAnimation() const { return m_animation; }
 
-    Controls::KNButton m_buttons[3];
-    Controls::KNButtonCollection m_buttonCollection;
-    // Dropped while the window is hidden.
-    DroppablePicture m_background;
-    GdiplusImagePtr m_headImage;
-    GifAnimation m_animation;
-    UINT_PTR m_animationTimer = 0;
-    Controls::KNTextPanel m_tipPanel;
-    Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
-    Controls::KNTextPanel m_accountPanel;
-    Controls::KNPanelCollection m_panelCollection;
+    const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
+    const DroppablePicture& Picture() const { return m_background; }
+
     ILoginHost* m_pHost = nullptr;  // stored by the host right after Create
 
 protected:
@@ -72,6 +64,18 @@ protected:
 
 private:
     void LayoutControls();
+
+    Controls::KNButton m_buttons[3];
+    Controls::KNButtonCollection m_buttonCollection;
+    // Dropped while the window is hidden.
+    DroppablePicture m_background;
+    GdiplusImagePtr m_headImage;
+    GifAnimation m_animation;
+    UINT_PTR m_animationTimer = 0;
+    Controls::KNTextPanel m_tipPanel;
+    Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
+    Controls::KNTextPanel m_accountPanel;
+    Controls::KNPanelCollection m_panelCollection;
 };
 
 }  // namespace Dialogs

@@ -392,7 +392,7 @@ void KNMainDialog::OnRenameFrequentContact() {
 void KNMainDialog::OnAddContactCommand() {
     if (m_pSearcherDialog == nullptr) return;
     // Only the group flag changes.
-    ShowEditor("添加联系人", m_pSearcherDialog->addMode, false, m_pSearcherDialog->renameMode);
+    ShowEditor("添加联系人", m_pSearcherDialog->IsAddMode(), false, m_pSearcherDialog->IsRenameMode());
 }
 
 void KNMainDialog::OnDialFrequentContact() { DialSelectedItem(m_frequentTree); }

@@ -45,13 +45,12 @@ bool KNMainDialog::BeginSignIn() {
 }
 
 CString KNMainDialog::RememberedContactNumber() const {
-    return m_pContact != nullptr ? m_pContact->rememberedNumber : CString();
+    return m_pContact != nullptr ? m_pContact->RememberedNumber() : CString();
 }
 
 void KNMainDialog::RememberContact(const CString& name, const CString& number) {
     if (m_pContact == nullptr) return;
-    m_pContact->rememberedName = name;
-    m_pContact->rememberedNumber = number;
+    m_pContact->RememberContact(name, number);
 }
 
 void KNMainDialog::ContactStored(const CString& number) {

@@ -53,14 +53,10 @@ public:
     const CRect& GetLineRect(int line) const { return m_panels[line].m_rect; }
     const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
 
-    SharedGdiplusImage m_background;
-    Controls::KNButton m_buttons[3];
-    Controls::KNButtonCollection m_buttonCollection;
-    Dravo::Drawing::DRFont m_font;
-    Controls::KNTextPanel m_panels[11];
-    Controls::KNPanelCollection m_panelCollection;
     IHostActions* m_pOwner = nullptr;  // the host, set by its creator
-    int m_twoButtons = 0;
+
+    // The shared skin picture the box's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
 
 protected:
     afx_msg void OnPaint();
@@ -76,6 +72,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    SharedGdiplusImage m_background;
+    Controls::KNButton m_buttons[3];
+    Controls::KNButtonCollection m_buttonCollection;
+    Dravo::Drawing::DRFont m_font;
+    Controls::KNTextPanel m_panels[11];
+    Controls::KNPanelCollection m_panelCollection;
+    int m_twoButtons = 0;
+
     void LayoutLines(int shift);
     void LayoutTwoButtons();
 };

@@ -68,12 +68,6 @@ public:
     bool IsStripShown() const { return m_stripShown; }
 
     IMainWindow* mainWindow = nullptr;
-    GdiplusImagePtr m_background;
-    Controls::KNButton m_button;
-    Controls::KNButtonCollection m_buttonCollection;
-    CEdit m_phoneEdit;
-    CEdit m_cardEdit;
-    CEdit m_passwordEdit;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -87,6 +81,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    GdiplusImagePtr m_background;
+    Controls::KNButton m_button;
+    Controls::KNButtonCollection m_buttonCollection;
+    CEdit m_phoneEdit;
+    CEdit m_cardEdit;
+    CEdit m_passwordEdit;
+
     void Paint(CDC* target);
     // The message in the sliding strip; returns once the user dismissed it.
     void ShowMessageStrip();

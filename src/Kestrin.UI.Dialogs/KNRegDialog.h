@@ -79,6 +79,24 @@ public:
     int GetRequestCount() const { return m_requestCount; }
     const Controls::KNTextPanel& GetPanel(int index) const { return m_panels[index]; }
 
+    // The login page beside this one, for 登录 and the host it reaches.
+    void SetLoginPage(KNLoginDialog* page) { m_pLoginDlg = page; }
+
+protected:
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnUserChange();
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    enum PanelIndex { CountdownLine = 0, SecondHintLine = 1, FirstHintLine = 2, TipLine = 3 };
+    enum ButtonSlot { SlotMinimise, SlotClose, SlotRequest, SlotGreyed, SlotFinish, SlotBack };
+
+    // The tests' view of the members below.
+    friend struct KNRegDialogProbe;
+
     Controls::KNTextPanel m_panels[4];  // countdown, second hint, first hint, tip
     Controls::KNPanelCollection m_panelCollection;
     Controls::KNButton m_buttons[6];
@@ -93,18 +111,6 @@ public:
     Controls::KNTextLinkCollection m_linkCollection;
     KNLoginDialog* m_pLoginDlg = nullptr;
     int m_mode = 0;
-
-protected:
-    afx_msg void OnTimer(UINT_PTR id);
-    afx_msg void OnUserChange();
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnLButtonDown(UINT flags, CPoint point);
-    afx_msg void OnLButtonUp(UINT flags, CPoint point);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    enum PanelIndex { CountdownLine = 0, SecondHintLine = 1, FirstHintLine = 2, TipLine = 3 };
-    enum ButtonSlot { SlotMinimise, SlotClose, SlotRequest, SlotGreyed, SlotFinish, SlotBack };
 
     ILoginHost* Host() const;
     void DrawPage(CDC* dc) override;

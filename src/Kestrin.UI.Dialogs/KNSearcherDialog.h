@@ -89,21 +89,17 @@ public:
     void SaveChangedContact();
     void SaveGroup();
 
-    SharedGdiplusImage m_background;
-    Dravo::Drawing::DRFont m_editFont;
-    Controls::KNButton m_buttons[ButtonCount];
-    Controls::KNTextPanel m_labels[2];
-    Controls::KNPanelCollection m_panelCollection;
-    bool addMode = false;
-    bool groupMode = false;
-    bool renameMode = false;
+    // The mode chosen last, and the group a rename changes.
+    bool IsAddMode() const { return addMode; }
+    bool IsGroupMode() const { return groupMode; }
+    bool IsRenameMode() const { return renameMode; }
+    const CString& GroupNameToRename() const { return oldGroupName; }
+    const CString& GroupIdToRename() const { return oldGroupId; }
+    const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
+    // The shared skin picture the editor's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
+
     IMainWindow* mainWindow = nullptr;
-    // The group that rename mode changes: its present name and its
-    // identifier on the service, which the rename goes by.
-    CString oldGroupName;
-    CString oldGroupId;
-    CEdit nameEdit;
-    CEdit numberEdit;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -120,6 +116,24 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The tests' view of the members below.
+    friend struct KNSearcherDialogProbe;
+
+    SharedGdiplusImage m_background;
+    Dravo::Drawing::DRFont m_editFont;
+    Controls::KNButton m_buttons[ButtonCount];
+    Controls::KNTextPanel m_labels[2];
+    Controls::KNPanelCollection m_panelCollection;
+    bool addMode = false;
+    bool groupMode = false;
+    bool renameMode = false;
+    // The group that rename mode changes: its present name and its
+    // identifier on the service, which the rename goes by.
+    CString oldGroupName;
+    CString oldGroupId;
+    CEdit nameEdit;
+    CEdit numberEdit;
+
     // The checks common to both contact saves; the record when they pass.
     bool ReadContact(userPhone* contact);
     // After a contact was stored: the lists refilled, the dial pad's list

@@ -70,17 +70,14 @@ public:
     // "\r\n", else wrapped when it does not fit one line.
     void SplitResult(const CString& text, CString* first, CString* second) const;
 
+    const Controls::KNButton& GetButton() const { return m_button; }
+    // The two result lines.
+    const Controls::KNTextPanel& GetLine(int index) const { return m_lines[index]; }
+    // The shared skin picture the panel's ground is drawn with.
+    const SharedGdiplusImage& Background() const { return m_background; }
+
     // The credit page's main-window field.
     IMainWindow** m_ppMainWindow = nullptr;
-
-    SharedGdiplusImage m_background;
-    Controls::KNButton m_button;
-    Controls::KNButtonCollection m_buttonCollection;
-    CFont m_font;
-    CPictureEx m_picture;
-    Controls::KNTextPanel m_lines[2];
-    GifAnimation m_animation;
-    UINT_PTR m_animationTimer = 0;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -94,6 +91,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    SharedGdiplusImage m_background;
+    Controls::KNButton m_button;
+    Controls::KNButtonCollection m_buttonCollection;
+    CFont m_font;
+    CPictureEx m_picture;
+    Controls::KNTextPanel m_lines[2];
+    GifAnimation m_animation;
+    UINT_PTR m_animationTimer = 0;
+
     IMainWindow* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
     void Paint(CDC* target);
     // Width of one line of text in the panel's font.

@@ -184,6 +184,17 @@ void KNSysMsgDialog::AddWelcomeMessage() {
     FillView();
 }
 
+void KNSysMsgDialog::ShowOnOpening(const std::vector<SysMsg>& arrived) {
+    if (!arrived.empty()) {
+        // One fill of the view for the whole opening.
+        AppendMessages(arrived);
+        welcomeShown = false;
+    } else if (IsViewEmpty()) {
+        AddWelcomeMessage();
+        welcomeShown = true;
+    }
+}
+
 void KNSysMsgDialog::AddWelcome(CRichEditEx::Document& document) {
     const ServiceSettings& service = ServiceSettings::Get();
     const auto line = [&document](const CString& text) { document.Add(text + "\r\n", kTextColor); };

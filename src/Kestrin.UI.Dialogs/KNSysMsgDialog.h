@@ -57,6 +57,9 @@ public:
     void AppendMessages(const std::vector<SysMsg>& messages);
     int ShownMessageCount() const { return static_cast<int>(m_shown.size()); }
     void AddWelcomeMessage();
+    // An opening from the contact list: the messages that arrived since the
+    // last one, else the welcome text in an empty view.
+    void ShowOnOpening(const std::vector<SysMsg>& arrived);
     void ClearView();
     void ClearStoredMessages();
     bool IsViewEmpty() const;
@@ -65,13 +68,12 @@ public:
     // from its own messages.
     void ResetForLogout();
 
-    GdiplusImagePtr m_background;
-    Controls::KNButton m_buttons[ButtonCount];
+    const Controls::KNButton& GetButton(int index) const { return m_buttons[index]; }
+    const CRichEditEx& View() const { return m_view; }
+    // The stored messages were read into the view.
+    bool AreMessagesLoaded() const { return messagesLoaded; }
+
     IMainWindow* mainWindow = nullptr;
-    CRichEditEx m_view;
-    // The view holds the built-in welcome text alone.
-    bool welcomeShown = false;
-    bool messagesLoaded = false;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -83,6 +85,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    GdiplusImagePtr m_background;
+    Controls::KNButton m_buttons[ButtonCount];
+    CRichEditEx m_view;
+    // The view holds the built-in welcome text alone.
+    bool welcomeShown = false;
+    bool messagesLoaded = false;
+
     void AddWelcome(CRichEditEx::Document& document);
     // The view made anew, in one piece: the welcome text when it stands
     // above, then the messages.

@@ -29,8 +29,6 @@ public:
     // destruction.
     void ShowTip(CString text, CWnd* anchor, int x, int y, int maxHeight = 0);
 
-    CString m_text;
-
 protected:
     void PublishProbeState(CProbeWriter& writer) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,6 +39,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CString m_text;
+
     void PaintInto(HDC dc, bool forAnimation);
     // How many of the wrapped lines the strip's client area holds whole.
     size_t WholeLinesShown() const;

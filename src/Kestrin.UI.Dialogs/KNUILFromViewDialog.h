@@ -33,9 +33,6 @@ public:
     int GetScrollPosition() const { return m_scrollPos; }
     const Controls::KNTextPanel& GetLabel(int i) const { return m_labels[i]; }
 
-    int contentHeight = 600;
-    int pageHeight = 0;
-
 protected:
     void CreateFields();
     void CreateLabels();
@@ -53,6 +50,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int contentHeight = 600;
+    int pageHeight = 0;
+
     CBitmap m_separator;
     Controls::KNTextPanel m_labels[FieldCount];
     Controls::KNPanelCollection m_labelCollection;

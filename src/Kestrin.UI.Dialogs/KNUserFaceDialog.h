@@ -44,15 +44,6 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     void PublishProbeState(CProbeWriter& writer) override;
 
-    POINT anchor;
-    CSize windowSize{Width, Height};
-    CBitmap titleBarBitmap;
-    std::vector<std::pair<CString, std::unique_ptr<CBitmap>>> faces;
-    int page = 0;
-    CPoint hoveredCell{0, 0};
-    int selectedFace = -1;
-    bool cellHasFace[FaceCount] = {};
-
 protected:
     void LoadFaces();
     // Marks the cells whose face loaded.
@@ -68,6 +59,15 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnRButtonUp(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
+private:
+    POINT anchor;
+    CSize windowSize{Width, Height};
+    CBitmap titleBarBitmap;
+    std::vector<std::pair<CString, std::unique_ptr<CBitmap>>> faces;
+    int page = 0;
+    CPoint hoveredCell{0, 0};
+    int selectedFace = -1;
+    bool cellHasFace[FaceCount] = {};
 };
 
 }  // namespace Dialogs

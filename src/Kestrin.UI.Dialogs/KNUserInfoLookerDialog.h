@@ -37,8 +37,6 @@ public:
 
     KNUILFromViewDialog* GetForm() const { return form.get(); }
 
-    std::unique_ptr<KNUILFromViewDialog> form;
-
 protected:
     void CreateButtons();
     void LoadSkinImages();
@@ -49,6 +47,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::unique_ptr<KNUILFromViewDialog> form;
+
     CBitmap m_tab;
 };
 

@@ -48,8 +48,6 @@ public:
     CString GetText() const { return m_text.m_text; }
     bool HasPicture() const;
 
-    int pictureOpensProfile = 0;
-
 protected:
     void CreateButtons();
     void CreateTextPanel();
@@ -62,6 +60,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int pictureOpensProfile = 0;
+
     Controls::KNTextPanel m_text;
     Controls::KNPanelCollection m_panelCollection;
     GdiplusImagePtr m_picture;

@@ -17,10 +17,14 @@ class LoginPage : public KNDialog, public IKNButtonCollectionEvent, public IKNTe
 public:
     LoginPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
 
+    // The page's picture, let go while the login window is hidden.
+    void DropPicture() { m_background.Drop(); }
+    const DroppablePicture& Picture() const { return m_background; }
+
+protected:
     // Dropped while the page is hidden.
     DroppablePicture m_background;
 
-protected:
     // Minimise (index 0) hides the login window, close (index 1) ends the
     // program; false for the page's other buttons.
     bool OnTitleButtonClick(int index);

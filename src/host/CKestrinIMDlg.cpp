@@ -310,7 +310,7 @@ void CKestrinIMDlg::ShowMainWindow() {
     main.OnStatusInvisible();
     m_loggedIn = true;
     if (KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage()) {
-        page->m_loggedIn = true;
+        page->SetLoggedIn(true);
     }
     m_trayIcon = TrayIcon::Online;
     m_trayRecord.hIcon = m_onlineIcon.get();

@@ -247,7 +247,7 @@ void CKestrinIMDlg::Logout() {
     m_loggedIn = false;
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr) {
-        page->m_loggedIn = false;
+        page->SetLoggedIn(false);
     }
     // Before the first login there is no main window to clear.
     if (main != nullptr) {
@@ -306,7 +306,7 @@ void CKestrinIMDlg::OnLoginSucceeded() {
     ++m_loginSuccesses;
     if (!m_autoLoginStored) {
         KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
-        const bool on = page != nullptr && page->m_autoLogin;
+        const bool on = page != nullptr && page->IsAutoLoginChosen();
         WriteConfigValueScrambled("state_config", "AutoLogin", on ? "1" : "0", kConfigFile);
         m_autoLogin = on;
     }

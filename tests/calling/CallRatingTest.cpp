@@ -31,7 +31,7 @@ TEST_P(CallRating, SendsTheRatedCallAndBringsTheHintsBack) {
         id = CallFrom(other);
         ASSERT_TRUE(WaitFor([this] { return Incoming()->IsWindowVisible() != FALSE; }));
         PumpPending();
-        const CRect r = Incoming()->m_buttons[Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot].m_rect;
+        const CRect r = Incoming()->GetButton(Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot).m_rect;
         ClickAt(Incoming()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
         ASSERT_TRUE(WaitFor([this] { return Main()->IsCallConnected(); }));
         Host()->KillTimer(CKestrinIMDlg::kCallTimer);

@@ -274,7 +274,7 @@ std::string CallingTest::Ring(const std::string& caller) {
 }
 
 void CallingTest::ClickIncoming(int slot) {
-    const CRect r = Incoming()->m_buttons[slot].m_rect;
+    const CRect r = Incoming()->GetButton(slot).m_rect;
     ClickAt(Incoming()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
 }
 

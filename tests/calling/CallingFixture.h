@@ -7,6 +7,7 @@
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "../support/GbkText.h"
 #include "../support/KNMainDialogProbe.h"
+#include "../support/KNSearcherDialogProbe.h"
 #include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
 #include "../support/SwitchedConnectivity.h"

@@ -3,6 +3,8 @@
 // through the SIP server stand-in.
 #include "CallingFixture.h"
 
+#include "../support/CContactProbe.h"
+
 #include "Kestrin.UI.Dialogs/CContact.h"
 
 namespace {
@@ -21,7 +23,7 @@ protected:
         PumpPending();
     }
     CContact* Page() const { return Inside(Main()).ContactPage(); }
-    HWND Tree() const { return Page()->m_tree.GetSafeHwnd(); }
+    HWND Tree() const { return Inside(Page()).Tree().GetSafeHwnd(); }
 
     // The list's entries (the secretary first) as name and number.
     std::vector<std::pair<std::string, std::string>> Entries() {

@@ -272,9 +272,9 @@ TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
     editor->GetWindowText(title);
     EXPECT_EQ(u8"添加联系人", Utf8(title));
     EXPECT_EQ("13612345699", Utf8(editor->GetNumberText()));
-    EXPECT_TRUE(editor->addMode);
-    EXPECT_FALSE(editor->groupMode);
-    EXPECT_FALSE(editor->renameMode);
+    EXPECT_TRUE(editor->IsAddMode());
+    EXPECT_FALSE(editor->IsGroupMode());
+    EXPECT_FALSE(editor->IsRenameMode());
     CRect page;
     Pad()->GetClientRect(&page);
     Pad()->ClientToScreen(&page);
@@ -287,8 +287,8 @@ TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
 
     // Named and saved, the contact is stored with the number's home and
     // listed, and the number box offers the number from then on.
-    ::SetWindowTextW(editor->nameEdit.GetSafeHwnd(), L"王小明");
-    const CRect ok = editor->m_buttons[Kestrin::UI::Dialogs::KNSearcherDialog::OkButton].m_rect;
+    ::SetWindowTextW(Inside(editor).NameEdit().GetSafeHwnd(), L"王小明");
+    const CRect ok = editor->GetButton(Kestrin::UI::Dialogs::KNSearcherDialog::OkButton).m_rect;
     ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_FALSE(Host()->GetNoticeBox()->IsWindowVisible()) << Utf8(Host()->GetNoticeBox()->GetLine(0));

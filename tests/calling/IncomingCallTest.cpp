@@ -40,7 +40,7 @@ TEST_P(Callers, ShowTheContactNameOrTheNumberAsItStands) {
     const CallerCase& c = GetParam();
     if (c.contactName != nullptr) AddContact(c.contactName, c.contactPhone, u8"北京");
     Ring(c.caller);
-    EXPECT_EQ(c.caller, Utf8(Incoming()->callerNumber));
+    EXPECT_EQ(c.caller, Utf8(Incoming()->CallerNumber()));
     const Json::Value window = Snapshot(Incoming()->GetSafeHwnd())["state"];
     EXPECT_EQ(c.shown, window["callerLine"].asString());
     EXPECT_EQ(u8"来电", window["callLabel"].asString());

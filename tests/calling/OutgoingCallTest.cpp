@@ -275,7 +275,7 @@ TEST_F(OutgoingCalls, DiallingWhileACallIsOfferedFailsAndResets) {
     // The offered call is still there to answer, and the countdown of the
     // failed dialling does not end it.
     ASSERT_TRUE(Incoming()->IsCallOffered());
-    const CRect r = Incoming()->m_buttons[Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot].m_rect;
+    const CRect r = Incoming()->GetButton(Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot).m_rect;
     ClickAt(Incoming()->GetSafeHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(WaitState(u8"通话中..."));
     EXPECT_FALSE(HostTimerRuns(CKestrinIMDlg::kPostCallTimer));

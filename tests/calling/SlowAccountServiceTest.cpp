@@ -174,7 +174,7 @@ TEST_F(SlowAccountService, ASignInShowsItsWaitingPictureAndLeavesTheCallsRinging
     ASSERT_TRUE(panel->IsWindowVisible());
     const size_t before = RequestCount(kSignPath);
     HeldReplies held(kSignPath);
-    const CRect button = panel->m_button.m_rect;
+    const CRect button = panel->GetButton().m_rect;
     ClickAt(panel->GetSafeHwnd(), button.CenterPoint().x, button.CenterPoint().y);
     ASSERT_TRUE(WaitFor([&] { return RequestCount(kSignPath) > before; })) << "no sign-in";
     EXPECT_TRUE(Snapshot(panel->GetSafeHwnd())["state"]["waiting"].asBool());
@@ -237,7 +237,7 @@ TEST_F(SlowAccountService, AGroupSaveLeavesTheCallsRinging) {
     ::SetDlgItemTextA(editor->GetSafeHwnd(), KNSearcherDialog::IDC_NAME, "slow");
     const size_t before = RequestCount(kGroupPath, "add");
     HeldReplies held(kGroupPath);
-    const CRect ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect;
+    const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
     ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
     ASSERT_TRUE(WaitFor([&] { return RequestCount(kGroupPath, "add") > before; })) << "no group add";
     EXPECT_TRUE(Main()->IsGroupChangeRunning());

@@ -49,7 +49,7 @@ protected:
         ClickTab(KNMainDialog::ContactTab);
     }
     void OpenAdd() {
-        const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+        const CRect add = Inside(Page()).Button(CContact::AddButton).m_rect;
         ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
         ASSERT_TRUE(Editor()->IsWindowVisible());
     }
@@ -179,12 +179,12 @@ TEST_F(ContactEditorTest, EnterSavesAndEscapeDoesNothing) {
     LogInWith({});
     OpenAdd();
     FillEditor(L"王五", L"13512345678");
-    PostKey(Editor()->numberEdit.GetSafeHwnd(), VK_ESCAPE);
+    PostKey(Inside(Editor()).NumberEdit().GetSafeHwnd(), VK_ESCAPE);
     PumpPending();
     EXPECT_TRUE(Editor()->IsWindowVisible());
     EXPECT_EQ(Utf8("王五"), Probe()["state"]["nameText"].asString());
     EXPECT_TRUE(StoredContacts(kEmpty).empty());
-    PostKey(Editor()->numberEdit.GetSafeHwnd(), VK_RETURN);
+    PostKey(Inside(Editor()).NumberEdit().GetSafeHwnd(), VK_RETURN);
     PumpPending();
     EXPECT_FALSE(Editor()->IsWindowVisible());
     EXPECT_EQ(1u, StoredContacts(kEmpty).count("13512345678"));
@@ -228,7 +228,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         PumpPending();
         ASSERT_TRUE(Editor()->IsWindowVisible());
         EXPECT_TRUE(Probe()["state"]["groupMode"].asBool());
-        EXPECT_FALSE(::IsWindowVisible(Editor()->numberEdit.GetSafeHwnd()));
+        EXPECT_FALSE(::IsWindowVisible(Inside(Editor()).NumberEdit().GetSafeHwnd()));
         FillEditor(c.name, L"");
         ClickEditorButton(KNSearcherDialog::OkButton);
         // The service's answer comes back through the main window's worker.

@@ -35,7 +35,7 @@ protected:
     Json::Value PageProbe() { return Snapshot(Page()->GetSafeHwnd()); }
     // The category menu opened by its arrow button, an item chosen by keys.
     void ChooseCategory(int item) {
-        const CRect arrow = Page()->m_buttons[CContact::CategoryButton].m_rect;
+        const CRect arrow = Inside(Page()).Button(CContact::CategoryButton).m_rect;
         HWND page = Page()->GetSafeHwnd();
         const LPARAM at = MAKELPARAM(arrow.CenterPoint().x, arrow.CenterPoint().y);
         ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
@@ -46,7 +46,7 @@ protected:
         PumpPending();
     }
     void ClickButton(int index) {
-        const CRect r = Page()->m_buttons[index].m_rect;
+        const CRect r = Inside(Page()).Button(index).m_rect;
         ClickAt(Page()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
     }
 };
@@ -108,7 +108,7 @@ TEST_F(ContactListTest, ContactEntriesShareThePagesPicturesInsteadOfCloningThem)
     LogInWith(Mixed());
     auto looks = [&] {
         std::vector<const Kestrin::Data::KNUser*> found;
-        for (const auto& r : Page()->m_tree.m_records) {
+        for (const auto& r : Inside(Page()).Tree().m_records) {
             if (!r->user || r->user->displayName == CContact::kSecretaryName) continue;
             // The entry's copy holds its texts and no picture of its own.
             for (const auto* image : {&r->user->avatarImage, &r->user->buttonImage1, &r->user->buttonImage2,
@@ -130,8 +130,8 @@ TEST_F(ContactListTest, ContactEntriesShareThePagesPicturesInsteadOfCloningThem)
     ASSERT_EQ(2u, found.size());  // Zhang Li, 张三
     EXPECT_EQ(found[0], first[0]);
     // The box emptied, the refill lists everyone.
-    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
-    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
+    PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
     ChooseCategory(1);
     const std::vector<const Kestrin::Data::KNUser*> again = looks();
     ASSERT_EQ(again.size(), Mixed().size());
@@ -147,7 +147,7 @@ TEST_F(ContactListTest, ARefillKeepsTheChosenCategory) {
     const Names friends = {"Vonari小秘书", "阿明", "张三"};
     ASSERT_EQ(Utf8(friends), EntryNames(ContactTree()));
     // A contact added through the editor refills the list.
-    const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+    const CRect add = Inside(Page()).Button(CContact::AddButton).m_rect;
     ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
     ASSERT_TRUE(Editor()->IsWindowVisible());
     FillEditor(L"新来的", L"13911112222");
@@ -347,20 +347,20 @@ TEST_F(ContactListTest, TheSearchFollowsEveryKeyRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed != nullptr ? c.typed : Utf8(c.pasted));
-        if (c.friendsOnly != Page()->friendsOnly) Page()->friendsOnly = c.friendsOnly;
-        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+        if (c.friendsOnly != Inside(Page()).FriendsOnly()) Inside(Page()).FriendsOnly() = c.friendsOnly;
+        ::SetWindowTextA(Inside(Page()).SearchBox().GetSafeHwnd(), "");
         if (c.pasted != nullptr) {
             PasteSearch(c.pasted);
         } else if (*c.typed == '\0') {
             TypeSearch("1");
-            PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+            PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
         } else {
             TypeSearch(c.typed);
         }
         EXPECT_EQ(Utf8(c.shown), EntryNames(ContactTree()));
         // A list with no match holds no group node either.
         if (c.shown.empty()) {
-            EXPECT_EQ(0, static_cast<int>(Page()->m_tree.GetCount()));
+            EXPECT_EQ(0, static_cast<int>(Inside(Page()).Tree().GetCount()));
         }
     }
 }
@@ -386,7 +386,7 @@ TEST_F(ContactListTest, ARefillKeepsTheSearchTheBoxHolds) {
          {"钱七", "Zhang Li", "张三"}},
         {"a contact added in the editor",
          [this] {
-             const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+             const CRect add = Inside(Page()).Button(CContact::AddButton).m_rect;
              ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
              ASSERT_TRUE(Editor()->IsWindowVisible());
              FillEditor(L"新来的", L"13811113333");
@@ -402,38 +402,38 @@ TEST_F(ContactListTest, ARefillKeepsTheSearchTheBoxHolds) {
         c.refill();
         EXPECT_EQ(Utf8(c.shown), EntryNames(ContactTree()));
         CString box;
-        Page()->m_searchBox.GetWindowText(box);
+        Inside(Page()).SearchBox().GetWindowText(box);
         EXPECT_EQ("138", std::string(box.GetString()));
     }
     // Emptied, the box lists every contact again.
-    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_END);
-    for (int i = 0; i < 3; ++i) PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_END);
+    for (int i = 0; i < 3; ++i) PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
     EXPECT_EQ(8u, EntryNames(ContactTree()).size());
 }
 
 TEST_F(ContactListTest, AnEmptyBoxWithNoContactsKeepsTheSecretaryAndAnArrowKeyLeavesTheList) {
     LogInWith({});
     for (bool friends : {false, true}) {
-        Page()->friendsOnly = friends;
+        Inside(Page()).FriendsOnly() = friends;
         TypeSearch("1");
         EXPECT_TRUE(EntryNames(ContactTree()).empty());
-        PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+        PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
         EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
     }
-    Page()->friendsOnly = false;
+    Inside(Page()).FriendsOnly() = false;
     SeedContacts(kEmpty, {userPhone("李四", "13912345678", 0)});
     const int searches = Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt();
     ::SetFocus(ContactTree());
     // Keys that change no text search nothing: arrows walk the list as it is.
     for (UINT key : {VK_DOWN, VK_UP, VK_SHIFT, VK_CONTROL}) {
         ReleaseKeyIn(ContactTree(), key);
-        ReleaseKeyIn(Page()->m_searchBox.GetSafeHwnd(), key);
+        ReleaseKeyIn(Inside(Page()).SearchBox().GetSafeHwnd(), key);
     }
     EXPECT_EQ(searches, Snapshot(Page()->GetSafeHwnd())["state"]["searches"].asInt());
     EXPECT_EQ(Utf8(Names{"Vonari小秘书"}), EntryNames(ContactTree()));
     // A changed text searches again, and finds what was stored meanwhile.
     TypeSearch("1");
-    PressKey(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    PressKey(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
     EXPECT_EQ(Utf8(Names{"Vonari小秘书", "李四"}), EntryNames(ContactTree()));
 }
 
@@ -475,7 +475,7 @@ TEST_F(ContactListTest, TheIconsOfTheSelectedEntryCallOrOpenTheMessages) {
     SelectRow(0);
     ClickTree(ContactTree(), right - 20, 30);
     EXPECT_TRUE(Messages()->IsWindowVisible());
-    EXPECT_TRUE(Messages()->messagesLoaded);
+    EXPECT_TRUE(Messages()->AreMessagesLoaded());
     EXPECT_EQ(3, Snapshot(Page()->GetSafeHwnd())["state"]["callRequests"].asInt());
 }
 
@@ -509,10 +509,10 @@ TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLas
     LogInWith(Mixed());
     ASSERT_EQ(10005, Page()->ContactCount());
     // The last entries come in slices after the first screenful.
-    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Page()).Tree().IsFilling(); }, 30000));
     // The group node, the six rows and the line below: not 10,007 items.
-    EXPECT_LE(Page()->m_tree.GetCount(), 8u);
-    EXPECT_EQ(10007u, Page()->m_tree.m_records.size());
+    EXPECT_LE(Inside(Page()).Tree().GetCount(), 8u);
+    EXPECT_EQ(10007u, Inside(Page()).Tree().m_records.size());
 
     // End walks to the last entry, which then shows in a row on screen, and
     // a double click on that row puts its number into the dial pad.
@@ -530,42 +530,42 @@ TEST_F(ContactListTest, ABookOf10000GetsItemsForTheScreenOnlyAndEndReachesItsLas
     ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, y));
     PumpPending();
     EXPECT_EQ(std::string("19900009999"), Inside(Main()).DialPad()->GetNumberText().GetString());
-    EXPECT_LE(Page()->m_tree.GetCount(), 8u);
+    EXPECT_LE(Inside(Page()).Tree().GetCount(), 8u);
 }
 
 TEST_F(ContactListTest, ASearchTypedWhileALongBookFillsListsOnlyWhatItFound) {
     SeedLongBook(DatabasePath(kEmpty), 100000);
     LogInWith({});
     ASSERT_EQ(100000, Page()->ContactCount());
-    ASSERT_TRUE(Page()->m_tree.IsFilling()) << "the fill ended before the search";
+    ASSERT_TRUE(Inside(Page()).Tree().IsFilling()) << "the fill ended before the search";
     // Each key starts a search that stops the fill before it; "z" lists the
     // whole book again.
     TypeSearch("zz0999");
-    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Page()).Tree().IsFilling(); }, 30000));
     PumpPending();
     Names found;
     for (int i = 0; i < 10; ++i) found.push_back("zz0999" + std::to_string(i));
     EXPECT_EQ(found, EntryNames(ContactTree()));
-    EXPECT_EQ(11u, Page()->m_tree.m_records.size());
+    EXPECT_EQ(11u, Inside(Page()).Tree().m_records.size());
     EXPECT_EQ(10, Page()->ContactCount());
 }
 
 TEST_F(ContactListTest, ALogoutWhileALongBookFillsLeavesTheNextAccountOnlyItsOwnList) {
     SeedLongBook(DatabasePath(kEmpty), 100000);
     LogInWith({});
-    ASSERT_TRUE(Page()->m_tree.IsFilling()) << "the fill ended before the logout";
+    ASSERT_TRUE(Inside(Page()).Tree().IsFilling()) << "the fill ended before the logout";
     LogOut();
     // The hidden page's list is finished as a fill in one piece would have
     // left it; the next account's login fills it anew.
-    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
-    EXPECT_EQ(100002u, Page()->m_tree.m_records.size());
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Page()).Tree().IsFilling(); }, 30000));
+    EXPECT_EQ(100002u, Inside(Page()).Tree().m_records.size());
     SeedContacts(kSingle, {userPhone("李四", "13912345678", 0)});
     ASSERT_TRUE(LogIn(kSingle, kSinglePassword));
-    ASSERT_TRUE(PumpUntil([&] { return !Page()->m_tree.IsFilling(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !Inside(Page()).Tree().IsFilling(); }, 30000));
     ClickTab(KNMainDialog::ContactTab);
-    EXPECT_EQ(Page()->ContactCount() + 2, static_cast<int>(Page()->m_tree.m_records.size()));
+    EXPECT_EQ(Page()->ContactCount() + 2, static_cast<int>(Inside(Page()).Tree().m_records.size()));
     EXPECT_LT(Page()->ContactCount(), 10);
-    EXPECT_FALSE(Page()->m_tree.HasUser("19900000000"));
+    EXPECT_FALSE(Inside(Page()).Tree().HasUser("19900000000"));
 }
 
 // ---- a long book read on the page's worker
@@ -610,7 +610,7 @@ protected:
     void LogInHeld(RowsGate::Step at = RowsGate::Step::After) {
         SeedLongBook(DatabasePath(kEmpty), kBook);
         MakeHost();
-        Page()->rowsReadGate = gate_.Hold(at);
+        Page()->SetRowsReadGate(gate_.Hold(at));
         ASSERT_TRUE(LogIn(kEmpty, kEmptyPassword));
         ClickTab(KNMainDialog::ContactTab);
         ASSERT_TRUE(PumpUntil([&] { return gate_.Reached(); }, 30000));
@@ -618,7 +618,7 @@ protected:
         ASSERT_TRUE(Page()->IsReadingRows());
     }
     void PumpUntilWhole() {
-        ASSERT_TRUE(PumpUntil([&] { return !Page()->IsReadingRows() && !Page()->m_tree.IsFilling(); }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return !Page()->IsReadingRows() && !Inside(Page()).Tree().IsFilling(); }, 30000));
         PumpPending();
     }
     // What the rows on screen show, top down.
@@ -639,7 +639,7 @@ protected:
         size_t seen = 0;
         bool ran = false;
         EXPECT_TRUE(AfxRunOnUiThread([&] {
-            seen = Page()->m_tree.m_records.size();
+            seen = Inside(Page()).Tree().m_records.size();
             ran = true;
         }));
         EXPECT_TRUE(PumpUntil([&] { return ran; }));
@@ -662,7 +662,7 @@ TEST_F(LongBookReadTest, TheFirstFillShowsItsFirstScreenAndAnswersWhileTheTableI
     // The whole book is counted and its first entries are on screen, while
     // the rest waits for the rows.
     EXPECT_EQ(kBook, Page()->ContactCount());
-    EXPECT_TRUE(Page()->m_tree.IsFilling());
+    EXPECT_TRUE(Inside(Page()).Tree().IsFilling());
     Names first = {CContact::kSecretaryName};
     for (const std::string& name : Book(0, 5)) first.push_back(name);
     EXPECT_EQ(Utf8(first), FirstOnScreen(first.size()));
@@ -676,7 +676,7 @@ TEST_F(LongBookReadTest, TheFirstFillShowsItsFirstScreenAndAnswersWhileTheTableI
     gate_.Open();
     PumpUntilWhole();
     EXPECT_EQ(kBook, Page()->ContactCount());
-    ASSERT_EQ(static_cast<size_t>(kBook) + 2, Page()->m_tree.m_records.size());
+    ASSERT_EQ(static_cast<size_t>(kBook) + 2, Inside(Page()).Tree().m_records.size());
     const Names all = EntryNames(ContactTree());
     EXPECT_EQ(Book(0, kBook), Names(all.begin() + 1, all.end()));
     EXPECT_EQ(Utf8(first), FirstOnScreen(first.size()));
@@ -689,8 +689,8 @@ TEST_F(LongBookReadTest, ASearchWhileTheTableIsReadFindsWhatItFindsAfter) {
     EXPECT_EQ(Book(9990, 10), EntryNames(ContactTree()));
     EXPECT_EQ(10, Page()->ContactCount());
     // The emptied box lists the whole book again, its first screenful at once.
-    Page()->m_searchBox.SetWindowText("");
-    ReleaseKeyIn(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+    Inside(Page()).SearchBox().SetWindowText("");
+    ReleaseKeyIn(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
     PumpPending();
     EXPECT_EQ(kBook, Page()->ContactCount());
     EXPECT_EQ(Utf8(Names{CContact::kSecretaryName, "zz00000"}), FirstOnScreen(2));
@@ -698,7 +698,7 @@ TEST_F(LongBookReadTest, ASearchWhileTheTableIsReadFindsWhatItFindsAfter) {
 
     gate_.Open();
     PumpUntilWhole();
-    EXPECT_EQ(static_cast<size_t>(kBook) + 2, Page()->m_tree.m_records.size());
+    EXPECT_EQ(static_cast<size_t>(kBook) + 2, Inside(Page()).Tree().m_records.size());
     EXPECT_EQ(kBook, Page()->ContactCount());
     // The same search from the rows read answers the same.
     TypeSearch("zz0999");
@@ -716,9 +716,9 @@ TEST_F(LongBookReadTest, ALoginOfAnotherAccountDuringTheReadDropsItsRows) {
     EXPECT_TRUE(gate_.Aborted());
     PumpUntilWhole();
     ClickTab(KNMainDialog::ContactTab);
-    EXPECT_EQ(Page()->ContactCount() + 2, static_cast<int>(Page()->m_tree.m_records.size()));
+    EXPECT_EQ(Page()->ContactCount() + 2, static_cast<int>(Inside(Page()).Tree().m_records.size()));
     EXPECT_LT(Page()->ContactCount(), 10);
-    EXPECT_FALSE(Page()->m_tree.HasUser("19900000000"));
+    EXPECT_FALSE(Inside(Page()).Tree().HasUser("19900000000"));
 }
 
 TEST_F(LongBookReadTest, TheWindowsEndDuringTheReadStopsItAndDropsItsRows) {
@@ -732,7 +732,7 @@ TEST_F(LongBookReadTest, TheWindowsEndDuringTheReadStopsItAndDropsItsRows) {
     // A page freed while the read is held stops it.
     RowsGate second;
     MakeHost();
-    Page()->rowsReadGate = second.Hold();
+    Page()->SetRowsReadGate(second.Hold());
     ASSERT_TRUE(LogIn(kEmpty, kEmptyPassword));
     ASSERT_TRUE(PumpUntil([&] { return second.Reached(); }, 30000));
     CloseHost();
@@ -752,7 +752,7 @@ TEST_F(LongBookReadTest, AWriteBeforeTheReadMakesTheListAnewFromTheRowsRead) {
     gate_.Open();
     PumpUntilWhole();
     EXPECT_EQ(kBook + 1, Page()->ContactCount());
-    ASSERT_EQ(static_cast<size_t>(kBook) + 3, Page()->m_tree.m_records.size());
+    ASSERT_EQ(static_cast<size_t>(kBook) + 3, Inside(Page()).Tree().m_records.size());
     const Names all = EntryNames(ContactTree());
     EXPECT_EQ("aa", all[1]);
     EXPECT_EQ(Book(0, kBook), Names(all.begin() + 2, all.end()));
@@ -770,7 +770,7 @@ TEST_F(LongBookReadTest, AWriteAfterTheReadMakesTheNextFillReadAgain) {
     gate_.Open();
     PumpUntilWhole();
     EXPECT_EQ(kBook, Page()->ContactCount());
-    EXPECT_FALSE(Page()->m_tree.HasUser("13500000000"));
+    EXPECT_FALSE(Inside(Page()).Tree().HasUser("13500000000"));
     Page()->FillContacts();
     PumpUntilWhole();
     EXPECT_EQ(kBook + 1, Page()->ContactCount());
@@ -795,7 +795,7 @@ TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
         {L"'); DROP TABLE tb_Contact;--", L"13500000007"},
     };
     for (const Case& c : cases) {
-        const CRect add = Page()->m_buttons[CContact::AddButton].m_rect;
+        const CRect add = Inside(Page()).Button(CContact::AddButton).m_rect;
         ClickAt(Page()->GetSafeHwnd(), add.CenterPoint().x, add.CenterPoint().y);
         FillEditor(c.name, c.number);
         ClickEditorButton(KNSearcherDialog::OkButton);
@@ -810,17 +810,17 @@ TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
         const std::vector<std::string> all = EntryNames(ContactTree());
         EXPECT_NE(all.end(), std::find(all.begin(), all.end(), Utf8(c.name)));
         // Found by its own text, typed or pasted.
-        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+        ::SetWindowTextA(Inside(Page()).SearchBox().GetSafeHwnd(), "");
         PasteSearch(c.name);
         const std::vector<std::string> found = EntryNames(ContactTree());
         EXPECT_NE(found.end(), std::find(found.begin(), found.end(), Utf8(c.name)));
-        ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
-        ReleaseKeyIn(Page()->m_searchBox.GetSafeHwnd(), VK_BACK);
+        ::SetWindowTextA(Inside(Page()).SearchBox().GetSafeHwnd(), "");
+        ReleaseKeyIn(Inside(Page()).SearchBox().GetSafeHwnd(), VK_BACK);
     }
     // No wildcard hides in a GBK trail byte: each finds itself alone.
     PasteSearch(L"乢客");
     EXPECT_TRUE(EntryNames(ContactTree()).empty());
-    ::SetWindowTextA(Page()->m_searchBox.GetSafeHwnd(), "");
+    ::SetWindowTextA(Inside(Page()).SearchBox().GetSafeHwnd(), "");
     PasteSearch(L"乗");
     EXPECT_EQ(Utf8(Names{"乗客"}), EntryNames(ContactTree()));
 }

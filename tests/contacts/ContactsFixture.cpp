@@ -229,7 +229,7 @@ void ContactsTest::PressKey(HWND window, UINT vk) {
 }
 
 void ContactsTest::TypeSearch(const char* ascii) {
-    HWND box = Page()->m_searchBox.GetSafeHwnd();
+    HWND box = Inside(Page()).SearchBox().GetSafeHwnd();
     ::SetFocus(box);
     for (const char* c = ascii; *c != '\0'; ++c) {
         const SHORT key = ::VkKeyScanA(*c);
@@ -244,20 +244,20 @@ void ContactsTest::TypeSearch(const char* ascii) {
 }
 
 void ContactsTest::PasteSearch(const wchar_t* text) {
-    HWND box = Page()->m_searchBox.GetSafeHwnd();
+    HWND box = Inside(Page()).SearchBox().GetSafeHwnd();
     ::SetFocus(box);
     ::SetWindowTextW(box, text);
     ReleaseKeyIn(box, 'V');
 }
 
 void ContactsTest::FillEditor(const wchar_t* name, const wchar_t* number) {
-    ::SetWindowTextW(Editor()->nameEdit.GetSafeHwnd(), name);
-    ::SetWindowTextW(Editor()->numberEdit.GetSafeHwnd(), number);
+    ::SetWindowTextW(Inside(Editor()).NameEdit().GetSafeHwnd(), name);
+    ::SetWindowTextW(Inside(Editor()).NumberEdit().GetSafeHwnd(), number);
     PumpPending();
 }
 
 void ContactsTest::ClickEditorButton(int index) {
-    const CRect r = Editor()->m_buttons[index].m_rect;
+    const CRect r = Editor()->GetButton(index).m_rect;
     ClickAt(Editor()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
 }
 

@@ -6,7 +6,9 @@
 #include "MainWindowTestSupport.h"
 
 #include "../support/GbkText.h"
+#include "../support/CContactProbe.h"
 #include "../support/KNMainDialogProbe.h"
+#include "../support/KNSearcherDialogProbe.h"
 #include "../support/RecordingShell.h"
 #include "../support/StandIns.h"
 
@@ -110,8 +112,8 @@ protected:
     // The entries of a tree in list order (the group node left out).
     std::vector<TreeEntry> Entries(HWND tree);
     std::vector<std::string> EntryNames(HWND tree);
-    HWND ContactTree() const { return Page()->m_tree.GetSafeHwnd(); }
-    HWND HistoryTree() const { return History()->m_tree.GetSafeHwnd(); }
+    HWND ContactTree() const { return Inside(Page()).Tree().GetSafeHwnd(); }
+    HWND HistoryTree() const { return History()->Tree().GetSafeHwnd(); }
     // A press and release at a point of a tree, as one click (the tree waits
     // for the release inside its press).
     void ClickTree(HWND tree, int x, int y);

@@ -100,7 +100,7 @@ protected:
     }
     Json::Value PageProbe() { return Snapshot(History()->GetSafeHwnd()); }
     void ClickClear() {
-        const CRect r = History()->m_clearButton.m_rect;
+        const CRect r = History()->GetClearButton().m_rect;
         ClickAt(History()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
     }
     // Rows are 37 high; row k shows the k-th record.

@@ -80,7 +80,7 @@ protected:
         ClickTree(ContactTree(), client.right - 20, 30);
     }
     void ClickMessagesButton(int index) {
-        const CRect r = Messages()->m_buttons[index].m_rect;
+        const CRect r = Messages()->GetButton(index).m_rect;
         ClickAt(Messages()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
     }
     // Whether the view shows that text as a link.
@@ -89,7 +89,7 @@ protected:
                           L'\0');
         ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
                               static_cast<int>(wide.size()));
-        HWND view = Messages()->m_view.GetSafeHwnd();
+        HWND view = Messages()->View().GetSafeHwnd();
         FINDTEXTEXW find{};
         find.chrg.cpMin = 0;
         find.chrg.cpMax = -1;
@@ -139,7 +139,7 @@ TEST_F(SystemMessagesTest, ThePollStoresTheMessagesAndBadgesTheSecretary) {
     EXPECT_EQ("3", Entries(ContactTree())[0].status);
     EXPECT_TRUE(SecretarySelected());
     const int syncs = Main()->SyncsFinished();
-    const CRect sync = Page()->m_buttons[CContact::SyncButton].m_rect;
+    const CRect sync = Inside(Page()).Button(CContact::SyncButton).m_rect;
     ClickAt(Page()->GetSafeHwnd(), sync.CenterPoint().x, sync.CenterPoint().y);
     ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 20000));
     PumpPending();
@@ -295,7 +295,7 @@ TEST_F(SystemMessagesTest, ADoubleClickOpensWithoutTheStoredMessages) {
     ::PostMessageA(ContactTree(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, 10));
     PumpPending();
     ASSERT_TRUE(Messages()->IsWindowVisible());
-    EXPECT_FALSE(Messages()->messagesLoaded);
+    EXPECT_FALSE(Messages()->AreMessagesLoaded());
     EXPECT_EQ(std::string::npos, ViewText().find(Utf8("旧消息")));
     // The open icon loads them.
     ClickMessagesButton(KNSysMsgDialog::HideButton);

@@ -25,7 +25,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 class GroupEditingTest : public GroupsConfTest {
 protected:
     KNSearcherDialog* Editor() const { return Main()->ContactEditor(); }
-    HWND NameEdit() const { return Editor()->nameEdit.GetSafeHwnd(); }
+    HWND NameEdit() const { return Inside(Editor()).NameEdit().GetSafeHwnd(); }
 
     void OpenForNewGroup() {
         ClickButton(Page()->GetSafeHwnd(), 0);
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(ClickRow(PageTree(), Utf8(row))) << row;
         ChooseFromMenu(Utf8(row), 2);
         ASSERT_TRUE(PumpUntil([this] { return Editor()->IsWindowVisible() != FALSE; })) << "no editor";
-        ASSERT_TRUE(Editor()->renameMode);
+        ASSERT_TRUE(Editor()->IsRenameMode());
     }
 
     // The name field's text replaced as a user does it: all of it selected,
@@ -70,7 +70,7 @@ protected:
             PostKey(NameEdit(), VK_RETURN);
             PumpPending();
         } else {
-            const CRect r = Editor()->m_buttons[KNSearcherDialog::OkButton].m_rect;
+            const CRect r = Editor()->GetButton(KNSearcherDialog::OkButton).m_rect;
             ClickAt(Editor()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
         }
         // The service's answer comes back through the worker.
@@ -78,7 +78,7 @@ protected:
     }
 
     void Cancel() {
-        const CRect r = Editor()->m_buttons[KNSearcherDialog::CancelButton].m_rect;
+        const CRect r = Editor()->GetButton(KNSearcherDialog::CancelButton).m_rect;
         ClickAt(Editor()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
         ASSERT_FALSE(Editor()->IsWindowVisible());
     }

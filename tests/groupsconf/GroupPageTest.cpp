@@ -204,9 +204,9 @@ TEST_F(GroupPageTest, NewGroupAndRenameOpenTheEditorInTheirModes) {
         CString text;
         editor->GetWindowText(text);
         EXPECT_EQ(title, std::string(text));
-        EXPECT_FALSE(editor->addMode);
-        EXPECT_TRUE(editor->groupMode);
-        EXPECT_EQ(rename, editor->renameMode);
+        EXPECT_FALSE(editor->IsAddMode());
+        EXPECT_TRUE(editor->IsGroupMode());
+        EXPECT_EQ(rename, editor->IsRenameMode());
         CRect placed;
         editor->GetWindowRect(&placed);
         EXPECT_EQ(CRect(page.left - 5, page.bottom - 250, page.left + 295, page.bottom - 100), placed);
@@ -221,8 +221,8 @@ TEST_F(GroupPageTest, NewGroupAndRenameOpenTheEditorInTheirModes) {
     ChooseFromMenu(Utf8("一二三四五六七八九十...(4)"), 2);
     check("修改群组名称", true);
     // The whole stored name and the identifier, not the shortened row.
-    EXPECT_EQ("一二三四五六七八九十百", std::string(editor->oldGroupName));
-    EXPECT_EQ("eleven", std::string(editor->oldGroupId));
+    EXPECT_EQ("一二三四五六七八九十百", std::string(editor->GroupNameToRename()));
+    EXPECT_EQ("eleven", std::string(editor->GroupIdToRename()));
 
     ChooseFromMenu(Utf8("一二三四五六七八九十...(4)"), 0);
     check("创建组群", false);

@@ -133,8 +133,8 @@ TEST_F(GroupSavesTest, MembersSavedAfterARenameGoOutUnderTheNewName) {
         ChooseFromMenu(row, 2);
         KNSearcherDialog* editor = Main()->ContactEditor();
         ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
-        ::SetWindowTextA(editor->nameEdit.GetSafeHwnd(), c.newName);
-        const CRect ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect;
+        ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), c.newName);
+        const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
         ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
         ASSERT_TRUE(WaitForGroupChange());
         ASSERT_TRUE(WaitForReload());

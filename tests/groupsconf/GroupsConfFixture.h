@@ -6,6 +6,7 @@
 #include "../mainwindow/MainWindowTestSupport.h"
 #include "../support/GbkText.h"
 #include "../support/KNMainDialogProbe.h"
+#include "../support/KNSearcherDialogProbe.h"
 #include "../support/StandIns.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"

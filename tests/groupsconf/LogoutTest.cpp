@@ -120,8 +120,8 @@ protected:
         Main()->SendMessage(WM_COMMAND, ID_GROUPCALL_NEW);
         KNSearcherDialog* editor = Main()->ContactEditor();
         ASSERT_TRUE(editor->IsWindowVisible());
-        editor->nameEdit.SetWindowText(name);
-        const CPoint ok = editor->m_buttons[KNSearcherDialog::OkButton].m_rect.CenterPoint();
+        Inside(editor).NameEdit().SetWindowText(name);
+        const CPoint ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect.CenterPoint();
         ClickAt(editor->GetSafeHwnd(), ok.x, ok.y);
     }
     // The group-call tab pressed: its page reloads the groups.

@@ -46,7 +46,7 @@ class HiddenLoginPicturesTest : public HostTest {};
 TEST_F(HiddenLoginPicturesTest, AreDroppedWhileLoggedInAndDrawnAgainAfterALogout) {
     ASSERT_NO_FATAL_FAILURE(StartHost());
     PumpUntilPainted(LoginPage()->GetSafeHwnd());
-    ASSERT_TRUE(LoginPage()->m_background.IsHeld());
+    ASSERT_TRUE(LoginPage()->Picture().IsHeld());
     const std::vector<COLORREF> before = TopStripOf(LoginPage());
 
     LogInAndWait(kDemo, kDemoPassword);
@@ -54,10 +54,10 @@ TEST_F(HiddenLoginPicturesTest, AreDroppedWhileLoggedInAndDrawnAgainAfterALogout
         const char* window;
         const Kestrin::UI::DroppablePicture& picture;
     } hidden[] = {
-        {"login window", LoginWindow()->m_background},
-        {"login page", LoginPage()->m_background},
-        {"registration page", RegisterPage()->m_background},
-        {"progress window", WaitWindow()->m_background},
+        {"login window", LoginWindow()->Picture()},
+        {"login page", LoginPage()->Picture()},
+        {"registration page", RegisterPage()->Picture()},
+        {"progress window", WaitWindow()->Picture()},
     };
     for (const auto& h : hidden) EXPECT_FALSE(h.picture.IsHeld()) << h.window << " holds its picture";
 
@@ -69,7 +69,7 @@ TEST_F(HiddenLoginPicturesTest, AreDroppedWhileLoggedInAndDrawnAgainAfterALogout
     ClickAt(box, box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint());
     ASSERT_TRUE(LoginPage()->IsWindowVisible());
     PumpUntilPainted(LoginPage()->GetSafeHwnd());
-    EXPECT_TRUE(LoginPage()->m_background.IsHeld());
+    EXPECT_TRUE(LoginPage()->Picture().IsHeld());
     const std::vector<COLORREF> after = TopStripOf(LoginPage());
     EXPECT_TRUE(before == after) << "the login page came back looking otherwise";
 }

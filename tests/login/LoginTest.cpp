@@ -97,7 +97,7 @@ TEST_F(LoginTest, TheRightPasswordShowsTheProgressWindowThenTheMainWindow) {
     EXPECT_EQ("online", host["state"]["tray"]["icon"].asString());
     EXPECT_TRUE(host["state"]["loggedIn"].asBool());
     EXPECT_EQ(1, host["state"]["loginSuccesses"].asInt());
-    EXPECT_TRUE(LoginPage()->m_loggedIn);
+    EXPECT_TRUE(LoginPage()->IsLoggedIn());
 
     EXPECT_EQ("1", ConfigValue("state_config", "LoginSuccessful"));
     EXPECT_EQ(kDemo, ConfigValue("user_info", "user"));
@@ -229,9 +229,9 @@ TEST_F(LoginTest, RefusedInputsShowTheTipAndStartNothing) {
         TypeInto(password, row.password);
         ASSERT_EQ(row.account, TextOf(account));
         if (LoginPage()->IsAutoLoginTicked() != row.tickAutoLogin) {
-            ClickAt(LoginPage(), LoginPage()->m_autoLoginBox.m_rect.CenterPoint());
+            ClickAt(LoginPage(), Inside(LoginPage()).AutoLoginBox().m_rect.CenterPoint());
         }
-        ClickAt(LoginPage(), LoginPage()->m_buttons[KNLoginDialog::LoginButton].m_rect.CenterPoint());
+        ClickAt(LoginPage(), Inside(LoginPage()).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
 
         EXPECT_TRUE(TipShows("您的输入有误，请重新输入！"));
         EXPECT_TRUE(LoginWindow()->IsWindowVisible());
@@ -240,7 +240,7 @@ TEST_F(LoginTest, RefusedInputsShowTheTipAndStartNothing) {
         EXPECT_EQ(nullptr, g_core);
         // The choice is stored whatever the checks decide.
         EXPECT_EQ(row.tickAutoLogin ? "1" : "0", ConfigValue("state_config", "AutoLogin"));
-        EXPECT_EQ(row.tickAutoLogin, LoginPage()->m_autoLogin);
+        EXPECT_EQ(row.tickAutoLogin, LoginPage()->IsAutoLoginChosen());
     }
     EXPECT_TRUE(SipLog("received").empty());
 }
@@ -313,7 +313,7 @@ TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
     ASSERT_TRUE(WaitForSipLog("register_held"));
 
     KNLoginWaitDialog* wait = WaitWindow();
-    ClickAt(wait, wait->m_buttons[KNLoginWaitDialog::CancelButton].m_rect.CenterPoint());
+    ClickAt(wait, wait->GetButton(KNLoginWaitDialog::CancelButton).m_rect.CenterPoint());
     EXPECT_FALSE(wait->IsWindowVisible());
     EXPECT_TRUE(LoginWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
@@ -393,7 +393,7 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_FALSE(MainWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());
     EXPECT_FALSE(host_->IsLoggedIn());
-    EXPECT_FALSE(LoginPage()->m_loggedIn);
+    EXPECT_FALSE(LoginPage()->IsLoggedIn());
     EXPECT_TRUE(MainWindow()->Account().IsEmpty());
     EXPECT_EQ("offline", Snapshot(host_.get())["state"]["tray"]["icon"].asString());
     EXPECT_EQ("0", ConfigValue("state_config", "LoginSuccessful"));

@@ -238,7 +238,7 @@ void HostTest::LogInAs(const std::string& account, const std::string& password) 
     passwordEdit->SetWindowText("");
     TypeInto(accountEdit, account);
     TypeInto(passwordEdit, password);
-    ClickAt(page, page->m_buttons[KNLoginDialog::LoginButton].m_rect.CenterPoint());
+    ClickAt(page, Inside(page).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
 }
 
 void HostTest::LogInAndWait(const std::string& account, const std::string& password) {

@@ -8,6 +8,8 @@
 #include <afx/afxwin.h>
 #include <json/json.h>
 
+#include "../support/KNLoginDialogProbe.h"
+#include "../support/KNRegDialogProbe.h"
 #include "../support/KNMainDialogProbe.h"
 #include "../support/MessagePump.h"
 #include "../support/StandIns.h"

@@ -125,7 +125,7 @@ protected:
             account->SetWindowText("");
             TypeInto(account, typedAccount);
         }
-        const CPoint at = page->m_links[link].m_rect.CenterPoint();
+        const CPoint at = Inside(page).Link(link).m_rect.CenterPoint();
         page->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         PumpPending();
         ClickAt(page, at);
@@ -135,7 +135,7 @@ protected:
     CWnd* Phone() const { return RegisterPage()->GetDlgItem(KNRegDialog::IDC_PHONE); }
     CWnd* Password() const { return RegisterPage()->GetDlgItem(KNRegDialog::IDC_PASSWORD); }
     void ClickButton(int slot) {
-        ClickAt(RegisterPage(), RegisterPage()->m_buttons[slot].m_rect.CenterPoint());
+        ClickAt(RegisterPage(), Inside(RegisterPage()).Button(slot).m_rect.CenterPoint());
     }
     void Request(const std::string& phone) {
         Phone()->SetWindowText("");
@@ -149,8 +149,8 @@ protected:
     bool CountdownLineShown() const { return RegisterPage()->GetPanel(0).m_state == Dravo::UI::DRControl::Normal; }
     // The countdown starts with the service's answer, at the program's next poll.
     bool CountdownRuns() const { return RegisterPage()->GetLiveTimers().count(KNRegDialog::kCountdownTimer) != 0; }
-    bool GreyedButtonShown() const { return !RegisterPage()->m_buttons[3].m_rect.IsRectEmpty(); }
-    bool RequestButtonShown() const { return !RegisterPage()->m_buttons[2].m_rect.IsRectEmpty(); }
+    bool GreyedButtonShown() const { return !Inside(RegisterPage()).Button(3).m_rect.IsRectEmpty(); }
+    bool RequestButtonShown() const { return !Inside(RegisterPage()).Button(2).m_rect.IsRectEmpty(); }
 };
 
 TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
@@ -517,7 +517,7 @@ TEST_F(RegisterPageTest, TheTermsLinkOpensTheTermsPageAndFinishingNeedsTheTerms)
     RecordingShell shell;
     CScopedSeam<IShellLauncher> seam(&shell);
     OpenRegisterPage(0, "13800138000");
-    const CPoint link = RegisterPage()->m_termsLink.m_rect.CenterPoint();
+    const CPoint link = Inside(RegisterPage()).TermsLink().m_rect.CenterPoint();
     RegisterPage()->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(link.x, link.y));
     ClickAt(RegisterPage(), link);
     ASSERT_EQ(1u, shell.launched.size());

@@ -434,7 +434,7 @@ TEST_F(CallStateTest, AnsweringStopsTheBlinkingAndBringsBackAMinimisedMainWindow
     host_->HandleIncomingCall("sip:13900139000@127.0.0.1");
     ASSERT_TRUE(window->IsWindowVisible());
     ASSERT_TRUE(host_->IsFlashing());
-    ClickAt(window, window->m_buttons[KNCallInComeDialog::AcceptSlot].m_rect.CenterPoint());
+    ClickAt(window, window->GetButton(KNCallInComeDialog::AcceptSlot).m_rect.CenterPoint());
 
     EXPECT_FALSE(window->IsWindowVisible());
     EXPECT_FALSE(host_->IsFlashing());

@@ -165,10 +165,10 @@ TEST_F(MessageBoxForms, EnterAndEscapeDoNotCloseIt) {
 TEST_F(MessageBoxForms, SkinChangeNewBackgroundOldButtons) {
     Make(210, 110, 0);
     Show("提示");
-    const Gdiplus::Image* background = box.m_background.get();
+    const Gdiplus::Image* background = box.Background().get();
     const Gdiplus::Image* okPicture = box.GetButton(KNMessageBox::OkButton).m_normalBitmap.Image();
     DialogRegistry::Instance()->NotifySkinChanged();
-    EXPECT_NE(box.m_background.get(), background);
+    EXPECT_NE(box.Background().get(), background);
     EXPECT_EQ(box.GetButton(KNMessageBox::OkButton).m_normalBitmap.Image(), okPicture);
 }
 

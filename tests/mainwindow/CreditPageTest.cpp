@@ -88,8 +88,8 @@ TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
     ASSERT_TRUE(::IsWindowVisible(PageHwnd()));
     EXPECT_TRUE(SignPanel()->IsWindowVisible());
     EXPECT_FALSE(::IsWindowVisible(RechargeHwnd()));
-    EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar]));
-    EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar]));
+    EXPECT_FALSE(Shown(Page()->GetButton(KNChargeDialog::SignInBar)));
+    EXPECT_TRUE(Shown(Page()->GetButton(KNChargeDialog::RechargeBar)));
     SaveShotIfAsked(MainHwnd(), "credit-sign-panel");
 
     // Each bar brings its panel and gives way to the other bar, twice over.
@@ -97,8 +97,8 @@ TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
         ClickAt(PageHwnd(), 100, 147);  // the recharge bar at y 137
         EXPECT_TRUE(::IsWindowVisible(RechargeHwnd())) << round;
         EXPECT_FALSE(SignPanel()->IsWindowVisible()) << round;
-        EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar])) << round;
-        EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar])) << round;
+        EXPECT_TRUE(Shown(Page()->GetButton(KNChargeDialog::SignInBar))) << round;
+        EXPECT_FALSE(Shown(Page()->GetButton(KNChargeDialog::RechargeBar))) << round;
         EXPECT_FALSE(Snapshot(PageHwnd())["state"]["signPanelShown"].asBool());
         if (round == 0) SaveShotIfAsked(MainHwnd(), "credit-recharge-panel");
 
@@ -117,8 +117,8 @@ TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
         ClickAt(PageHwnd(), 100, 10);  // the sign-in bar at the top
         EXPECT_TRUE(SignPanel()->IsWindowVisible()) << round;
         EXPECT_FALSE(::IsWindowVisible(RechargeHwnd())) << round;
-        EXPECT_FALSE(Shown(Page()->m_buttons[KNChargeDialog::SignInBar])) << round;
-        EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar])) << round;
+        EXPECT_FALSE(Shown(Page()->GetButton(KNChargeDialog::SignInBar))) << round;
+        EXPECT_TRUE(Shown(Page()->GetButton(KNChargeDialog::RechargeBar))) << round;
         EXPECT_TRUE(Snapshot(PageHwnd())["state"]["signPanelShown"].asBool());
 
         PostKey(SignPanel()->GetSafeHwnd(), VK_ESCAPE);
@@ -132,7 +132,7 @@ TEST_F(CreditPageTest, HeaderBarsSwapThePanelsAndKeysHideNothing) {
     Page()->ShowFirstState();
     EXPECT_TRUE(SignPanel()->IsWindowVisible());
     EXPECT_FALSE(::IsWindowVisible(RechargeHwnd()));
-    EXPECT_TRUE(Shown(Page()->m_buttons[KNChargeDialog::RechargeBar]));
+    EXPECT_TRUE(Shown(Page()->GetButton(KNChargeDialog::RechargeBar)));
 }
 
 TEST_F(CreditPageTest, LinksOpenTheirExactPagesAndOnlyWebPages) {
@@ -180,13 +180,13 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
     ASSERT_NE(std::string::npos, lineBreak) << "the stand-in answers two lines";
     KNSignDialog* sign = SignPanel();
     EXPECT_EQ(text, std::string(sign->GetShownResult()));
-    EXPECT_EQ(text.substr(0, lineBreak), std::string(sign->m_lines[0].m_text));
-    EXPECT_EQ(text.substr(lineBreak + 2), std::string(sign->m_lines[1].m_text));
-    EXPECT_TRUE(Shown(sign->m_lines[0]));
-    EXPECT_TRUE(Shown(sign->m_lines[1]));
-    EXPECT_EQ(sign->m_lines[0].m_rect.left, sign->m_lines[1].m_rect.left);
-    EXPECT_EQ(80, sign->m_lines[0].m_rect.top);
-    EXPECT_EQ(105, sign->m_lines[1].m_rect.top);
+    EXPECT_EQ(text.substr(0, lineBreak), std::string(sign->GetLine(0).m_text));
+    EXPECT_EQ(text.substr(lineBreak + 2), std::string(sign->GetLine(1).m_text));
+    EXPECT_TRUE(Shown(sign->GetLine(0)));
+    EXPECT_TRUE(Shown(sign->GetLine(1)));
+    EXPECT_EQ(sign->GetLine(0).m_rect.left, sign->GetLine(1).m_rect.left);
+    EXPECT_EQ(80, sign->GetLine(0).m_rect.top);
+    EXPECT_EQ(105, sign->GetLine(1).m_rect.top);
     // Outside a request the waiting picture has no place.
     const Json::Value waiting = Snapshot(sign->GetSafeHwnd())["state"]["animationRect"];
     ASSERT_EQ(4u, waiting.size());
@@ -214,15 +214,15 @@ TEST_F(CreditPageTest, SignInShowsTheServiceTextPaysAndIsRefusedPastTheDailyCoun
         R"({"party":"account","path":"/Application/sign.do","mode":"not_json","times":1})"));
     SignInAndWait();
     EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->GetShownResult()));
-    EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->m_lines[0].m_text));
-    EXPECT_FALSE(Shown(sign->m_lines[1]));
+    EXPECT_EQ("签到失败，请稍候再试！", std::string(sign->GetLine(0).m_text));
+    EXPECT_FALSE(Shown(sign->GetLine(1)));
 
     // Timer 1 takes the result away after its time; the line then tells
     // that the refused account has no sign-in left today.
     ASSERT_TRUE(PumpUntil([&] { return sign->GetShownResult().IsEmpty(); }, 30000));
-    EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), std::string(sign->m_lines[0].m_text));
-    EXPECT_EQ(80, sign->m_lines[0].m_rect.top);
-    EXPECT_FALSE(Shown(sign->m_lines[1]));
+    EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), std::string(sign->GetLine(0).m_text));
+    EXPECT_EQ(80, sign->GetLine(0).m_rect.top);
+    EXPECT_FALSE(Shown(sign->GetLine(1)));
 }
 
 TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
@@ -232,14 +232,14 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
     ASSERT_TRUE(LogIn(kAccount, "123456"));
     OpenCreditTab();
     KNSignDialog* sign = SignPanel();
-    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->GetLine(0).m_text));
 
     // The stand-in pays three sign-ins a day, then refuses.
     const char* const after[] = {"亲,今天还可以签到2次噢!", "亲,今天还可以签到1次噢!", KNSignDialog::kNoneLeftLine,
                                  KNSignDialog::kNoneLeftLine};
     const auto idleLineIs = [&](const char* line) {
-        return sign->GetShownResult().IsEmpty() && std::string(sign->m_lines[0].m_text) == line &&
-               Shown(sign->m_lines[0]) && !Shown(sign->m_lines[1]);
+        return sign->GetShownResult().IsEmpty() && std::string(sign->GetLine(0).m_text) == line &&
+               Shown(sign->GetLine(0)) && !Shown(sign->GetLine(1));
     };
     for (const char* line : after) {
         SCOPED_TRACE(line);
@@ -248,38 +248,38 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
         // The result's time ends.
         sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
         PumpPending();
-        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+        EXPECT_TRUE(idleLineIs(line)) << sign->GetLine(0).m_text.GetString();
         // Another tab and back, and the recharge panel and back.
         Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
         PumpPending();
         ChooseCreditTab();
-        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+        EXPECT_TRUE(idleLineIs(line)) << sign->GetLine(0).m_text.GetString();
         ClickAt(PageHwnd(), 100, 147);
         ClickAt(PageHwnd(), 100, 10);
         ASSERT_TRUE(sign->IsWindowVisible());
-        EXPECT_TRUE(idleLineIs(line)) << sign->m_lines[0].m_text.GetString();
+        EXPECT_TRUE(idleLineIs(line)) << sign->GetLine(0).m_text.GetString();
     }
     // Centred as the default line is.
-    const int width = sign->m_lines[0].m_rect.Width();
-    EXPECT_GT(sign->m_lines[0].m_rect.left, 0);
-    EXPECT_LT(sign->m_lines[0].m_rect.left, 282 - width / 2);
+    const int width = sign->GetLine(0).m_rect.Width();
+    EXPECT_GT(sign->GetLine(0).m_rect.left, 0);
+    EXPECT_LT(sign->GetLine(0).m_rect.left, 282 - width / 2);
 
     // Another account knows nothing of this one's count; this one's comes
     // back with it, until the day is over.
     host_->Logout();
     ASSERT_TRUE(LogIn("13900139000", "654321"));
     ChooseCreditTab();
-    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->GetLine(0).m_text.GetString();
     host_->Logout();
     ASSERT_TRUE(LogIn(kAccount, "123456"));
     ChooseCreditTab();
-    EXPECT_TRUE(idleLineIs(KNSignDialog::kNoneLeftLine)) << sign->m_lines[0].m_text.GetString();
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kNoneLeftLine)) << sign->GetLine(0).m_text.GetString();
     clock.now += 24 * 3600;
     Inside(Main()).TabBar()->SelectItem(KNMainDialog::DialTab);
     PumpPending();
     ChooseCreditTab();
-    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->m_lines[0].m_text.GetString();
-    EXPECT_EQ(CPoint(80, 80), sign->m_lines[0].m_rect.TopLeft());
+    EXPECT_TRUE(idleLineIs(KNSignDialog::kDefaultLine)) << sign->GetLine(0).m_text.GetString();
+    EXPECT_EQ(CPoint(80, 80), sign->GetLine(0).m_rect.TopLeft());
 }
 
 TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
@@ -290,7 +290,7 @@ TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
     const auto idleLine = [&] {
         sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
         PumpPending();
-        return std::string(sign->m_lines[0].m_text);
+        return std::string(sign->GetLine(0).m_text);
     };
     SignInAndWait();
     ASSERT_EQ("亲,今天还可以签到2次噢!", idleLine());
@@ -308,7 +308,7 @@ TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
 
     ASSERT_TRUE(LogIn(kAccount, "123456"));
     ChooseCreditTab();
-    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->m_lines[0].m_text));
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(sign->GetLine(0).m_text));
     EXPECT_TRUE(sign->GetShownResult().IsEmpty());
     // What the service counted: one more leaves none.
     SignInAndWait();
@@ -323,7 +323,7 @@ TEST_F(CreditPageTest, AnUnreadableSignInReplyLeavesNoCountFromBefore) {
     const auto idleLine = [&] {
         sign->PostMessage(WM_TIMER, KNSignDialog::kTimer);
         PumpPending();
-        return std::string(sign->m_lines[0].m_text);
+        return std::string(sign->GetLine(0).m_text);
     };
     // Replies the program cannot read: the service may have counted the
     // sign-in or not, the program cannot tell which.
@@ -419,10 +419,10 @@ TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWra
     // Handed over, not done on the worker.
     EXPECT_TRUE(sign->GetShownResult().IsEmpty());
     ASSERT_TRUE(PumpUntil([&] { return sign->GetShownResult() == twoLines; }, 10000));
-    EXPECT_EQ(std::string("签到成功"), std::string(sign->m_lines[0].m_text));
-    EXPECT_EQ(std::string("获得0.5元话费"), std::string(sign->m_lines[1].m_text));
-    EXPECT_EQ(sign->m_lines[0].m_rect.left, sign->m_lines[1].m_rect.left);
-    EXPECT_GT(sign->m_lines[0].m_rect.left, 0);
+    EXPECT_EQ(std::string("签到成功"), std::string(sign->GetLine(0).m_text));
+    EXPECT_EQ(std::string("获得0.5元话费"), std::string(sign->GetLine(1).m_text));
+    EXPECT_EQ(sign->GetLine(0).m_rect.left, sign->GetLine(1).m_rect.left);
+    EXPECT_GT(sign->GetLine(0).m_rect.left, 0);
 
     // A second result replaces the first; a one-line one leaves no second line.
     const struct {
@@ -436,9 +436,9 @@ TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWra
     };
     for (const auto& c : cases) {
         Page()->ShowSignResult(c.text, 5);
-        const std::string first = sign->m_lines[0].m_text.GetString();
-        const std::string second = sign->m_lines[1].m_text.GetString();
-        EXPECT_EQ(c.twoLines, Shown(sign->m_lines[1])) << c.text.GetString();
+        const std::string first = sign->GetLine(0).m_text.GetString();
+        const std::string second = sign->GetLine(1).m_text.GetString();
+        EXPECT_EQ(c.twoLines, Shown(sign->GetLine(1))) << c.text.GetString();
         EXPECT_FALSE(first.empty()) << c.text.GetString();
         std::string whole = first;
         if (c.twoLines) {
@@ -446,7 +446,7 @@ TEST_F(CreditPageTest, ResultsFromAWorkerLandOnTheInterfaceThreadAndLongTextsWra
             whole += (c.text.GetString()[first.size()] == ' ' ? " " : "") + second;
         }
         EXPECT_EQ(std::string(c.text.GetString()), whole);
-        EXPECT_GE(sign->m_lines[0].m_rect.left, 0);
+        EXPECT_GE(sign->GetLine(0).m_rect.left, 0);
     }
     SaveShotIfAsked(MainHwnd(), "credit-sign-wrapped");
 }

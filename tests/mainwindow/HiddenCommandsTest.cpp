@@ -49,7 +49,7 @@ TEST_F(HostedMainWindowTest, HiddenTreeCommandsNoticeAndOpenTheEditorInTheirMode
         host_->GetNoticeBox()->ShowWindow(SW_HIDE);
         editor->ShowWindow(SW_HIDE);
         editor->SetWindowText("");
-        editor->groupMode = !c.group;
+        editor->SetModes(editor->IsAddMode(), !c.group, editor->IsRenameMode());
         Main()->SendMessage(WM_COMMAND, c.command);
         EXPECT_EQ(c.notice != nullptr, host_->GetNoticeBox()->IsWindowVisible()) << c.command;
         if (c.notice != nullptr) EXPECT_EQ(c.notice, std::string(host_->GetNoticeBox()->GetLine(0))) << c.command;
@@ -58,8 +58,8 @@ TEST_F(HostedMainWindowTest, HiddenTreeCommandsNoticeAndOpenTheEditorInTheirMode
         CString title;
         editor->GetWindowText(title);
         EXPECT_EQ(c.title, std::string(title)) << c.command;
-        EXPECT_EQ(c.group, editor->groupMode) << c.command;
-        EXPECT_FALSE(editor->renameMode) << c.command;
+        EXPECT_EQ(c.group, editor->IsGroupMode()) << c.command;
+        EXPECT_FALSE(editor->IsRenameMode()) << c.command;
     }
     // 32812 makes the close button ask again; 32814 ends the automatic login.
     EXPECT_TRUE(Inside(Main()).AskAgain());

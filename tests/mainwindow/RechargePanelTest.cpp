@@ -64,7 +64,7 @@ std::vector<CRect> PictureRows(KNChargeDialog* page, int top) {
     ::ReleaseDC(nullptr, screen);
     std::vector<CRect> rows;
     for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) {
-        const CRect button = page->m_buttons[b].m_rect;
+        const CRect button = page->GetButton(b).m_rect;
         if (button.top < top) continue;
         // Just right of the button: inside the row, clear of its frame.
         const int x = button.right + 3;
@@ -217,13 +217,13 @@ TEST_F(RechargePanelTest, TheWholeAnswerCanBeReadInTheStripWhichCoversNoRowNorBu
     ::GetWindowRect(PanelHwnd(), &panel);
     page->ScreenToClient(&panel);
     std::vector<CRect> covered{panel};
-    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->m_buttons[b].m_rect);
+    for (int b : {KNChargeDialog::NewsButton, KNChargeDialog::EarnButton}) covered.push_back(page->GetButton(b).m_rect);
     const std::vector<CRect> rows = PictureRows(page, panel.bottom);
     ASSERT_EQ(2u, rows.size());
     for (const CRect& row : rows) {
         // A row is a card around its button, not the button alone.
         ASSERT_LT(row.Height(), 100);
-        ASSERT_GT(row.Height(), page->m_buttons[KNChargeDialog::NewsButton].m_rect.Height() + 10);
+        ASSERT_GT(row.Height(), page->GetButton(KNChargeDialog::NewsButton).m_rect.Height() + 10);
         covered.push_back(row);
     }
     // A long success (it wraps), a short refusal and the panel's own text.

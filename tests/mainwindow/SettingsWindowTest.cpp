@@ -3,6 +3,8 @@
 // check through the shell, and the program folder it records.
 #include "HostedMainWindow.h"
 
+#include "../support/KNConfigurationDialogProbe.h"
+
 #include "Kestrin.UI.Dialogs/AutoRunSetting.h"
 #include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
@@ -83,7 +85,7 @@ protected:
         ASSERT_TRUE(::IsWindowVisible(SettingsHwnd()));
     }
     Kestrin::UI::Dialogs::KNLoginDialog* LoginPage() const { return host_->GetLoginWindow()->GetLoginPage(); }
-    int BoxState(int box) const { return Settings()->m_checkBoxes[box].m_checkState; }
+    int BoxState(int box) const { return Settings()->GetCheckBox(box).m_checkState; }
     std::string Notice() const {
         return host_->GetNoticeBox()->IsWindowVisible() ? std::string(host_->GetNoticeBox()->GetLine(0)) : "";
     }
@@ -98,8 +100,8 @@ const POINT kNowhere{400, 250};
 TEST_F(SettingsWindowTest, PressesAndReleasesKeepBoxConfigAndRunValueTogether) {
     MakeHost();
     OpenSettings();
-    Settings()->m_runKey.subKey = kTestRunKey;
-    const RunKeyPlace place = Settings()->m_runKey;
+    Kestrin::UI::Dialogs::Inside(Settings()).RunKey().subKey = kTestRunKey;
+    const RunKeyPlace place = Kestrin::UI::Dialogs::Inside(Settings()).RunKey();
     const std::string path = Quoted(GetModulePath());
     enum Action { Click, PressOnly, ReleaseOnly, PressThenReleaseElsewhere };
     const struct {
@@ -177,14 +179,14 @@ TEST_F(SettingsWindowTest, TheUsersRunKeyHoldsTheQuotedPathAndFailuresAreTold) {
     OpenSettings();
     // The default place: the user's own Run key.
     const RunKeyPlace place;
-    EXPECT_EQ(HKEY_CURRENT_USER, Settings()->m_runKey.root);
-    EXPECT_EQ("Software\\Microsoft\\Windows\\CurrentVersion\\Run", std::string(Settings()->m_runKey.subKey));
+    EXPECT_EQ(HKEY_CURRENT_USER, Kestrin::UI::Dialogs::Inside(Settings()).RunKey().root);
+    EXPECT_EQ("Software\\Microsoft\\Windows\\CurrentVersion\\Run", std::string(Kestrin::UI::Dialogs::Inside(Settings()).RunKey().subKey));
     ClickAt(SettingsHwnd(), kAutoRunBox.x, kAutoRunBox.y);
     EXPECT_EQ(Quoted(GetModulePath()), std::string(ReadAutoRun(place)));
     EXPECT_EQ("1", StateValue("AutoRun"));
 
     // A key that cannot be written to: the removal fails and the box stays.
-    Settings()->m_runKey.root = reinterpret_cast<HKEY>(static_cast<INT_PTR>(0x7bad0001));
+    Kestrin::UI::Dialogs::Inside(Settings()).RunKey().root = reinterpret_cast<HKEY>(static_cast<INT_PTR>(0x7bad0001));
     ClickAt(SettingsHwnd(), kAutoRunBox.x, kAutoRunBox.y);
     EXPECT_EQ(KNCheckBox::Checked, BoxState(KNConfigurationDialog::AutoRunBox));
     EXPECT_EQ("1", StateValue("AutoRun"));
@@ -193,11 +195,11 @@ TEST_F(SettingsWindowTest, TheUsersRunKeyHoldsTheQuotedPathAndFailuresAreTold) {
     HideNotice();
 
     // Back to the real key to untick, then the bad one to tick: nothing written.
-    Settings()->m_runKey = place;
+    Kestrin::UI::Dialogs::Inside(Settings()).RunKey() = place;
     ClickAt(SettingsHwnd(), kAutoRunBox.x, kAutoRunBox.y);
     ASSERT_EQ(KNCheckBox::Unchecked, BoxState(KNConfigurationDialog::AutoRunBox));
     EXPECT_EQ("", std::string(ReadAutoRun(place)));
-    Settings()->m_runKey.root = reinterpret_cast<HKEY>(static_cast<INT_PTR>(0x7bad0001));
+    Kestrin::UI::Dialogs::Inside(Settings()).RunKey().root = reinterpret_cast<HKEY>(static_cast<INT_PTR>(0x7bad0001));
     ClickAt(SettingsHwnd(), kAutoRunBox.x, kAutoRunBox.y);
     EXPECT_EQ(KNCheckBox::Unchecked, BoxState(KNConfigurationDialog::AutoRunBox));
     EXPECT_EQ("0", StateValue("AutoRun"));

@@ -52,9 +52,9 @@ protected:
     std::vector<SharedPicture> Pictures() const {
         return {
             {"ChildWndBackground", false,
-             {{"dial pad", &Inside().DialPad()->m_background},
-              {"credit page", &Inside().CreditPage()->m_background},
-              {"sign-in panel", &Inside().CreditPage()->GetSignPanel()->m_background},
+             {{"dial pad", &Inside().DialPad()->Background()},
+              {"credit page", &Inside().CreditPage()->Background()},
+              {"sign-in panel", &Inside().CreditPage()->GetSignPanel()->Background()},
               {"contact page", &Inside().ContactPage()->m_background},
               {"call-group page", &Inside().GroupPage()->m_background},
               {"history page", &Inside().HistoryPage()->m_background}}},
@@ -62,8 +62,8 @@ protected:
              {{"main window's right panel", &Inside().RightBackground()},
               {"main window's small advert frame", &Inside().SmallAdBackground()}}},
             {"MsgWndBackground", true,
-             {{"contact editor", &main_->ContactEditor()->m_background},
-              {"incoming-call window", &Inside().IncomingCallWindow()->m_background}}},
+             {{"contact editor", &main_->ContactEditor()->Background()},
+              {"incoming-call window", &Inside().IncomingCallWindow()->Background()}}},
         };
     }
 

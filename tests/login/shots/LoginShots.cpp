@@ -65,12 +65,12 @@ std::string Fault(const char* number, const char* what) {
 class LoginShots : public HostTest {
 protected:
     void OpenRegisterPage(int link) {
-        const CPoint at = LoginPage()->m_links[link].m_rect.CenterPoint();
+        const CPoint at = Inside(LoginPage()).Link(link).m_rect.CenterPoint();
         ClickAt(LoginPage(), at);
         ASSERT_TRUE(RegisterPage()->IsWindowVisible());
     }
     void ClickRegisterButton(int slot) {
-        ClickAt(RegisterPage(), RegisterPage()->m_buttons[slot].m_rect.CenterPoint());
+        ClickAt(RegisterPage(), Inside(RegisterPage()).Button(slot).m_rect.CenterPoint());
     }
 };
 
@@ -80,9 +80,9 @@ TEST_F(LoginShots, LoginPage) {
 
     TypeInto(LoginPage()->GetDlgItem(KNLoginDialog::IDC_ACCOUNT), kDemo);
     TypeInto(LoginPage()->GetDlgItem(KNLoginDialog::IDC_PASSWORD), "123456");
-    ClickAt(LoginPage(), LoginPage()->m_autoLoginBox.m_rect.CenterPoint());
+    ClickAt(LoginPage(), Inside(LoginPage()).AutoLoginBox().m_rect.CenterPoint());
     // The pointer over "登录".
-    const CPoint login = LoginPage()->m_buttons[KNLoginDialog::LoginButton].m_rect.CenterPoint();
+    const CPoint login = Inside(LoginPage()).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint();
     LoginPage()->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(login.x, login.y));
     Shot(LoginWindow(), "login-page-filled.png");
 
