@@ -37,7 +37,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class ICallControl;
 
 class CKeyBoard : public KNDialog,
                   public IKNButtonCollectionEvent,
@@ -65,7 +65,7 @@ public:
     enum { kHangUpTimer = 2 };
     static constexpr int kRatesLink = 1;
 
-    explicit CKeyBoard(CWnd* parent = nullptr);
+    explicit CKeyBoard(ICallControl& calls, CWnd* parent = nullptr);
     ~CKeyBoard() override;
 
     // ---- the page and its keys (CKeyBoard.cpp)
@@ -146,7 +146,6 @@ public:
     std::thread m_inviteThread;
     BYTE chargedRoute = 0;
     Controls::KNButton m_buttons[ButtonCount];
-    IMainWindow* mainWindow = nullptr;
     CString ownNumber;
     Controls::KNTextPanel nameLine;
     Controls::KNTextPanel stateLine;
@@ -180,6 +179,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The main window's call handling, which owns the call flags.
+    ICallControl& m_callRole;
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
     // A tick of the held delete key: a character less while the pointer is on the key.

@@ -18,7 +18,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 class KNRechargeDialog;
 class KNSignDialog;
 
@@ -29,7 +29,7 @@ public:
     static constexpr int kWidth = 282;
     static constexpr int kHeight = 370;
 
-    explicit KNChargeDialog(CWnd* parent = nullptr);
+    explicit KNChargeDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNChargeDialog() override;
 
     BOOL OnInitDialog() override;
@@ -58,7 +58,6 @@ public:
     // that it covers neither the panel's rows nor a button.
     CRect RechargeAnswerBand() const;
 
-    IMainWindow* mainWindow = nullptr;
     SharedGdiplusImage m_background;
     SharedGdiplusImage m_lowerImage;
     Controls::KNButton m_buttons[ButtonCount];
@@ -73,6 +72,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     void ShowSignPanel();
     void ShowRechargePanel();
     // A page of the service's web site in the browser.

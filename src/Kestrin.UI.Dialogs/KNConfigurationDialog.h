@@ -25,7 +25,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 
 class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
@@ -38,7 +38,7 @@ public:
     static const char kAutoRunFailedText[];
     static const char kAutoRunKeptText[];
 
-    explicit KNConfigurationDialog(CWnd* parent = nullptr);
+    explicit KNConfigurationDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNConfigurationDialog() override;
 
     BOOL OnInitDialog() override;
@@ -72,7 +72,6 @@ public:
 
     bool autoRun = false;
     bool autoLogin = false;
-    IMainWindow* mainWindow = nullptr;
     // Where the start-with-Windows value goes; tests point it elsewhere.
     RunKeyPlace m_runKey;
 
@@ -94,6 +93,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     // One box's setting and look, as a click on it leaves them.
     void SwitchOff(int box);
     void SwitchOn(int box);

@@ -24,7 +24,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
 
 class KNHistoryDialog : public KNHeaderPage,
                         public IKNButtonCollectionEvent,
@@ -40,7 +40,7 @@ public:
     enum Direction { NoDirection = 0, Inward = 1, Outward = 2 };
     static constexpr int kRowHeight = 37;
 
-    explicit KNHistoryDialog(CWnd* parent = nullptr);
+    explicit KNHistoryDialog(IContactsRole& contacts, CWnd* parent = nullptr);
     ~KNHistoryDialog() override;
 
     void OnButtonClick(int index) override;
@@ -65,7 +65,6 @@ public:
 
     void DialFromTree(const CString& number) override;
 
-    IMainWindow* mainWindow = nullptr;
     GdiplusImagePtr m_noRecordImage;
     Controls::KNMenu m_menu;
     CString m_callIcon;
@@ -93,6 +92,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the contact pages reach of the main window.
+    IContactsRole& m_contactsRole;
     int m_recordCount = 0;
     int m_loads = 0;
 };

@@ -32,7 +32,8 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
+class IGroupsRole;
 
 class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -45,7 +46,7 @@ public:
     static constexpr int kMaxNumberLength = 14;
     static constexpr int kMaxGroupNameBytes = 20;
 
-    explicit KNSearcherDialog(CWnd* parent = nullptr);
+    KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent = nullptr);
     ~KNSearcherDialog() override;
 
     BOOL OnInitDialog() override;
@@ -97,7 +98,6 @@ public:
     bool addMode = false;
     bool groupMode = false;
     bool renameMode = false;
-    IMainWindow* mainWindow = nullptr;
     // The group that rename mode changes: its present name and its
     // identifier on the service, which the rename goes by.
     CString oldGroupName;
@@ -120,6 +120,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The contact and group work the editor does for the main window.
+    IContactsRole& m_contactsRole;
+    IGroupsRole& m_groupsRole;
     // The checks common to both contact saves; the record when they pass.
     bool ReadContact(userPhone* contact);
     // After a contact was stored: the lists refilled, the dial pad's list

@@ -22,7 +22,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 
 class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
@@ -35,7 +35,7 @@ public:
     static const char kLeftLineFormat[];
     static const char kNoneLeftLine[];
 
-    explicit KNSignDialog(CWnd* parent = nullptr);
+    explicit KNSignDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNSignDialog() override;
 
     BOOL OnInitDialog() override;
@@ -66,9 +66,6 @@ public:
     // "\r\n", else wrapped when it does not fit one line.
     void SplitResult(const CString& text, CString* first, CString* second) const;
 
-    // The credit page's main-window field.
-    IMainWindow** m_ppMainWindow = nullptr;
-
     SharedGdiplusImage m_background;
     Controls::KNButton m_button;
     Controls::KNButtonCollection m_buttonCollection;
@@ -90,7 +87,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    IMainWindow* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     void Paint(CDC* target);
     // Width of one line of text in the panel's font.
     int LineWidth(const CString& text) const;

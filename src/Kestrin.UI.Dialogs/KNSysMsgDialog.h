@@ -19,7 +19,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
 
 class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -36,7 +36,7 @@ public:
     static constexpr int kMaxShownTotalBytes = 16 * 1024;
 
     // The main window is known from the start.
-    explicit KNSysMsgDialog(IMainWindow* main);
+    explicit KNSysMsgDialog(IContactsRole& contacts);
     ~KNSysMsgDialog() override;
 
     BOOL OnInitDialog() override;
@@ -67,7 +67,6 @@ public:
 
     GdiplusImagePtr m_background;
     Controls::KNButton m_buttons[ButtonCount];
-    IMainWindow* mainWindow = nullptr;
     CRichEditEx m_view;
     // The view holds the built-in welcome text alone.
     bool welcomeShown = false;
@@ -83,6 +82,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the contact pages reach of the main window.
+    IContactsRole& m_contactsRole;
     void AddWelcome(CRichEditEx::Document& document);
     // The view made anew, in one piece: the welcome text when it stands
     // above, then the messages.
