@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
@@ -46,7 +46,7 @@ BEGIN_MESSAGE_MAP(CContact, KNHeaderPage)
     ON_COMMAND(CContact::ID_EDIT, &CContact::OnEditCommand)
 END_MESSAGE_MAP()
 
-CContact::CContact(CWnd* parent) : KNHeaderPage(IDD, parent) {}
+CContact::CContact(IContactsRole& contacts, CWnd* parent) : KNHeaderPage(IDD, parent), m_contactsRole(contacts) {}
 
 CContact::~CContact() = default;
 
@@ -170,11 +170,11 @@ void CContact::OnButtonClick(int index) {
         ShowCategoryMenu();
         break;
     case SyncButton: {
-        if (!syncRunning && mainWindow != nullptr) {
+        if (!syncRunning) {
             syncRunning = true;
             // False when a synchronisation (the login's) already runs: its
             // end refills the list and clears the mark all the same.
-            mainWindow->StartPageSync();
+            m_contactsRole.StartPageSync();
         }
         if (!m_busyAnimation.Load(MAKEINTRESOURCEA(kSyncGif), "gif")) break;
         m_busyAnimation.ShowWindow(SW_SHOW);
@@ -197,7 +197,7 @@ void CContact::RepaintSyncArea() {
 
 CString CContact::SecretaryStatus() const {
     // The badge stays while messages are unread: every refill keeps it.
-    const int unread = mainWindow != nullptr ? mainWindow->UnreadCount() : 0;
+    const int unread = m_contactsRole.UnreadCount();
     if (unread <= 0) return "-1";
     CString text;
     text.Format("%d", unread);
@@ -239,7 +239,7 @@ void CContact::StartFill(bool withSecretary) {
         m_tree.AddUser(kGroupKey, SecretaryEntry());
         // The badge shows on the selected entry only: unread messages keep
         // it in view through every refill, as the poll left it.
-        if (mainWindow != nullptr && mainWindow->UnreadCount() > 0) {
+        if (m_contactsRole.UnreadCount() > 0) {
             if (Controls::_KNTreeItemInfo* secretary = SecretaryRecord()) m_tree.SelectRecord(secretary);
         }
     }
@@ -347,8 +347,8 @@ void CContact::ShowUnreadCount(int count) {
 }
 
 void CContact::ShowAddContactWindow() {
-    if (mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->ContactEditor();
+    if (m_contactsRole.ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = m_contactsRole.ContactEditor();
     editor->EnterAddContactMode();
     editor->SetWindowText("添加联系人");
     editor->ShowBeside(this);

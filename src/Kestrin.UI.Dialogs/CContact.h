@@ -38,7 +38,7 @@ class KNUser;
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
 
 class CContact : public KNHeaderPage,
                  public IKNButtonCollectionEvent,
@@ -64,7 +64,7 @@ public:
     static constexpr int kTreeTop = 55;
     static constexpr int kRowHeight = 50;
 
-    explicit CContact(CWnd* parent = nullptr);
+    explicit CContact(IContactsRole& contacts, CWnd* parent = nullptr);
     ~CContact() override;
 
     // Records the pointer and searches at every key release.
@@ -117,7 +117,6 @@ public:
     void OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) override;
     void DialFromTree(const CString& number) override;
 
-    IMainWindow* mainWindow = nullptr;
     // The contact last opened for editing: the editor compares its save with it.
     void RememberContact(const CString& name, const CString& number) {
         rememberedName = name;
@@ -213,7 +212,8 @@ private:
     CEdit m_searchBox;
     Controls::KNMenu m_categoryMenu;
     Controls::KNMenu m_entryMenu;
-
+    // What the contact pages reach of the main window.
+    IContactsRole& m_contactsRole;
     // Secretary entry's status: the unread count when there is one, else "-1".
     CString SecretaryStatus() const;
     Controls::_KNTreeItemInfo* SecretaryRecord() const;

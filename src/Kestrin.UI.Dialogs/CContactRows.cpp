@@ -5,7 +5,7 @@
 // gives for the same list, and the rest follows when the rows arrive.
 #include "Kestrin.UI.Dialogs/CContact.h"
 
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
 
 namespace Kestrin {
 namespace UI {
@@ -25,7 +25,7 @@ std::vector<size_t> CContact::RowsWanted::PlacesIn(const ContactSearchCache& row
 
 CContact::RowFeed CContact::ReadRows(const RowsWanted& wanted) {
     RowFeed rows;
-    ContactDatabase* db = mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr;
+    ContactDatabase* db = m_contactsRole.GetContactDatabase();
     const CString path = db != nullptr ? db->path() : CString();
     const std::string mark = db != nullptr ? ContactSearchCache::MarkOf(path) : std::string();
     if (mark.empty()) {

@@ -2,7 +2,7 @@
 // selected entry, its menu and the entry commands.
 #include "Kestrin.UI.Dialogs/CContact.h"
 
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
@@ -117,8 +117,8 @@ void CContact::OnTreeClick(NMHDR* header, LRESULT* result) {
     // Where the two areas meet the click is the call area's alone.
     if (InArea(kCallArea, at, row, client.right)) {
         if (secretary) {
-            if (mainWindow != nullptr && mainWindow->SystemMessagesWindow() != nullptr) {
-                mainWindow->SystemMessagesWindow()->LoadMessages();
+            if (m_contactsRole.SystemMessagesWindow() != nullptr) {
+                m_contactsRole.SystemMessagesWindow()->LoadMessages();
             }
             OpenSystemMessages(record, selected);
         } else {
@@ -130,16 +130,15 @@ void CContact::OnTreeClick(NMHDR* header, LRESULT* result) {
 }
 
 void CContact::CallNumber(const CString& number, bool charged) {
-    if (mainWindow == nullptr) return;
     ++m_callRequests;
     m_lastCallCharged = charged;
-    mainWindow->ShowNumberOnDialPad(number);
+    m_contactsRole.ShowNumberOnDialPad(number);
     // The dial pad places the call with the number in its box.
-    mainWindow->CallFromDialPad(charged);
+    m_contactsRole.CallFromDialPad(charged);
 }
 
 void CContact::DialFromTree(const CString& number) {
-    if (mainWindow != nullptr) mainWindow->ShowNumberOnDialPad(number);
+    m_contactsRole.ShowNumberOnDialPad(number);
 }
 
 // ---- the entry menu
@@ -179,8 +178,8 @@ void CContact::OnEditCommand() { EditSelectedContact(); }
 
 void CContact::DeleteSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
-    const CString path = mainWindow->GetContactDatabase()->path();
+    if (record == nullptr || m_contactsRole.GetContactDatabase() == nullptr) return;
+    const CString path = m_contactsRole.GetContactDatabase()->path();
     const CString number = record->user->number;
     // Another program or thread may hold the book's lock for seconds: the
     // delete waits for it on the page's writer, and the page goes on.
@@ -195,14 +194,14 @@ void CContact::DeleteSelectedContact() {
 
 void CContact::OnContactDeleted(const CString& path, const CString& number, bool deleted) {
     // Another account logged in meanwhile: its list is not the one asked.
-    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr ||
-        mainWindow->GetContactDatabase()->path() != path) {
+    if (m_contactsRole.GetContactDatabase() == nullptr ||
+        m_contactsRole.GetContactDatabase()->path() != path) {
         return;
     }
     // A contact the book still holds keeps its row: the next refill would
     // bring it back anyway.
     if (!deleted) {
-        mainWindow->ShowHostNotice(kDeleteFailedText);
+        m_contactsRole.ShowHostNotice(kDeleteFailedText);
         return;
     }
     // The list may have been filled again meanwhile: the row is found anew.
@@ -218,8 +217,8 @@ void CContact::OnContactDeleted(const CString& path, const CString& number, bool
 
 void CContact::EditSelectedContact() {
     Controls::_KNTreeItemInfo* record = SelectedContact();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->ContactEditor();
+    if (record == nullptr || m_contactsRole.ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = m_contactsRole.ContactEditor();
     editor->EnterEditContactMode();
     editor->SetNameText(record->user->displayName);
     editor->SetNumberText(record->user->number);
@@ -232,27 +231,18 @@ void CContact::EditSelectedContact() {
 // ---- the system messages
 
 void CContact::OpenSystemMessages(Controls::_KNTreeItemInfo* info, HTREEITEM item) {
-    if (mainWindow == nullptr) return;
-    mainWindow->SetUnreadCount(0);
+    m_contactsRole.MarkMessagesRead();
     if (info != nullptr && info->user) info->user->statusText = "0";
     CRect row;
     if (item != nullptr && m_tree.GetItemRect(item, &row, FALSE)) m_tree.InvalidateRect(&row, TRUE);
-    KNSysMsgDialog* window = mainWindow->SystemMessagesWindow();
+    KNSysMsgDialog* window = m_contactsRole.SystemMessagesWindow();
     if (window == nullptr || window->GetSafeHwnd() == nullptr) return;
-    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->PendingSysMsgs();
-    // Newest first; messages of one time keep the order they came in.
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) { return b->time < a->time; });
-    std::vector<SysMsg> opened;
-    opened.reserve(pending.size());
-    for (const std::unique_ptr<SysMsg>& message : pending) opened.push_back(*message);
-    pending.clear();
-    window->ShowOnOpening(opened);
+    window->ShowOnOpening(m_contactsRole.TakePendingSysMsgs());
     ShowPopupAt(*window, MainWindowHandle(), SystemMessagePlace());
 }
 
 HWND CContact::MainWindowHandle() const {
-    CWnd* main = mainWindow != nullptr ? mainWindow->Window() : nullptr;
+    CWnd* main = m_contactsRole.Window();
     return main != nullptr && main->GetSafeHwnd() != nullptr ? main->GetSafeHwnd() : GetSafeHwnd();
 }
 

@@ -6,7 +6,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/ICallControl.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PageDrag.h"
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
@@ -17,7 +17,6 @@
 #include <afx/HandleOwners.h>
 #include <afx/IShellLauncher.h>
 
-#include <linphonecore.h>
 
 namespace Kestrin {
 namespace UI {
@@ -79,7 +78,7 @@ BEGIN_MESSAGE_MAP(CKeyBoard, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CKeyBoard::CKeyBoard(CWnd* parent) : KNDialog(IDD, parent) {}
+CKeyBoard::CKeyBoard(ICallControl& calls, CWnd* parent) : KNDialog(IDD, parent), m_callRole(calls) {}
 
 CKeyBoard::~CKeyBoard() {
     // An invitation still under way reports to nobody: the pad's window
@@ -243,8 +242,8 @@ void CKeyBoard::OnButtonClick(int index) {
         // The notice goes once the hang-up is done.
         if (m_hangUpWaiting) {
             m_hideNoticeAfterHangUp = true;
-        } else if (mainWindow != nullptr) {
-            mainWindow->HideHostNotice();
+        } else {
+            m_callRole.HideHostNotice();
         }
         break;
     case DeleteKey:
@@ -265,15 +264,15 @@ void CKeyBoard::OnButtonClick(int index) {
 }
 
 void CKeyBoard::OnTextLinkClick(int index) {
-    if (index != kRatesLink || mainWindow == nullptr) return;
+    if (index != kRatesLink) return;
     CString address;
-    address.Format("%sfeilv/", mainWindow->WebBase().GetString());
+    address.Format("%sfeilv/", m_callRole.WebBase().GetString());
     ++m_pagesOpened;
     AfxShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CKeyBoard::OpenContactEditor() {
-    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->ContactEditor() : nullptr;
+    KNSearcherDialog* editor = m_callRole.ContactEditor();
     if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
     CRect rect;
     GetClientRect(&rect);
@@ -322,13 +321,12 @@ CString CKeyBoard::KeyToText(int virtualKey) {
     return CString();
 }
 
-bool CKeyBoard::InCall() const { return mainWindow != nullptr && mainWindow->IsInCall(); }
+bool CKeyBoard::InCall() const { return m_callRole.IsInCall(); }
 
 CString CKeyBoard::LocationDatabasePath() const { return GetAppDirectory() + "mobile\\mobile.sqlite"; }
 
 CString CKeyBoard::LookUpLocation(const CString& number) const {
-    if (mainWindow == nullptr) return CString();
-    return mainWindow->LookupNumberLocation(LocationDatabasePath(), number);
+    return m_callRole.LookupNumberLocation(LocationDatabasePath(), number);
 }
 
 void CKeyBoard::ShowLocationOf(const CString& number) {
@@ -386,7 +384,7 @@ void CKeyBoard::AppendDigit(const CString& key) {
     }
     // The key pressed is the digit the far end hears, wherever the caret is.
     if (InCall()) {
-        if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_send_dtmf(core, key[0]);
+        m_callRole.SendDtmf(key[0]);
     }
 }
 

@@ -37,7 +37,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class ICallControl;
 
 class CKeyBoard : public KNDialog,
                   public IKNButtonCollectionEvent,
@@ -65,7 +65,7 @@ public:
     enum { kHangUpTimer = 2 };
     static constexpr int kRatesLink = 1;
 
-    explicit CKeyBoard(CWnd* parent = nullptr);
+    explicit CKeyBoard(ICallControl& calls, CWnd* parent = nullptr);
     ~CKeyBoard() override;
 
     // ---- the page and its keys (CKeyBoard.cpp)
@@ -137,7 +137,6 @@ public:
     // The shared skin picture the page's ground is drawn with.
     const SharedGdiplusImage& Background() const { return m_background; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -152,6 +151,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The main window's call handling, which owns the call flags.
+    ICallControl& m_callRole;
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
     // A tick of the held delete key: a character less while the pointer is on the key.

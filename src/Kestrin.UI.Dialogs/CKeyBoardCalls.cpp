@@ -3,7 +3,7 @@
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/ICallControl.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "core/AppGlobals.h"
 
@@ -101,14 +101,10 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     locationLine.m_pFont = &m_fontF1;
     HideRating();
     ShowCallState("拨号中...");
-    if (mainWindow != nullptr) {
-        mainWindow->SetInCall(true);
-        // A rating belongs to a call that connects from now on.
-        mainWindow->SetCallConnected(false);
-    }
+    m_callRole.CallDialling();
     m_callNumber = number;
     ++m_callSerial;
-    callTimeKey = StoreCallRecord(mainWindow != nullptr ? mainWindow->GetContactDatabase() : nullptr, number, 1,
+    callTimeKey = StoreCallRecord(m_callRole.GetContactDatabase(), number, 1,
                                   name, area, CTime::GetCurrentTime());
 
     // The last invitation has long been handed to the library.
@@ -142,13 +138,13 @@ void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber
 void CKeyBoard::OnInvitationFailed() {
     // Only the dialling this pad started: a call hung up meanwhile is over.
     if (!InCall()) return;
-    if (mainWindow != nullptr) mainWindow->GetContactDatabase()->UpdateCallRecordTime(callTimeKey, "00:00:00");
+    m_callRole.GetContactDatabase()->UpdateCallRecordTime(callTimeKey, "00:00:00");
     SetDurationText("00:00:00");
     ShowCallState("拨号失败，请重试！");
     ResetCallerLine();
     ResetCallButtons();
     callTextsLocked = 1;
-    if (mainWindow != nullptr) mainWindow->SetInCall(false);
+    m_callRole.CallOver();
     SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
 }
 
@@ -170,24 +166,20 @@ void CKeyBoard::FinishHangUp() {
     // A call the far end ended during the pause has had its end already,
     // and a call placed or answered since is not the one to end.
     if (InCall() && m_hangUpCall == m_callSerial) {
-        if (mainWindow != nullptr) {
-            mainWindow->GetContactDatabase()->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
-        }
-        if (mainWindow != nullptr) {
-            if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
-        }
+        m_callRole.GetContactDatabase()->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+        m_callRole.TerminateCall();
         callTextsLocked = 1;
         SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
         ShowCallKeys(true);
-        if (mainWindow != nullptr) mainWindow->SetInCall(false);
+        m_callRole.CallOver();
         ShowCallState("通话结束");
-        if (mainWindow != nullptr && mainWindow->IsCallConnected()) {
+        if (m_callRole.IsCallConnected()) {
             m_endedCallSeconds = HostCallSeconds();
             ShowRatingPanel();
         }
     }
-    if (hideNotice && mainWindow != nullptr) {
-        mainWindow->HideHostNotice();
+    if (hideNotice) {
+        m_callRole.HideHostNotice();
     }
 }
 
@@ -208,8 +200,8 @@ void CKeyBoard::ShowCallKeys(bool callKeys) {
 }
 
 bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area) const {
-    if (mainWindow == nullptr || number.IsEmpty() || !IsDigits(number)) return false;
-    ContactList contacts = mainWindow->GetContactDatabase()->FindContactsByPhone(number);
+    if (number.IsEmpty() || !IsDigits(number)) return false;
+    ContactList contacts = m_callRole.GetContactDatabase()->FindContactsByPhone(number);
     if (contacts.empty()) return false;
     *name = contacts.front()->name;
     *area = contacts.front()->area;
@@ -217,14 +209,14 @@ bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area)
 }
 
 void CKeyBoard::SetHostTimer(UINT_PTR id, UINT elapse) const {
-    if (mainWindow != nullptr) mainWindow->SetHostTimer(id, elapse);
+    m_callRole.SetHostTimer(id, elapse);
 }
 
 void CKeyBoard::KillHostTimer(UINT_PTR id) const {
-    if (mainWindow != nullptr) mainWindow->KillHostTimer(id);
+    m_callRole.KillHostTimer(id);
 }
 
-int CKeyBoard::HostCallSeconds() const { return mainWindow != nullptr ? mainWindow->CallSeconds() : 0; }
+int CKeyBoard::HostCallSeconds() const { return m_callRole.CallSeconds(); }
 
 }  // namespace Dialogs
 }  // namespace UI

@@ -3,7 +3,7 @@
 // it, and the call-quality rating with its report.
 #include "Kestrin.UI.Dialogs/CKeyBoard.h"
 
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/ICallControl.h"
 #include "core/KNAccountClient.h"
 
 #include <afx/CDC.h>
@@ -86,7 +86,7 @@ void CKeyBoard::ShowRatingPanel() {
     for (int rating : {RatingGood, RatingFair, RatingBad}) m_buttons[rating].Show();
 
     // The call as it ended is what the rating reports.
-    const CString own = mainWindow != nullptr && !mainWindow->Account().IsEmpty() ? mainWindow->Account() : ownNumber;
+    const CString own = !m_callRole.Account().IsEmpty() ? m_callRole.Account() : ownNumber;
     m_rated = RatedCall();
     m_rated.incoming = incomingAccepted != 0;
     m_rated.caller = m_rated.incoming ? m_callNumber : own;
@@ -110,7 +110,7 @@ void CKeyBoard::HideRatingPanel() {
 void CKeyBoard::SendCallQuality(int quality) {
     const std::string body = CallQualityReportBody(m_rated, quality);
     KNAccountClient client;
-    if (mainWindow != nullptr) client.SetDeviceTexts(mainWindow->MacText(), mainWindow->OsText());
+    client.SetDeviceTexts(m_callRole.MacText(), m_callRole.OsText());
     // Off this thread: a slow service must not hold back the calls. A
     // report that fails is neither shown nor sent again.
     m_reportWorker.Post([client, body](HANDLE abortEvent) -> UiWorker::Effect {

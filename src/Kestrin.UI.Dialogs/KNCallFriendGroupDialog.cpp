@@ -4,7 +4,7 @@
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/KNAccountRequests.h"
@@ -66,9 +66,9 @@ BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
     ON_NOTIFY(NM_CLICK, KNCallFriendGroupDialog::IDC_MEMBER_TREE, &KNCallFriendGroupDialog::OnMemberClick)
 END_MESSAGE_MAP()
 
-KNCallFriendGroupDialog::KNCallFriendGroupDialog(IMainWindow* main)
+KNCallFriendGroupDialog::KNCallFriendGroupDialog(IGroupsRole& groups)
     : KNDialog(IDD, nullptr),
-      mainWindow(main) {
+      m_groupsRole(groups) {
     MakeFont(m_captionFont, 20, FW_NORMAL);
     MakeFont(m_countFont, 13, FW_NORMAL);
     MakeFont(m_nameFont, 15, FW_BOLD);
@@ -194,9 +194,9 @@ void KNCallFriendGroupDialog::ClearMemberTree() {
 
 void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
     const FriendGrop* found = nullptr;
-    const bool listEmpty = mainWindow == nullptr || mainWindow->Groups().empty();
+    const bool listEmpty = m_groupsRole.Groups().empty();
     if (!listEmpty) {
-        for (const FriendGrop* group : mainWindow->Groups()) {
+        for (const FriendGrop* group : m_groupsRole.Groups()) {
             if (group->group_name == groupName) {
                 found = group;
                 break;
@@ -208,9 +208,9 @@ void KNCallFriendGroupDialog::LoadGroup(const CString& groupName) {
 
 void KNCallFriendGroupDialog::LoadGroupById(const CString& groupId, const CString& groupName) {
     const FriendGrop* found = nullptr;
-    const bool listEmpty = mainWindow == nullptr || mainWindow->Groups().empty();
+    const bool listEmpty = m_groupsRole.Groups().empty();
     if (!listEmpty && !groupId.IsEmpty()) {
-        for (const FriendGrop* group : mainWindow->Groups()) {
+        for (const FriendGrop* group : m_groupsRole.Groups()) {
             if (group->group_id == groupId) {
                 found = group;
                 break;
@@ -260,8 +260,8 @@ const KNCallFriendGroupDialog::SaveRequest* KNCallFriendGroupDialog::UnsavedRows
 }
 
 const FriendGrop* KNCallFriendGroupDialog::ListedGroup(const CString& groupId) const {
-    if (mainWindow == nullptr || groupId.IsEmpty()) return nullptr;
-    for (const FriendGrop* group : mainWindow->Groups()) {
+    if (groupId.IsEmpty()) return nullptr;
+    for (const FriendGrop* group : m_groupsRole.Groups()) {
         if (group->group_id == groupId) return group;
     }
     return nullptr;
@@ -307,7 +307,7 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         Invalidate(FALSE);
         return;
     }
-    const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
+    const CString account = m_groupsRole.Account();
     m_groupName = group != nullptr ? group->group_name : groupName;
     m_memberTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, m_groupName));
     m_memberTree.SetItemHeight(37);
@@ -352,7 +352,7 @@ void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& numb
     // list and the saved group carry it once.
     for (const KNUser* row : Rows()) {
         if (row->number == number) {
-            if (mainWindow != nullptr) mainWindow->ShowHostNotice("所选号码已添加！");
+            m_groupsRole.ShowHostNotice("所选号码已添加！");
             return;
         }
     }
@@ -390,7 +390,7 @@ void KNCallFriendGroupDialog::OnButtonClick(int index) {
 
 void KNCallFriendGroupDialog::BringBack() {
     if (GetSafeHwnd() == nullptr) return;
-    HWND main = mainWindow != nullptr && mainWindow->Window() != nullptr ? mainWindow->Window()->GetSafeHwnd() : nullptr;
+    HWND main = m_groupsRole.Window() != nullptr ? m_groupsRole.Window()->GetSafeHwnd() : nullptr;
     ShowPopupInFront(*this, main);
 }
 
@@ -416,7 +416,7 @@ void KNCallFriendGroupDialog::EndAccount() {
 }
 
 void KNCallFriendGroupDialog::OpenPicker() {
-    KNMemManagerDialog* picker = mainWindow != nullptr ? mainWindow->MemberPicker() : nullptr;
+    KNMemManagerDialog* picker = m_groupsRole.MemberPicker();
     if (picker == nullptr || picker->GetSafeHwnd() == nullptr) return;
     CRect client;
     GetClientRect(&client);
@@ -426,14 +426,13 @@ void KNCallFriendGroupDialog::OpenPicker() {
 }
 
 void KNCallFriendGroupDialog::StartConference() {
-    if (mainWindow == nullptr) return;
     // The press before is still connecting, and the busy picture says so.
     if (m_startWorker.Busy()) return;
-    if (mainWindow->IsInCall()) {
+    if (m_groupsRole.IsInCall()) {
         ShowStatus("正在通话，不能发起会议！", 5);
         return;
     }
-    std::vector<CString> list{mainWindow->Account()};
+    std::vector<CString> list{m_groupsRole.Account()};
     for (const KNUser* row : Rows()) {
         // A member number from the service that cannot be rung is left out:
         // the others are still called, and no comma inside it rings more.
@@ -457,7 +456,7 @@ void KNCallFriendGroupDialog::StartConference() {
         ShowStatus("群呼成员的数量超过限制", 5);
         return;
     }
-    KNConfClient* client = mainWindow->ConferenceClient();
+    KNConfClient* client = m_groupsRole.ConferenceClient();
     if (client == nullptr) {
         ShowStatus("发起群呼失败", 5);
         return;
@@ -468,7 +467,7 @@ void KNCallFriendGroupDialog::StartConference() {
     // The connect may wait on the network for the whole time-out: a worker
     // makes it, and the window shows that it is busy meanwhile.
     ShowBusyAnimation();
-    const CString account = mainWindow->Account();
+    const CString account = m_groupsRole.Account();
     const unsigned loadGeneration = m_loadGeneration;
     m_startWorker.Post([this, list, account, loadGeneration](HANDLE abortEvent) -> UiWorker::Effect {
         int error = 0;
@@ -481,20 +480,20 @@ void KNCallFriendGroupDialog::OnConnected(KNConfClient::Opened conn, const std::
                                           const CString& account, unsigned loadGeneration) {
     // Logged out, or another group loaded, since the press: nothing goes out,
     // and the connection closes with its last owner.
-    if (mainWindow == nullptr || mainWindow->Account() != account || loadGeneration != m_loadGeneration) {
+    if (m_groupsRole.Account() != account || loadGeneration != m_loadGeneration) {
         HideBusyAnimation();
         return;
     }
     // A call taken while the connection was made refuses the start as a
     // press during the call would have.
-    if (mainWindow->IsInCall()) {
+    if (m_groupsRole.IsInCall()) {
         HideBusyAnimation();
         ShowStatus("正在通话，不能发起会议！", 5);
         return;
     }
     // The start is sent here: the receive thread it starts hands the
     // service's answers to this window only after this.
-    KNConfClient* client = mainWindow->ConferenceClient();
+    KNConfClient* client = m_groupsRole.ConferenceClient();
     if (client == nullptr || client->Adopt(std::move(conn)) != KNConfClient::kConnected ||
         client->Start(list) != KNConfClient::kSent) {
         HideBusyAnimation();
@@ -552,7 +551,7 @@ void KNCallFriendGroupDialog::ResetConference() {
     m_memberTree.m_conferenceRunning = false;
     m_memberTree.m_idleCallIcon = false;
     if (GetSafeHwnd() != nullptr) KillTimer(StartTimer);
-    if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
+    if (m_groupsRole.ConferenceClient() != nullptr) m_groupsRole.ConferenceClient()->Stop();
     const std::vector<CString> list = m_conferenceList;
     for (const CString& number : list) SetMemberStatus(number, -1);
     // Members added or invited while it ran are not in the start list: they
@@ -619,11 +618,10 @@ void KNCallFriendGroupDialog::CloseWindow() {
 }
 
 void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
-    if (mainWindow == nullptr) return;
     // The members are taken here, as the window shows them; the thread only sends.
     auto request = std::make_shared<SaveRequest>();
-    request->client = mainWindow->AccountClient();
-    request->account = mainWindow->Account();
+    request->client = m_groupsRole.AccountClient();
+    request->account = m_groupsRole.Account();
     request->group.group_name = m_groupName;
     request->group.group_type = m_groupType;
     request->group.group_id = m_groupId;
@@ -675,7 +673,7 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
         // next close sends them, unless a newer save of it goes out now.
         if (!next) {
             saves.failed = request;
-            if (mainWindow != nullptr) mainWindow->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
         }
     } else if (groupId == m_groupId && request->generation == m_loadGeneration) {
         // Only the load the save was made from takes its answer: another
@@ -687,7 +685,7 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
         return;
     }
     if (!saves.failed) m_saves.erase(groupId);
-    if (saved && mainWindow != nullptr) mainWindow->GroupsChanged();
+    if (saved) m_groupsRole.GroupsChanged();
 }
 
 // ---- what the conference client reports -----------------------------------------
@@ -705,10 +703,10 @@ void KNCallFriendGroupDialog::OnConferenceEnded() {
     HWND hwnd = GetSafeHwnd();
     running = false;
     if (hwnd != nullptr) KillTimer(StartTimer);
-    if (mainWindow != nullptr && mainWindow->ConferenceClient() != nullptr) mainWindow->ConferenceClient()->Stop();
+    if (m_groupsRole.ConferenceClient() != nullptr) m_groupsRole.ConferenceClient()->Stop();
     // The own number comes first: the window is reset before the members
     // go back to "1".
-    const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
+    const CString account = m_groupsRole.Account();
     const std::vector<CString> list = m_conferenceList;
     for (const CString& number : list) SetMemberStatus(number, number == account ? 2 : -1);
 }
@@ -724,7 +722,7 @@ void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
         }
     }
     if (found != nullptr) {
-        const CString account = mainWindow != nullptr ? mainWindow->Account() : CString();
+        const CString account = m_groupsRole.Account();
         if (found->number != account) {
             switch (code) {
             case -1: found->statusText = "1"; break;
@@ -796,7 +794,7 @@ void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
         if (row.statusText == "talking") ResetConference();
         return;
     }
-    KNConfClient* client = mainWindow != nullptr ? mainWindow->ConferenceClient() : nullptr;
+    KNConfClient* client = m_groupsRole.ConferenceClient();
     const CString number = row.number;
     if (row.statusText == "talking") {
         if (client != nullptr) client->DelMember(number);

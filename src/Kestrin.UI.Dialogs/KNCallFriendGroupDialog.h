@@ -31,7 +31,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IGroupsRole;
 
 class KNCallFriendGroupDialog : public KNDialog, public IKNButtonCollectionEvent, public IKNConferenceWindow {
 public:
@@ -44,7 +44,7 @@ public:
     static constexpr int kMaxStartTail = 907;
     static constexpr int kMaxNumberLength = 31;
 
-    explicit KNCallFriendGroupDialog(IMainWindow* main);
+    explicit KNCallFriendGroupDialog(IGroupsRole& groups);
     ~KNCallFriendGroupDialog() override;
 
     BOOL OnInitDialog() override;
@@ -88,7 +88,6 @@ public:
     // A start pressed whose connection is still being made.
     bool IsStarting() const { return m_startWorker.Busy(); }
 
-    IMainWindow* mainWindow = nullptr;
     // A conference started from this window is under way.
     std::atomic<bool> running{false};
     // The service reported the own number ringing or talking since the last reset.
@@ -112,6 +111,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the group windows reach of the main window.
+    IGroupsRole& m_groupsRole;
     struct SaveRequest;
     // The member saves of one group: the one under way, the one that waits
     // for it, and the rows of one the service did not take.

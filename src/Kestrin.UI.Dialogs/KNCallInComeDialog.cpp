@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/ICallControl.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-#include <linphonecore.h>
 
 namespace Kestrin {
 namespace UI {
@@ -35,7 +34,8 @@ bool IsDigits(const CString& text) {
 BEGIN_MESSAGE_MAP(KNCallInComeDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
-KNCallInComeDialog::KNCallInComeDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
+KNCallInComeDialog::KNCallInComeDialog(ICallControl& calls, CWnd* parent)
+    : KNRoundFrameDialog(IDD, parent), m_callRole(calls) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -162,8 +162,8 @@ void KNCallInComeDialog::HideIncoming() {
 }
 
 bool KNCallInComeDialog::FindCaller(CString* name, CString* area) const {
-    if (mainWindow == nullptr || !IsDigits(callerNumber)) return false;
-    ContactList contacts = mainWindow->GetContactDatabase()->FindContactsByPhone(callerNumber);
+    if (!IsDigits(callerNumber)) return false;
+    ContactList contacts = m_callRole.GetContactDatabase()->FindContactsByPhone(callerNumber);
     if (contacts.empty()) return false;
     *name = contacts.front()->name;
     *area = contacts.front()->area;
@@ -171,14 +171,13 @@ bool KNCallInComeDialog::FindCaller(CString* name, CString* area) const {
 }
 
 CString KNCallInComeDialog::LookUpLocation() const {
-    if (mainWindow == nullptr || !IsDigits(callerNumber)) return CString();
-    return mainWindow->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", callerNumber);
+    if (!IsDigits(callerNumber)) return CString();
+    return m_callRole.LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", callerNumber);
 }
 
 void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
     ShowWindow(SW_HIDE);
-    if (mainWindow == nullptr) return;
-    mainWindow->BringUpDialTab(selectTwice);
+    m_callRole.BringUpDialTab(selectTwice);
 }
 
 void KNCallInComeDialog::Accept() {
@@ -186,9 +185,8 @@ void KNCallInComeDialog::Accept() {
     m_offered = false;
     // Answered, the call rings no more: a call that fails before it connects
     // must not leave the tray blinking.
-    if (mainWindow != nullptr) mainWindow->SetTrayFlashing(false);
+    m_callRole.SetTrayFlashing(false);
     ShowDialPad(false);
-    if (mainWindow == nullptr) return;
     CString name;
     CString area;
     if (!FindCaller(&name, &area)) {
@@ -197,34 +195,33 @@ void KNCallInComeDialog::Accept() {
     }
     // A countdown still running (an earlier call's, or a dialling refused
     // while this call rang) must not reset the panel during this call.
-    mainWindow->StopPostCallCountdown();
-    const CString key = StoreCallRecord(mainWindow->GetContactDatabase(), callerNumber, 0, name, area,
+    m_callRole.StopPostCallCountdown();
+    const CString key = StoreCallRecord(m_callRole.GetContactDatabase(), callerNumber, 0, name, area,
                                         CTime::GetCurrentTime());
-    mainWindow->ShowAnsweredCall(callerNumber, name, area, key);
-    if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_accept_call(core, nullptr);
-    mainWindow->SetHostTimer(IMainWindowHost::kCallTimer, 1000);
+    m_callRole.ShowAnsweredCall(callerNumber, name, area, key);
+    m_callRole.AcceptCall();
+    m_callRole.SetHostTimer(IMainWindowHost::kCallTimer, 1000);
 }
 
 void KNCallInComeDialog::Decline() {
     if (!m_offered) return;
     m_offered = false;
     // Left blinking, the tray would bring this window back for a call that is gone.
-    if (mainWindow != nullptr) mainWindow->SetTrayFlashing(false);
+    m_callRole.SetTrayFlashing(false);
     ShowDialPad(true);
-    if (mainWindow == nullptr) return;
     CString name;
     CString location;
     if (!FindCaller(&name, &location)) {
         name = callerNumber;
         location = LookUpLocation();
     }
-    const CString key = StoreCallRecord(mainWindow->GetContactDatabase(), callerNumber, 2, name, location,
+    const CString key = StoreCallRecord(m_callRole.GetContactDatabase(), callerNumber, 2, name, location,
                                         CTime::GetCurrentTime());
-    mainWindow->ShowDeclinedCall(name, location, key);
+    m_callRole.ShowDeclinedCall(name, location, key);
     // The declined look stays until the countdown ends: the library's end
     // report of this hang-up is no new outcome.
-    mainWindow->IncomingCallDeclined();
-    if (LinphoneCore* core = mainWindow->SipCore()) linphone_core_terminate_call(core, nullptr);
+    m_callRole.IncomingCallDeclined();
+    m_callRole.TerminateCall();
 }
 
 void KNCallInComeDialog::OnButtonClick(int index) {

@@ -19,7 +19,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class ICallControl;
 
 class KNCallInComeDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
 public:
@@ -32,7 +32,7 @@ public:
     // The caller's lines keep this far from the window's sides.
     static constexpr int kLineMargin = 10;
 
-    explicit KNCallInComeDialog(CWnd* parent = nullptr);
+    explicit KNCallInComeDialog(ICallControl& calls, CWnd* parent = nullptr);
     ~KNCallInComeDialog() override;
 
     BOOL OnInitDialog() override;
@@ -65,7 +65,6 @@ public:
     // The shared skin picture the window's ground is drawn with.
     const SharedGdiplusImage& Background() const { return m_background; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DrawBackground(CDC* dc) override;
@@ -80,7 +79,8 @@ private:
     Controls::KNTextPanel callLabel;
     Controls::KNPanelCollection m_panelCollection;
     CString callerNumber;
-
+    // The main window's call handling.
+    ICallControl& m_callRole;
     // The caller's contact: name and area, looked up only for a number of
     // digits, since the lookup is a LIKE pattern.
     bool FindCaller(CString* name, CString* area) const;

@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IAccountRole.h"
 #include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNSignDialog.h"
 #include "skin/SkinManager.h"
@@ -41,7 +41,7 @@ BEGIN_MESSAGE_MAP(KNChargeDialog, CDialog)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-KNChargeDialog::KNChargeDialog(CWnd* parent) : CDialog(IDD, parent) {}
+KNChargeDialog::KNChargeDialog(IAccountRole& account, CWnd* parent) : CDialog(IDD, parent), m_accountRole(account) {}
 
 KNChargeDialog::~KNChargeDialog() {
     // The panels are children: they go before the page's own window.
@@ -55,10 +55,9 @@ BOOL KNChargeDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     MoveWindow(0, 0, kWidth, kHeight);
 
-    m_pSignDialog = std::make_unique<KNSignDialog>(nullptr);
-    m_pSignDialog->m_ppMainWindow = &mainWindow;
+    m_pSignDialog = std::make_unique<KNSignDialog>(m_accountRole);
     m_pSignDialog->Create(KNSignDialog::IDD, this);
-    m_pRechargeDialog = std::make_unique<KNRechargeDialog>(nullptr);
+    m_pRechargeDialog = std::make_unique<KNRechargeDialog>(m_accountRole);
     m_pRechargeDialog->Create(KNRechargeDialog::IDD, this);
 
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
@@ -104,20 +103,18 @@ void KNChargeDialog::OnButtonClick(int index) {
     case RechargeBar:
         ShowRechargePanel();
         break;
-    case NewsButton:
-        if (mainWindow != nullptr) {
-            CString page;
-            page.Format("%sindex.php?m=content&c=index&a=lists&catid=33", mainWindow->WebBase().GetString());
-            OpenWebPage(page);
-        }
+    case NewsButton: {
+        CString page;
+        page.Format("%sindex.php?m=content&c=index&a=lists&catid=33", m_accountRole.WebBase().GetString());
+        OpenWebPage(page);
         break;
-    case EarnButton:
-        if (mainWindow != nullptr) {
-            CString page;
-            page.Format("%spcclient/redirection.php?type=test&userid=", mainWindow->WebBase().GetString());
-            OpenWebPage(page + mainWindow->Account());
-        }
+    }
+    case EarnButton: {
+        CString page;
+        page.Format("%spcclient/redirection.php?type=test&userid=", m_accountRole.WebBase().GetString());
+        OpenWebPage(page + m_accountRole.Account());
         break;
+    }
     default:
         break;
     }
@@ -214,8 +211,8 @@ void KNChargeDialog::OnPaint() {
 void KNChargeDialog::OnMouseMove(UINT flags, CPoint point) {
     // The page's top strip lies under the tab bar: leaving a tab downwards
     // ends its hover look.
-    if (CRect(0, 0, 280, 10).PtInRect(point) && mainWindow != nullptr) {
-        mainWindow->TabBarMouseMove(point);
+    if (CRect(0, 0, 280, 10).PtInRect(point)) {
+        m_accountRole.TabBarMouseMove(point);
     }
     m_buttonCollection.OnMouseMove(point);
     Default();

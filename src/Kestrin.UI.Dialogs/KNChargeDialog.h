@@ -18,7 +18,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 class KNRechargeDialog;
 class KNSignDialog;
 
@@ -29,7 +29,7 @@ public:
     static constexpr int kWidth = 282;
     static constexpr int kHeight = 370;
 
-    explicit KNChargeDialog(CWnd* parent = nullptr);
+    explicit KNChargeDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNChargeDialog() override;
 
     BOOL OnInitDialog() override;
@@ -64,7 +64,6 @@ public:
     // The shared skin picture the page's ground is drawn with.
     const SharedGdiplusImage& Background() const { return m_background; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     afx_msg void OnPaint();
@@ -79,7 +78,8 @@ private:
     SharedGdiplusImage m_lowerImage;
     Controls::KNButton m_buttons[ButtonCount];
     Controls::KNButtonCollection m_buttonCollection;
-
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     void ShowSignPanel();
     void ShowRechargePanel();
     // A page of the service's web site in the browser.

@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IAccountRole.h"
 #include "Kestrin.UI.Dialogs/LaunchRecord.h"
 #include "core/MachineTexts.h"
 #include "core/ConfigFile.h"
@@ -30,7 +30,8 @@ BEGIN_MESSAGE_MAP(KNConfigurationDialog, CDialog)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-KNConfigurationDialog::KNConfigurationDialog(CWnd* parent) : KNDialog(IDD, parent) {
+KNConfigurationDialog::KNConfigurationDialog(IAccountRole& account, CWnd* parent)
+    : KNDialog(IDD, parent), m_accountRole(account) {
     char buffer[kConfigValueBufferSize] = {};
     autoRun = ReadConfigValueScrambled("state_config", "AutoRun", buffer, "config.ini") == "1";
     autoLogin = ReadConfigValueScrambled("state_config", "AutoLogin", buffer, "config.ini") == "1";
@@ -232,11 +233,11 @@ void KNConfigurationDialog::JoinUpdaterThreads() {
 }
 
 void KNConfigurationDialog::ShowNotice(const CString& text) {
-    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+    m_accountRole.ShowHostNotice(text);
 }
 
 void KNConfigurationDialog::TellLoginPage(bool on) {
-    if (mainWindow != nullptr) mainWindow->SetLoginPageAutoLogin(on);
+    m_accountRole.SetLoginPageAutoLogin(on);
 }
 
 void KNConfigurationDialog::SwitchOff(int box) {

@@ -25,7 +25,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 
 class KNConfigurationDialog : public KNDialog, public IKNButtonCollectionEvent, public IAutoLoginSetting {
 public:
@@ -38,7 +38,7 @@ public:
     static const char kAutoRunFailedText[];
     static const char kAutoRunKeptText[];
 
-    explicit KNConfigurationDialog(CWnd* parent = nullptr);
+    explicit KNConfigurationDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNConfigurationDialog() override;
 
     BOOL OnInitDialog() override;
@@ -72,8 +72,6 @@ public:
 
     const Controls::KNCheckBox& GetCheckBox(int index) const { return m_checkBoxes[index]; }
 
-    IMainWindow* mainWindow = nullptr;
-
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
@@ -98,7 +96,8 @@ private:
     Controls::KNCheckBoxCollection m_checkBoxCollection;
     Controls::KNTextPanel m_panels[3];
     Controls::KNPanelCollection m_panelCollection;
-
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     // One box's setting and look, as a click on it leaves them.
     void SwitchOff(int box);
     void SwitchOn(int box);

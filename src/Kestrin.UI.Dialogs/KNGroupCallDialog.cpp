@@ -1,7 +1,7 @@
 #include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
 
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"  // GroupRowText
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
@@ -46,7 +46,8 @@ BEGIN_MESSAGE_MAP(KNGroupCallDialog, KNHeaderPage)
     ON_COMMAND(KNGroupCallDialog::DeleteGroupCommand, &KNGroupCallDialog::OnDeleteGroupCommand)
 END_MESSAGE_MAP()
 
-KNGroupCallDialog::KNGroupCallDialog(CWnd* parent) : KNHeaderPage(IDD, parent) {}
+KNGroupCallDialog::KNGroupCallDialog(IGroupsRole& groups, CWnd* parent)
+    : KNHeaderPage(IDD, parent), m_groupsRole(groups) {}
 
 KNGroupCallDialog::~KNGroupCallDialog() = default;
 
@@ -93,8 +94,7 @@ void KNGroupCallDialog::LayoutControls() {
 
 void KNGroupCallDialog::RefreshGroupTree() {
     if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) return;
-    if (mainWindow == nullptr) return;
-    if (!mainWindow->StartGroupReload() && mainWindow->IsGroupReloadRunning()) {
+    if (!m_groupsRole.StartGroupReload() && m_groupsRole.IsGroupReloadRunning()) {
         // The reload under way may have asked before the change this one is
         // for: it runs again once that one is done.
         m_refreshPending = true;
@@ -104,7 +104,7 @@ void KNGroupCallDialog::RefreshGroupTree() {
 void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
     // A failed reload keeps the rows, when they are this account's: rows
     // of another account, or none yet, give way to the list the login loaded.
-    if (listReplaced || (mainWindow != nullptr && m_rowsAccount != mainWindow->Account())) {
+    if (listReplaced || m_rowsAccount != m_groupsRole.Account()) {
         ClearGroupTree();
         FillGroupTree(defaultsMade);
     }
@@ -129,20 +129,20 @@ void KNGroupCallDialog::ClearGroupTree() {
 }
 
 void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
-    if (mainWindow == nullptr || m_groupTree.GetSafeHwnd() == nullptr) return;
-    m_rowsAccount = mainWindow->Account();
+    if (m_groupTree.GetSafeHwnd() == nullptr) return;
+    m_rowsAccount = m_groupsRole.Account();
     auto row = [this](const CString& groupId, const CString& text) {
         return KNUser(groupId, text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", this);
     };
     m_groupTree.SetRedraw(FALSE);
-    if (!mainWindow->Groups().empty()) {
-        for (const FriendGrop* group : mainWindow->Groups()) {
+    if (!m_groupsRole.Groups().empty()) {
+        for (const FriendGrop* group : m_groupsRole.Groups()) {
             m_groupTree.AddUser(kGroupKey, row(group->group_id, KNMainDialog::GroupRowText(*group)));
         }
     } else if (defaultsMade) {
         // Made on the service by this reload; the next one brings them back.
-        m_groupTree.AddUser(kGroupKey, row(mainWindow->Account() + "1", "我的家人(1)"));
-        m_groupTree.AddUser(kGroupKey, row(mainWindow->Account() + "2", "我的朋友(1)"));
+        m_groupTree.AddUser(kGroupKey, row(m_groupsRole.Account() + "1", "我的家人(1)"));
+        m_groupTree.AddUser(kGroupKey, row(m_groupsRole.Account() + "2", "我的朋友(1)"));
     }
     m_groupTree.SetRedraw(TRUE);
     m_groupTree.Invalidate();
@@ -165,9 +165,9 @@ KNUser* KNGroupCallDialog::SelectedRow() {
     return record != nullptr && record->kind == 0 ? record->user.get() : nullptr;
 }
 
-FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
-    if (mainWindow == nullptr || groupId.IsEmpty()) return nullptr;
-    for (FriendGrop* group : mainWindow->Groups()) {
+const FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
+    if (groupId.IsEmpty()) return nullptr;
+    for (const FriendGrop* group : m_groupsRole.Groups()) {
         if (group->group_id == groupId) return group;
     }
     return nullptr;
@@ -176,7 +176,7 @@ FriendGrop* KNGroupCallDialog::FindGroup(const CString& groupId) const {
 // ---- the conference window -----------------------------------------------------
 
 void KNGroupCallDialog::LoadConferenceGroup(const CString& groupName) {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindow();
     if (conference == nullptr) return;
     // The tree's own double-click comes first; its notice after it opens nothing more.
     m_openedByTree = true;
@@ -192,17 +192,17 @@ void KNGroupCallDialog::LoadConferenceGroup(const CString& groupName) {
 
 // A conference window not made yet is neither shown nor worth a repaint.
 bool KNGroupCallDialog::IsConferenceWindowVisible() {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindowIfMade() : nullptr;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
     return conference != nullptr && conference->IsWindowVisible();
 }
 
 void KNGroupCallDialog::InvalidateConferenceWindow() {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindowIfMade() : nullptr;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
     if (conference != nullptr) conference->Invalidate();
 }
 
 void KNGroupCallDialog::ShowConferencePanel() {
-    CWnd* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    CWnd* conference = m_groupsRole.ConferenceWindow();
     if (conference == nullptr) return;
     CRect page;
     GetClientRect(&page);
@@ -219,7 +219,7 @@ void KNGroupCallDialog::OpenSelectedGroup() {
 }
 
 void KNGroupCallDialog::BringConferenceWindowForward() {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindow();
     if (conference == nullptr) return;
     if (IsConferenceWindowVisible()) InvalidateConferenceWindow();
     // The window asked for comes to the front, also when it was open behind
@@ -234,7 +234,7 @@ void KNGroupCallDialog::OnButtonClick(int index) {
 }
 
 void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
-    KNSearcherDialog* editor = mainWindow != nullptr ? mainWindow->ContactEditor() : nullptr;
+    KNSearcherDialog* editor = m_groupsRole.ContactEditor();
     if (editor == nullptr || editor->GetSafeHwnd() == nullptr) return;
     editor->EnterGroupMode(rename);
     editor->SetWindowText(title);
@@ -249,11 +249,11 @@ void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }
 
 void KNGroupCallDialog::OnRenameGroup() {
     KNUser* row = SelectedRow();
-    if (row == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
+    if (row == nullptr || m_groupsRole.ContactEditor() == nullptr) return;
     // The stored name, never the shortened one the row shows.
     const FriendGrop* group = FindGroup(row->number);
     const CString name = group != nullptr ? group->group_name : NameBeforeCount(row->displayName);
-    KNSearcherDialog* editor = mainWindow->ContactEditor();
+    KNSearcherDialog* editor = m_groupsRole.ContactEditor();
     editor->SetGroupToRename(name, row->number);
     editor->SetDlgItemText(KNSearcherDialog::IDC_NAME, name);
     OpenEditor("修改群组名称", true);
@@ -261,32 +261,25 @@ void KNGroupCallDialog::OnRenameGroup() {
 
 void KNGroupCallDialog::OnDeleteGroup() {
     KNUser* row = SelectedRow();
-    if (row == nullptr || mainWindow == nullptr) return;
+    if (row == nullptr) return;
     const HTREEITEM item = m_groupTree.GetSelectedItem();
-    FriendGrop* group = FindGroup(row->number);
+    const FriendGrop* group = FindGroup(row->number);
     if (group == nullptr) return;  // a default row before the next reload
-    const CString account = mainWindow->Account();
+    const CString account = m_groupsRole.Account();
     if (group->group_id == account + "1" || group->group_id == account + "2") {
-        mainWindow->ShowHostNotice("默认分组不能删除");
+        m_groupsRole.ShowHostNotice("默认分组不能删除");
         return;
     }
     const CString groupId = group->group_id;
-    IMainWindow* main = mainWindow;
     // One change at a time: a second delete while one runs does nothing.
-    main->DeleteGroupOnService(groupId, [this, main, groupId, item](bool stored, const CString& refusal) {
+    m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, item](bool stored, const CString& refusal) {
         if (!stored) {
             // Nothing changed on the service: the row and the group stay.
-            main->ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
             return;
         }
         // The list and the rows may have been replaced while the request ran.
-        auto& groups = main->Groups().items();
-        auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
-        if (it != groups.end()) {
-            FriendGrop* gone = *it;
-            groups.erase(it);
-            DeleteGroupRecord(gone);
-        }
+        m_groupsRole.RemoveGroup(groupId);
         for (const auto& record : m_groupTree.m_records) {
             if (record->kind == 0 && record->item == item && record->user && record->user->number == groupId) {
                 m_groupTree.DeleteItem(item);

@@ -24,7 +24,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IGroupsRole;
 
 class KNGroupCallDialog : public KNHeaderPage,
                           public IKNButtonCollectionEvent,
@@ -35,7 +35,7 @@ public:
     enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823, DeleteGroupCommand = 32824 };
     static const char kGroupIcon[];
 
-    explicit KNGroupCallDialog(CWnd* parent = nullptr);
+    explicit KNGroupCallDialog(IGroupsRole& groups, CWnd* parent = nullptr);
     ~KNGroupCallDialog() override;
 
     void PublishProbeState(CProbeWriter& writer) override;
@@ -68,7 +68,6 @@ public:
 
     Controls::KNTreeCtrl& GroupTree() { return m_groupTree; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -89,9 +88,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the group windows reach of the main window.
+    IGroupsRole& m_groupsRole;
     // The selected group row, when the selection is one.
     Kestrin::Data::KNUser* SelectedRow();
-    FriendGrop* FindGroup(const CString& groupId) const;
+    const FriendGrop* FindGroup(const CString& groupId) const;
     void OpenEditor(const char* title, bool rename);
     void OpenSelectedGroup();
     // Shows the conference window, or repaints it when shown, in front.

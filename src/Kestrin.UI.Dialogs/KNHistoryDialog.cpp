@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
@@ -13,7 +13,6 @@
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
 
-#include <linphonecore.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +60,8 @@ BEGIN_MESSAGE_MAP(KNHistoryDialog, KNHeaderPage)
     ON_COMMAND(KNHistoryDialog::ID_ADD_CONTACT, &KNHistoryDialog::OnAddContact)
 END_MESSAGE_MAP()
 
-KNHistoryDialog::KNHistoryDialog(CWnd* parent) : KNHeaderPage(IDD, parent) {}
+KNHistoryDialog::KNHistoryDialog(IContactsRole& contacts, CWnd* parent)
+    : KNHeaderPage(IDD, parent), m_contactsRole(contacts) {}
 
 KNHistoryDialog::~KNHistoryDialog() = default;
 
@@ -139,16 +139,16 @@ void KNHistoryDialog::OnButtonClick(int index) {
     // No question asked: the list, the stored records and the SIP library's
     // own call log go.
     ClearRecordTree();
-    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) mainWindow->GetContactDatabase()->ClearCallRecords();
-    if (mainWindow != nullptr && mainWindow->SipCore() != nullptr) linphone_core_clear_call_logs(mainWindow->SipCore());
+    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->ClearCallRecords();
+    m_contactsRole.ClearCallLogs();
     m_tree.ShowWindow(SW_HIDE);
 }
 
 // ---- the records
 
 void KNHistoryDialog::LoadRecordsOnce() {
-    if (mainWindow == nullptr || mainWindow->IsHistoryLoaded()) return;
-    mainWindow->SetHistoryLoaded(true);
+    if (m_contactsRole.IsHistoryLoaded()) return;
+    m_contactsRole.SetHistoryLoaded(true);
     ClearRecordTree();
     FillRecords();
 }
@@ -160,16 +160,16 @@ void KNHistoryDialog::ClearRecordTree() {
 }
 
 void KNHistoryDialog::FillRecords() {
-    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
+    if (m_contactsRole.GetContactDatabase() == nullptr) return;
     ++m_loads;
     // The database of the account logged in now, by the text the main window
     // holds.
-    const CString account = mainWindow->Account();
+    const CString account = m_contactsRole.Account();
     if (!account.IsEmpty() && account != g_openedAccount) {
-        mainWindow->GetContactDatabase()->Open(GetAppDirectory() + "local\\contact\\" + account + ".db");
+        m_contactsRole.GetContactDatabase()->Open(GetAppDirectory() + "local\\contact\\" + account + ".db");
         g_openedAccount = account;
     }
-    CallRecordList records = mainWindow->GetContactDatabase()->GetCallRecords();
+    CallRecordList records = m_contactsRole.GetContactDatabase()->GetCallRecords();
     if (records.empty()) {
         m_tree.ShowWindow(SW_HIDE);
         return;
@@ -266,7 +266,7 @@ Controls::_KNTreeItemInfo* KNHistoryDialog::SelectedRecord() const {
 }
 
 void KNHistoryDialog::DialFromTree(const CString& number) {
-    if (mainWindow != nullptr) mainWindow->ShowNumberOnDialPad(number);
+    m_contactsRole.ShowNumberOnDialPad(number);
 }
 
 void KNHistoryDialog::OnRecordClick(NMHDR* header, LRESULT* result) { *result = 0; }
@@ -292,10 +292,10 @@ void KNHistoryDialog::OnRecordRClick(NMHDR* header, LRESULT* result) {
 
 void KNHistoryDialog::OnAddContact() {
     Controls::_KNTreeItemInfo* record = SelectedRecord();
-    if (record == nullptr || mainWindow == nullptr || mainWindow->ContactEditor() == nullptr) return;
-    KNSearcherDialog* editor = mainWindow->ContactEditor();
+    if (record == nullptr || m_contactsRole.ContactEditor() == nullptr) return;
+    KNSearcherDialog* editor = m_contactsRole.ContactEditor();
     editor->SetNumberText(record->user->number);
-    mainWindow->SetHistoryLoaded(false);
+    m_contactsRole.SetHistoryLoaded(false);
     editor->EnterAddContactMode();
     editor->SetWindowText("添加联系人");
     editor->ShowBeside(this);

@@ -24,7 +24,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
 
 class KNHistoryDialog : public KNHeaderPage,
                         public IKNButtonCollectionEvent,
@@ -40,7 +40,7 @@ public:
     enum Direction { NoDirection = 0, Inward = 1, Outward = 2 };
     static constexpr int kRowHeight = 37;
 
-    explicit KNHistoryDialog(CWnd* parent = nullptr);
+    explicit KNHistoryDialog(IContactsRole& contacts, CWnd* parent = nullptr);
     ~KNHistoryDialog() override;
 
     void OnButtonClick(int index) override;
@@ -68,7 +68,6 @@ public:
     const Controls::KNTreeCtrl& Tree() const { return m_tree; }
     const Controls::KNButton& GetClearButton() const { return m_clearButton; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -96,7 +95,8 @@ private:
     CString m_addIcon;
     Controls::KNTreeCtrl m_tree;
     Controls::KNButton m_clearButton;
-
+    // What the contact pages reach of the main window.
+    IContactsRole& m_contactsRole;
     int m_recordCount = 0;
     int m_loads = 0;
 };

@@ -30,7 +30,10 @@
 #include "Kestrin.UI.Dialogs/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/IKNChatHost.h"
 #include "Kestrin.UI.Dialogs/IIncomingCallView.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IAccountRole.h"
+#include "Kestrin.UI.Dialogs/ICallControl.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/IRechargeFields.h"
@@ -98,7 +101,10 @@ class KNMainDialog : public KNDialog,
                      public IKNAccountRequestOwner,
                      public IMainWindowThreads,
                      public IKNChatHost,
-                     public IMainWindow {
+                     public ICallControl,
+                     public IContactsRole,
+                     public IGroupsRole,
+                     public IAccountRole {
 public:
     enum { IDD = IDD_MAIN };
     // What OnButtonClick hears.
@@ -273,7 +279,10 @@ public:
     void StopPostCallCountdown() override;
     void IncomingCallDeclined() override;
     void SetLoginPageAutoLogin(bool on) override;
-    _LinphoneCore* SipCore() const override;
+    void SendDtmf(char key) override;
+    void AcceptCall() override;
+    void TerminateCall() override;
+    void ClearCallLogs() override;
     static void GlobalInitAccountTransport();
     static CString MacAddressText();
     static CString OsVersionText();
@@ -307,7 +316,7 @@ public:
     // The same windows only when made already: a window never made holds
     // no conference, no list to refresh, nothing to clear.
     KNCallFriendGroupDialog* ConferenceWindowIfMade() const override { return m_pCallFriendGroupDialog.get(); }
-    KNMemManagerDialog* MemberPickerIfMade() const override { return m_pMemManagerDialog.get(); }
+    KNMemManagerDialog* MemberPickerIfMade() const { return m_pMemManagerDialog.get(); }
     KNChangeSkinDialog* SkinChooserIfMade() const { return m_pChangeSkinDialog.get(); }
     KNConfigurationDialog* SettingsWindowIfMade() const { return m_pConfigurationDialog.get(); }
     // Logout: the pop-ups showing this account's work close with the main
@@ -339,18 +348,31 @@ public:
     CString MacText() const override { return m_macText; }
     CString OsText() const override { return m_osText; }
     ContactDatabase* GetContactDatabase() override { return m_contactDatabase.get(); }
-    FriendGropList& Groups() override { return m_groups; }
+    const FriendGropList& Groups() const override { return m_groups; }
+    void RenameGroup(const CString& groupId, const CString& name) override;
+    void RemoveGroup(const CString& groupId) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void HideHostNotice() const override;
     IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }
-    void SetInCall(bool inCall) override { m_inCall = inCall; }
     bool IsCallConnected() const override { return m_callConnected; }
-    void SetCallConnected(bool connected) override { m_callConnected = connected; }
+    // The call flags are written here only: the dial pad and the host's
+    // call states tell what happened, and these keep the flags.
+    void CallDialling() override;
+    void CallOver() override;
+    // The host's call states: a call under way, connected, or the last
+    // call's connection forgotten (the idle pad).
+    void CallUnderWay();
+    void CallConnected();
+    void CallConnectionForgotten();
     int UnreadCount() const override { return m_unreadCount; }
-    void SetUnreadCount(int count) override { m_unreadCount = count; }
-    std::vector<std::unique_ptr<SysMsg>>& PendingSysMsgs() override { return m_sysMsgs; }
+    void SetUnreadCount(int count) { m_unreadCount = count; }
+    void MarkMessagesRead() override { m_unreadCount = 0; }
+    const std::vector<std::unique_ptr<SysMsg>>& PendingSysMsgs() const override { return m_sysMsgs; }
+    std::vector<SysMsg> TakePendingSysMsgs() override;
+    void AddPendingSysMsgs(const std::vector<SysMsg>& messages) override;
+    void ForgetSysMsgs() override;
     bool BeginSignIn() override;
     bool IsHistoryLoaded() const override { return m_historyLoaded; }
     void SetHistoryLoaded(bool loaded) override { m_historyLoaded = loaded; }
@@ -400,6 +422,8 @@ public:
     void SetUserLevel(int level);
 
 private:
+    // The SIP core the window and its role operations use; null without one.
+    _LinphoneCore* SipCore() const;
     // The tests' view of what follows; the program reaches it through the
     // accessors above.
     friend struct KNMainDialogProbe;

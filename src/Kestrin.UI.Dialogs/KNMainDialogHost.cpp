@@ -17,6 +17,7 @@
 #include "core/KNConfClient.h"
 
 #include <curl/curl.h>
+#include <linphonecore.h>
 
 #include <cstdlib>
 
@@ -83,6 +84,22 @@ void KNMainDialog::SetLoginPageAutoLogin(bool on) {
 }
 
 _LinphoneCore* KNMainDialog::SipCore() const { return g_core; }
+
+void KNMainDialog::SendDtmf(char key) {
+    if (LinphoneCore* core = SipCore()) linphone_core_send_dtmf(core, key);
+}
+
+void KNMainDialog::AcceptCall() {
+    if (LinphoneCore* core = SipCore()) linphone_core_accept_call(core, nullptr);
+}
+
+void KNMainDialog::TerminateCall() {
+    if (LinphoneCore* core = SipCore()) linphone_core_terminate_call(core, nullptr);
+}
+
+void KNMainDialog::ClearCallLogs() {
+    if (LinphoneCore* core = SipCore()) linphone_core_clear_call_logs(core);
+}
 
 void KNMainDialog::GlobalInitAccountTransport() {
     static const CURLcode once = curl_global_init(CURL_GLOBAL_ALL);

@@ -1,6 +1,7 @@
-// What the pages and pop-ups reach of the main window (IMainWindow) beyond
-// the operations the window offers anyway: the word one page gives that
-// another page shows.
+// What the pages and pop-ups reach of the main window (the roles it hands
+// them) beyond the operations the window offers anyway: the word one page
+// gives that another page shows, the call flags, the pending messages and
+// the named changes of the group list.
 #include "Kestrin.UI.Dialogs/KNMainDialog.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
@@ -12,6 +13,8 @@
 #include "Kestrin.UI.Dialogs/KNMessageBox.h"
 #include "data/KNUser.h"
 #include "resources/resource.h"
+
+#include <algorithm>
 
 namespace Kestrin {
 namespace UI {
@@ -27,6 +30,56 @@ void KNMainDialog::GroupAdded(const CString& name) {
 
 void KNMainDialog::GroupsChanged() {
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->RefreshGroupTree();
+}
+
+void KNMainDialog::RenameGroup(const CString& groupId, const CString& name) {
+    for (FriendGrop* group : m_groups) {
+        if (group->group_id == groupId) group->group_name = name;
+    }
+}
+
+void KNMainDialog::RemoveGroup(const CString& groupId) {
+    auto& groups = m_groups.items();
+    auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
+    if (it == groups.end()) return;
+    FriendGrop* gone = *it;
+    groups.erase(it);
+    DeleteGroupRecord(gone);
+}
+
+void KNMainDialog::CallDialling() {
+    m_inCall = true;
+    m_callConnected = false;
+}
+
+void KNMainDialog::CallOver() { m_inCall = false; }
+
+void KNMainDialog::CallUnderWay() { m_inCall = true; }
+
+void KNMainDialog::CallConnected() { m_callConnected = true; }
+
+void KNMainDialog::CallConnectionForgotten() { m_callConnected = false; }
+
+std::vector<SysMsg> KNMainDialog::TakePendingSysMsgs() {
+    // Newest first; messages of one time keep the order they came in.
+    std::stable_sort(m_sysMsgs.begin(), m_sysMsgs.end(),
+                     [](const std::unique_ptr<SysMsg>& a, const std::unique_ptr<SysMsg>& b) {
+                         return b->time < a->time;
+                     });
+    std::vector<SysMsg> taken;
+    taken.reserve(m_sysMsgs.size());
+    for (const std::unique_ptr<SysMsg>& message : m_sysMsgs) taken.push_back(*message);
+    m_sysMsgs.clear();
+    return taken;
+}
+
+void KNMainDialog::AddPendingSysMsgs(const std::vector<SysMsg>& messages) {
+    for (const SysMsg& message : messages) m_sysMsgs.push_back(std::make_unique<SysMsg>(message.message, message.time));
+}
+
+void KNMainDialog::ForgetSysMsgs() {
+    m_sysMsgs.clear();
+    m_unreadCount = 0;
 }
 
 void KNMainDialog::HideHostNotice() const {

@@ -71,24 +71,21 @@ void KNMainDialog::MakeAccountTransport() {
 void KNMainDialog::MakeVolumeControl() { m_pVolumeControl = m_makeVolumeControl ? m_makeVolumeControl() : nullptr; }
 
 void KNMainDialog::MakeContactEditor() {
-    m_pSearcherDialog = std::make_unique<KNSearcherDialog>(nullptr);
+    m_pSearcherDialog = std::make_unique<KNSearcherDialog>(*this, *this);
     m_pSearcherDialog->Create(KNSearcherDialog::IDD, CWnd::GetDesktopWindow());
     m_pSearcherDialog->SetWindowText("添加联系人");
-    m_pSearcherDialog->mainWindow = this;
 }
 
 void KNMainDialog::MakeIncomingCallWindow() {
-    m_pCallInComeDialog = std::make_unique<KNCallInComeDialog>(nullptr);
+    m_pCallInComeDialog = std::make_unique<KNCallInComeDialog>(*this);
     m_pCallInComeDialog->Create(KNCallInComeDialog::IDD, CWnd::GetDesktopWindow());
     m_pCallInComeDialog->SetWindowText("Vonari好友来电");
-    m_pCallInComeDialog->mainWindow = this;
     m_pIncomingCall = m_pCallInComeDialog.get();
 }
 
 void KNMainDialog::MakeDialPad() {
-    m_pKeyBoard = std::make_unique<CKeyBoard>(nullptr);
+    m_pKeyBoard = std::make_unique<CKeyBoard>(*this);
     m_pKeyBoard->Create(CKeyBoard::IDD, this);
-    m_pKeyBoard->mainWindow = this;
     m_pCallPanel = m_pKeyBoard.get();
 }
 
@@ -96,35 +93,30 @@ void KNMainDialog::MakeDialPad() {
 // made at their first use (KNMainDialogPopups.cpp).
 
 void KNMainDialog::MakeSysMsgWindow() {
-    m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(this);
+    m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(*this);
     m_pSysMsgDialog->Create(KNSysMsgDialog::IDD, CWnd::GetDesktopWindow());
     m_pSysMsgDialog->SetWindowText("Vonari小秘书");
 }
 
 void KNMainDialog::MakeContactPage() {
-    m_pContact = std::make_unique<CContact>(nullptr);
+    m_pContact = std::make_unique<CContact>(*this);
     m_pContact->Create(CContact::IDD, this);
-    m_pContact->mainWindow = this;
 }
 
 void KNMainDialog::MakeGroupPage() {
     CreateConferenceClient();
-    m_pGroupCallDialog = std::make_unique<KNGroupCallDialog>(nullptr);
+    m_pGroupCallDialog = std::make_unique<KNGroupCallDialog>(*this);
     m_pGroupCallDialog->Create(KNGroupCallDialog::IDD, this);
-    m_pGroupCallDialog->mainWindow = this;
 }
 
 void KNMainDialog::MakeHistoryPage() {
-    m_pHistoryDialog = std::make_unique<KNHistoryDialog>(nullptr);
+    m_pHistoryDialog = std::make_unique<KNHistoryDialog>(*this);
     m_pHistoryDialog->Create(KNHistoryDialog::IDD, this);
-    m_pHistoryDialog->mainWindow = this;
 }
 
 void KNMainDialog::MakeCreditPage() {
-    m_pChargeDialog = std::make_unique<KNChargeDialog>(nullptr);
+    m_pChargeDialog = std::make_unique<KNChargeDialog>(*this);
     m_pChargeDialog->Create(KNChargeDialog::IDD, this);
-    m_pChargeDialog->mainWindow = this;
-    m_pChargeDialog->GetRechargePanel()->mainWindow = this;
     m_pRechargeFields = m_pChargeDialog->GetRechargePanel();
 }
 

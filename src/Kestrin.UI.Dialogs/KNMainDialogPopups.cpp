@@ -22,10 +22,9 @@ bool KNMainDialog::CanMakePopup() const { return !m_popupsClosed && GetSafeHwnd(
 KNCallFriendGroupDialog* KNMainDialog::ConferenceWindow() {
     if (m_pCallFriendGroupDialog == nullptr && CanMakePopup()) {
         StartupTrace trace;
-        auto window = std::make_unique<KNCallFriendGroupDialog>(this);
+        auto window = std::make_unique<KNCallFriendGroupDialog>(*this);
         window->Create(KNCallFriendGroupDialog::IDD, CWnd::GetDesktopWindow());
         window->SetWindowText("群呼");
-        window->mainWindow = this;
         m_pCallFriendGroupDialog = std::move(window);
         // The client's reports reach the window from now on; before, no
         // conference could have been started.
@@ -38,9 +37,7 @@ KNCallFriendGroupDialog* KNMainDialog::ConferenceWindow() {
 KNMemManagerDialog* KNMainDialog::MemberPicker() {
     if (m_pMemManagerDialog == nullptr && CanMakePopup()) {
         StartupTrace trace;
-        auto window = std::make_unique<KNMemManagerDialog>(nullptr);
-        // Its set-up reads the main window already.
-        window->mainWindow = this;
+        auto window = std::make_unique<KNMemManagerDialog>(*this);
         window->Create(KNMemManagerDialog::IDD, CWnd::GetDesktopWindow());
         window->SetWindowText("成员管理");
         m_pMemManagerDialog = std::move(window);
@@ -67,10 +64,9 @@ KNConfigurationDialog* KNMainDialog::SettingsWindow() {
         StartupTrace trace;
         // Reads the choices of config.ini as they stand now: the login
         // writes its auto-login choice there too.
-        auto window = std::make_unique<KNConfigurationDialog>(nullptr);
+        auto window = std::make_unique<KNConfigurationDialog>(*this);
         window->Create(KNConfigurationDialog::IDD, CWnd::GetDesktopWindow());
         window->SetWindowText("设置");
-        window->mainWindow = this;
         m_pConfigurationDialog = std::move(window);
         m_pSettings = m_pConfigurationDialog.get();
         trace.Mark("settings window made");

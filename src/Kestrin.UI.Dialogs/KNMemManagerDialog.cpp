@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IGroupsRole.h"
 #include "core/ContactDatabase.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
@@ -38,7 +38,8 @@ BEGIN_MESSAGE_MAP(KNMemManagerDialog, KNRoundFrameDialog)
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNMemManagerDialog::KNMemManagerDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
+KNMemManagerDialog::KNMemManagerDialog(IGroupsRole& groups, CWnd* parent)
+    : KNRoundFrameDialog(IDD, parent), m_groupsRole(groups) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -149,8 +150,8 @@ void KNMemManagerDialog::ReloadContacts() {
         m_contactList.RemoveAllChildren();
         m_contactList.RemoveAllUsers();
     }
-    if (mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
-    for (const auto& contact : mainWindow->GetContactDatabase()->GetContacts()) {
+    if (m_groupsRole.GetContactDatabase() == nullptr) return;
+    for (const auto& contact : m_groupsRole.GetContactDatabase()->GetContacts()) {
         m_contactList.AddUser(kGroupKey, KNUser(contact->phone, contact->name, "./Skins/Default/friend_head.png", "",
                                                 "", "", nullptr, 0, contact->area, "", "", "", 0, "", "", this));
     }
@@ -172,7 +173,7 @@ void KNMemManagerDialog::RemoveChosen() {
 }
 
 void KNMemManagerDialog::Notice(const CString& text) {
-    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+    m_groupsRole.ShowHostNotice(text);
 }
 
 void KNMemManagerDialog::AddTypedNumber() {
@@ -192,8 +193,8 @@ void KNMemManagerDialog::AddTypedNumber() {
     }
     if (m_chosenList.LacksUser(number)) {
         CString name = "无姓名";
-        if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) {
-            const ContactList found = mainWindow->GetContactDatabase()->FindContactsByPhone(number);
+        if (m_groupsRole.GetContactDatabase() != nullptr) {
+            const ContactList found = m_groupsRole.GetContactDatabase()->FindContactsByPhone(number);
             if (!found.empty()) name = found.front()->name;
         }
         m_chosenList.AddUser(kGroupKey, KNUser(number, name, "./Skins/Default/UserHead_Big.gif", "0",
@@ -210,7 +211,7 @@ void KNMemManagerDialog::ClearChosen() {
 }
 
 void KNMemManagerDialog::Confirm() {
-    KNCallFriendGroupDialog* conference = mainWindow != nullptr ? mainWindow->ConferenceWindow() : nullptr;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindow();
     // Display order: the items under the group node, top to bottom.
     std::vector<std::pair<CString, CString>> chosen;
     if (m_chosenList.GetSafeHwnd() != nullptr) {

@@ -26,7 +26,7 @@ class KNTabCtrl;
 }
 namespace Dialogs {
 
-class IMainWindow;
+class IGroupsRole;
 
 class KNMemManagerDialog : public KNRoundFrameDialog,
                            public IKNButtonCollectionEvent,
@@ -36,7 +36,7 @@ public:
     enum Button { HideButton = 0, CloseButton, OkButton, CancelButton, TypedButton, ChooseButton, UnchooseButton,
                   ButtonCount };
 
-    explicit KNMemManagerDialog(CWnd* parent = nullptr);
+    explicit KNMemManagerDialog(IGroupsRole& groups, CWnd* parent = nullptr);
     ~KNMemManagerDialog() override;
 
     BOOL OnInitDialog() override;
@@ -57,7 +57,6 @@ public:
     Controls::KNTreeCtrl& ChosenTree() { return m_chosenList; }
 
     // Set before the window is made.
-    IMainWindow* mainWindow = nullptr;
     GdiplusImagePtr m_background;
 
 protected:
@@ -73,6 +72,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the group windows reach of the main window.
+    IGroupsRole& m_groupsRole;
     void Notice(const CString& text);
     void ClearChosen();
     void Confirm();

@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IAccountRole.h"
 #include "Kestrin.UI.Dialogs/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
 #include "core/AccountReply.h"
@@ -35,7 +35,8 @@ BEGIN_MESSAGE_MAP(KNRechargeDialog, CDialog)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-KNRechargeDialog::KNRechargeDialog(CWnd* parent) : CDialog(IDD, parent) {}
+KNRechargeDialog::KNRechargeDialog(IAccountRole& account, CWnd* parent)
+    : CDialog(IDD, parent), m_accountRole(account) {}
 
 KNRechargeDialog::~KNRechargeDialog() = default;
 
@@ -85,7 +86,7 @@ bool KNRechargeDialog::DoRecharge() {
     if (m_rechargeWorker.Busy()) return false;
     DWORD flags = 0;
     if (!AfxInternetGetConnectedState(&flags)) {
-        if (mainWindow != nullptr) mainWindow->ShowHostNotice(kNoNetworkText);
+        m_accountRole.ShowHostNotice(kNoNetworkText);
         return false;
     }
     CString number;
@@ -128,13 +129,8 @@ std::string KNRechargeDialog::RechargeBody(const CString& number, const CString&
 }
 
 void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString cardPassword) {
-    if (mainWindow == nullptr) {
-        m_messageText = kFailedText;
-        ShowMessageStrip();
-        return;
-    }
-    const KNAccountClient client = mainWindow->AccountClient();
-    const CString account = mainWindow->Account();
+    const KNAccountClient client = m_accountRole.AccountClient();
+    const CString account = m_accountRole.Account();
     const std::string body = RechargeBody(number, cardNumber, cardPassword);
     ShowBusy(true);
     m_rechargeWorker.Post([this, client, account, number, body](HANDLE abortEvent) -> UiWorker::Effect {
@@ -156,10 +152,10 @@ void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString&
                                           bool recharged) {
     ShowBusy(false);
     // An answer for an account that has logged out meanwhile is nobody's.
-    if (mainWindow == nullptr || mainWindow->Account() != account) return;
+    if (m_accountRole.Account() != account) return;
     // The header would go on showing the old balance beside an answer that
     // tells the new one: it asks the server at once, while the strip shows.
-    if (recharged && number == account) mainWindow->QueryBalance();
+    if (recharged && number == account) m_accountRole.QueryBalance();
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
     ShowMessageStrip();

@@ -22,7 +22,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 
 class KNRechargeDialog : public CDialog,
                          public IKNButtonCollectionEvent,
@@ -37,7 +37,7 @@ public:
     // Shown when no readable answer came back.
     static const char kFailedText[];
 
-    explicit KNRechargeDialog(CWnd* parent = nullptr);
+    explicit KNRechargeDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNRechargeDialog() override;
 
     BOOL OnInitDialog() override;
@@ -67,7 +67,6 @@ public:
     const CString& GetMessageText() const { return m_messageText; }
     bool IsStripShown() const { return m_stripShown; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -87,7 +86,8 @@ private:
     CEdit m_phoneEdit;
     CEdit m_cardEdit;
     CEdit m_passwordEdit;
-
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     void Paint(CDC* target);
     // The message in the sliding strip; returns once the user dismissed it.
     void ShowMessageStrip();

@@ -3,7 +3,8 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/PopupPlacement.h"
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
@@ -49,7 +50,8 @@ BEGIN_MESSAGE_MAP(KNSearcherDialog, KNRoundFrameDialog)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-KNSearcherDialog::KNSearcherDialog(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
+KNSearcherDialog::KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent)
+    : KNRoundFrameDialog(IDD, parent), m_contactsRole(contacts), m_groupsRole(groups) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -258,7 +260,7 @@ void KNSearcherDialog::HideAndEmpty() {
 }
 
 void KNSearcherDialog::Notice(const CString& text) const {
-    if (mainWindow != nullptr) mainWindow->ShowHostNotice(text);
+    m_contactsRole.ShowHostNotice(text);
 }
 
 // ---- contacts
@@ -271,7 +273,7 @@ void KNSearcherDialog::SaveContact() {
 bool KNSearcherDialog::ReadContact(userPhone* contact) {
     // The history page reads its records again, with the names as they
     // are now, at its next showing.
-    if (mainWindow != nullptr) mainWindow->SetHistoryLoaded(false);
+    m_contactsRole.SetHistoryLoaded(false);
     const CString number = GetPhoneText();
     const CString name = GetNameText();
     if (!AllDigits(number)) {
@@ -290,16 +292,14 @@ bool KNSearcherDialog::ReadContact(userPhone* contact) {
     contact->name = name;
     contact->namepy = PinyinConverter().Convert(name);
     contact->type = 0;
-    if (mainWindow != nullptr) {
-        contact->area = mainWindow->LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", number);
-    }
+    contact->area = m_contactsRole.LookupNumberLocation(GetAppDirectory() + "mobile\\mobile.sqlite", number);
     return true;
 }
 
 void KNSearcherDialog::SaveNewContact() {
     userPhone contact;
-    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
-    switch (mainWindow->GetContactDatabase()->AddContactChecked(contact)) {
+    if (!ReadContact(&contact) || m_contactsRole.GetContactDatabase() == nullptr) return;
+    switch (m_contactsRole.GetContactDatabase()->AddContactChecked(contact)) {
     case ContactSave::Stored:
         FinishContactSave(contact.phone);
         break;
@@ -314,16 +314,16 @@ void KNSearcherDialog::SaveNewContact() {
 
 void KNSearcherDialog::SaveChangedContact() {
     userPhone contact;
-    if (!ReadContact(&contact) || mainWindow == nullptr || mainWindow->GetContactDatabase() == nullptr) return;
-    const CString rememberedNumber = mainWindow->RememberedContactNumber();
-    ContactDatabase& db = *mainWindow->GetContactDatabase();
+    if (!ReadContact(&contact) || m_contactsRole.GetContactDatabase() == nullptr) return;
+    const CString rememberedNumber = m_contactsRole.RememberedContactNumber();
+    ContactDatabase& db = *m_contactsRole.GetContactDatabase();
     // Nothing remembered: there is no stored row to change.
     const ContactSave saved =
         rememberedNumber.IsEmpty() ? db.AddContactChecked(contact) : db.ChangeContact(rememberedNumber, contact);
     switch (saved) {
     case ContactSave::Stored:
         // A second save goes on from what is stored now.
-        mainWindow->RememberContact(contact.name, contact.phone);
+        m_contactsRole.RememberContact(contact.name, contact.phone);
         FinishContactSave(contact.phone);
         break;
     case ContactSave::NumberTaken:
@@ -336,7 +336,7 @@ void KNSearcherDialog::SaveChangedContact() {
 }
 
 void KNSearcherDialog::FinishContactSave(const CString& number) {
-    mainWindow->ContactStored(number);
+    m_contactsRole.ContactStored(number);
     SetNameText("");
     SetNumberText("");
     nameEdit.SetFocus();
@@ -348,7 +348,7 @@ void KNSearcherDialog::FinishContactSave(const CString& number) {
 void KNSearcherDialog::SaveGroup() {
     // One group change at a time: the editor keeps its text until the last
     // one is answered.
-    if (mainWindow != nullptr && mainWindow->IsGroupChangeRunning()) return;
+    if (m_groupsRole.IsGroupChangeRunning()) return;
     const CString name = GetNameText();
     if (name.IsEmpty()) {
         Notice("请输入群组名称！");
@@ -359,24 +359,21 @@ void KNSearcherDialog::SaveGroup() {
         return;
     }
     HideAndEmpty();
-    if (mainWindow == nullptr) return;
-
-    IMainWindow* main = mainWindow;
     if (!renameMode) {
-        if (!main->IsGroupNameUnused(name)) {
+        if (!m_groupsRole.IsGroupNameUnused(name)) {
             Notice("群组已存在");
             return;
         }
         FriendGrop group;
         group.group_name = name;
         group.group_type = "private";
-        main->AddGroup(group, [this, main, name](bool stored, const CString& refusal) {
+        m_groupsRole.AddGroup(group, [this, name](bool stored, const CString& refusal) {
             if (!stored) {
                 // The service holds no such group: nothing shows it.
                 NoticeGroupFailure(refusal);
                 return;
             }
-            main->GroupAdded(name);
+            m_groupsRole.GroupAdded(name);
         });
         return;
     }
@@ -384,13 +381,13 @@ void KNSearcherDialog::SaveGroup() {
     // By identifier: two groups may carry one name, and a long name is
     // shown shortened.
     const FriendGrop* found = nullptr;
-    for (const FriendGrop* group : main->Groups()) {
+    for (const FriendGrop* group : m_groupsRole.Groups()) {
         if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
-        if (!IsDefaultGroup(*group, main->Account())) found = group;
+        if (!IsDefaultGroup(*group, m_groupsRole.Account())) found = group;
         break;
     }
     if (found == nullptr) {
-        main->GroupsChanged();
+        m_groupsRole.GroupsChanged();
         return;
     }
     // The update carries the members: the service keeps what it gets.
@@ -398,17 +395,15 @@ void KNSearcherDialog::SaveGroup() {
     renamed.update_time.Empty();
     renamed.group_name = name;
     const CString groupId = renamed.group_id;
-    main->UpdateGroup(renamed, [this, main, groupId, name](bool stored, const CString& refusal) {
+    m_groupsRole.UpdateGroup(renamed, [this, groupId, name](bool stored, const CString& refusal) {
         if (!stored) {
             NoticeGroupFailure(refusal);
             return;
         }
         // The service holds the new name now: a member save made before the
         // reload answers goes out under it, not under the old one.
-        for (FriendGrop* group : main->Groups().items()) {
-            if (group->group_id == groupId) group->group_name = name;
-        }
-        main->GroupsChanged();
+        m_groupsRole.RenameGroup(groupId, name);
+        m_groupsRole.GroupsChanged();
     });
 }
 

@@ -32,7 +32,8 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
+class IGroupsRole;
 
 class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -45,7 +46,7 @@ public:
     static constexpr int kMaxNumberLength = 14;
     static constexpr int kMaxGroupNameBytes = 20;
 
-    explicit KNSearcherDialog(CWnd* parent = nullptr);
+    KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent = nullptr);
     ~KNSearcherDialog() override;
 
     BOOL OnInitDialog() override;
@@ -99,7 +100,6 @@ public:
     // The shared skin picture the editor's ground is drawn with.
     const SharedGdiplusImage& Background() const { return m_background; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -133,7 +133,9 @@ private:
     CString oldGroupId;
     CEdit nameEdit;
     CEdit numberEdit;
-
+    // The contact and group work the editor does for the main window.
+    IContactsRole& m_contactsRole;
+    IGroupsRole& m_groupsRole;
     // The checks common to both contact saves; the record when they pass.
     bool ReadContact(userPhone* contact);
     // After a contact was stored: the lists refilled, the dial pad's list

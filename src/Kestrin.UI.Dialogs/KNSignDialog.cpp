@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IAccountRole.h"
 #include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
 
@@ -52,7 +52,7 @@ BEGIN_MESSAGE_MAP(KNSignDialog, CDialog)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-KNSignDialog::KNSignDialog(CWnd* parent) : CDialog(IDD, parent) {}
+KNSignDialog::KNSignDialog(IAccountRole& account, CWnd* parent) : CDialog(IDD, parent), m_accountRole(account) {}
 
 KNSignDialog::~KNSignDialog() = default;
 
@@ -103,11 +103,10 @@ void KNSignDialog::OnButtonClick(int index) {
 }
 
 void KNSignDialog::SignIn() {
-    IMainWindow* main = MainWindow();
     // One sign-in at a time, the main window's or this panel's: a press
     // while one runs does nothing. On the main window's sign-in worker: the
     // balance and the result come back through it, and a logout drops them.
-    if (main == nullptr || !main->BeginSignIn()) return;
+    if (!m_accountRole.BeginSignIn()) return;
     m_waiting = true;
     SetAnimationRect(CRect(CPoint(120, 70), CSize(38, 14)));
     Invalidate(FALSE);
@@ -126,10 +125,7 @@ int KNSignDialog::Today() {
     return now.wYear * 10000 + now.wMonth * 100 + now.wDay;
 }
 
-CString KNSignDialog::CurrentAccount() const {
-    IMainWindow* main = MainWindow();
-    return main != nullptr ? main->Account() : CString();
-}
+CString KNSignDialog::CurrentAccount() const { return m_accountRole.Account(); }
 
 void KNSignDialog::NoteSignIn(bool granted, int left) {
     const CString account = CurrentAccount();

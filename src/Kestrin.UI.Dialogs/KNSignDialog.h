@@ -22,7 +22,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IAccountRole;
 
 class KNSignDialog : public CDialog, public IKNButtonCollectionEvent, public Dravo::UI::DRProbeHost {
 public:
@@ -35,7 +35,7 @@ public:
     static const char kLeftLineFormat[];
     static const char kNoneLeftLine[];
 
-    explicit KNSignDialog(CWnd* parent = nullptr);
+    explicit KNSignDialog(IAccountRole& account, CWnd* parent = nullptr);
     ~KNSignDialog() override;
 
     BOOL OnInitDialog() override;
@@ -76,8 +76,6 @@ public:
     // The shared skin picture the panel's ground is drawn with.
     const SharedGdiplusImage& Background() const { return m_background; }
 
-    // The credit page's main-window field.
-    IMainWindow** m_ppMainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -100,7 +98,8 @@ private:
     GifAnimation m_animation;
     UINT_PTR m_animationTimer = 0;
 
-    IMainWindow* MainWindow() const { return m_ppMainWindow != nullptr ? *m_ppMainWindow : nullptr; }
+    // What the account panels reach of the main window.
+    IAccountRole& m_accountRole;
     void Paint(CDC* target);
     // Width of one line of text in the panel's font.
     int LineWidth(const CString& text) const;

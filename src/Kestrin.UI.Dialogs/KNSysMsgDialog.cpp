@@ -2,7 +2,7 @@
 
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/IMainWindow.h"
+#include "Kestrin.UI.Dialogs/IContactsRole.h"
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
 #include "data/SysMsg.h"
@@ -31,7 +31,7 @@ const COLORREF kTextColor = RGB(0, 0, 0);
 BEGIN_MESSAGE_MAP(KNSysMsgDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
-KNSysMsgDialog::KNSysMsgDialog(IMainWindow* main) : KNRoundFrameDialog(IDD, nullptr), mainWindow(main) {
+KNSysMsgDialog::KNSysMsgDialog(IContactsRole& contacts) : KNRoundFrameDialog(IDD, nullptr), m_contactsRole(contacts) {
     DialogRegistry::Instance()->Add(this);
 }
 
@@ -128,25 +128,26 @@ void KNSysMsgDialog::OnButtonClick(int index) {
 // ---- messages
 
 void KNSysMsgDialog::StoreMessage(CString time, CString message) {
-    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) {
-        mainWindow->GetContactDatabase()->AddSysMsg(message, time);
+    if (m_contactsRole.GetContactDatabase() != nullptr) {
+        m_contactsRole.GetContactDatabase()->AddSysMsg(message, time);
     }
 }
 
 void KNSysMsgDialog::LoadMessages() {
-    if (messagesLoaded || mainWindow == nullptr) return;
+    if (messagesLoaded) return;
     messagesLoaded = true;
-    if (mainWindow->GetContactDatabase() == nullptr) return;
-    std::vector<std::unique_ptr<SysMsg>>& pending = mainWindow->PendingSysMsgs();
+    if (m_contactsRole.GetContactDatabase() == nullptr) return;
+    const std::vector<std::unique_ptr<SysMsg>>& pending = m_contactsRole.PendingSysMsgs();
     // A message is the same one only with the same time and text: two
     // messages of one second are two.
-    const size_t before = pending.size();
-    for (const SysMsg& stored : mainWindow->GetContactDatabase()->GetSysMsgs()) {
-        const bool isPending = std::any_of(pending.begin(), pending.begin() + before, [&](const std::unique_ptr<SysMsg>& p) {
+    std::vector<SysMsg> unshown;
+    for (const SysMsg& stored : m_contactsRole.GetContactDatabase()->GetSysMsgs()) {
+        const bool isPending = std::any_of(pending.begin(), pending.end(), [&](const std::unique_ptr<SysMsg>& p) {
             return p->time == stored.time && p->message == stored.message;
         });
-        if (!isPending) pending.push_back(std::make_unique<SysMsg>(stored.message, stored.time));
+        if (!isPending) unshown.push_back(stored);
     }
+    m_contactsRole.AddPendingSysMsgs(unshown);
 }
 
 void KNSysMsgDialog::AppendMessage(CString time, CString message) {
@@ -242,7 +243,7 @@ void KNSysMsgDialog::ClearView() {
 }
 
 void KNSysMsgDialog::ClearStoredMessages() {
-    if (mainWindow != nullptr && mainWindow->GetContactDatabase() != nullptr) mainWindow->GetContactDatabase()->ClearSysMsgs();
+    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->ClearSysMsgs();
 }
 
 bool KNSysMsgDialog::IsViewEmpty() const { return m_view.GetSafeHwnd() == nullptr || m_view.GetWindowTextLength() == 0; }
@@ -250,10 +251,7 @@ bool KNSysMsgDialog::IsViewEmpty() const { return m_view.GetSafeHwnd() == nullpt
 void KNSysMsgDialog::ResetForLogout() {
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
     if (m_view.GetSafeHwnd() != nullptr) ClearView();
-    if (mainWindow != nullptr) {
-        mainWindow->PendingSysMsgs().clear();
-        mainWindow->SetUnreadCount(0);
-    }
+    m_contactsRole.ForgetSysMsgs();
     welcomeShown = false;
     messagesLoaded = false;
 }

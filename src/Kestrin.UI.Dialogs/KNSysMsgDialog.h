@@ -19,7 +19,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class IMainWindow;
+class IContactsRole;
 
 class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
 public:
@@ -36,7 +36,7 @@ public:
     static constexpr int kMaxShownTotalBytes = 16 * 1024;
 
     // The main window is known from the start.
-    explicit KNSysMsgDialog(IMainWindow* main);
+    explicit KNSysMsgDialog(IContactsRole& contacts);
     ~KNSysMsgDialog() override;
 
     BOOL OnInitDialog() override;
@@ -73,7 +73,6 @@ public:
     // The stored messages were read into the view.
     bool AreMessagesLoaded() const { return messagesLoaded; }
 
-    IMainWindow* mainWindow = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -91,7 +90,8 @@ private:
     // The view holds the built-in welcome text alone.
     bool welcomeShown = false;
     bool messagesLoaded = false;
-
+    // What the contact pages reach of the main window.
+    IContactsRole& m_contactsRole;
     void AddWelcome(CRichEditEx::Document& document);
     // The view made anew, in one piece: the welcome text when it stands
     // above, then the messages.

@@ -15,8 +15,8 @@ public:
         Ringing,       // the network check while the far end rings
     };
 
-    // What the machine reads of the windows: both are also set elsewhere
-    // (the dial pad, the incoming-call window).
+    // What the machine reads of the windows: both also change by what the
+    // windows do (the dial pad's dialling, the incoming-call window).
     virtual bool IsFlashing() const = 0;  // an offered call waits, the tray blinks
     virtual bool IsInCall() const = 0;    // the main window's in-call flag
 

@@ -54,9 +54,17 @@ void HostCallEffects::TerminateCall() {
     }
 }
 
-void HostCallEffects::SetInCall(bool on) { m_host.GetMainWindow()->SetInCall(on); }
+void HostCallEffects::SetInCall(bool on) {
+    KNMainDialog& main = *m_host.GetMainWindow();
+    if (on) main.CallUnderWay();
+    else main.CallOver();
+}
 
-void HostCallEffects::SetCallConnected(bool on) { m_host.GetMainWindow()->SetCallConnected(on); }
+void HostCallEffects::SetCallConnected(bool on) {
+    KNMainDialog& main = *m_host.GetMainWindow();
+    if (on) main.CallConnected();
+    else main.CallConnectionForgotten();
+}
 
 void HostCallEffects::MarkHistoryStale() { m_host.GetMainWindow()->SetHistoryLoaded(false); }
 

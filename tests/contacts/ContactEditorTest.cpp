@@ -220,7 +220,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
     };
     // The account's groups as the login's reload left them.
     auto* family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-    Main()->Groups().Add(family);
+    Inside(Main()).GroupList().Add(family);
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.name));
         const size_t before = GroupRequests("add").size();
@@ -253,7 +253,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         // Whatever the page's reload did to the list, the family stays known.
         if (std::find(Main()->Groups().begin(), Main()->Groups().end(), family) == Main()->Groups().end()) {
             family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};
-            Main()->Groups().Add(family);
+            Inside(Main()).GroupList().Add(family);
         }
     }
 }
@@ -279,10 +279,10 @@ TEST_F(ContactEditorTest, ARenameGoesByTheGroupsIdentifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Main()->Groups().Add(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
-        Main()->Groups().Add(
+        Inside(Main()).GroupList().Add(make("同事", "g-one", {new userPhone("甲", "13611111111")}));
+        Inside(Main()).GroupList().Add(
             make("同事", "g-two", {new userPhone("乙", "13622222222"), new userPhone("丙", "13633333333")}));
-        Main()->Groups().Add(make("我的家人", "137001370001", {}));
+        Inside(Main()).GroupList().Add(make("我的家人", "137001370001", {}));
         const size_t before = GroupRequests("update").size();
         KNSearcherDialog* editor = Editor();
         // As the call-group page opens it for the selected group.

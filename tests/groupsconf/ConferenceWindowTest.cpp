@@ -158,10 +158,10 @@ TEST_F(ConferenceWindowTest, ARefusedStartShowsTheServiceTextAndStaysIdle) {
 
 TEST_F(ConferenceWindowTest, AStartInACallOrWithNobodyChosenSendsNothing) {
     OpenFamily();
-    Main()->SetInCall(true);
+    Main()->CallDialling();
     Start();
     EXPECT_EQ(Utf8("正在通话，不能发起会议！"), StatusLine());
-    Main()->SetInCall(false);
+    Main()->CallOver();
     // Both members clicked off: only the own number is left.
     for (const char* name : {"李娜", "王芳"}) {
         ASSERT_TRUE(ClickRow(MemberTree(), Utf8(name)));

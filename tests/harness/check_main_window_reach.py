@@ -1,4 +1,4 @@
-"""The pages and pop-ups know the main window only as IMainWindow: a file of
+"""The pages and pop-ups know the main window only by its roles: a file of
 the windows' folder other than the main window's own names KNMainDialog only
 for one of its stateless helpers, and includes its header only then. And the
 main window keeps its data private: the host and the tests reach it through

@@ -155,13 +155,13 @@ TEST_F(TrayTest, TheTrayMenusCommands) {
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_SHOW);
     EXPECT_TRUE(MainWindow()->IsWindowVisible());
 
-    MainWindow()->SetInCall(true);
+    MainWindow()->CallDialling();
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法关闭！", NoticeBox()->GetLine(0));
     EXPECT_TRUE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());
 
-    MainWindow()->SetInCall(false);
+    MainWindow()->CallOver();
     MainWindow()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
     // The host closed: its tray icon is gone.
     EXPECT_FALSE(Snapshot(host_.get())["state"]["tray"]["added"].asBool());

@@ -404,7 +404,7 @@ TEST_F(LoginTest, TheLogoutBoxLogsOutAndKeepsTheAccount) {
     EXPECT_TRUE(WaitForSipLog("unregister"));
 
     // A call refuses the change.
-    MainWindow()->SetInCall(true);
+    MainWindow()->CallDialling();
     EXPECT_FALSE(host_->ConfirmSwitchUser(client));
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法更改用户！", NoticeBox()->GetLine(0));

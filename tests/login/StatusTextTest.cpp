@@ -50,8 +50,8 @@ protected:
         host_->KillTimer(CKestrinIMDlg::kPostCallTimer);
         host_->SetTimer(CKestrinIMDlg::kCallTimer, 3600000, nullptr);
         host_->SetTimer(CKestrinIMDlg::kRingingTimer, 3600000, nullptr);
-        MainWindow()->SetInCall(true);
-        MainWindow()->SetCallConnected(true);
+        MainWindow()->CallUnderWay();
+        MainWindow()->CallConnected();
         MainWindow()->SetHistoryLoaded(true);
         while (host_->GetCallSeconds() < 2) Tick(CKestrinIMDlg::kCallTimer);
         host_->SetFlashing(flashing);
@@ -355,7 +355,7 @@ TEST_F(CallStateTest, ALogoutWhileACallRingsEndsItAndItsEndIsNoCallOfThePad) {
     for (const char* end : {"Call ended", "Call terminated."}) {
         SCOPED_TRACE(end);
         host_->KillTimer(CKestrinIMDlg::kPostCallTimer);
-        MainWindow()->SetInCall(false);
+        MainWindow()->CallOver();
         panel_.duration = "00:00:00";
         CKestrinIMDlg::OnIncomingCall(g_core, "sip:13612340091@127.0.0.1");
         ASSERT_TRUE(host_->IsFlashing());

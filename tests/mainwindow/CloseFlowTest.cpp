@@ -169,13 +169,13 @@ TEST_F(HostedMainWindowTest, ACallOrAConferenceRefusesTheClose) {
                                        asked = true;
                                        ClickControl(::GetDlgItem(box, IDCANCEL));
                                    }});
-    Main()->SetInCall(true);
+    Main()->CallDialling();
     PressClose(MainHwnd());
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());
     EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
     host_->GetNoticeBox()->ShowWindow(SW_HIDE);
 
-    Main()->SetInCall(false);
+    Main()->CallOver();
     Main()->ConferenceWindow()->running = true;
     PressClose(MainHwnd());
     EXPECT_TRUE(Main()->ConferenceWindow()->IsStatusShown());
@@ -237,13 +237,13 @@ TEST_F(HostedMainWindowTest, TrayShowAndExit) {
     Main()->SendMessage(WM_COMMAND, 32791);
     EXPECT_TRUE(Main()->IsWindowVisible());
     // In a call the tray's exit refuses too.
-    Main()->SetInCall(true);
+    Main()->CallDialling();
     Main()->SendMessage(WM_COMMAND, 32790);
     EXPECT_EQ(0, HostCloses());
     EXPECT_EQ("通话中无法关闭！", std::string(host_->GetNoticeBox()->GetLine(0)));
     // A conference that is no call does not hold the tray's exit, which
     // writes nothing.
-    Main()->SetInCall(false);
+    Main()->CallOver();
     Main()->ConferenceWindow()->running = true;
     Main()->SendMessage(WM_COMMAND, 32790);
     Main()->ConferenceWindow()->running = false;

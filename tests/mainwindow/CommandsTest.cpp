@@ -199,7 +199,7 @@ TEST_F(HostedMainWindowTest, ChangeOfAccountAsksTheHostAndIsRefusedInACall) {
     EXPECT_FALSE(std::string(ask->GetLine(0)).empty());
     ask->ShowWindow(SW_HIDE);
 
-    Main()->SetInCall(true);
+    Main()->CallDialling();
     Main()->SendMessage(WM_COMMAND, 32795);
     EXPECT_FALSE(ask->IsWindowVisible());
     EXPECT_TRUE(host_->GetNoticeBox()->IsWindowVisible());

@@ -154,7 +154,7 @@ TEST_F(HostedMainWindowTest, QuickPressesOnTheGroupTabNeverQueryTwiceAtOnce) {
 TEST_F(HostedMainWindowTest, AReloadForAnAccountThatLoggedOutMeanwhileIsDropped) {
     MakeHost();
     ASSERT_TRUE(LogIn("13800138000", "123456"));
-    Main()->Groups().Clear();
+    Inside(Main()).GroupList().Clear();
     ASSERT_TRUE(Services().AddFault(
         R"({"party":"account","path":"/Application/vonari/confgroup.jsp","mode":"delay","delay":1,"times":1})"));
     const size_t before = GroupRequests("query").size();

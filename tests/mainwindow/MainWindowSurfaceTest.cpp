@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, GroupNamesAreComparedWholeAndCaseSensitive) {
     EXPECT_TRUE(main_->IsGroupNameUnused("家人"));
     auto* group = new FriendGrop;
     group->group_name = "Family";
-    main_->Groups().Add(group);
+    Inside().GroupList().Add(group);
     EXPECT_FALSE(main_->IsGroupNameUnused("Family"));
     EXPECT_TRUE(main_->IsGroupNameUnused("family"));
     EXPECT_TRUE(main_->IsGroupNameUnused("Fam"));

@@ -1,6 +1,6 @@
 // The tests' view inside the main window: its pages, its surface and the
 // state no accessor of the program hands out, by name. The program itself
-// reaches the window through IMainWindow and the host's accessors; only
+// reaches the window through its roles and the host's accessors; only
 // tests and benchmarks include this. Where the window has an accessor of its
 // own (IsInCall, Groups, GetContactDatabase...), tests use that instead.
 #pragma once
@@ -47,6 +47,8 @@ struct KNMainDialogProbe {
     CString& AccountNumber() const { return main_.m_account; }
     CString& WebBaseAddress() const { return main_.m_webBase; }
     CString& BalanceText() const { return main_.m_balanceText; }
+    // The call groups as the last reload left them, to stage a list.
+    FriendGropList& GroupList() const { return main_.m_groups; }
     CString HeaderName() const { return main_.m_headerName; }
     int& UserLevel() const { return main_.m_userLevel; }
     bool IsSignInRunning() const { return main_.m_signInRunning; }

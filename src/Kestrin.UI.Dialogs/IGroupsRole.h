@@ -1,0 +1,68 @@
+// What the group page, the conference window, the member picker and the
+// contact editor's group mode reach of the main window: the account's call
+// groups (read-only, changed through named operations), their changes on the
+// service, and the conference pop-ups. User-interface thread only.
+#pragma once
+
+#include "Kestrin.UI.Dialogs/ISessionRole.h"
+#include "data/FriendGrop.h"
+#include "data/FriendGropList.h"
+
+#include <functional>
+
+class KNConfClient;
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class KNCallFriendGroupDialog;
+class KNMemManagerDialog;
+class KNSearcherDialog;
+
+class IGroupsRole : public ISessionRole {
+public:
+    // ---- the account's groups, swapped whole by each reload
+    virtual const FriendGropList& Groups() const = 0;
+    // The service took the new name: the list carries it at once, so a
+    // member save made before the next reload goes out under it.
+    virtual void RenameGroup(const CString& groupId, const CString& name) = 0;
+    // The service deleted the group: it leaves the list, if still there.
+    virtual void RemoveGroup(const CString& groupId) = 0;
+    // A reload on a worker unless one runs; false when none was started.
+    virtual bool StartGroupReload() = 0;
+    virtual bool IsGroupReloadRunning() const = 0;
+    virtual bool IsGroupNameUnused(const CString& name) const = 0;
+    // Group changes on the service, one at a time; `done` runs on this
+    // thread unless the account changed or the window went meanwhile.
+    using GroupChangeDone = std::function<void(bool stored, const CString& refusal)>;
+    virtual bool AddGroup(const FriendGrop& group, GroupChangeDone done) = 0;
+    virtual bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) = 0;
+    virtual bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) = 0;
+    virtual bool IsGroupChangeRunning() const = 0;
+    // The service took a new group of that name: its row in the hidden
+    // group tree, and the group page's rows again.
+    virtual void GroupAdded(const CString& name) = 0;
+    // The groups changed: the group page shows them again.
+    virtual void GroupsChanged() = 0;
+
+    // ---- a conference may not start during a call
+    virtual bool IsInCall() const = 0;
+
+    // ---- the pop-ups, made at their first use; null before the window
+    // stands and once it goes (the ...IfMade form never makes one)
+    virtual KNSearcherDialog* ContactEditor() = 0;
+    virtual KNCallFriendGroupDialog* ConferenceWindow() = 0;
+    virtual KNCallFriendGroupDialog* ConferenceWindowIfMade() const = 0;
+    virtual KNMemManagerDialog* MemberPicker() = 0;
+    // The conference client the conference window drives; null until the
+    // pages are made.
+    virtual ::KNConfClient* ConferenceClient() const = 0;
+
+protected:
+    ~IGroupsRole() = default;
+};
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
