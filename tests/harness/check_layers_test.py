@@ -37,6 +37,7 @@ class LayerCheck(unittest.TestCase):
         ({"src/core/A.cpp": '#include "..\\\\host\\\\CKestrinIMDlg.h"\n'}, 1),
         ({"src/core/A.cpp": '#include "../skin/../host/X.h"\n'}, 1),
         ({"src/Kestrin.UI.Dialogs/login/A.cpp": '#include "../../host/X.h"\n'}, 1),
+        ({"src/Kestrin.UI.Dialogs/Login/Page/A.cpp": '#include "host/CKestrinIMDlg.h"\n'}, 1),
         ({"src/core/A.cpp": '#include "../data/X.h"\n#include <core/Y.h>\n'}, 0),
         # Within one layer, subfolders reach each other however they are named.
         ({"src/Kestrin.UI.Dialogs/login/A.cpp": '#include "../shared/B.h"\n',

@@ -68,19 +68,28 @@ def open_data_members(text):
     return found
 
 
+def sources(folder):
+    """Each header and source of the folder and its subfolders, by its path
+    within the folder."""
+    for root, dirs, files in os.walk(folder):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith((".cpp", ".h")):
+                yield os.path.relpath(os.path.join(root, name), folder), name
+
+
 def check(folder):
     found = []
-    header = os.path.join(folder, "KNMainDialog.h")
-    if os.path.exists(header):
-        with open(header, encoding="utf-8", errors="replace") as f:
-            for number, line in open_data_members(f.read()):
-                found.append("KNMainDialog.h:%d: %s" % (number, line))
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith((".cpp", ".h")) or name.startswith("KNMainDialog"):
+    for path, name in sources(folder):
+        with open(os.path.join(folder, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if name == "KNMainDialog.h":
+            for number, line in open_data_members(text):
+                found.append("%s:%d: %s" % (path, number, line))
+        if name.startswith("KNMainDialog"):
             continue
-        with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
-            for number, line in mentions(f.read()):
-                found.append("%s:%d: %s" % (name, number, line))
+        for number, line in mentions(text):
+            found.append("%s:%d: %s" % (path, number, line))
     return found
 
 

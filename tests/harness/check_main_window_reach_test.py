@@ -5,6 +5,7 @@ and the stateless helpers."""
 import os
 import re
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,6 +51,30 @@ class MainWindowDataCheck(unittest.TestCase):
             with self.subTest(body=body):
                 found = check_main_window_reach.open_data_members(self.HEAD + body + "};\nint m_after;\n")
                 self.assertEqual(flagged, [re.search(r"\bm_\w+", line).group(0) for _, line in found])
+
+
+class WindowsFolderCheck(unittest.TestCase):
+    """The whole folder, its subfolders included, as the build checks it."""
+    FILES = {
+        "MainWindow/KNMainDialog.h": "class KNMainDialog {\npublic:\n    int m_open;\n};\n",
+        "MainWindow/KNMainDialogPages.cpp": "    KNMainDialog* self = this;\n",
+        "Login/KNLoginDialog.cpp": "    KNMainDialog* mainWindow = nullptr;\n",
+        "Shared/Deeper/A.cpp": "    KNMainDialog::DialTab;\n",
+        "Shared/B.h": "    IMainWindow* mainWindow = nullptr;\n",
+        "C.cpp": "    KNMainDialog* mainWindow = nullptr;\n",
+    }
+
+    def test_every_subfolder_is_read(self):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in self.FILES.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w") as f:
+                    f.write(text)
+            found = check_main_window_reach.check(root)
+        self.assertEqual(["C.cpp", "Login/KNLoginDialog.cpp", "MainWindow/KNMainDialog.h",
+                          "Shared/Deeper/A.cpp"],
+                         sorted(line.split(":")[0].replace(os.sep, "/") for line in found))
 
 
 if __name__ == "__main__":
