@@ -3,8 +3,8 @@
 // the call panel, the far end answering at once. Run under the stand-ins
 // (docs/performance.md), which pass their ready file in VONARI_STANDINS_READY.
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "core/AppGlobals.h"
 #include "host/CKestrinIMDlg.h"
 #include "core/ServiceSettings.h"

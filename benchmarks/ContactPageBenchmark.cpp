@@ -12,8 +12,8 @@
 // returned and painted (page-COUNT-first.bmp) and once complete
 // (page-COUNT-whole.bmp).
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "core/ContactDatabase.h"
 #include "core/ContactSearchCache.h"
 #include "skin/SkinManager.h"

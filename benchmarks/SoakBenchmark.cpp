@@ -5,9 +5,9 @@
 #include "../tests/support/ProgramRun.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "ProgramDriving.h"
 
 #include <algorithm>

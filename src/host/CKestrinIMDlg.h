@@ -7,8 +7,8 @@
 #pragma once
 
 #include "Dravo.UI/TrayIconPosition.h"
-#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "core/AppGlobals.h"
 #include "core/CallStateMachine.h"
 #include "core/MachineTexts.h"

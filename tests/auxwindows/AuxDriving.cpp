@@ -4,7 +4,7 @@
 #include "AuxTestSupport.h"
 #include "ChatTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 
 #include "../support/TestPaths.h"
 

@@ -4,8 +4,8 @@
 #include "AuxTestSupport.h"
 #include "ChatTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserFaceDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 
 #include <afx/CTime.h>
 #include <afx/IClock.h>

@@ -2,9 +2,9 @@
 // key and the chat-window map that forgets a destroyed window.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/IKNChatHost.h"
-#include "Kestrin.UI.Dialogs/KNChatDialog.h"
-#include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IKNChatHost.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatWindowMap.h"
 
 #include <vector>
 

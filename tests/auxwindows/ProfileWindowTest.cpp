@@ -3,7 +3,7 @@
 #include "AuxTestSupport.h"
 #include "ChatTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // one the main window has started.
 #include "AuxTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/IAccountRole.h"
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/IAccountRole.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 
 #include <gtest/gtest.h>
 

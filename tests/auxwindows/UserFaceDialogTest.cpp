@@ -3,7 +3,7 @@
 // whose face is missing.
 #include "AuxTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserFaceDialog.h"
 
 #include <gtest/gtest.h>
 

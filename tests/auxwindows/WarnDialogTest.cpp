@@ -3,8 +3,8 @@
 #include "AuxTestSupport.h"
 #include "ChatTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
-#include "Kestrin.UI.Dialogs/KNWarnDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNWarnDialog.h"
 
 #include <gtest/gtest.h>
 

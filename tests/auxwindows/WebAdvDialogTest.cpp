@@ -3,7 +3,7 @@
 // to the front from a worker thread, faded, closed and dragged.
 #include "AuxTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // text; the report's wire form.
 #include "CallingFixture.h"
 
-#include "Kestrin.UI.Dialogs/CallQualityReport.h"
-#include "Kestrin.UI.Dialogs/FormatDuration.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallQualityReport.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/FormatDuration.h"
 
 namespace {
 

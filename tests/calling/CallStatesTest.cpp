@@ -5,7 +5,7 @@
 // incoming call is shown on a clean panel.
 #include "CallingFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "../support/StandIns.h"
 #include "../support/SwitchedConnectivity.h"
 
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "host/CKestrinIMDlg.h"
 
 #include <afx/IClock.h>

@@ -5,7 +5,7 @@
 
 #include "../support/CContactProbe.h"
 
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "CallingFixture.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/SearchComBoxEx.h"
 #include "core/ContactDatabase.h"
 
 #include <commctrl.h>

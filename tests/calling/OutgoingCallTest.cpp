@@ -4,7 +4,7 @@
 #include "CallingFixture.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
-#include "Kestrin.UI.Dialogs/FormatDuration.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/FormatDuration.h"
 
 #include <regex>
 

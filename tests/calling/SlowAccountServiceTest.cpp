@@ -4,11 +4,11 @@
 #include "CallingFixture.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 #include "core/ServiceSettings.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 // meanwhile sends nothing.
 #include "CallingFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "core/ServiceSettings.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "../support/TestPaths.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ContactDatabase.h"

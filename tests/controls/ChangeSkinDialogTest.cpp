@@ -5,8 +5,8 @@
 #include "../support/StandIns.h"
 #include "ZipBuilder.h"
 
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/SkinFetchJob.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/SkinFetchJob.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinPackInstaller.h"
 

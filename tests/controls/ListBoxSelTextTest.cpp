@@ -1,7 +1,7 @@
 // The chosen entry of a list box read as text.
 #include "ControlsTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/GetListBoxSelText.h"
+#include "Kestrin.UI.Dialogs/Shared/GetListBoxSelText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "CallStory.h"
 
 #include "../support/TestPaths.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
 #include <fstream>
 #include <iterator>

@@ -3,7 +3,7 @@
 // reports, one of them drops out, and the subscriber ends it.
 #include "SubscriberStory.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 
 #include <map>
 

@@ -3,9 +3,9 @@
 // service holds.
 #include "SubscriberStory.h"
 
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "core/MoneyText.h"
 
 namespace {

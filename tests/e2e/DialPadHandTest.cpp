@@ -5,9 +5,9 @@
 #include "CallStory.h"
 
 #include "Dravo.UI/DRControl.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include <map>
 

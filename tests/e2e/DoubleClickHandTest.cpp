@@ -7,11 +7,11 @@
 
 #include <chrono>
 
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // caller gives up while it rings (a missed call, no history row).
 #include "CallStory.h"
 
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "SubscriberStory.h"
 
 #include "Kestrin.UI.Controls/KNCheckBox.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "../support/TestPaths.h"
 
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <fstream>
 #include <vector>

@@ -3,9 +3,9 @@
 // on no row offers no menu.
 #include "CallStory.h"
 
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 
 namespace {
 

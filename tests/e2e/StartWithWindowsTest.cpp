@@ -4,8 +4,8 @@
 #include "SubscriberStory.h"
 
 #include "Kestrin.UI.Controls/KNCheckBox.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include <tlhelp32.h>
 

@@ -1,6 +1,6 @@
 #include "SubscriberStory.h"
 
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <algorithm>
 #include <sstream>

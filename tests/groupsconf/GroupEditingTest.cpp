@@ -4,7 +4,7 @@
 // show what it then holds. Refusals and failed requests change nothing.
 #include "GroupsConfFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "core/KNAccountRequests.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and opening a group in the conference window.
 #include "GroupsConfFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "core/AppGlobals.h"
 
 #include <algorithm>

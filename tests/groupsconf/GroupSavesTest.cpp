@@ -4,7 +4,7 @@
 // are saved under.
 #include "ConferenceFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 
 namespace {
 

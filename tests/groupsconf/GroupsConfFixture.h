@@ -9,10 +9,10 @@
 #include "../support/KNSearcherDialogProbe.h"
 #include "../support/StandIns.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "host/CKestrinIMDlg.h"
 
 #include <gtest/gtest.h>

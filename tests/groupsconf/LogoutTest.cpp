@@ -6,10 +6,10 @@
 #include "GroupsConfFixture.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "resources/resource.h"
 
 #include "core/AppGlobals.h"

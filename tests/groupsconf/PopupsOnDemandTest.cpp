@@ -7,8 +7,8 @@
 #include "../support/TestPaths.h"
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
 #include "core/AppGlobals.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"

@@ -12,7 +12,7 @@ import sys
 # Static helpers that hold no state of the window.
 STATELESS = {"GroupRowText", "ShortGroupName"}
 MENTION = re.compile(r'\bKNMainDialog\b(?:::(\w+))?')
-INCLUDE = re.compile(r'^\s*#\s*include\s+"Kestrin\.UI\.Dialogs/KNMainDialog\.h"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"Kestrin\.UI\.Dialogs/(?:\w+/)*KNMainDialog\.h"')
 COMMENT = re.compile(r'//.*$')
 CLASS = re.compile(r'^\s*class\s+KNMainDialog\b[^;]*$')
 ACCESS = re.compile(r'^\s*(public|protected|private)\s*:')

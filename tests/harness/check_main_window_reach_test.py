@@ -20,6 +20,7 @@ class MainWindowReachCheck(unittest.TestCase):
         ("    if (selected) tabs->SelectItem(KNMainDialog::DialTab);\n", True),
         ("    KNMainDialog& main = static_cast<KNMainDialog&>(*mainWindow->Window());\n", True),
         ('#include "Kestrin.UI.Dialogs/KNMainDialog.h"\n    rows.push_back(KNMainDialog::GroupRowText(*group));\n', False),
+        ('#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"\n    rows.push_back(KNMainDialog::GroupRowText(*group));\n', False),
         ('#include "Kestrin.UI.Dialogs/IMainWindow.h"\n    IMainWindow* mainWindow = nullptr;\n', False),
         ("    // KNMainDialog makes this page\n", False),
     ]

@@ -2,8 +2,8 @@
 // host's call states can be read back as the calls it made, in order.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ICallPanel.h"
-#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/IIncomingCallView.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "FakeWindows.h"
 #include "LoginTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "host/CKestrinIMApp.h"
 #include "resource.h"
 

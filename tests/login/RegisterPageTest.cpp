@@ -2,12 +2,12 @@
 // finishing with it, as a user does it from the login page's links.
 #include "LoginTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/ILoginHost.h"
-#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"

@@ -3,8 +3,8 @@
 // skin registry.
 #include "SampleSkinWindow.h"
 
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "LookTestSupport.h"
 #include "look_ids.h"
 #include "skin/DialogRegistry.h"

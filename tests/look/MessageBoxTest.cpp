@@ -1,6 +1,6 @@
 // The program's message box: its two forms, where lines and buttons go, what
 // each button does, skin changes and texts that come from other threads.
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 
 #include "LookTestSupport.h"
 #include "../support/WindowPicture.h"

@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // The sliding tip: its size, what ends it, and that it waits quietly, hands
 // a quit on and survives its owner going away while it waits.
-#include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNTipShadowDialog.h"
 
 #include "LookTestSupport.h"
 #include "look_ids.h"

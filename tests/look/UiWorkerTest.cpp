@@ -1,7 +1,7 @@
 // A window's own worker: its effects run on the user-interface thread only
 // while the window they were handed over for lives and the worker was not
 // stopped since.
-#include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 
 #include "LookTestSupport.h"
 

@@ -3,8 +3,8 @@
 // and the host's WM_CLOSE read back.
 #include "HostedMainWindow.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "core/ConfigFile.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The close-notice box alone: what a user's clicks and keys make of it.
 #include "MainWindowTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNCloseNoticeBox.h"
 #include "skin/DialogRegistry.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // query against the SIP stand-in, and the notices without a network.
 #include "HostedMainWindow.h"
 
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 #include "core/ServiceSettings.h"
 
 #include <functional>

@@ -4,9 +4,9 @@
 #include "HostedMainWindow.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 #include "core/TextConversion.h"
 
 #include <afx/IClock.h>

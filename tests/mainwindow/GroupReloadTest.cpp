@@ -3,7 +3,7 @@
 // its log.
 #include "HostedMainWindow.h"
 
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
 #include "core/ServiceSettings.h"
 
 namespace {

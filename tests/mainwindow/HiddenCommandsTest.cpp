@@ -3,8 +3,8 @@
 // deletion of a call group on the account service.
 #include "HostedMainWindow.h"
 
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "core/ConfigFile.h"
 
 namespace {

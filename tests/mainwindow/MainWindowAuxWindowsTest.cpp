@@ -4,8 +4,8 @@
 // window's send key and leaving its map when destroyed.
 #include "MainWindowFixture.h"
 
-#include "Kestrin.UI.Dialogs/KNChatDialog.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 #include "core/ServiceSettings.h"
 #include "data/KNUser.h"
 

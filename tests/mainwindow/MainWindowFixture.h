@@ -6,7 +6,7 @@
 
 #include "../support/KNMainDialogProbe.h"
 
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "HostedMainWindow.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "core/TextConversion.h"
 
 namespace {

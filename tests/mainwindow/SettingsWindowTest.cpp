@@ -5,10 +5,10 @@
 
 #include "../support/KNConfigurationDialogProbe.h"
 
-#include "Kestrin.UI.Dialogs/AutoRunSetting.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/AutoRunSetting.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 #include "core/ConfigFile.h"
 
 #include <fstream>

@@ -6,14 +6,14 @@
 
 #include "../support/TestPaths.h"
 
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNHistoryDialog.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNHistoryDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 

@@ -3,7 +3,7 @@
 // its own operations; only tests and benchmarks include this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 
 namespace Kestrin {
 namespace UI {

@@ -3,7 +3,7 @@
 // include this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
 
 namespace Kestrin {
 namespace UI {

@@ -3,7 +3,7 @@
 // operations; only tests include this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 
 namespace Kestrin {
 namespace UI {

@@ -5,7 +5,7 @@
 // own (IsInCall, Groups, GetContactDatabase...), tests use that instead.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include <functional>
 #include <memory>

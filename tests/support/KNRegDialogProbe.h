@@ -2,7 +2,7 @@
 // terms link sit, to click them. Only tests include this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 
 namespace Kestrin {
 namespace UI {

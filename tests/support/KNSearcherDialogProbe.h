@@ -2,7 +2,7 @@
 // and press keys in. Only tests and benchmarks include this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 
 namespace Kestrin {
 namespace UI {

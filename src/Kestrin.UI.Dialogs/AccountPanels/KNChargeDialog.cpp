@@ -1,10 +1,10 @@
-#include "Kestrin.UI.Dialogs/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
 
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/IAccountRole.h"
-#include "Kestrin.UI.Dialogs/KNRechargeDialog.h"
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/IAccountRole.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CProbeWriter.h>

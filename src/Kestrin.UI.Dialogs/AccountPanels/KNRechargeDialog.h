@@ -8,8 +8,8 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/IRechargeFields.h"
-#include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/IRechargeFields.h"
+#include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 
 #include <afx/CDialog.h>
 #include <afx/CEdit.h>

@@ -1,8 +1,8 @@
-#include "Kestrin.UI.Dialogs/KNSignDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/IAccountRole.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/IAccountRole.h"
 #include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
 

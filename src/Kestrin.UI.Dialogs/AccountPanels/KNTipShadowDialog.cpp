@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNTipShadowDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNTipShadowDialog.h"
 
 #include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>

@@ -1,10 +1,10 @@
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/IGroupsRole.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"  // GroupRowText
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"  // GroupRowText
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "data/FriendGropList.h"
 #include "skin/SkinManager.h"
 

@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
-#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
+#include "Kestrin.UI.Dialogs/Shared/KNHeaderPage.h"
 #include "data/FriendGrop.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "core/ContactDatabase.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"

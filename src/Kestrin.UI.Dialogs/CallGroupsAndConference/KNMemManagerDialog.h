@@ -12,7 +12,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 
 #include <afx/CEdit.h>
 

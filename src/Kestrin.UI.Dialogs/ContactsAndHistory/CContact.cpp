@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/IContactsRole.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "data/KNUser.h"
 #include "data/KNUserTeam.h"
 #include "skin/SkinManager.h"

@@ -18,8 +18,8 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
-#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
-#include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "Kestrin.UI.Dialogs/Shared/KNHeaderPage.h"
+#include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "core/ContactDatabase.h"
 #include "core/ContactSearchCache.h"
 

@@ -3,9 +3,9 @@
 // Reading 100,000 rows takes about 0.3 s, so a stale cache is read on the
 // page's worker: meanwhile a fill shows the first entries the file itself
 // gives for the same list, and the rest follows when the rows arrive.
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 
-#include "Kestrin.UI.Dialogs/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 
 namespace Kestrin {
 namespace UI {

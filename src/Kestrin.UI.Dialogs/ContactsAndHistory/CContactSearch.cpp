@@ -1,11 +1,11 @@
 // The contact page's search while the user types, the click areas of the
 // selected entry, its menu and the entry commands.
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 
-#include "Kestrin.UI.Dialogs/IContactsRole.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
 #include "data/SysMsg.h"

@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/KNChatDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserFaceDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

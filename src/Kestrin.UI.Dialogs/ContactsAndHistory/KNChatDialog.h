@@ -20,9 +20,9 @@
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
-#include "Kestrin.UI.Dialogs/IKNChatHost.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IKNChatHost.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNFrameBitmaps.h"
 #include "resources/resource.h"
 
 namespace Kestrin {

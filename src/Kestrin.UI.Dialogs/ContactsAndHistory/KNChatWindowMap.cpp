@@ -1,6 +1,6 @@
-#include "Kestrin.UI.Dialogs/KNChatWindowMap.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatWindowMap.h"
 
-#include "Kestrin.UI.Dialogs/KNChatDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatDialog.h"
 
 namespace Kestrin {
 namespace UI {

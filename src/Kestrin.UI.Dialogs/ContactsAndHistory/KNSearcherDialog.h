@@ -21,7 +21,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 
 #include <afx/CEdit.h>
 #include "resources/resource.h"

@@ -1,8 +1,8 @@
-#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSysMsgDialog.h"
 
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
 #include "data/SysMsg.h"

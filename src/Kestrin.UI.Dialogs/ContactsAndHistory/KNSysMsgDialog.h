@@ -9,7 +9,7 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 #include "data/SysMsg.h"
 #include "resources/resource.h"
 

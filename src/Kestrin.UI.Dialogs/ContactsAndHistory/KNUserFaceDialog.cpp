@@ -1,8 +1,8 @@
-#include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserFaceDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/Shared/KNFrameBitmaps.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

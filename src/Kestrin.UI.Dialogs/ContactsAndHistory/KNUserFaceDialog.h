@@ -3,7 +3,7 @@
 // mouse is framed and the next left click picks it.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 #include <afx/CBitmap.h>
 #include <afx/CPoint.h>

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "skin/SkinManager.h"

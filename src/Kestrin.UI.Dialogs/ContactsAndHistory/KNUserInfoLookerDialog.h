@@ -4,8 +4,8 @@
 // opens it keeps no pointer.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/FramedDialog.h"
-#include "Kestrin.UI.Dialogs/KNUILFromViewDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/FramedDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUILFromViewDialog.h"
 
 #include <afx/CBitmap.h>
 

@@ -1,15 +1,15 @@
 // The dial pad's page: its keys, the number box, the location display while
 // the user types, the repeating delete key, the rates link and the contact
 // editor's key.
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/ICallControl.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/PageDrag.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

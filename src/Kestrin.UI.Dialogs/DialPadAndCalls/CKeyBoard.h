@@ -19,12 +19,12 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/CallQualityReport.h"
-#include "Kestrin.UI.Dialogs/ICallPanel.h"
-#include "Kestrin.UI.Dialogs/IDialPadCalls.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
-#include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallQualityReport.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallPanel.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/IDialPadCalls.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/SearchComBoxEx.h"
+#include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "core/OwnedThread.h"
 
 #include <afx/CStatic.h>

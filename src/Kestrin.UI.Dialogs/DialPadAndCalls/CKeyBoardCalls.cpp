@@ -1,10 +1,10 @@
 // Placing a call from the dial pad, the invitation on its own thread, the
 // refusals, and hanging up.
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
-#include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/ICallControl.h"
-#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "core/AppGlobals.h"
 
 #include <afx/CTime.h>

@@ -1,9 +1,9 @@
 // The call panel: the other party, the call's state and length, the status
 // line, what the host's call states and the incoming-call window write into
 // it, and the call-quality rating with its report.
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
-#include "Kestrin.UI.Dialogs/ICallControl.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "core/KNAccountClient.h"
 
 #include <afx/CDC.h>

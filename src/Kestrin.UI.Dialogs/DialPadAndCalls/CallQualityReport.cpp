@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/CallQualityReport.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallQualityReport.h"
 
 #include "core/KNAccountClient.h"
 

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/CallRecordKeys.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
 
 #include "core/ContactDatabase.h"
 

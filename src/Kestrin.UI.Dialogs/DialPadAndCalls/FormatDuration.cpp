@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/FormatDuration.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/FormatDuration.h"
 
 CString FormatDuration(int seconds) {
     if (seconds < 0) {

@@ -1,10 +1,10 @@
-#include "Kestrin.UI.Dialogs/KNCallInComeDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/CallRecordKeys.h"
-#include "Kestrin.UI.Dialogs/ICallControl.h"
-#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 

@@ -11,8 +11,8 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/IIncomingCallView.h"
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/IIncomingCallView.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 #include "resources/resource.h"
 
 namespace Kestrin {

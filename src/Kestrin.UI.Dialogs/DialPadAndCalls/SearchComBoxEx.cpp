@@ -1,7 +1,7 @@
-#include "Kestrin.UI.Dialogs/SearchComBoxEx.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/SearchComBoxEx.h"
 
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "skin/SkinManager.h"
 
 namespace Kestrin {

@@ -2,7 +2,7 @@
 // stores itself in the login background window right after creating it).
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 
 #include <afx/CString.h>
 

@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

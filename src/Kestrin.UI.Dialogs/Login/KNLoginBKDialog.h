@@ -5,7 +5,7 @@
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "skin/DroppablePicture.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
-#include "Kestrin.UI.Dialogs/LoginPage.h"
+#include "Kestrin.UI.Dialogs/Login/LoginPage.h"
 
 #include <afx/CEdit.h>
 #include <afx/CFont.h>

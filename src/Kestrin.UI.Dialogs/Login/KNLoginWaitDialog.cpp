@@ -1,11 +1,11 @@
-#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginWaitDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/ILoginHost.h"
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

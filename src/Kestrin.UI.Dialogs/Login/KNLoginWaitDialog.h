@@ -11,7 +11,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "skin/DroppablePicture.h"
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/LoginPage.h"
+#include "Kestrin.UI.Dialogs/Login/LoginPage.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"

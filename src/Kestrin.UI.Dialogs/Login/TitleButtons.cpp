@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
 
 namespace Kestrin {
 namespace UI {

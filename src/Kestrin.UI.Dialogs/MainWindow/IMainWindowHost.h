@@ -3,7 +3,7 @@
 // windows sit below the host and know it only through this.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ILoginHost.h"
+#include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 
 #include <afx/CRect.h>
 #include <afx/CString.h>

@@ -1,7 +1,7 @@
-#include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNCloseNoticeBox.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "resources/resource.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"

@@ -7,7 +7,7 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 
 #include <afx/CButton.h>
 #include "resources/resource.h"

@@ -1,13 +1,13 @@
 // What the main window's buttons, its settings menu and the tray menu do,
 // and the close flow with its close-notice box.
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNCloseNoticeBox.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNCloseNoticeBox.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "resources/resource.h"

@@ -1,16 +1,16 @@
 // What the main window reaches of its neighbours: the host window and its
 // notice boxes and timers, the SIP core, the account and conference clients
 // and the web advertisement window. Each is skipped while it is missing.
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "data/KNUser.h"
-#include "Kestrin.UI.Dialogs/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "core/AppGlobals.h"
 #include "core/MachineTexts.h"
 #include "core/KNAccountRequests.h"

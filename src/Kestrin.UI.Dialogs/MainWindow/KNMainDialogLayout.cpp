@@ -1,13 +1,13 @@
 // The main window's surface: its buttons and skin images, the layout at both
 // widths, painting, the mouse on its surface, the volume sliders and the
 // level meters.
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "core/VolumeControl.h"
 #include "resources/resource.h"
 #include "skin/SkinManager.h"

@@ -2,15 +2,15 @@
 // them) beyond the operations the window offers anyway: the word one page
 // gives that another page shows, the call flags, the pending messages and
 // the named changes of the group list.
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
-#include "Kestrin.UI.Dialogs/CContact.h"
-#include "Kestrin.UI.Dialogs/CKeyBoard.h"
-#include "Kestrin.UI.Dialogs/IDialPadCalls.h"
-#include "Kestrin.UI.Dialogs/KNGroupCallDialog.h"
-#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/IDialPadCalls.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "data/KNUser.h"
 #include "resources/resource.h"
 

@@ -2,14 +2,14 @@
 // member picker, the skin chooser and the settings window. Made with the main
 // window they held about 7 MB of pictures and controls that most sessions
 // never show; each is now made at its first use and kept.
-#include "Kestrin.UI.Dialogs/KNCallFriendGroupDialog.h"
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMemManagerDialog.h"
-#include "Kestrin.UI.Dialogs/KNSearcherDialog.h"
-#include "Kestrin.UI.Dialogs/KNSysMsgDialog.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSysMsgDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 #include "core/KNConfClient.h"
 #include "core/StartupTrace.h"
 

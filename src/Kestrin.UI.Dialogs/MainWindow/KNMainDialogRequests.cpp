@@ -1,6 +1,6 @@
 // The account service's transport, group query and group delete as the main
 // window offers them; the work is KNAccountClient's and KNAccountRequests'.
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "core/KNAccountRequests.h"
 

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "skin/DialogRegistry.h"

@@ -8,7 +8,7 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 #include <afx/CWebBrowser2.h>
 #include <afx/CWndLife.h>

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/AutoRunSetting.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/AutoRunSetting.h"
 
 #include <afx/HandleOwners.h>
 

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/DownloadFile.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
 
 #include <afx/CInternetSession.h>
 #include <afx/HandleOwners.h>

@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/DownloadFile.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
 #include "core/FileHelpers.h"
 #include "skin/DialogRegistry.h"
 #include "skin/ReadIniString.h"

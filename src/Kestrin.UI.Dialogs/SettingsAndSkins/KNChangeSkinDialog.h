@@ -9,9 +9,9 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/SkinFetchJob.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/SkinFetchJob.h"
 #include "skin/SkinInfoPath.h"
 #include "skin/skinPath.h"
 

@@ -1,9 +1,9 @@
-#include "Kestrin.UI.Dialogs/KNConfigurationDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageAt.h"
-#include "Kestrin.UI.Dialogs/IAccountRole.h"
-#include "Kestrin.UI.Dialogs/LaunchRecord.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/IAccountRole.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/LaunchRecord.h"
 #include "core/MachineTexts.h"
 #include "core/ConfigFile.h"
 #include "skin/SkinManager.h"

@@ -11,9 +11,9 @@
 #include "Kestrin.UI.Controls/KNCheckBoxCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/AutoRunSetting.h"
-#include "Kestrin.UI.Dialogs/IAutoLoginSetting.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/AutoRunSetting.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/IAutoLoginSetting.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "core/OwnedThread.h"
 
 #include <map>

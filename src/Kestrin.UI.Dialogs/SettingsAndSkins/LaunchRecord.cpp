@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/LaunchRecord.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/LaunchRecord.h"
 
 #include <afx/IShellLauncher.h>
 

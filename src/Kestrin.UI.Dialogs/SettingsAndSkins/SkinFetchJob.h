@@ -4,7 +4,7 @@
 // off first (the chooser closed) or the chooser's window is gone.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/DownloadFile.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
 #include "core/OwnedThreads.h"
 
 #include <afx/CString.h>

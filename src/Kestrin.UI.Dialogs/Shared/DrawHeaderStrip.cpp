@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/DrawHeaderStrip.h"
+#include "Kestrin.UI.Dialogs/Shared/DrawHeaderStrip.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
 

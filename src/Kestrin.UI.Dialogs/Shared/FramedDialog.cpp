@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/FramedDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/FramedDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawingHelpers.h"

@@ -9,8 +9,8 @@
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNFrameBitmaps.h"
 
 namespace Kestrin {
 namespace UI {

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/GetListBoxSelText.h"
+#include "Kestrin.UI.Dialogs/Shared/GetListBoxSelText.h"
 
 CString GetListBoxSelText(const CListBox& list) {
     CString text;

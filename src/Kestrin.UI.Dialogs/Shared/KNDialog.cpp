@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawingHelpers.h"

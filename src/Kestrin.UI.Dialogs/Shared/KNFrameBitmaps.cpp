@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNFrameBitmaps.h"
+#include "Kestrin.UI.Dialogs/Shared/KNFrameBitmaps.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
 

@@ -1,8 +1,8 @@
-#include "Kestrin.UI.Dialogs/KNHeaderPage.h"
+#include "Kestrin.UI.Dialogs/Shared/KNHeaderPage.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
-#include "Kestrin.UI.Dialogs/DrawHeaderStrip.h"
+#include "Kestrin.UI.Dialogs/Shared/DrawHeaderStrip.h"
 #include "skin/SkinInfo.h"
 #include "skin/SkinPictures.h"
 

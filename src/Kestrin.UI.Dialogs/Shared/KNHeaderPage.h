@@ -6,7 +6,7 @@
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 namespace Kestrin {
 namespace UI {

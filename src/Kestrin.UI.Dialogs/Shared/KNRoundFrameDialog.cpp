@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 

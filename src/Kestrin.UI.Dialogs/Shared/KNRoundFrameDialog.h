@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 namespace Kestrin {
 namespace UI {

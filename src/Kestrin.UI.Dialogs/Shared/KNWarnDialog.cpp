@@ -1,7 +1,7 @@
-#include "Kestrin.UI.Dialogs/KNWarnDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNWarnDialog.h"
 
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>

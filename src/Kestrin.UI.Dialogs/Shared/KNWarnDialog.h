@@ -7,7 +7,7 @@
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/FramedDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/FramedDialog.h"
 #include "resources/resource.h"
 
 namespace Kestrin {

@@ -2,7 +2,7 @@
 // itself stays at (0, 0) inside its parent.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
 namespace Kestrin {
 namespace UI {

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 
 #include <afx/CWnd.h>
 #include <afx/IScreens.h>

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/UiWorker.h"
+#include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 
 UiWorker::~UiWorker() { Stop(); }
 

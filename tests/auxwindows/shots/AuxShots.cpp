@@ -11,10 +11,10 @@
 #include "../ChatTestSupport.h"
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Dialogs/KNUserFaceDialog.h"
-#include "Kestrin.UI.Dialogs/KNUserInfoLookerDialog.h"
-#include "Kestrin.UI.Dialogs/KNWarnDialog.h"
-#include "Kestrin.UI.Dialogs/KNWebAdvDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserFaceDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNUserInfoLookerDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNWarnDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 #include "skin/SkinManager.h"
 
 #include "../../support/TestPaths.h"

@@ -7,12 +7,12 @@
 // stand-ins and runs it.
 #include "../LoginTestSupport.h"
 
-#include "Kestrin.UI.Dialogs/KNLoginBKDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/KNLoginWaitDialog.h"
-#include "Kestrin.UI.Dialogs/KNMainDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
-#include "Kestrin.UI.Dialogs/KNRegDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginWaitDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 
 #include "../../support/TestPaths.h"
 #include "../../support/WindowShot.h"

@@ -14,9 +14,9 @@
 #include <afx/HandleOwners.h>
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Dialogs/IWebBaseProvider.h"
-#include "Kestrin.UI.Dialogs/KNChangeSkinDialog.h"
-#include "Kestrin.UI.Dialogs/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/MainWindow/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "skin/SkinManager.h"
 
 #include "../../support/TestPaths.h"

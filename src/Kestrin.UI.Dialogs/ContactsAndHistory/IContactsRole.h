@@ -5,7 +5,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ISessionRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/ISessionRole.h"
 #include "data/SysMsg.h"
 
 #include <memory>

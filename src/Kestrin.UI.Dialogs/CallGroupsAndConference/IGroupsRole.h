@@ -4,7 +4,7 @@
 // service, and the conference pop-ups. User-interface thread only.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ISessionRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/ISessionRole.h"
 #include "data/FriendGrop.h"
 #include "data/FriendGropList.h"
 

@@ -5,7 +5,7 @@
 // window's call handling keeps them. User-interface thread only.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ISessionRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/ISessionRole.h"
 
 #include <windows.h>
 

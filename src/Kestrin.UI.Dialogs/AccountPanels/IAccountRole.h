@@ -2,7 +2,7 @@
 // window, reach of the main window. User-interface thread only.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/ISessionRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/ISessionRole.h"
 
 #include <afx/CRect.h>
 
