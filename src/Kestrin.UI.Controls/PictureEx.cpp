@@ -278,11 +278,7 @@ struct CPictureEx::Canvas {
 };
 
 struct CPictureEx::Run {
-    Run() : exitEvent(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Run() {
-        if (exitEvent != nullptr) ::CloseHandle(exitEvent);
-    }
-    HANDLE exitEvent;
+    afx::KernelHandle exitEvent{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<bool> exit{false};
     std::atomic<bool> playing{false};
 };
@@ -300,7 +296,7 @@ CPictureEx::~CPictureEx() {
     // frames until it does.
     if (!CUiQueue::RunsHere() && m_run) {
         m_run->exit = true;
-        ::SetEvent(m_run->exitEvent);
+        ::SetEvent(m_run->exitEvent.get());
     }
     Release();
 }
@@ -498,7 +494,7 @@ BOOL CPictureEx::Draw() {
             return TRUE;  // already playing
         }
         auto run = std::make_shared<Run>();
-        if (run->exitEvent == nullptr) {
+        if (!run->exitEvent) {
             TRACE("Draw: Couldn't start a GIF animation thread\n");
             return FALSE;
         }
@@ -552,7 +548,7 @@ void CPictureEx::AnimateFrames(Canvas& canvas, Run& run) {
             delay = f.delay;
         }
         if (run.exit) break;
-        ::WaitForSingleObject(run.exitEvent, delay < 5 ? 100 : static_cast<DWORD>(delay) * 10);
+        ::WaitForSingleObject(run.exitEvent.get(), delay < 5 ? 100 : static_cast<DWORD>(delay) * 10);
         if (run.exit) break;
         std::lock_guard<std::mutex> hold(canvas.lock);
         canvas.Dispose(canvas.frames[canvas.current]);
@@ -573,7 +569,7 @@ void CPictureEx::EndAnimation() {
     if (m_run) {
         m_run->playing = false;
         m_run->exit = true;
-        ::SetEvent(m_run->exitEvent);
+        ::SetEvent(m_run->exitEvent.get());
     }
     // The thread ends at its next look at the flag: at most one frame's paint.
     m_thread.Stop();

@@ -160,15 +160,12 @@ bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE ab
     if (::inet_pton(AF_INET, settings.conferenceHost, &addr->sin_addr) == 1) return true;
     if (settings.conferenceHost.IsEmpty()) return false;
     struct Lookup {
-        HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        afx::KernelHandle done{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
         bool found = false;
         uint32_t ipv4 = 0;
-        ~Lookup() {
-            if (done != nullptr) ::CloseHandle(done);
-        }
     };
     auto lookup = std::make_shared<Lookup>();
-    if (lookup->done == nullptr) return false;
+    if (!lookup->done) return false;
     auto resolve = settings.conferenceHostLookup ? settings.conferenceHostLookup : SystemLookup;
     const CString host = settings.conferenceHost;
     const bool started = lookups.Start([lookup, resolve, host](ThreadStopper&) {
@@ -177,10 +174,10 @@ bool ResolveServer(const ServiceSettings& settings, sockaddr_in* addr, HANDLE ab
         const bool sockets = ::WSAStartup(MAKEWORD(2, 0), &data) == 0;
         lookup->found = sockets && resolve(host, &lookup->ipv4);
         if (sockets) ::WSACleanup();
-        ::SetEvent(lookup->done);
+        ::SetEvent(lookup->done.get());
     });
     if (!started) return false;
-    const HANDLE waits[] = {lookup->done, abortEvent};
+    const HANDLE waits[] = {lookup->done.get(), abortEvent};
     const DWORD woke = ::WaitForMultipleObjects(abortEvent != nullptr ? 2 : 1, waits, FALSE, INFINITE);
     if (woke != WAIT_OBJECT_0 || !lookup->found) return false;
     addr->sin_addr.s_addr = lookup->ipv4;

@@ -299,7 +299,9 @@ TEST_F(ContactListTest, SyncsOfTheSameBookHoldNoMoreMemoryEachTime) {
         const int syncs = Main()->SyncsFinished();
         ClickButton(CContact::SyncButton);
         ASSERT_TRUE(PumpUntil([&] { return Main()->SyncsFinished() > syncs; }, 60000));
-        ASSERT_TRUE(PumpUntil([&] { return !Page()->IsReadingRows(); }, 60000));
+        // The list shows the first rows at once and adds the rest in slices:
+        // measured before the last slice, the heap still holds the fill's work.
+        ASSERT_TRUE(PumpUntil([&] { return !Page()->IsReadingRows() && !Inside(Page()).Tree().IsFilling(); }, 60000));
         PumpPending();
     };
     // The first stores the book, the second finds it stored: from then on
