@@ -97,6 +97,8 @@ public:
     void FreeCall() override;
     void ChargedCall() override;
     void Dial(const CString& routedNumber, const CString& number);
+    // The free (0, "92") or charged (1, "93") route for the number typed.
+    void CallThrough(BYTE route, const char* prefix);
     void HangUp();
 
     // ---- the call panel and the rating (CKeyBoardPanel.cpp)

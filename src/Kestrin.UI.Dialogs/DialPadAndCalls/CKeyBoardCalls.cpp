@@ -32,24 +32,12 @@ bool IsDigits(const CString& text) {
 
 }  // namespace
 
-void CKeyBoard::FreeCall() {
-    chargedRoute = 0;
-    DWORD flags = 0;
-    if (!AfxInternetGetConnectedState(&flags, 0)) {
-        SetStatusText("网络不可用");
-        return;
-    }
-    if (InCall()) {
-        SetStatusText("正在通话中");
-        return;
-    }
-    const CString number = GetNumberText();
-    SetDurationText("00:00:00");
-    Dial("92" + number, number);
-}
+void CKeyBoard::FreeCall() { CallThrough(0, "92"); }
 
-void CKeyBoard::ChargedCall() {
-    chargedRoute = 1;
+void CKeyBoard::ChargedCall() { CallThrough(1, "93"); }
+
+void CKeyBoard::CallThrough(BYTE route, const char* prefix) {
+    chargedRoute = route;
     DWORD flags = 0;
     if (!AfxInternetGetConnectedState(&flags, 0)) {
         SetStatusText("网络不可用");
@@ -61,7 +49,7 @@ void CKeyBoard::ChargedCall() {
     }
     const CString number = GetNumberText();
     SetDurationText("00:00:00");
-    Dial("93" + number, number);
+    Dial(prefix + number, number);
 }
 
 void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
