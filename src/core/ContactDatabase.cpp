@@ -46,14 +46,18 @@ constexpr int kSysMsgColumns = 2;
 
 // Every operation but creation opens an existing file only: opening with
 // "create" would leave an empty, table-less file behind for a missing one.
-bool OpenExisting(SqliteConnection& db, const CString& path) {
-    return db.Open(path, SQLITE_OPEN_READWRITE);
+// With a wait event, a lock another connection holds is waited for until the
+// event is set instead of for the busy time-out.
+bool OpenExisting(SqliteConnection& db, const CString& path, HANDLE lockWait = nullptr) {
+    if (!db.Open(path, SQLITE_OPEN_READWRITE)) return false;
+    if (lockWait != nullptr) db.WaitForLocksUntil(lockWait);
+    return true;
 }
 
 // The lists read the whole table; mapped into memory it is read without a
 // read call per page (a third of a search's time here, see docs/performance.md).
-bool OpenForReading(SqliteConnection& db, const CString& path) {
-    if (!OpenExisting(db, path)) return false;
+bool OpenForReading(SqliteConnection& db, const CString& path, HANDLE lockWait) {
+    if (!OpenExisting(db, path, lockWait)) return false;
     db.Exec("PRAGMA mmap_size = 268435456");
     return true;
 }
@@ -102,9 +106,9 @@ enum class Expect { Ran, RowChanged };
 // step completed (and, when asked, changed a row): a lock held past the busy
 // time-out, a constraint, a read-only or full disk all answer false.
 template <class Bind>
-bool RunOnce(const CString& path, const char* sql, Expect expect, Bind bind) {
+bool RunOnce(const CString& path, HANDLE lockWait, const char* sql, Expect expect, Bind bind) {
     SqliteConnection db;
-    if (!OpenExisting(db, path)) return false;
+    if (!OpenExisting(db, path, lockWait)) return false;
     SqliteStatement stmt(db, sql);
     if (!stmt.ok()) return false;
     bind(stmt);
@@ -128,6 +132,16 @@ void ContactDatabase::UseFile(CString path) {
     std::lock_guard<std::mutex> hold(lock_);
     path_ = path;
     created_ = false;
+}
+
+void ContactDatabase::WaitForLocksUntil(HANDLE stopEvent) {
+    std::lock_guard<std::mutex> hold(lock_);
+    lockWait_ = stopEvent;
+}
+
+HANDLE ContactDatabase::lockWait() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return lockWait_;
 }
 
 CString ContactDatabase::path() const {
@@ -188,16 +202,16 @@ bool ContactDatabase::CreateContactTables() {
 }
 
 bool ContactDatabase::ClearSysMsgs() {
-    return RunOnce(path(), "DELETE FROM [tb_SysMsg]", Expect::Ran, [](SqliteStatement&) {});
+    return RunOnce(path(), lockWait(), "DELETE FROM [tb_SysMsg]", Expect::Ran, [](SqliteStatement&) {});
 }
 
 bool ContactDatabase::ClearCallRecords() {
-    return RunOnce(path(), "DELETE FROM [tb_Record]", Expect::Ran, [](SqliteStatement&) {});
+    return RunOnce(path(), lockWait(), "DELETE FROM [tb_Record]", Expect::Ran, [](SqliteStatement&) {});
 }
 
 bool ContactDatabase::AddContact(const userPhone& contact) {
     const PinyinConverter py;
-    return RunOnce(path(), kInsertContact, Expect::RowChanged,
+    return RunOnce(path(), lockWait(), kInsertContact, Expect::RowChanged,
                    [&](SqliteStatement& stmt) { BindContact(stmt, contact, py); });
 }
 
@@ -220,13 +234,13 @@ ContactSave InsertOne(const SqliteConnection& db, const userPhone& contact, cons
 
 ContactSave ContactDatabase::AddContactChecked(const userPhone& contact) {
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return ContactSave::Failed;
+    if (!OpenExisting(db, path(), lockWait())) return ContactSave::Failed;
     return InsertOne(db, contact, PinyinConverter());
 }
 
 ContactSave ContactDatabase::ChangeContact(const CString& oldPhone, const userPhone& contact) {
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return ContactSave::Failed;
+    if (!OpenExisting(db, path(), lockWait())) return ContactSave::Failed;
     const PinyinConverter py;
     // IMMEDIATE: the write lock is taken (or waited for) before anything
     // changes, so the old row is never gone without the new one.
@@ -263,7 +277,7 @@ ContactSave ContactDatabase::ChangeContact(const CString& oldPhone, const userPh
 
 bool ContactDatabase::UpdateContact(const userPhone& contact) {
     const PinyinConverter py;
-    return RunOnce(path(),
+    return RunOnce(path(), lockWait(),
                    "UPDATE [tb_Contact] SET [type] = ?2,[name] = ?3, [namepy] = ?4, [area] = ?5 "
                    "WHERE [phone] = ?1",
                    Expect::RowChanged,
@@ -272,7 +286,7 @@ bool ContactDatabase::UpdateContact(const userPhone& contact) {
 
 bool ContactDatabase::DeleteContact(CString phone) {
     if (phone.IsEmpty()) return false;
-    return RunOnce(path(), "DELETE FROM [tb_Contact] WHERE [phone]=?1", Expect::Ran,
+    return RunOnce(path(), lockWait(), "DELETE FROM [tb_Contact] WHERE [phone]=?1", Expect::Ran,
                    [&](SqliteStatement& stmt) { stmt.BindText(1, phone); });
 }
 
@@ -290,7 +304,7 @@ bool ContactDatabase::AddContacts(const ContactList& contacts) {
 bool ContactDatabase::InsertContacts(const userPhone* const* contacts, size_t count) {
     if (count == 0) return true;
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return false;
+    if (!OpenExisting(db, path(), lockWait())) return false;
     // IMMEDIATE takes the write lock at once (waiting for it if need be), so the
     // transaction cannot fail half-way for a lock another writer holds.
     if (!db.Exec("BEGIN IMMEDIATE")) return false;
@@ -321,7 +335,7 @@ bool ContactDatabase::InsertContacts(const userPhone* const* contacts, size_t co
 
 bool ContactDatabase::IsContactTableEmpty() {
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return true;
+    if (!OpenExisting(db, path(), lockWait())) return true;
     SqliteStatement stmt(db, "SELECT * FROM [tb_Contact] LIMIT 1");
     if (!stmt.ok()) return true;
     return !(stmt.StepRow() && stmt.ColumnCount() == kContactColumns);
@@ -329,7 +343,7 @@ bool ContactDatabase::IsContactTableEmpty() {
 
 ContactTableState ContactDatabase::CheckContactTable() {
     SqliteConnection db;
-    if (!OpenExisting(db, path())) return ContactTableState::Unreadable;
+    if (!OpenExisting(db, path(), lockWait())) return ContactTableState::Unreadable;
     SqliteStatement stmt(db, "SELECT * FROM [tb_Contact] LIMIT 1");
     if (!stmt.ok()) return ContactTableState::Unreadable;
     switch (stmt.Step()) {
@@ -340,7 +354,7 @@ ContactTableState ContactDatabase::CheckContactTable() {
 }
 
 bool ContactDatabase::AddSysMsg(CString message, CString time) {
-    return RunOnce(path(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
+    return RunOnce(path(), lockWait(), "INSERT INTO [tb_SysMsg] ([time],[message]) VALUES (?1,?2)",
                    Expect::RowChanged, [&](SqliteStatement& stmt) {
                        stmt.BindText(1, time);
                        stmt.BindText(2, message);
@@ -349,7 +363,7 @@ bool ContactDatabase::AddSysMsg(CString message, CString time) {
 
 bool ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, CString area,
                                     CString calltime, CString time) {
-    return RunOnce(path(),
+    return RunOnce(path(), lockWait(),
             "INSERT INTO [tb_Record] ([calltime], [calltype], [name], [phone], [area], [time]) "
             "VALUES (?1,?2,?3,?4,?5,?6)",
             Expect::RowChanged, [&](SqliteStatement& stmt) {
@@ -363,7 +377,7 @@ bool ContactDatabase::AddCallRecord(CString phone, int calltype, CString name, C
 }
 
 bool ContactDatabase::UpdateCallRecordTime(CString calltime, CString time) {
-    return RunOnce(path(), "UPDATE  [tb_Record] SET [time] = ?2 WHERE [calltime] = ?1",
+    return RunOnce(path(), lockWait(), "UPDATE  [tb_Record] SET [time] = ?2 WHERE [calltime] = ?1",
                    Expect::RowChanged, [&](SqliteStatement& stmt) {
                 stmt.BindText(1, calltime);
                 stmt.BindText(2, time);
@@ -383,7 +397,7 @@ userPhone ContactDatabase::ContactOfRow(const SqliteStatement& row) {
 ContactList ContactDatabase::ReadContacts(const char* sql, const CString* pattern) {
     ContactList list;
     SqliteConnection db;
-    if (!OpenForReading(db, path())) return list;
+    if (!OpenForReading(db, path(), lockWait())) return list;
     SqliteStatement stmt(db, sql);
     if (!stmt.ok()) return list;
     if (pattern) stmt.BindText(1, *pattern);
@@ -438,7 +452,7 @@ ContactList ContactDatabase::FindTypedContactsByName(CString pattern) {
 CallRecordList ContactDatabase::GetCallRecords() {
     CallRecordList list;
     SqliteConnection db;
-    if (!OpenForReading(db, path())) return list;
+    if (!OpenForReading(db, path(), lockWait())) return list;
     SqliteStatement stmt(db, "SELECT * FROM [tb_Record]  ORDER BY calltime DESC");
     if (!stmt.ok()) return list;
     while (stmt.StepRow()) {
@@ -458,7 +472,7 @@ CallRecordList ContactDatabase::GetCallRecords() {
 std::vector<SysMsg> ContactDatabase::GetSysMsgs() {
     std::vector<SysMsg> list;
     SqliteConnection db;
-    if (!OpenForReading(db, path())) return list;
+    if (!OpenForReading(db, path(), lockWait())) return list;
     SqliteStatement stmt(db, "SELECT * FROM [tb_SysMsg]  ORDER BY time");
     if (!stmt.ok()) return list;
     while (stmt.StepRow()) {
@@ -466,4 +480,95 @@ std::vector<SysMsg> ContactDatabase::GetSysMsgs() {
         list.emplace_back(stmt.ColumnText(1), stmt.ColumnText(0));
     }
     return list;
+}
+
+// ---- writes handed over by the user-interface thread
+
+namespace {
+
+// A file that refuses every record (read-only, full) must not keep the writer
+// trying: a handful of seconds covers every real collision.
+constexpr int kCallTimeTries = 10;
+
+}  // namespace
+
+ContactDatabase::ContactDatabase() : movedCallTimes_(std::make_shared<std::map<std::string, CString>>()) {}
+
+// The writer ends first: its thread uses no member, but its end waits for it.
+ContactDatabase::~ContactDatabase() { writer_.reset(); }
+
+CString ContactDatabase::CallTimeOf(const CTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
+
+BookWriter& ContactDatabase::Writer() {
+    if (writer_ == nullptr) writer_ = std::make_unique<BookWriter>();
+    return *writer_;
+}
+
+void ContactDatabase::Queue(BookWriter::Write write, const CWndLife& life) {
+    Writer().Post(path(), std::move(write), life);
+}
+
+bool ContactDatabase::WritesPending() const { return writer_ != nullptr && writer_->Busy(); }
+
+void ContactDatabase::SetWrittenListener(const CWnd* window, std::function<void()> listener) {
+    Writer().SetWrittenListener(window, std::move(listener));
+}
+
+CString ContactDatabase::QueueCallRecord(CString phone, int calltype, CString name, CString area,
+                                         const CTime& when) {
+    // Calls in quick succession take the seconds after the last one's; a
+    // clock put back further starts again from its time.
+    CTime time = when;
+    if (lastCallTime_.GetTime() != 0 && time <= lastCallTime_ &&
+        (lastCallTime_ - time).GetTotalSeconds() < kCallTimeTries) {
+        time = lastCallTime_ + CTimeSpan(0, 0, 0, 1);
+    }
+    lastCallTime_ = time;
+    const CString calltime = CallTimeOf(time);
+    std::shared_ptr<std::map<std::string, CString>> moved = movedCallTimes_;
+    Queue([=](ContactDatabase& book) -> BookWriter::Effect {
+        CTime stored = time;
+        for (int i = 0; i < kCallTimeTries; ++i) {
+            const CString key = CallTimeOf(stored);
+            if (book.AddCallRecord(phone, calltype, name, area, key, "")) {
+                const std::string asked = std::string(book.path()) + "|" + std::string(calltime);
+                if (key != calltime) (*moved)[asked] = key;
+                else moved->erase(asked);
+                break;
+            }
+            stored += CTimeSpan(0, 0, 0, 1);
+        }
+        return nullptr;
+    });
+    return calltime;
+}
+
+void ContactDatabase::QueueCallRecordTime(CString calltime, CString time) {
+    std::shared_ptr<std::map<std::string, CString>> moved = movedCallTimes_;
+    Queue([=](ContactDatabase& book) -> BookWriter::Effect {
+        const auto found = moved->find(std::string(book.path()) + "|" + std::string(calltime));
+        book.UpdateCallRecordTime(found != moved->end() ? found->second : calltime, time);
+        return nullptr;
+    });
+}
+
+void ContactDatabase::QueueClearCallRecords() {
+    Queue([](ContactDatabase& book) -> BookWriter::Effect {
+        book.ClearCallRecords();
+        return nullptr;
+    });
+}
+
+void ContactDatabase::QueueClearSysMsgs() {
+    Queue([](ContactDatabase& book) -> BookWriter::Effect {
+        book.ClearSysMsgs();
+        return nullptr;
+    });
+}
+
+void ContactDatabase::QueueSysMsg(CString message, CString time) {
+    Queue([=](ContactDatabase& book) -> BookWriter::Effect {
+        book.AddSysMsg(message, time);
+        return nullptr;
+    });
 }

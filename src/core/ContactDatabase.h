@@ -6,14 +6,20 @@
 // the busy time-out, a read-only or full disk all answer false.
 #pragma once
 
+#include "core/BookWriter.h"
 #include "data/SysMsg.h"
 #include "data/userPhone.h"
 #include "data/userPhoneRecord.h"
 
 #include <afx/CString.h>
+#include <afx/CTime.h>
 
+#include <windows.h>
+
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using ContactList = std::vector<std::unique_ptr<userPhone>>;
@@ -37,7 +43,8 @@ public:
     // The contact of the statement's current row, from its first five columns.
     static userPhone ContactOfRow(const SqliteStatement& row);
 
-    ContactDatabase() = default;
+    ContactDatabase();
+    ~ContactDatabase();
     ContactDatabase(const ContactDatabase&) = delete;
     ContactDatabase& operator=(const ContactDatabase&) = delete;
 
@@ -48,6 +55,9 @@ public:
     // date, so nothing waits here for another connection's lock.
     void UseFile(CString path);
     bool OpenOrCreate();
+    // From now on a statement that meets another connection's lock waits for
+    // it until the event is set, instead of giving up after the busy time-out.
+    void WaitForLocksUntil(HANDLE stopEvent);
     // False when the file could not be made or a table refused (a new file
     // is then removed again, so the next login starts afresh).
     bool CreateContactTables();
@@ -115,6 +125,28 @@ public:
     // Oldest first.
     std::vector<SysMsg> GetSysMsgs();
 
+    // ---- writes the user-interface thread hands over (that thread only)
+    // The write runs on the book's writer (BookWriter) against the file this
+    // object uses now, after every write queued before it, waiting out any
+    // lock; its effect runs for the window of life.
+    void Queue(BookWriter::Write write, const CWndLife& life = CWndLife());
+    // A new call record, its length empty, queued. Its calltime is answered
+    // at once: the first from `when` on that this object has not handed out,
+    // so two calls in one second keep two records. Should the file hold that
+    // calltime already (a clock put back), the record moves on a second
+    // there, and a queued length given the answered calltime still finds it.
+    CString QueueCallRecord(CString phone, int calltype, CString name, CString area, const CTime& when);
+    void QueueCallRecordTime(CString calltime, CString time);
+    void QueueClearCallRecords();
+    void QueueClearSysMsgs();
+    void QueueSysMsg(CString message, CString time);
+    // Queued writes that have not finished.
+    bool WritesPending() const;
+    // See BookWriter::SetWrittenListener.
+    void SetWrittenListener(const CWnd* window, std::function<void()> listener);
+    // The calltime of a call record begun at that time: "%Y-%m-%d %H:%M:%S".
+    static CString CallTimeOf(const CTime& time);
+
 private:
     ContactList ReadContacts(const char* sql, const CString* pattern);
     bool InsertContacts(const userPhone* const* contacts, size_t count);
@@ -123,4 +155,14 @@ private:
     mutable std::mutex lock_;
     CString path_;
     bool created_ = false;
+    HANDLE lockWait_ = nullptr;
+    HANDLE lockWait() const;
+
+    BookWriter& Writer();
+    // User-interface thread: the last calltime handed out.
+    CTime lastCallTime_;
+    // Writer thread only: calltimes a record moved on from ("path|calltime"
+    // to the calltime stored).
+    std::shared_ptr<std::map<std::string, CString>> movedCallTimes_;
+    std::unique_ptr<BookWriter> writer_;
 };

@@ -28,6 +28,13 @@ void ConfigureSqliteOnce() {
     });
 }
 
+// How often a write that waits for another connection's lock looks again.
+constexpr DWORD kLockRetryMs = 20;
+
+int WaitUntilStopped(void* stopEvent, int) {
+    return ::WaitForSingleObject(static_cast<HANDLE>(stopEvent), kLockRetryMs) == WAIT_TIMEOUT ? 1 : 0;
+}
+
 }  // namespace
 
 bool SqliteConnection::Open(const char* path, int flags) {
@@ -93,6 +100,11 @@ bool SqliteConnection::Key(const CString& key) {
     sqlite3_snprintf(sizeof pragmas, pragmas, "PRAGMA kdf_iter = %d; PRAGMA cipher_page_size = %d",
                      kKdfIterations, kCipherPageSize);
     return Exec(pragmas);
+}
+
+bool SqliteConnection::WaitForLocksUntil(HANDLE stopEvent) {
+    if (!db_ || stopEvent == nullptr) return false;
+    return sqlite3_busy_handler(db_.get(), &WaitUntilStopped, stopEvent) == SQLITE_OK;
 }
 
 bool SqliteConnection::Exec(const char* sql) {

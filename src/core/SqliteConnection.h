@@ -6,6 +6,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <windows.h>
+
 #include <memory>
 
 class SqliteConnection {
@@ -35,6 +37,10 @@ public:
     // Sets the database key and our cipher settings; call before the first
     // statement (also on a new file, before its first write).
     bool Key(const CString& key);
+    // Instead of the busy time-out, a statement meeting another connection's
+    // lock waits for it until the event is set (then it gives up at once):
+    // for a thread whose writes must land, however long the lock is held.
+    bool WaitForLocksUntil(HANDLE stopEvent);
     // Runs statements without results; false when SQLite refuses one.
     bool Exec(const char* sql);
     void Close() { db_.reset(); }

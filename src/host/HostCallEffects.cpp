@@ -71,7 +71,7 @@ void HostCallEffects::MarkHistoryStale() { m_host.GetMainWindow()->SetHistoryLoa
 void HostCallEffects::UpdateCallRecord() {
     KNMainDialog& main = *m_host.GetMainWindow();
     if (ICallPanel* panel = main.CallPanel()) {
-        main.GetContactDatabase()->UpdateCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
+        main.GetContactDatabase()->QueueCallRecordTime(panel->GetCallRecordKey(), panel->GetDurationText());
     }
 }
 

@@ -357,6 +357,9 @@ void CallingTest::AddContact(const char* name, const char* phone, const char* ar
 }
 
 std::vector<HistoryRow> CallingTest::Rows() {
+    // The rows are written off the user-interface thread: read them once
+    // every write handed over so far has landed.
+    EXPECT_TRUE(WaitFor([this] { return !Main()->GetContactDatabase()->WritesPending(); }));
     std::vector<HistoryRow> rows;
     for (const auto& record : Main()->GetContactDatabase()->GetCallRecords()) {
         rows.push_back({Utf8(record->phone), Utf8(record->name), Utf8(record->area), Utf8(record->calltime),

@@ -186,6 +186,7 @@ TEST_F(ContactEditorTest, EnterSavesAndEscapeDoesNothing) {
     EXPECT_TRUE(StoredContacts(kEmpty).empty());
     PostKey(Inside(Editor()).NumberEdit().GetSafeHwnd(), VK_RETURN);
     PumpPending();
+    WaitForBookWrites();
     EXPECT_FALSE(Editor()->IsWindowVisible());
     EXPECT_EQ(1u, StoredContacts(kEmpty).count("13512345678"));
 }

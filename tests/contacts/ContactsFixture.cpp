@@ -259,6 +259,14 @@ void ContactsTest::FillEditor(const wchar_t* name, const wchar_t* number) {
 void ContactsTest::ClickEditorButton(int index) {
     const CRect r = Editor()->GetButton(index).m_rect;
     ClickAt(Editor()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+    WaitForBookWrites();
+}
+
+void ContactsTest::WaitForBookWrites() {
+    ContactDatabase* book = Main()->GetContactDatabase();
+    EXPECT_TRUE(PumpUntil([&] { return !book->WritesPending() && (Editor() == nullptr || !Editor()->IsContactSaving()); }, 30000))
+        << "a book write never landed";
+    PumpPending();
 }
 
 std::string ContactsTest::NoticeText() { return Utf8(host_->GetNoticeBox()->GetLine(0)); }

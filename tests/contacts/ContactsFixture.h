@@ -131,7 +131,11 @@ protected:
     void PressKey(HWND window, UINT vk);
     // The editor's fields as a user fills them, and its buttons.
     void FillEditor(const wchar_t* name, const wchar_t* number);
+    // A click on an editor button, then the book's answer to a save waited for.
     void ClickEditorButton(int index);
+    // Every book write handed over so far has landed and its answer reached
+    // the windows (they are written off the user-interface thread).
+    void WaitForBookWrites();
     // The host's first notice box, and whether it shows now.
     std::string NoticeText();
     bool NoticeShown();

@@ -102,6 +102,7 @@ protected:
     void ClickClear() {
         const CRect r = History()->GetClearButton().m_rect;
         ClickAt(History()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+        WaitForBookWrites();
     }
     // Rows are 37 high; row k shows the k-th record.
     void SelectRecord(int k) { ClickTree(HistoryTree(), 40, k * KNHistoryDialog::kRowHeight + 10); }

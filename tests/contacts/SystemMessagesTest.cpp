@@ -82,6 +82,7 @@ protected:
     void ClickMessagesButton(int index) {
         const CRect r = Messages()->GetButton(index).m_rect;
         ClickAt(Messages()->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
+        WaitForBookWrites();
     }
     // Whether the view shows that text as a link.
     bool IsLink(const std::string& utf8) {

@@ -160,6 +160,8 @@ TEST_F(CallStateTest, TheEndOfACallWritesItsLengthIntoItsHistoryRow) {
     panel_.duration = "00:01:05";
     CKestrinIMDlg::OnStatusText(nullptr, "ignored without a core");  // no host: nothing
     host_->HandleStatusText("Call ended");
+    // The length is written off the user-interface thread.
+    ASSERT_TRUE(PumpUntil([&] { return !records.WritesPending(); }));
     const CallRecordList list = records.GetCallRecords();
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ("00:01:05", std::string(list[0]->time));
@@ -372,6 +374,7 @@ TEST_F(CallStateTest, ALogoutWhileACallRingsEndsItAndItsEndIsNoCallOfThePad) {
         CKestrinIMDlg::OnStatusText(g_core, end);
         EXPECT_EQ("", panel_.Take());
         EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
+        ASSERT_TRUE(PumpUntil([&] { return !records.WritesPending(); }));
         const CallRecordList list = records.GetCallRecords();
         ASSERT_EQ(1u, list.size());
         EXPECT_EQ("00:01:05", std::string(list[0]->time));
@@ -380,6 +383,7 @@ TEST_F(CallStateTest, ALogoutWhileACallRingsEndsItAndItsEndIsNoCallOfThePad) {
         CKestrinIMDlg::OnStatusText(g_core, "Call ended");
         EXPECT_NE(std::string::npos, panel_.Take().find("ShowCallState(通话结束！)"));
         EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
+        ASSERT_TRUE(PumpUntil([&] { return !records.WritesPending(); }));
         records.UpdateCallRecordTime(panel_.recordKey.c_str(), "00:01:05");
     }
 }

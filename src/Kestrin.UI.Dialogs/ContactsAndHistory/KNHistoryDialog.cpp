@@ -139,7 +139,7 @@ void KNHistoryDialog::OnButtonClick(int index) {
     // No question asked: the list, the stored records and the SIP library's
     // own call log go.
     ClearRecordTree();
-    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->ClearCallRecords();
+    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->QueueClearCallRecords();
     m_contactsRole.ClearCallLogs();
     m_tree.ShowWindow(SW_HIDE);
 }
@@ -151,6 +151,8 @@ void KNHistoryDialog::LoadRecordsOnce() {
     m_contactsRole.SetHistoryLoaded(true);
     ClearRecordTree();
     FillRecords();
+    m_readBeforeWrites =
+        m_contactsRole.GetContactDatabase() != nullptr && m_contactsRole.GetContactDatabase()->WritesPending();
 }
 
 void KNHistoryDialog::ClearRecordTree() {

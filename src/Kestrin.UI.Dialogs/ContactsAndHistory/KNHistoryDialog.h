@@ -60,6 +60,8 @@ public:
     static CString FormatRecordTime(const CString& calltime, int recordCount, const CTime& today);
     static CString FormatRecordDuration(const CString& duration, int direction, int recordCount);
 
+    // The last reading came while book writes were still on their way.
+    bool ReadBeforeWrites() const { return m_readBeforeWrites; }
     int RecordCount() const { return m_recordCount; }
     int LoadCount() const { return m_loads; }
 
@@ -99,6 +101,7 @@ private:
     IContactsRole& m_contactsRole;
     int m_recordCount = 0;
     int m_loads = 0;
+    bool m_readBeforeWrites = false;
 };
 
 }  // namespace Dialogs

@@ -297,33 +297,48 @@ bool KNSearcherDialog::ReadContact(userPhone* contact) {
 }
 
 void KNSearcherDialog::SaveNewContact() {
+    // One save at a time: a second 确定 while the book is locked adds nothing.
+    if (m_contactSaving) return;
     userPhone contact;
     if (!ReadContact(&contact) || m_contactsRole.GetContactDatabase() == nullptr) return;
-    switch (m_contactsRole.GetContactDatabase()->AddContactChecked(contact)) {
-    case ContactSave::Stored:
-        FinishContactSave(contact.phone);
-        break;
-    case ContactSave::NumberTaken:
-        Notice("该号码已存在！");
-        break;
-    case ContactSave::Failed:
-        Notice("联系人保存失败，请重试！");
-        break;
-    }
+    QueueContactSave(contact, CString(), false);
 }
 
 void KNSearcherDialog::SaveChangedContact() {
+    if (m_contactSaving) return;
     userPhone contact;
     if (!ReadContact(&contact) || m_contactsRole.GetContactDatabase() == nullptr) return;
-    const CString rememberedNumber = m_contactsRole.RememberedContactNumber();
-    ContactDatabase& db = *m_contactsRole.GetContactDatabase();
     // Nothing remembered: there is no stored row to change.
-    const ContactSave saved =
-        rememberedNumber.IsEmpty() ? db.AddContactChecked(contact) : db.ChangeContact(rememberedNumber, contact);
+    QueueContactSave(contact, m_contactsRole.RememberedContactNumber(), true);
+}
+
+void KNSearcherDialog::QueueContactSave(const userPhone& contact, const CString& oldNumber, bool remember) {
+    ContactDatabase& db = *m_contactsRole.GetContactDatabase();
+    const CString path = db.path();
+    m_contactSaving = true;
+    // Another program may hold the book's lock for long: the save waits for
+    // it on the book's writer, and the editor answers meanwhile.
+    db.Queue(
+        [this, path, contact, oldNumber, remember](ContactDatabase& book) -> BookWriter::Effect {
+            const ContactSave saved =
+                oldNumber.IsEmpty() ? book.AddContactChecked(contact) : book.ChangeContact(oldNumber, contact);
+            return [this, path, contact, remember, saved] { OnContactSaved(path, contact, remember, saved); };
+        },
+        CWndLife(this));
+}
+
+void KNSearcherDialog::OnContactSaved(const CString& path, const userPhone& contact, bool remember,
+                                      ContactSave saved) {
+    m_contactSaving = false;
+    // Another account logged in meanwhile: the save went to the book of the
+    // one that asked, and this editor is not the one that asked any more.
+    if (m_contactsRole.GetContactDatabase() == nullptr || m_contactsRole.GetContactDatabase()->path() != path) {
+        return;
+    }
     switch (saved) {
     case ContactSave::Stored:
         // A second save goes on from what is stored now.
-        m_contactsRole.RememberContact(contact.name, contact.phone);
+        if (remember) m_contactsRole.RememberContact(contact.name, contact.phone);
         FinishContactSave(contact.phone);
         break;
     case ContactSave::NumberTaken:
@@ -420,6 +435,7 @@ void KNSearcherDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("oldGroupId", oldGroupId);
     writer.Add("nameText", GetNameText());
     writer.Add("numberText", GetPhoneText());
+    writer.Add("contactSaving", m_contactSaving);
 }
 
 }  // namespace Dialogs

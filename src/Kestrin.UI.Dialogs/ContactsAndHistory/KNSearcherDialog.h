@@ -22,6 +22,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
+#include "core/ContactDatabase.h"
 
 #include <afx/CEdit.h>
 #include "resources/resource.h"
@@ -89,6 +90,8 @@ public:
     void SaveNewContact();
     void SaveChangedContact();
     void SaveGroup();
+    // A contact save handed to the book and not answered yet.
+    bool IsContactSaving() const { return m_contactSaving; }
 
     // The mode chosen last, and the group a rename changes.
     bool IsAddMode() const { return addMode; }
@@ -141,6 +144,11 @@ private:
     // After a contact was stored: the lists refilled, the dial pad's list
     // given the number, the editor emptied and hidden.
     void FinishContactSave(const CString& number);
+    // The save on the book's writer: an add, or a change of the contact
+    // stored under oldNumber; the answer for the book at path.
+    void QueueContactSave(const userPhone& contact, const CString& oldNumber, bool remember);
+    void OnContactSaved(const CString& path, const userPhone& contact, bool remember, ContactSave saved);
+    bool m_contactSaving = false;
     void Notice(const CString& text) const;
     // A group request the service refused (its text) or never answered.
     void NoticeGroupFailure(const CString& refusal) const;

@@ -129,7 +129,7 @@ void KNSysMsgDialog::OnButtonClick(int index) {
 
 void KNSysMsgDialog::StoreMessage(CString time, CString message) {
     if (m_contactsRole.GetContactDatabase() != nullptr) {
-        m_contactsRole.GetContactDatabase()->AddSysMsg(message, time);
+        m_contactsRole.GetContactDatabase()->QueueSysMsg(message, time);
     }
 }
 
@@ -243,7 +243,7 @@ void KNSysMsgDialog::ClearView() {
 }
 
 void KNSysMsgDialog::ClearStoredMessages() {
-    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->ClearSysMsgs();
+    if (m_contactsRole.GetContactDatabase() != nullptr) m_contactsRole.GetContactDatabase()->QueueClearSysMsgs();
 }
 
 bool KNSysMsgDialog::IsViewEmpty() const { return m_view.GetSafeHwnd() == nullptr || m_view.GetWindowTextLength() == 0; }

@@ -126,7 +126,7 @@ void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber
 void CKeyBoard::OnInvitationFailed() {
     // Only the dialling this pad started: a call hung up meanwhile is over.
     if (!InCall()) return;
-    m_callRole.GetContactDatabase()->UpdateCallRecordTime(callTimeKey, "00:00:00");
+    m_callRole.GetContactDatabase()->QueueCallRecordTime(callTimeKey, "00:00:00");
     SetDurationText("00:00:00");
     ShowCallState("拨号失败，请重试！");
     ResetCallerLine();
@@ -154,7 +154,7 @@ void CKeyBoard::FinishHangUp() {
     // A call the far end ended during the pause has had its end already,
     // and a call placed or answered since is not the one to end.
     if (InCall() && m_hangUpCall == m_callSerial) {
-        m_callRole.GetContactDatabase()->UpdateCallRecordTime(callTimeKey, durationLine.m_text);
+        m_callRole.GetContactDatabase()->QueueCallRecordTime(callTimeKey, durationLine.m_text);
         m_callRole.TerminateCall();
         callTextsLocked = 1;
         SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);

@@ -142,6 +142,7 @@ void KNMainDialog::DoDataExchange(CDataExchange* dx) {
 
 BOOL KNMainDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_contactDatabase->SetWrittenListener(this, [this] { OnBookWritten(); });
     // The taskbar can minimise the window.
     ModifyStyle(0, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, SWP_FRAMECHANGED);
     m_inCall = false;
@@ -221,6 +222,16 @@ void KNMainDialog::RunTabAction(int tab) {
     default:
         break;
     }
+}
+
+void KNMainDialog::OnBookWritten() {
+    // Records that landed after the history was read show once the last of
+    // them is in: now when the history is in view, else at its next showing.
+    if (m_pHistoryDialog == nullptr || !m_pHistoryDialog->ReadBeforeWrites() || m_contactDatabase->WritesPending()) {
+        return;
+    }
+    m_historyLoaded = false;
+    if (GetSelectedTab() == HistoryTab && m_pHistoryDialog->IsWindowVisible()) m_pHistoryDialog->LoadRecordsOnce();
 }
 
 void KNMainDialog::ShowNumberOnDialPad(const CString& number) {

@@ -376,6 +376,8 @@ public:
     bool BeginSignIn() override;
     bool IsHistoryLoaded() const override { return m_historyLoaded; }
     void SetHistoryLoaded(bool loaded) override { m_historyLoaded = loaded; }
+    // After each write of the book's writer.
+    void OnBookWritten();
     CString RememberedContactNumber() const override;
     void RememberContact(const CString& name, const CString& number) override;
     void ContactStored(const CString& number) override;

@@ -414,7 +414,7 @@ void KNMainDialog::OnRemoveFrequentFriend() {
 void KNMainDialog::OnDialRecord() { DialSelectedItem(m_recordTree); }
 
 void KNMainDialog::OnClearRecords() {
-    if (m_contactDatabase != nullptr) m_contactDatabase->ClearCallRecords();
+    if (m_contactDatabase != nullptr) m_contactDatabase->QueueClearCallRecords();
     if (SipCore() != nullptr) linphone_core_clear_call_logs(SipCore());
 }
 
