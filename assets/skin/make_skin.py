@@ -235,8 +235,8 @@ def fixed_pictures(p):
     add("FaceDlg_TitleBar.bmp", lambda: vgrad(1, 23, [(0, (72, 150, 222)), (1, (10, 99, 181))]))
     # list pictures, opened through ./Skins/Default/
     add("friend_head.png", lambda: P.avatar(36, p))
-    add("call_down.png", lambda: P.circle_icon(28, P.GREEN, "phone"))
-    add("friend_call_down.png", lambda: P.circle_icon(28, p.primary, "phone"))
+    add("call_down.png", lambda: P.circle_icon(28, p.primary, "phone"))
+    add("friend_call_down.png", lambda: P.circle_icon(28, P.GREEN, "phone"))
     add("vona_friend.png", lambda: vona_badge(p))
     add("SysMsgHead.png", lambda: P.tile_icon(36, p, "bell", colour=(245, 140, 30)))
     add("SysMsgTips.png", sys_msg_tips)

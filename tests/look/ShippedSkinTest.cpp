@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -208,5 +209,54 @@ TEST(ShippedSkin, NinePartBackgroundsHoldNoPureBlack) {
             }
         }
         EXPECT_EQ(black, 0) << name;
+    }
+}
+
+namespace {
+
+enum class Hue { None, Green, Blue, Other };
+
+// The hue of a picture's strongly coloured opaque pixels, on the whole.
+Hue MainHue(const char* name) {
+    const std::wstring path = AnsiPathToWide((DefaultSkinFolder() + name).c_str());
+    auto bmp = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+    if (bmp->GetLastStatus() != Gdiplus::Ok) return Hue::None;
+    long long r = 0, g = 0, b = 0;
+    for (UINT y = 0; y < bmp->GetHeight(); ++y) {
+        for (UINT x = 0; x < bmp->GetWidth(); ++x) {
+            Gdiplus::Color c;
+            bmp->GetPixel(x, y, &c);
+            const int high = std::max({c.GetR(), c.GetG(), c.GetB()});
+            const int low = std::min({c.GetR(), c.GetG(), c.GetB()});
+            if (c.GetA() < 200 || high - low < 80) continue;  // white, grey, see-through
+            r += c.GetR();
+            g += c.GetG();
+            b += c.GetB();
+        }
+    }
+    if (r + g + b == 0) return Hue::None;
+    if (g > b && g > r) return Hue::Green;
+    if (b > g && b > r) return Hue::Blue;
+    return Hue::Other;
+}
+
+}  // namespace
+
+// One colour means one route: a contact row's call icons wear the colour of
+// the dial pad's key that places the same call.
+TEST(ShippedSkin, EachCallRouteHasOneColourOnThePadAndTheContactRows) {
+    const struct {
+        const char* route;
+        const char* padKey;
+        const char* rowIcon;
+        Hue hue;
+    } routes[] = {
+        {"charged (直拨电话)", "dial_charge_up.png", "call_down.png", Hue::Blue},
+        {"free (免费通话)", "dial_free_up.png", "friend_call_down.png", Hue::Green},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        EXPECT_EQ(static_cast<int>(r.hue), static_cast<int>(MainHue(r.padKey))) << r.padKey;
+        EXPECT_EQ(static_cast<int>(r.hue), static_cast<int>(MainHue(r.rowIcon))) << r.rowIcon;
     }
 }
