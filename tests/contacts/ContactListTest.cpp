@@ -826,3 +826,27 @@ TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
     PasteSearch(L"乗");
     EXPECT_EQ(Utf8(Names{"乗客"}), EntryNames(ContactTree()));
 }
+
+// Each category label shows its whole text, and the arrow that opens the
+// category menu stands after it, before the synchronise button.
+TEST_F(ContactListTest, BothCategoryLabelsShowWholeBeforeTheirArrow) {
+    LogInWith(Mixed());
+    for (int item : {0, 1}) {
+        ChooseCategory(item);  // 0: Vonari好友, 1: 全部好友
+        const int shown = item == 0 ? 1 : 0;
+        const Kestrin::UI::Controls::KNTextPanel& label = Inside(Page()).Label(shown);
+        SCOPED_TRACE(Utf8(label.m_text));
+        EXPECT_EQ(Utf8(label.m_text), PageProbe()["state"]["category"].asString());
+        SIZE text{};
+        HDC screen = ::GetDC(nullptr);
+        HGDIOBJ old = ::SelectObject(screen, Inside(Page()).LabelFont());
+        ::GetTextExtentPoint32A(screen, label.m_text, label.m_text.GetLength(), &text);
+        ::SelectObject(screen, old);
+        ::ReleaseDC(nullptr, screen);
+        const int inkRight = label.m_rect.left + text.cx;
+        EXPECT_LE(inkRight, label.m_rect.right);
+        const CRect arrow = Inside(Page()).Button(CContact::CategoryButton).m_rect;
+        EXPECT_GE(arrow.left, inkRight);
+        EXPECT_LE(arrow.right, Inside(Page()).Button(CContact::SyncButton).m_rect.left);
+    }
+}

@@ -15,6 +15,9 @@ struct CContactProbe {
     Controls::KNTreeCtrl& Tree() const { return page_.m_tree; }
     CEdit& SearchBox() const { return page_.m_searchBox; }
     Controls::KNButton& Button(int index) const { return page_.m_buttons[index]; }
+    // The category labels (0 全部好友, 1 Vonari好友) and their font.
+    Controls::KNTextPanel& Label(int index) const { return page_.m_labels[index]; }
+    HFONT LabelFont() const { return static_cast<HFONT>(page_.m_labelFont.GetSafeHandle()); }
     // All contacts or subscribers only; a case sets it to stage a list.
     bool& FriendsOnly() const { return page_.friendsOnly; }
 

@@ -11,6 +11,10 @@
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
+#include <afx/HandleOwners.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Kestrin {
 namespace UI {
@@ -78,10 +82,25 @@ void CContact::CreateControls() {
     m_searchFont.CreateFont(-12 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
     const char* const texts[2] = {"全部好友", "Vonari好友"};
+    // Both labels as wide as the wider text, so "Vonari好友" is never cut
+    // (its letters take more room in some faces than the fixed width gave).
+    int textWidth = kLabelMinWidth;
+    {
+        HDC screen = ::GetDC(nullptr);
+        {
+            afx::ScopedSelect font(screen, m_labelFont.GetSafeHandle());
+            for (const char* text : texts) {
+                SIZE size{};
+                ::GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &size);
+                textWidth = std::max<int>(textWidth, size.cx + kLabelSlack);
+            }
+        }
+        ::ReleaseDC(nullptr, screen);
+    }
     for (int i = 0; i < 2; ++i) {
         m_labels[i].m_index = i;
         m_labels[i].m_text = texts[i];
-        m_labels[i].m_rect = CRect(5, 5, 65, 25);
+        m_labels[i].m_rect = CRect(kLabelLeft, 5, kLabelLeft + textWidth, 25);
         m_labels[i].m_textColor = RGB(0, 0, 0);
         m_labels[i].m_pFont = &m_labelFont;
     }
@@ -120,6 +139,9 @@ void CContact::LayoutControls() {
         int x, y;
     } places[ButtonCount] = {{195, 2}, {55, 2}, {242, 25}, {110, 2}};
     for (int i = 0; i < ButtonCount; ++i) m_buttons[i].MoveTo(client.left + places[i].x, client.top + places[i].y);
+    // The category arrow just after the labels' text, not over it.
+    const int arrowLeft = std::max<int>(places[CategoryButton].x, m_labels[0].m_rect.right);
+    m_buttons[CategoryButton].MoveTo(client.left + arrowLeft, client.top + places[CategoryButton].y);
     m_tree.MoveWindow(0, kTreeTop, 275, 300, TRUE);
     m_busyAnimation.MoveWindow(110, 1, 75, 30, TRUE);
     m_searchBox.MoveWindow(10, 30, 235, 19, TRUE);

@@ -204,6 +204,11 @@ private:
     GdiplusImagePtr m_searchImage;
     CPictureEx m_busyAnimation;
     Dravo::Drawing::DRFont m_labelFont;
+    // The category labels: their left edge, the least width and the room
+    // after the text.
+    static constexpr int kLabelLeft = 5;
+    static constexpr int kLabelMinWidth = 50;
+    static constexpr int kLabelSlack = 2;
     Dravo::Drawing::DRFont m_searchFont;
     Controls::KNTreeCtrl m_tree;
     Controls::KNButton m_buttons[ButtonCount];
