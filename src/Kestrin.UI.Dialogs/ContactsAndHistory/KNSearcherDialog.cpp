@@ -358,12 +358,13 @@ void KNSearcherDialog::SaveGroup() {
         Notice("您输入的群组名称过长");
         return;
     }
+    if (!renameMode && !m_groupsRole.IsGroupNameUnused(name)) {
+        // The box stays with the name typed, for the user to change it.
+        Notice("群组已存在");
+        return;
+    }
     HideAndEmpty();
     if (!renameMode) {
-        if (!m_groupsRole.IsGroupNameUnused(name)) {
-            Notice("群组已存在");
-            return;
-        }
         FriendGrop group;
         group.group_name = name;
         group.group_type = "private";
