@@ -352,8 +352,8 @@ void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
     ++m_pollsDelivered;
 }
 
-void KNMainDialog::OnContactSyncFinished() {
-    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
+void KNMainDialog::OnContactSyncFinished(ContactSyncResult result) {
+    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync(result == ContactSyncResult::Done);
     ++m_syncsFinished;
 }
 

@@ -184,7 +184,7 @@ public:
     // What the account workers ask and deliver, on the user-interface thread.
     AccountSession GetAccountSession() override;
     void OnSystemMessages(std::vector<SysMsg> messages) override;
-    void OnContactSyncFinished() override;
+    void OnContactSyncFinished(ContactSyncResult result) override;
     void OnSignInResult(const SignInResult& result) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
