@@ -309,6 +309,7 @@ void KNMainDialog::StopGroupPageReload() {
     // An answer already queued belongs to a reload no longer counted.
     ++m_pageReloads;
     m_groupReloadRunning = false;
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->UpdateBusySign();
 }
 
 void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
