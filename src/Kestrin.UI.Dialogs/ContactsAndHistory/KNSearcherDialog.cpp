@@ -5,6 +5,7 @@
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
@@ -391,10 +392,16 @@ void KNSearcherDialog::SaveGroup() {
         m_groupsRole.GroupsChanged();
         return;
     }
-    // The update carries the members: the service keeps what it gets.
+    // The update carries the members: the service keeps what it gets. They
+    // are those the user saved last: a member save not answered yet holds
+    // newer ones than the list, which the rename must not undo.
     FriendGrop renamed = *found;
     renamed.update_time.Empty();
     renamed.group_name = name;
+    const KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
+    const std::vector<userPhone*>* unanswered =
+        conference != nullptr ? conference->MembersOfUnansweredSave(renamed.group_id) : nullptr;
+    if (unanswered != nullptr) renamed.members = *unanswered;
     const CString groupId = renamed.group_id;
     m_groupsRole.UpdateGroup(renamed, [this, groupId, name](bool stored, const CString& refusal) {
         if (!stored) {

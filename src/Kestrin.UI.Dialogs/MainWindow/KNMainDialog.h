@@ -351,6 +351,7 @@ public:
     const FriendGropList& Groups() const override { return m_groups; }
     void RenameGroup(const CString& groupId, const CString& name) override;
     void RemoveGroup(const CString& groupId) override;
+    void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void HideHostNotice() const override;
