@@ -26,6 +26,15 @@ struct AccountSession {
     CString locationDatabasePath;
 };
 
+// How a contact synchronisation ended.
+enum class ContactSyncResult {
+    // The book holds what the service listed, or needed no download.
+    Done,
+    // No contact list came back (a failed transfer, an error status, a reply
+    // that is not one), or the book could not take or even read it.
+    Failed,
+};
+
 class IKNAccountRequestOwner {
 public:
     virtual ~IKNAccountRequestOwner() = default;
@@ -39,8 +48,9 @@ public:
     virtual void OnSystemMessages(std::vector<SysMsg> messages) {}
     // A contact synchronisation downloaded these contacts (already stored).
     virtual void OnContactsDownloaded(ContactList contacts) {}
-    // A contact synchronisation ended, whatever it did: refill the contact list.
-    virtual void OnContactSyncFinished() {}
+    // A contact synchronisation ended, whatever it did: refill the contact
+    // list, and tell the user how it went when they asked for it.
+    virtual void OnContactSyncFinished(ContactSyncResult result) {}
     // A sign-in ended: show the text for 5 seconds, take the balance when one
     // was read, and let the sign-in button work again.
     virtual void OnSignInResult(const SignInResult& result) {}

@@ -62,16 +62,20 @@ DWORD ContactSyncThread(const AccountWorkerContext& context) {
         }
     }
 
+    // Asked for, a synchronisation that cannot touch the book has failed.
+    ContactSyncResult result = context.userAsked && !download ? ContactSyncResult::Failed : ContactSyncResult::Done;
     if (download) {
         if (context.WaitForStop(context.timing.downloadWaitMs)) return 0;
         auto contacts = std::make_shared<ContactList>();
-        RequestsOf(context).DownloadContacts(session.password, contacts.get());
+        if (!RequestsOf(context).DownloadContacts(session.password, contacts.get())) {
+            result = ContactSyncResult::Failed;
+        }
         if (context.WaitForStop(0)) return 0;
         if (!contacts->empty()) {
             if (!session.locationDatabasePath.IsEmpty()) {
                 NumberLocation().FillContactLocations(session.locationDatabasePath, *contacts);
             }
-            db.AddContacts(*contacts);
+            if (!db.AddContacts(*contacts)) result = ContactSyncResult::Failed;
         }
         context.deliver([contacts](IKNAccountRequestOwner* owner) {
             owner->OnContactsDownloaded(std::move(*contacts));
@@ -79,7 +83,7 @@ DWORD ContactSyncThread(const AccountWorkerContext& context) {
     }
 
     if (context.WaitForStop(context.timing.refillWaitMs)) return 0;
-    context.deliver([](IKNAccountRequestOwner* owner) { owner->OnContactSyncFinished(); });
+    context.deliver([result](IKNAccountRequestOwner* owner) { owner->OnContactSyncFinished(result); });
     return 0;
 }
 

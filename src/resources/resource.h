@@ -161,6 +161,7 @@
 #define IDC_SEARCHER_NUMBER 1005
 // The call-group page, the conference window and the member picker.
 #define IDC_GROUPCALL_TREE 1094
+#define IDC_GROUPCALL_BUSY 1095
 #define IDR_GROUPCALL_MENU 186
 #define ID_GROUPCALL_NEW 32822
 #define ID_GROUPCALL_RENAME 32823

@@ -85,7 +85,10 @@ void RecordingOwner::OnContactsDownloaded(ContactList contacts) {
     downloads.push_back(std::move(contacts));
 }
 
-void RecordingOwner::OnContactSyncFinished() { calls.push_back({"sync finished", GetCurrentThreadId()}); }
+void RecordingOwner::OnContactSyncFinished(ContactSyncResult result) {
+    calls.push_back({"sync finished", GetCurrentThreadId()});
+    syncResults.push_back(result);
+}
 
 void RecordingOwner::OnSignInResult(const SignInResult& result) {
     calls.push_back({"sign-in", GetCurrentThreadId()});

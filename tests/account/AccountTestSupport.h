@@ -55,6 +55,7 @@ public:
     std::vector<Call> calls;
     std::vector<std::vector<SysMsg>> messageBatches;
     std::vector<ContactList> downloads;
+    std::vector<ContactSyncResult> syncResults;
     CString signText;
     bool balanceRead = false;
     long long balanceFen = -1;
@@ -64,7 +65,7 @@ public:
     AccountSession GetAccountSession() override { return session; }
     void OnSystemMessages(std::vector<SysMsg> messages) override;
     void OnContactsDownloaded(ContactList contacts) override;
-    void OnContactSyncFinished() override;
+    void OnContactSyncFinished(ContactSyncResult result) override;
     void OnSignInResult(const SignInResult& result) override;
 
     size_t Count(const std::string& what) const;

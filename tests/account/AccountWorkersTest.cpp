@@ -225,6 +225,62 @@ TEST_F(AccountWorkers, SyncDownloadsOnlyIntoANewOrEmptyTableAndNeverWipesTheFile
     }
 }
 
+namespace {
+
+// A reply of that size that would be a good contact list, were it taken.
+std::string HugeContactReplyFault(size_t bytes) {
+    const std::string entry = "{\\\"name\\\":\\\"a\\\",\\\"number\\\":\\\"13512345678\\\",\\\"isvnuser\\\":0}";
+    std::string body = "{\\\"contact_list\\\":[" + entry;
+    while (body.size() < bytes) body += "," + entry;
+    return "\"mode\":\"body\",\"status\":200,\"body\":\"" + body + "]}\"";
+}
+
+}  // namespace
+
+TEST_F(AccountWorkers, ASynchronisationTheUserAskedForTellsWhetherItWent) {
+    const struct {
+        const char* name;
+        std::string fault;  // none when empty
+        bool patient;       // else the transfer may take three seconds at most
+        ContactSyncResult result;
+        size_t contacts;  // in the table afterwards
+    } cases[] = {
+        {"answered", "", true, ContactSyncResult::Done, 8},
+        {"HTTP 500", "\"mode\":\"http500\"", true, ContactSyncResult::Failed, 0},
+        {"not JSON", "\"mode\":\"not_json\"", true, ContactSyncResult::Failed, 0},
+        {"wrong types", "\"mode\":\"wrong_types\"", true, ContactSyncResult::Failed, 0},
+        {"an empty list", "\"mode\":\"body\",\"status\":200,\"body\":\"{\\\"contact_list\\\":[]}\"", true,
+         ContactSyncResult::Done, 0},
+        {"a 10 MB body", HugeContactReplyFault(12u * 1024 * 1024), true, ContactSyncResult::Failed, 0},
+        {"an endless stream", "\"mode\":\"stream\",\"endless\":true", true, ContactSyncResult::Failed, 0},
+        {"a trickle", "\"mode\":\"trickle\",\"piece\":1,\"gap\":1", false, ContactSyncResult::Failed, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetService();
+        if (!c.fault.empty()) ASSERT_TRUE(AddFault(KNAccountRequests::kContactDownloadPath, c.fault));
+        TempDir dir;
+        const std::string db = dir.file("13800138000.db");
+        ContactDatabase(/*made by the host at login*/).Open(db.c_str());
+
+        RecordingOwner owner;
+        owner.session = Session(kDemo, kDemoPassword, db);
+        KNAccountClient client = Client();
+        if (!c.patient) client.SetTimeouts(10000, 3000);
+        KNAccountWorkers workers(&owner, client);
+        workers.SetTiming(Quick());
+        ASSERT_TRUE(workers.StartContactSync(true));
+        ASSERT_TRUE(WaitFor([&] { return owner.Count("sync finished") == 1; }));
+        workers.Stop();
+
+        ASSERT_EQ(1u, owner.syncResults.size());
+        EXPECT_EQ(c.result, owner.syncResults[0]);
+        ContactDatabase after;
+        after.Open(db.c_str());
+        EXPECT_EQ(c.contacts, after.GetContacts().size());
+    }
+}
+
 TEST_F(AccountWorkers, SignInHandsTheOwnerItsTextTheBalanceWhenOneCameAndWhatIsLeftToday) {
     const struct {
         const char* name;

@@ -217,7 +217,7 @@ TEST_F(ContactEditorTest, NewGroupsAreCheckedThenSentToTheService) {
         {L"一二三四五六七八九十甲", "您输入的群组名称过长", false, true},  // 22 bytes
         {L"一二三四五六七八九十1", "您输入的群组名称过长", false, true},   // 21 bytes
         {L"一二三四五六七八九十", "", true, false},                       // 20 bytes
-        {L"我的家人", "群组已存在", false, false},
+        {L"我的家人", "群组已存在", false, true},
     };
     // The account's groups as the login's reload left them.
     auto* family = new Kestrin::UI::Dialogs::FriendGrop{"我的家人", "private", CString(kEmpty) + "1", "", {}};

@@ -157,11 +157,10 @@ TEST_F(GroupEditingTest, ANewGroupTypedInTheEditorIsMadeOnTheServiceAndShowsItsR
             EXPECT_EQ(groupsBefore, ServiceGroups());
             EXPECT_TRUE(WaitForReload());
             EXPECT_EQ(rowsBefore, Names(PageTree()));
-            // A name refused before the request stays for mending; an
-            // existing one is gone with the editor.
-            const bool keeps = std::string(c.notice) != "群组已存在";
-            EXPECT_EQ(keeps, Editor()->IsWindowVisible() != FALSE);
-            EXPECT_EQ(keeps ? std::string(c.name) : std::string(), std::string(Editor()->GetNameText()));
+            // A name refused before the request stays for mending, also
+            // one the account has already.
+            EXPECT_TRUE(Editor()->IsWindowVisible());
+            EXPECT_EQ(std::string(c.name), std::string(Editor()->GetNameText()));
             HideNotice();
             Cancel();
             continue;

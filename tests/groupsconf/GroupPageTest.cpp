@@ -115,6 +115,34 @@ TEST_F(GroupPageTest, TheRowsAreThoseOfTheAccountLoggedInAndAFailedReloadKeepsWh
     }
 }
 
+TEST_F(GroupPageTest, TheGroupsTheLoginLoadedShowAtOnceWithTheBusySignWhileTheReloadWaits) {
+    using Kestrin::UI::Dialogs::KNGroupCallDialog;
+    LogInAs("13800138000", "123456");
+    const std::vector<std::string> loaded{Utf8("家人(3)"), Utf8("同事(4)")};
+    ASSERT_EQ(2u, Main()->Groups().size());
+    const auto busySign = [this] { return Snapshot(Page()->GetSafeHwnd())["state"]["busySign"].asBool(); };
+    EXPECT_FALSE(busySign());
+    // The page's reload waits for the service's answer.
+    ASSERT_TRUE(Services().AddFault(
+        "{\"party\":\"account\",\"path\":\"/Application/vonari/confgroup.jsp\",\"times\":1,"
+        "\"mode\":\"delay\",\"delay\":60}"));
+    const size_t before = GroupRequests("query").size();
+    ClickAt(Main()->GetSafeHwnd(), 140, 108);
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before; }, 15000)) << "no group query";
+    PumpPending();
+    ASSERT_TRUE(Main()->IsGroupReloadRunning());
+    EXPECT_EQ(loaded, Names(PageTree()));
+    EXPECT_TRUE(busySign());
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(Page()->GetSafeHwnd(), KNGroupCallDialog::IDC_BUSY_SIGN)));
+    Shot(Main()->GetSafeHwnd(), "group-page-reload-waits");
+
+    ASSERT_TRUE(Services().ClearFaults("account"));
+    ASSERT_TRUE(WaitForReload());
+    EXPECT_EQ(loaded, Names(PageTree()));
+    EXPECT_FALSE(busySign());
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(Page()->GetSafeHwnd(), KNGroupCallDialog::IDC_BUSY_SIGN)));
+}
+
 TEST_F(GroupPageTest, DeletingAGroupRemovesExactlyItsIdentifierWhateverItsName) {
     LogInAs(kTester, kTesterPassword);
     PressGroupTab();

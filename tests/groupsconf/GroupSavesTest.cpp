@@ -112,6 +112,91 @@ TEST_F(GroupSavesTest, ASaveOfOneGroupNeverTakesTheOtherGroupsPlace) {
     }
 }
 
+TEST_F(GroupSavesTest, EachGroupsSaveGoesOutAtOnceWhileAnothersAnswerIsHeld) {
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    const size_t updates = GroupRequests("update").size();
+    Open(kFamilyId);
+    KeepOnly({"李娜"});
+    HoldNextGroupAnswer();
+    Close();
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+
+    // 家人's answer is held: 同事's save goes out all the same, and is stored.
+    Open(kColleaguesId);
+    KeepOnly({"张伟"});
+    Close();
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000))
+        << "the second group's save waits for the first one's answer";
+    ASSERT_TRUE(PumpUntil([this] { return ServiceMembers(kColleaguesId) == std::vector<std::string>{kZhang}; },
+                          15000));
+    EXPECT_TRUE(Conference()->IsSaving());
+
+    // A logout now loses nothing the user saved: both saves reached the service.
+    host_->Logout();
+    PumpPending();
+    ReleaseHeldAnswer();
+    EXPECT_EQ(std::vector<std::string>{kLi}, ServiceMembers(kFamilyId));
+    EXPECT_EQ(std::vector<std::string>{kZhang}, ServiceMembers(kColleaguesId));
+}
+
+TEST_F(GroupSavesTest, ARenameCarriesTheMembersLastSavedNotThoseOfTheLastReload) {
+    struct Case {
+        const char* name;
+        const char* groupId;
+        const char* kept;
+        const char* keptNumber;
+        bool holdSave;  // else the save is answered while a reload of the page waits
+        const char* newName;
+    };
+    const Case cases[] = {{"a member save held", kFamilyId, "李娜", kLi, true, "亲人"},
+                          {"a reload held after the save", kColleaguesId, "张伟", kZhang, false, "老同事"}};
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string row = PageRow(c.groupId);
+        ASSERT_FALSE(row.empty());
+        Open(c.groupId);
+        KeepOnly({c.kept});
+        HoldNextGroupAnswer();
+        if (!c.holdSave) {
+            // The held answer is the page reload's; the save is answered.
+            Main()->GroupsChanged();
+            ASSERT_TRUE(PumpUntil([this] { return Main()->IsGroupReloadRunning(); }, 15000));
+        }
+        const size_t updates = GroupRequests("update").size();
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+        if (!c.holdSave) {
+            ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+            ASSERT_TRUE(Main()->IsGroupReloadRunning());
+        }
+        ASSERT_EQ(std::vector<std::string>{c.keptNumber}, ServiceMembers(c.groupId));
+
+        // Renamed from the page, as the user does it, before the held answer comes.
+        ASSERT_TRUE(ClickRow(PageTree(), row));
+        ChooseFromMenu(row, 2);
+        KNSearcherDialog* editor = Main()->ContactEditor();
+        ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
+        ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), c.newName);
+        const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
+        ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000));
+        const Json::Value sent = GroupRequests("update").back()["body_json"]["context"][0];
+        EXPECT_EQ(Utf8(c.newName), sent["group_name"].asString());
+        ASSERT_EQ(1u, sent["member"].size());
+        EXPECT_EQ(c.keptNumber, sent["member"][0]["phone"].asString());
+
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(WaitForGroupChange());
+        ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(std::vector<std::string>{c.keptNumber}, ServiceMembers(c.groupId));
+        EXPECT_EQ(Utf8(c.newName), ServiceGroup(c.groupId)["group_name"].asString());
+    }
+}
+
 TEST_F(GroupSavesTest, MembersSavedAfterARenameGoOutUnderTheNewName) {
     struct Case {
         const char* groupId;

@@ -27,6 +27,9 @@ public:
     // The service took the new name: the list carries it at once, so a
     // member save made before the next reload goes out under it.
     virtual void RenameGroup(const CString& groupId, const CString& name) = 0;
+    // The service took a member save: the listed group carries those
+    // members (copied) until the next reload, so a rename sends them.
+    virtual void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) = 0;
     // The service deleted the group: it leaves the list, if still there.
     virtual void RemoveGroup(const CString& groupId) = 0;
     // A reload on a worker unless one runs; false when none was started.

@@ -77,7 +77,7 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(IGroupsRole& groups)
 
 KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
     // A save under way is abandoned: its result has no window to go to.
-    m_saveWorker.Stop();
+    StopSaveWorkers();
     m_startWorker.Stop();
 }
 
@@ -249,6 +249,16 @@ bool KNCallFriendGroupDialog::IsSavingGroup(const CString& groupId) const {
     return it != m_saves.end() && it->second.inFlight != nullptr;
 }
 
+const std::vector<userPhone*>* KNCallFriendGroupDialog::MembersOfUnansweredSave(const CString& groupId) const {
+    const auto it = m_saves.find(groupId);
+    if (it == m_saves.end()) return nullptr;
+    // The newest: a save waiting behind the one under way was made after it.
+    for (const auto* save : {&it->second.pending, &it->second.inFlight}) {
+        if (*save) return &(*save)->group.members;
+    }
+    return nullptr;
+}
+
 const KNCallFriendGroupDialog::SaveRequest* KNCallFriendGroupDialog::UnsavedRows(const CString& groupId) const {
     const auto it = m_saves.find(groupId);
     if (it == m_saves.end()) return nullptr;
@@ -396,7 +406,7 @@ void KNCallFriendGroupDialog::BringBack() {
 
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
-    m_saveWorker.Stop();
+    StopSaveWorkers();
     // Every group's saves, and the rows the service did not take, were the
     // account's. Nothing of the group may be saved under the next account's
     // number.
@@ -654,13 +664,23 @@ void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
     saves.inFlight = request;
     saves.failed.reset();
     Invalidate(FALSE);
-    m_saveWorker.Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
+    SaveWorkerFor(request->group.group_id).Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
         requests.SetAbortEvent(abortEvent);
         const bool saved = requests.UpdateGroup(request->group, &refusal);
         return [this, request, saved, refusal] { OnSaveDone(request, saved, refusal); };
     });
+}
+
+UiWorker& KNCallFriendGroupDialog::SaveWorkerFor(const CString& groupId) {
+    std::unique_ptr<UiWorker>& worker = m_saveWorkers[groupId];
+    if (worker == nullptr) worker = std::make_unique<UiWorker>(this);
+    return *worker;
+}
+
+void KNCallFriendGroupDialog::StopSaveWorkers() {
+    for (auto& entry : m_saveWorkers) entry.second->Stop();
 }
 
 void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal) {
@@ -675,10 +695,13 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
             saves.failed = request;
             m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
         }
-    } else if (groupId == m_groupId && request->generation == m_loadGeneration) {
-        // Only the load the save was made from takes its answer: another
-        // group, or a newer load, compares with its own list.
-        m_loadedNumbers = request->numbers;
+    } else {
+        m_groupsRole.GroupMembersSaved(groupId, request->group.members);
+        if (groupId == m_groupId && request->generation == m_loadGeneration) {
+            // Only the load the save was made from takes its answer: another
+            // group, or a newer load, compares with its own list.
+            m_loadedNumbers = request->numbers;
+        }
     }
     if (next) {
         LaunchSave(next);

@@ -85,6 +85,9 @@ public:
     Controls::KNTreeCtrl& MemberTree() { return m_memberTree; }
     // A member save of any group is under way.
     bool IsSaving() const;
+    // The members of the group's newest save the service has not answered
+    // yet (waiting or under way); null when there is none.
+    const std::vector<userPhone*>* MembersOfUnansweredSave(const CString& groupId) const;
     // A start pressed whose connection is still being made.
     bool IsStarting() const { return m_startWorker.Busy(); }
 
@@ -177,8 +180,13 @@ private:
     std::vector<CString> m_invitedNumbers;
     // Counts the loads: a save's answer belongs to the load it was made from.
     unsigned m_loadGeneration = 0;
-    // The member saves, in order, off the user-interface thread.
-    UiWorker m_saveWorker{this};
+    // The member saves off the user-interface thread, one worker per group
+    // identifier: a group's saves go out in order, and never wait for
+    // another group's answer. Stopped, never dropped, while the window
+    // lives: an answer already queued still names its worker.
+    std::map<CString, std::unique_ptr<UiWorker>> m_saveWorkers;
+    UiWorker& SaveWorkerFor(const CString& groupId);
+    void StopSaveWorkers();
     // Host lookups a stopped start left behind: they end before the window's
     // object does, after the start's worker.
     KNConfClient::Lookups m_lookups;

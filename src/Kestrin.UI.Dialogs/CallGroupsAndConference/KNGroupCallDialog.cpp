@@ -62,6 +62,8 @@ void KNGroupCallDialog::CreateControls() {
     m_buttonCollection.Add(&m_newGroupButton);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    // Hidden until a reload waits for the service.
+    m_busySign.Create("", WS_CHILD | SS_NOTIFY, CRect(0, 0, 10, 10), this, IDC_BUSY_SIGN);
 }
 
 void KNGroupCallDialog::LoadSkinImages() {
@@ -88,6 +90,8 @@ void KNGroupCallDialog::LayoutControls() {
     GetClientRect(&client);
     m_newGroupButton.m_rect = CRect(client.left + 205, client.top + 2, client.left + 205 + 67, client.top + 2 + 20);
     if (m_groupTree.GetSafeHwnd() != nullptr) m_groupTree.MoveWindow(0, 25, 275, 300, TRUE);
+    // In the header strip, just left of the new-group button.
+    if (m_busySign.GetSafeHwnd() != nullptr) m_busySign.MoveWindow(client.left + 189, client.top + 7, 10, 10, FALSE);
 }
 
 // ---- reloads -------------------------------------------------------------------
@@ -99,6 +103,7 @@ void KNGroupCallDialog::RefreshGroupTree() {
         // for: it runs again once that one is done.
         m_refreshPending = true;
     }
+    UpdateBusySign();
 }
 
 void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
@@ -112,10 +117,38 @@ void KNGroupCallDialog::OnGroupsReloaded(bool listReplaced, bool defaultsMade) {
         m_refreshPending = false;
         RefreshGroupTree();
     }
+    UpdateBusySign();
+}
+
+void KNGroupCallDialog::ShowHeldGroups(bool defaultsMade) {
+    if (GetSafeHwnd() == nullptr || !ASSERT_WND_THREAD(this)) return;
+    ClearGroupTree();
+    FillGroupTree(defaultsMade);
+}
+
+void KNGroupCallDialog::UpdateBusySign() {
+    if (m_busySign.GetSafeHwnd() == nullptr) return;
+    const bool busy = m_groupsRole.IsGroupReloadRunning();
+    if (busy == IsBusySignShown()) return;
+    if (busy) {
+        m_busySign.ShowWindow(SW_SHOW);
+        // Without the picture the reload still runs; the rows say the rest.
+        if (m_busySign.Load(MAKEINTRESOURCEA(IDR_BUSY_GIF), "gif")) m_busySign.Draw();
+    } else {
+        m_busySign.StopAnimation();
+        m_busySign.ShowWindow(SW_HIDE);
+    }
+    InvalidateRect(CRect(185, 0, 205, 25), FALSE);
+}
+
+bool KNGroupCallDialog::IsBusySignShown() const {
+    return m_busySign.GetSafeHwnd() != nullptr && (m_busySign.GetStyle() & WS_VISIBLE) != 0;
 }
 
 void KNGroupCallDialog::ForgetRows() {
     ClearGroupTree();
+    // A reload a logout stopped never answers.
+    UpdateBusySign();
     m_rowsAccount.Empty();
     if (m_groupTree.GetSafeHwnd() != nullptr) m_groupTree.Invalidate();
 }
@@ -347,6 +380,7 @@ void KNGroupCallDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 void KNGroupCallDialog::PublishProbeState(CProbeWriter& writer) {
     KNDialog::PublishProbeState(writer);
     writer.Add("refreshPending", m_refreshPending);
+    writer.Add("busySign", IsBusySignShown());
 }
 
 }  // namespace Dialogs

@@ -14,6 +14,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
+#include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Dialogs/Shared/KNHeaderPage.h"
 #include "data/FriendGrop.h"
 
@@ -31,7 +32,12 @@ class KNGroupCallDialog : public KNHeaderPage,
                           public IKNTextLinkCollectionEvent,
                           public Controls::IKNGroupTreeOwner {
 public:
-    enum { IDD = IDD_GROUPCALL, IDC_GROUP_TREE = IDC_GROUPCALL_TREE, IDR_GROUP_MENU = IDR_GROUPCALL_MENU };
+    enum {
+        IDD = IDD_GROUPCALL,
+        IDC_GROUP_TREE = IDC_GROUPCALL_TREE,
+        IDC_BUSY_SIGN = IDC_GROUPCALL_BUSY,
+        IDR_GROUP_MENU = IDR_GROUPCALL_MENU
+    };
     enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823, DeleteGroupCommand = 32824 };
     static const char kGroupIcon[];
 
@@ -46,6 +52,13 @@ public:
     // The main window's answer to a reload, on the user-interface thread:
     // with a new list the rows are rebuilt, else they stay as they were.
     void OnGroupsReloaded(bool listReplaced, bool defaultsMade);
+    // The main window took a new list (the login's answer, or a reload's):
+    // the rows show it at once, also while a reload of the page still waits.
+    void ShowHeldGroups(bool defaultsMade);
+    // The busy sign beside the new-group button plays while a reload runs.
+    bool IsBusySignShown() const;
+    // Shown exactly while the main window's reload runs.
+    void UpdateBusySign();
     // The rows of the main window's list, or the two default groups.
     void FillGroupTree(bool defaultsMade);
     void ClearGroupTree();
@@ -102,6 +115,7 @@ private:
     CString m_iconPaths[3];
     Controls::KNTreeCtrl m_groupTree;
     Controls::KNButton m_newGroupButton;
+    CPictureEx m_busySign;
     bool m_refreshPending = false;
     bool m_openedByTree = false;
     CString m_rowsAccount;  // whose groups the rows show

@@ -25,6 +25,8 @@ using Kestrin::Data::KNUserTeam;
 
 const char* const CContact::kSecretaryName = "Vonari小秘书";
 const char* const CContact::kDeleteFailedText = "联系人删除失败，请重试！";
+const char* const CContact::kSyncDoneText = "同步通讯录成功！";
+const char* const CContact::kSyncFailedText = "同步通讯录失败，请稍候再试！";
 
 namespace {
 
@@ -328,10 +330,13 @@ void CContact::ListContacts(bool typedOnly) {
     ShowRows(wanted, ReadRows(wanted), true, true);
 }
 
-void CContact::RefillContactsAfterSync() {
+void CContact::RefillContactsAfterSync(bool succeeded) {
+    const bool asked = syncRunning;
     FillContacts();
     ResetSync();
     m_tree.Invalidate(TRUE);
+    // A failure left the list as it was: without a word it would pass for a success.
+    if (asked) m_contactsRole.ShowHostNotice(succeeded ? kSyncDoneText : kSyncFailedText);
 }
 
 void CContact::ResetSync() {

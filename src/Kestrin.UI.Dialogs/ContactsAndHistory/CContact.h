@@ -60,6 +60,9 @@ public:
     };
     static const char* const kSecretaryName;  // "Vonari小秘书"
     static const char* const kDeleteFailedText;
+    // How a synchronisation the user asked for went.
+    static const char* const kSyncDoneText;
+    static const char* const kSyncFailedText;
     // Where the tree lies on the page, and its row height.
     static constexpr int kTreeTop = 55;
     static constexpr int kRowHeight = 50;
@@ -76,8 +79,9 @@ public:
     void FillContacts();
     void FillFriends();
     // The end of a contact synchronisation, on the user-interface thread:
-    // the list refilled, the busy animation gone, the button back.
-    void RefillContactsAfterSync();
+    // the list refilled, the busy animation gone, the button back; when the
+    // button started it (or waited on it), a notice says how it went.
+    void RefillContactsAfterSync(bool succeeded = true);
     // A synchronisation that was stopped (logout) ends without a refill.
     void ResetSync();
     void ClearContactTree();

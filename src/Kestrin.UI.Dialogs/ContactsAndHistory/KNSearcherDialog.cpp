@@ -5,6 +5,7 @@
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/ContactDatabase.h"
 #include "core/PinyinConverter.h"
@@ -373,12 +374,13 @@ void KNSearcherDialog::SaveGroup() {
         Notice("您输入的群组名称过长");
         return;
     }
+    if (!renameMode && !m_groupsRole.IsGroupNameUnused(name)) {
+        // The box stays with the name typed, for the user to change it.
+        Notice("群组已存在");
+        return;
+    }
     HideAndEmpty();
     if (!renameMode) {
-        if (!m_groupsRole.IsGroupNameUnused(name)) {
-            Notice("群组已存在");
-            return;
-        }
         FriendGrop group;
         group.group_name = name;
         group.group_type = "private";
@@ -405,10 +407,16 @@ void KNSearcherDialog::SaveGroup() {
         m_groupsRole.GroupsChanged();
         return;
     }
-    // The update carries the members: the service keeps what it gets.
+    // The update carries the members: the service keeps what it gets. They
+    // are those the user saved last: a member save not answered yet holds
+    // newer ones than the list, which the rename must not undo.
     FriendGrop renamed = *found;
     renamed.update_time.Empty();
     renamed.group_name = name;
+    const KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
+    const std::vector<userPhone*>* unanswered =
+        conference != nullptr ? conference->MembersOfUnansweredSave(renamed.group_id) : nullptr;
+    if (unanswered != nullptr) renamed.members = *unanswered;
     const CString groupId = renamed.group_id;
     m_groupsRole.UpdateGroup(renamed, [this, groupId, name](bool stored, const CString& refusal) {
         if (!stored) {

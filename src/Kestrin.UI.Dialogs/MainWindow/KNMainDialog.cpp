@@ -320,6 +320,7 @@ void KNMainDialog::StopGroupPageReload() {
     // An answer already queued belongs to a reload no longer counted.
     ++m_pageReloads;
     m_groupReloadRunning = false;
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->UpdateBusySign();
 }
 
 void KNMainDialog::StartSysMsgPoll() { m_accountWorkers->StartSysMsgPoll(); }
@@ -363,8 +364,8 @@ void KNMainDialog::OnSystemMessages(std::vector<SysMsg> messages) {
     ++m_pollsDelivered;
 }
 
-void KNMainDialog::OnContactSyncFinished() {
-    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync();
+void KNMainDialog::OnContactSyncFinished(ContactSyncResult result) {
+    if (m_pContact != nullptr) m_pContact->RefillContactsAfterSync(result == ContactSyncResult::Done);
     ++m_syncsFinished;
 }
 

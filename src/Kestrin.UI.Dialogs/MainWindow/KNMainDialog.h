@@ -184,7 +184,7 @@ public:
     // What the account workers ask and deliver, on the user-interface thread.
     AccountSession GetAccountSession() override;
     void OnSystemMessages(std::vector<SysMsg> messages) override;
-    void OnContactSyncFinished() override;
+    void OnContactSyncFinished(ContactSyncResult result) override;
     void OnSignInResult(const SignInResult& result) override;
     // Starts a reload of the call groups on a worker unless one runs; the
     // new list is swapped in on the user-interface thread and the group
@@ -351,6 +351,7 @@ public:
     const FriendGropList& Groups() const override { return m_groups; }
     void RenameGroup(const CString& groupId, const CString& name) override;
     void RemoveGroup(const CString& groupId) override;
+    void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void HideHostNotice() const override;

@@ -130,6 +130,8 @@ bool KNMainDialog::TakeGroups(const CString& account, unsigned ask, GroupReload&
     m_groupsAsk = ask;
     m_groupsWithDefaults = reload.defaults;
     ShowGroupRows();
+    // The page shows what is held at once, whoever asked for it.
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ShowHeldGroups(m_groupsWithDefaults);
     return true;
 }
 

@@ -38,6 +38,15 @@ void KNMainDialog::RenameGroup(const CString& groupId, const CString& name) {
     }
 }
 
+void KNMainDialog::GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) {
+    for (FriendGrop* group : m_groups) {
+        if (group->group_id != groupId) continue;
+        for (userPhone* member : group->members) delete member;
+        group->members.clear();
+        for (const userPhone* member : members) group->members.push_back(new userPhone(*member));
+    }
+}
+
 void KNMainDialog::RemoveGroup(const CString& groupId) {
     auto& groups = m_groups.items();
     auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
