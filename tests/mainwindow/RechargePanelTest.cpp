@@ -397,16 +397,22 @@ TEST_F(RechargePanelTest, ALogoutTakesTheAnswerAwayAndLeavesNoFieldForTheNextAcc
     ::SetDlgItemTextA(PanelHwnd(), KNRechargeDialog::IDC_CARD, "8800000000000003");
     ::SetDlgItemTextA(PanelHwnd(), KNRechargeDialog::IDC_PASSWORD, "11223344");
     // The answer shows; the subscriber logs out from the tray without
-    // pressing anything in the window.
+    // pressing anything in the window. A turn later the answer is looked
+    // for (and, still there, ended with a key).
     bool loggedOut = false;
-    ScriptedSteps logout([this]() -> HWND { return Panel()->IsStripShown() ? PanelHwnd() : nullptr; },
+    bool stayed = false;
+    ScriptedSteps logout([&]() -> HWND { return Panel()->IsStripShown() || loggedOut ? PanelHwnd() : nullptr; },
                          {[&](HWND) {
-                             host_->Logout();
-                             loggedOut = true;
-                         }});
+                              host_->Logout();
+                              loggedOut = true;
+                          },
+                          [&](HWND panel) {
+                              stayed = Panel()->IsStripShown();
+                              if (stayed) PostKey(panel, VK_SPACE);
+                          }});
     ClickAt(PanelHwnd(), 142, 111);
-    ASSERT_TRUE(PumpUntil([&] { return loggedOut; }, 40000));
-    EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsStripShown(); }, 20000)) << "the answer stayed after the logout";
+    ASSERT_TRUE(PumpUntil([&] { return logout.Done() && !Panel()->IsStripShown(); }, 40000));
+    EXPECT_FALSE(stayed) << "the answer stayed after the logout";
     for (int id : {KNRechargeDialog::IDC_PHONE, KNRechargeDialog::IDC_CARD, KNRechargeDialog::IDC_PASSWORD}) {
         EXPECT_EQ("", Field(id)) << id;
     }
