@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "core/MoneyText.h"
+#include "core/TextConversion.h"
 
 namespace {
 
@@ -34,6 +35,59 @@ protected:
     // A window inside the main window whose state has the member.
     static HWND PartWith(HWND main, const char* member) {
         return FoundIn(Probe(main), [member](const Json::Value& w) { return w["state"].isMember(member); });
+    }
+    // Logged in by hand, the main window at the left, the credit tab chosen
+    // and the recharge panel slid in.
+    void OpenRechargePanel(ProgramRun& run, HWND* main, HWND* page, HWND* recharge) {
+        ASSERT_NO_FATAL_FAILURE(LogInByHand(run, kDemo, kDemoPassword));
+        *main = run.WaitForWindow("Vonari", true, 60000);
+        ASSERT_NE(nullptr, *main);
+        ASSERT_TRUE(MoveTo(*main, 0, 80));
+        ASSERT_TRUE(ClickCaptioned(*main, "tab", "赚话费"));
+        ASSERT_TRUE(WaitUntil([&] { return (*page = PartWith(*main, "signPanelShown")) != nullptr && ::IsWindowVisible(*page); }));
+        ASSERT_TRUE(ClickIndexed(*page, "button", KNChargeDialog::RechargeBar));
+        ASSERT_TRUE(WaitUntil([&] { return (*recharge = PartWith(*main, "stripShown")) != nullptr && ::IsWindowVisible(*recharge); }))
+            << "no recharge panel";
+    }
+    // An edit of the panel as the probe sees it (a password by its length).
+    static Json::Value Field(HWND panel, int id) {
+        const Json::Value snapshot = Probe(panel);
+        for (const Json::Value& child : snapshot["children"]) {
+            if (child["id"].asInt() == id) return child;
+        }
+        return Json::Value();
+    }
+    static bool StripShown(HWND recharge) { return Probe(recharge)["state"]["stripShown"].asBool(); }
+    static std::string Answer(HWND recharge) { return Probe(recharge)["state"]["messageText"].asString(); }
+    // Points of the panel's "充值" button on the screen, left and right of its
+    // middle: two clicks there, one soon after the other, make no double-click.
+    static POINT RechargeButton(HWND recharge, int side) {
+        POINT at = OnScreen(recharge, ControlCaptioned(Probe(recharge), "button", "充值")["rect"]);
+        at.x += side * 20;
+        return at;
+    }
+    // The card typed by hand and "充值" clicked; the answer waited for.
+    void AnswerFor(HWND recharge, const char* card, const char* password) {
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD), card));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_PASSWORD), password));
+        ASSERT_TRUE(hand_.Click(RechargeButton(recharge, -1)));
+        ASSERT_TRUE(WaitUntil([&] { return StripShown(recharge); })) << "no answer shown";
+    }
+    // The centre of a shown button of the window, on the screen.
+    static POINT ButtonOn(HWND window, int index) {
+        const Json::Value snapshot = Probe(window);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            if (c["kind"].asString() == "button" && c["index"].asInt() == index &&
+                c["rect"][2].asInt() > c["rect"][0].asInt())
+                return OnScreen(window, c["rect"]);
+        }
+        return POINT{-1, -1};
+    }
+    // A point of the main window's title area, on no control, on the screen.
+    static POINT TitleArea(HWND main) {
+        POINT at{150, 8};
+        ::ClientToScreen(main, &at);
+        return at;
     }
 };
 
@@ -104,6 +158,134 @@ TEST_F(Credit, TheDailySignInAndARechargeCardRaiseTheBalanceShown) {
     // The balance button asks the SIP server, which knows the card's value.
     ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::BalanceButton));
     EXPECT_TRUE(WaitUntil([&] { return Balance(main) == expected; })) << Balance(main) << " not " << expected;
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(Credit, ThePressThatEndsARechargeAnswerStillDoesWhatItWasAimedAt) {
+    auto run = Start();
+    HWND main = nullptr, page = nullptr, recharge = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRechargePanel(*run, &main, &page, &recharge));
+    HWND cardEdit = ::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD);
+    const auto openMenu = [&] {
+        return ShownTopWindow(*run, [](HWND h) {
+            char cls[32] = {};
+            ::GetClassNameA(h, cls, sizeof cls);
+            return std::string(cls) == "#32768";
+        });
+    };
+    // Each case: the card that brings the answer, where the hand clicks
+    // while it shows, and what that click was for.
+    struct PressCase {
+        const char* name;
+        const char* card;
+        const char* password;
+        std::function<POINT()> where;
+        std::function<void()> aimedAt;
+    };
+    const PressCase cases[] = {
+        {"a click into 充值卡号 after a refusal", "8800000000000003", "11223344",
+         [&] { return CentreOnScreen(cardEdit); },
+         [&] {
+             // The digits typed next go to the card number, not the password.
+             ASSERT_TRUE(hand_.Key("End") && hand_.Type("9"));
+             ASSERT_TRUE(WaitUntil([&] {
+                 return Field(recharge, KNRechargeDialog::IDC_CARD)["text"].asString() != "8800000000000003" ||
+                        Field(recharge, KNRechargeDialog::IDC_PASSWORD)["length"].asInt() != 8;
+             })) << "the typed digit went nowhere";
+             EXPECT_EQ("88000000000000039", Field(recharge, KNRechargeDialog::IDC_CARD)["text"].asString());
+             EXPECT_EQ(8, Field(recharge, KNRechargeDialog::IDC_PASSWORD)["length"].asInt());
+         }},
+        {"充值 after a success", "8800000000000001", "12345678",
+         [&] { return RechargeButton(recharge, 1); },
+         [&] {
+             // The card was used and its fields emptied: the click checks
+             // them and says so.
+             ASSERT_TRUE(WaitUntil([&] {
+                 return StripShown(recharge) && Answer(recharge) == AnsiToUtf8(KNRechargeDialog::kBadInputText);
+             })) << Answer(recharge);
+             ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+             ASSERT_TRUE(WaitUntil([&] { return !StripShown(recharge); }));
+         }},
+        {"≡ while a refusal shows", "8800000000000003", "11223344",
+         [&] { return ButtonOn(main, KNMainDialog::SettingsButton); },
+         [&] {
+             ASSERT_TRUE(WaitUntil([&] { return openMenu() != nullptr; })) << "no menu";
+             ASSERT_TRUE(hand_.Key("Escape"));
+             ASSERT_TRUE(WaitUntil([&] { return openMenu() == nullptr; }));
+         }},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(AnswerFor(recharge, c.card, c.password));
+        ASSERT_TRUE(hand_.Click(c.where()));
+        ASSERT_NO_FATAL_FAILURE(c.aimedAt());
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+TEST_F(Credit, ARechargesAnswerIsSeenWhateverWasPressedWhileItWasOnItsWay) {
+    auto run = Start();
+    HWND main = nullptr, page = nullptr, recharge = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRechargePanel(*run, &main, &page, &recharge));
+    const auto chooseTab = [&](const char* caption, int index) {
+        return ClickCaptioned(main, "tab", caption) &&
+               WaitUntil([&] { return Probe(main)["state"]["selectedTab"].asInt() == index; });
+    };
+    // Each case: what the hand does while the service holds the answer
+    // to a refused card, and what it does once the answer has come.
+    struct HeldCase {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::function<void()> afterwards;
+    };
+    const HeldCase cases[] = {
+        {"a press on the main window's title area",
+         [&] {
+             const int actions = Probe(main)["state"]["tabActions"].asInt();
+             ASSERT_TRUE(hand_.Click(TitleArea(main)));
+             ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["tabActions"].asInt() > actions; }));
+             EXPECT_TRUE(::IsWindowVisible(recharge)) << "the panel folded while its recharge ran";
+         },
+         [] {}},
+        {"a press on the tab 赚话费 itself",
+         [&] {
+             const int actions = Probe(main)["state"]["tabActions"].asInt();
+             ASSERT_TRUE(ClickCaptioned(main, "tab", "赚话费"));
+             ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["tabActions"].asInt() > actions; }));
+             EXPECT_TRUE(::IsWindowVisible(recharge)) << "the panel folded while its recharge ran";
+         },
+         [] {}},
+        {"another tab",
+         [&] { ASSERT_TRUE(chooseTab("拨号", KNMainDialog::DialTab)); },
+         [&] {
+             // The answer waits for the page, not for a press on a page
+             // nobody sees.
+             ASSERT_TRUE(WaitUntil([&] { return Probe(recharge)["state"]["answerWaiting"].asBool(); }));
+             EXPECT_FALSE(StripShown(recharge));
+             ASSERT_TRUE(chooseTab("赚话费", KNMainDialog::CreditTab));
+         }},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(services_->Delay("account", KNRechargeDialog::kRechargePath, 120));
+        const size_t sent = services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size();
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_CARD), "8800000000000003"));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(recharge, KNRechargeDialog::IDC_PASSWORD), "11223344"));
+        ASSERT_TRUE(hand_.Click(RechargeButton(recharge, -1)));
+        ASSERT_TRUE(WaitUntil([&] {
+            return services_->RequestsFor("account", KNRechargeDialog::kRechargePath).size() == sent + 1;
+        })) << "no recharge reached the service";
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+        ASSERT_TRUE(services_->ClearFaults());
+        ASSERT_NO_FATAL_FAILURE(c.afterwards());
+        // The refusal, over its panel on the page in view.
+        ASSERT_TRUE(WaitUntil([&] { return StripShown(recharge); })) << "the answer was never shown";
+        EXPECT_TRUE(::IsWindowVisible(recharge));
+        EXPECT_EQ(LastReplyText(*services_, KNRechargeDialog::kRechargePath), Answer(recharge));
+        ShootIfAsked("credit-held-answer", main);
+        ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+        ASSERT_TRUE(WaitUntil([&] { return !StripShown(recharge); }));
+    }
     EXPECT_EQ(0, run->Close());
 }
 

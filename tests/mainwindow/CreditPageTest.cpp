@@ -282,6 +282,71 @@ TEST_F(CreditPageTest, BetweenResultsTheLineTellsWhatThisAccountHasLeftToday) {
     EXPECT_EQ(CPoint(80, 80), sign->GetLine(0).m_rect.TopLeft());
 }
 
+TEST_F(CreditPageTest, TheCountLeftTodayOutlivesARestartAndStaysWithItsAccountAndDay) {
+    StillClock clock(static_cast<__time64_t>(::time(nullptr)));
+    CScopedSeam<IClock> seam(&clock);
+    const auto restartAndLogIn = [&](const char* account, const char* password) {
+        EndHost();
+        MakeHost();
+        ASSERT_TRUE(LogIn(account, password));
+        ChooseCreditTab();
+    };
+    const auto idleLine = [&] { return std::string(SignPanel()->GetLine(0).m_text); };
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    // Each row: sign-ins made before the restart (on the stand-in, which
+    // counts them all day), the line after it.
+    const struct {
+        int signIns;
+        const char* line;
+    } cases[] = {
+        {1, "亲,今天还可以签到2次噢!"},
+        {0, "亲,今天还可以签到2次噢!"},
+        {2, KNSignDialog::kNoneLeftLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (int i = 0; i < c.signIns; ++i) SignInAndWait();
+        ASSERT_NO_FATAL_FAILURE(restartAndLogIn(kAccount, "123456"));
+        EXPECT_EQ(c.line, idleLine());
+    }
+    // The service agrees: none is left.
+    SignInAndWait();
+    EXPECT_EQ(LastSignInReplyText(), std::string(SignPanel()->GetShownResult()));
+    SignPanel()->PostMessage(WM_TIMER, KNSignDialog::kTimer);
+    PumpPending();
+    EXPECT_EQ(std::string(KNSignDialog::kNoneLeftLine), idleLine());
+
+    // Another account knows nothing of this count, even after a restart.
+    ASSERT_NO_FATAL_FAILURE(restartAndLogIn("13900139000", "654321"));
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), idleLine());
+    // The next day, nor does this one.
+    clock.now += 24 * 3600;
+    ASSERT_NO_FATAL_FAILURE(restartAndLogIn(kAccount, "123456"));
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), idleLine());
+}
+
+TEST_F(CreditPageTest, ASignInWhoseReplyNeverCameLeavesNoCountForARestart) {
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    OpenCreditTab();
+    SignInAndWait();
+    // The next one is granted by the service, but the program ends before
+    // its reply comes.
+    const size_t before = Services().RequestsFor("account", "/Application/sign.do").size();
+    ASSERT_TRUE(Services().Delay("account", "/Application/sign.do", 30));
+    ClickSignIn();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Services().RequestsFor("account", "/Application/sign.do").size() > before; }, 20000));
+    EndHost();
+    Services().ClearFaults();
+    MakeHost();
+    ASSERT_TRUE(LogIn(kAccount, "123456"));
+    ChooseCreditTab();
+    EXPECT_EQ(std::string(KNSignDialog::kDefaultLine), std::string(SignPanel()->GetLine(0).m_text));
+}
+
 TEST_F(CreditPageTest, ASignInWhoseReplyALogoutDroppedLeavesNoCountFromBefore) {
     MakeHost();
     ASSERT_TRUE(LogIn(kAccount, "123456"));

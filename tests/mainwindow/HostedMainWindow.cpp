@@ -37,6 +37,14 @@ void HostedMainWindowTest::SetUp() {
 }
 
 void HostedMainWindowTest::TearDown() {
+    EndHost();
+    PumpPending();
+    networkSeam_.reset();
+    shellSeam_.reset();
+    RemoveConfigIni();
+}
+
+void HostedMainWindowTest::EndHost() {
     if (host_ != nullptr) {
         // The host forgets its SIP core but leaves it running; a test ends it,
         // so that the next test's login makes the process's only core.
@@ -50,10 +58,6 @@ void HostedMainWindowTest::TearDown() {
         g_core = nullptr;
         if (core != nullptr) linphone_core_destroy(core);
     }
-    PumpPending();
-    networkSeam_.reset();
-    shellSeam_.reset();
-    RemoveConfigIni();
 }
 
 void HostedMainWindowTest::MakeHost() {

@@ -23,6 +23,8 @@ protected:
     void TearDown() override;
     // The host and with it the main window; config.ini as the test left it.
     void MakeHost();
+    // The host and its windows gone, as at the program's end; config.ini stays.
+    void EndHost();
     // A login through the host, waited for until the main window shows.
     bool LogIn(const char* account, const char* password);
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }

@@ -81,6 +81,37 @@ std::vector<CRect> PictureRows(KNChargeDialog* page, int top) {
     return rows;
 }
 
+// The leftmost column of the strip's client area, as the screen shows it,
+// with anything on it but the strip's ground; -1 when there is none.
+int LeftmostInkedColumn(HWND strip) {
+    ::SetWindowPos(::GetAncestor(strip, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::RedrawWindow(strip, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect client;
+    ::GetClientRect(strip, &client);
+    CPoint origin(0, 0);
+    ::ClientToScreen(strip, &origin);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, client.Width(), client.Height(), screen, origin.x, origin.y, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    const COLORREF ground = ::GetPixel(memory, client.Width() - 1, client.Height() - 1);
+    int leftmost = -1;
+    for (int x = 0; x < client.Width() && leftmost < 0; ++x) {
+        for (int y = 0; y < client.Height(); ++y) {
+            if (::GetPixel(memory, x, y) != ground) {
+                leftmost = x;
+                break;
+            }
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    return leftmost;
+}
+
 class RechargePanelTest : public HostedMainWindowTest {
 protected:
     KNRechargeDialog* Panel() const { return Inside(Main()).CreditPage()->GetRechargePanel(); }
@@ -103,7 +134,9 @@ protected:
 
     // The fields filled as a paste fills them, then "充值" clicked; the strip
     // that comes is read and dismissed with a key.
-    StripSeen Recharge(const char* number, const char* card, const char* password, const char* shot = nullptr) {
+    // `look` sees the strip while it shows.
+    StripSeen Recharge(const char* number, const char* card, const char* password, const char* shot = nullptr,
+                       const std::function<void(HWND)>& look = nullptr) {
         ::SetDlgItemTextA(PanelHwnd(), 1004, number);
         ::SetDlgItemTextA(PanelHwnd(), 1005, card);
         ::SetDlgItemTextA(PanelHwnd(), 1006, password);
@@ -125,6 +158,7 @@ protected:
                                       ::MapWindowPoints(nullptr, page, reinterpret_cast<LPPOINT>(&seen.rect), 2);
                                   }
                                   if (shot != nullptr) SaveShotIfAsked(MainHwnd(), shot);
+                                  if (look) look(strip);
                                   PostKey(panel, VK_SPACE);
                               }});
         ClickAt(PanelHwnd(), 142, 111);
@@ -312,6 +346,82 @@ TEST_F(RechargePanelTest, NoNetworkAndBrokenRepliesShowTheirOwnTexts) {
         EXPECT_TRUE(failed.shown) << mode;
         EXPECT_EQ("充值失败，请稍候再试！", failed.text) << mode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RechargePanelTest, TheStripsTextKeepsClearOfItsLeftEdge) {
+    OpenPanel();
+    // A short refusal, a long success that wraps, and the panel's own text.
+    const struct {
+        const char* card;
+        const char* password;
+    } cases[] = {{"8800000000000003", "11223344"}, {"8800000000000002", "87654321"}, {"8800000000000abc", "1"}};
+    for (const auto& c : cases) {
+        int leftmost = -2;
+        const StripSeen seen =
+            Recharge(kAccount, c.card, c.password, nullptr, [&](HWND strip) { leftmost = LeftmostInkedColumn(strip); });
+        ASSERT_TRUE(seen.shown) << c.card;
+        // The text is there, and a few pixels of ground lie before it.
+        EXPECT_GE(leftmost, 4) << c.card << ": " << seen.text;
+    }
+}
+
+TEST_F(RechargePanelTest, AUsedCardLeavesTheFieldsARefusedOneStaysToBePutRight) {
+    OpenPanel();
+    const struct {
+        const char* name;
+        const char* card;
+        const char* password;
+        bool cleared;
+    } cases[] = {
+        {"a card used before", "8800000000000003", "11223344", false},
+        {"a wrong password", "8800000000000002", "11112222", false},
+        {"a card that pays", "8800000000000001", "12345678", true},
+        {"the same card again", "8800000000000001", "12345678", false},
+        {"a card number with letters", "8800000000000abc", "12345678", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Recharge(kAccount, c.card, c.password).shown);
+        EXPECT_EQ(c.cleared ? "" : std::string(c.card), Field(KNRechargeDialog::IDC_CARD));
+        EXPECT_EQ(c.cleared ? "" : std::string(c.password), Field(KNRechargeDialog::IDC_PASSWORD));
+        EXPECT_EQ(kAccount, Field(KNRechargeDialog::IDC_PHONE));
+    }
+}
+
+TEST_F(RechargePanelTest, ALogoutTakesTheAnswerAwayAndLeavesNoFieldForTheNextAccount) {
+    OpenPanel();
+    ::SetDlgItemTextA(PanelHwnd(), KNRechargeDialog::IDC_CARD, "8800000000000003");
+    ::SetDlgItemTextA(PanelHwnd(), KNRechargeDialog::IDC_PASSWORD, "11223344");
+    // The answer shows; the subscriber logs out from the tray without
+    // pressing anything in the window. A turn later the answer is looked
+    // for (and, still there, ended with a key).
+    bool loggedOut = false;
+    bool stayed = false;
+    ScriptedSteps logout([&]() -> HWND { return Panel()->IsStripShown() || loggedOut ? PanelHwnd() : nullptr; },
+                         {[&](HWND) {
+                              host_->Logout();
+                              loggedOut = true;
+                          },
+                          [&](HWND panel) {
+                              stayed = Panel()->IsStripShown();
+                              if (stayed) PostKey(panel, VK_SPACE);
+                          }});
+    ClickAt(PanelHwnd(), 142, 111);
+    ASSERT_TRUE(PumpUntil([&] { return logout.Done() && !Panel()->IsStripShown(); }, 40000));
+    EXPECT_FALSE(stayed) << "the answer stayed after the logout";
+    for (int id : {KNRechargeDialog::IDC_PHONE, KNRechargeDialog::IDC_CARD, KNRechargeDialog::IDC_PASSWORD}) {
+        EXPECT_EQ("", Field(id)) << id;
+    }
+
+    ASSERT_TRUE(LogIn("13900139000", "654321"));
+    EXPECT_EQ("13900139000", Field(KNRechargeDialog::IDC_PHONE));
+    EXPECT_EQ("", Field(KNRechargeDialog::IDC_CARD));
+    EXPECT_EQ("", Field(KNRechargeDialog::IDC_PASSWORD));
+    EXPECT_FALSE(Panel()->IsStripShown());
 }
 
 }  // namespace

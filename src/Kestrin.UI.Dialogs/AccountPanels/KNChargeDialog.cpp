@@ -143,12 +143,29 @@ void KNChargeDialog::ShowRechargePanel() {
 void KNChargeDialog::ShowFirstState() {
     ++m_firstStates;
     if (GetSafeHwnd() == nullptr || m_pSignDialog == nullptr) return;
+    // A recharge's answer must be seen: its panel stays while one runs, and
+    // comes back for an answer that came while the page was out of sight.
+    if (m_pRechargeDialog->OwesAnAnswer()) {
+        ShowRechargePanelAtOnce();
+        m_pRechargeDialog->ShowWaitingAnswerSoon();
+        return;
+    }
     m_buttons[SignInBar].Hide();
     // Another account may have logged in since the panel last showed.
     m_pSignDialog->ShowIdleLine();
     m_pSignDialog->ShowWindow(SW_SHOW);
     m_pRechargeDialog->ShowWindow(SW_HIDE);
     m_buttons[RechargeBar].Show();
+    Invalidate(FALSE);
+}
+
+void KNChargeDialog::ShowRechargePanelAtOnce() {
+    if (GetSafeHwnd() == nullptr || m_pRechargeDialog == nullptr) return;
+    if ((m_pRechargeDialog->GetStyle() & WS_VISIBLE) != 0 && !IsSignPanelShown()) return;
+    m_buttons[RechargeBar].Hide();
+    m_pRechargeDialog->ShowWindow(SW_SHOW);
+    m_pSignDialog->ShowWindow(SW_HIDE);
+    m_buttons[SignInBar].Show();
     Invalidate(FALSE);
 }
 
@@ -180,6 +197,10 @@ void KNChargeDialog::ShowSignResult(const CString& text, int seconds) {
 
 void KNChargeDialog::NoteSignIn(bool granted, int left) {
     if (m_pSignDialog != nullptr) m_pSignDialog->NoteSignIn(granted, left);
+}
+
+void KNChargeDialog::NoteSignInSent() {
+    if (m_pSignDialog != nullptr) m_pSignDialog->NoteSignInSent();
 }
 
 void KNChargeDialog::ForgetSignInsLeft() {

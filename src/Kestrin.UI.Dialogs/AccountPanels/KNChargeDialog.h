@@ -40,12 +40,16 @@ public:
     void PublishProbeState(CProbeWriter& writer) override;
 
     // Back to the sign-in panel, as the page opens: chosen again by its tab.
+    // A recharge that owes its answer keeps the recharge panel instead.
     void ShowFirstState();
+    // The recharge panel in front, without its slide.
+    void ShowRechargePanelAtOnce();
     int FirstStateCount() const { return m_firstStates; }
     // The sign-in panel's result for some seconds (any thread).
     void ShowSignResult(const CString& text, int seconds);
     // What a sign-in's reply told of the sign-ins left today.
     void NoteSignIn(bool granted, int left);
+    void NoteSignInSent();
     void ForgetSignInsLeft();
     // The result the sign-in panel shows; empty once its time is over.
     CString GetSignResult() const;

@@ -11,6 +11,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
+#include <afx/CWndLife.h>
 #include <afx/IConnectivity.h>
 
 #include <json/json.h>
@@ -156,12 +157,40 @@ void KNRechargeDialog::OnRechargeAnswered(const CString& account, const CString&
     // The header would go on showing the old balance beside an answer that
     // tells the new one: it asks the server at once, while the strip shows.
     if (recharged && number == account) m_accountRole.QueryBalance();
+    // A used card is gone; a refused one stays to be put right.
+    if (recharged) {
+        for (CEdit* edit : {&m_cardEdit, &m_passwordEdit}) {
+            if (edit->GetSafeHwnd() != nullptr) edit->SetWindowText("");
+        }
+    }
     // Never the last recharge's answer: that would tell of another card.
     m_messageText = text.IsEmpty() ? CString(kFailedText) : text;
+    m_answerWaiting = true;
+    ShowWaitingAnswer();
+}
+
+void KNRechargeDialog::ShowWaitingAnswer() {
+    if (!m_answerWaiting || m_stripShown || GetSafeHwnd() == nullptr) return;
+    if (auto* page = dynamic_cast<KNChargeDialog*>(GetParent())) {
+        // Off screen, the strip would wait unseen for a press: the answer
+        // waits for the page instead, and brings its panel back with it.
+        if (!page->IsWindowVisible()) return;
+        if (!IsWindowVisible()) page->ShowRechargePanelAtOnce();
+    }
+    m_answerWaiting = false;
     ShowMessageStrip();
 }
 
+void KNRechargeDialog::ShowWaitingAnswerSoon() {
+    if (!m_answerWaiting) return;
+    // After the input that asked for it has been handled whole.
+    AfxRunOnUiThreadFor(this, [this] { ShowWaitingAnswer(); });
+}
+
 void KNRechargeDialog::AbandonRecharge() {
+    // Whatever the panel still has to say was the account's that goes.
+    m_answerWaiting = false;
+    if (m_strip != nullptr) m_strip->Dismiss();
     if (!m_rechargeWorker.Busy()) return;
     m_rechargeWorker.Stop();
     ShowBusy(false);
@@ -176,6 +205,7 @@ void KNRechargeDialog::ShowBusy(bool busy) {
 void KNRechargeDialog::ShowMessageStrip() {
     KNTipShadowDialog strip;
     m_stripShown = true;
+    m_strip = &strip;
     // Below the panel on the credit page: over the rows, a long answer hid
     // the very numbers it was about.
     if (auto* page = dynamic_cast<KNChargeDialog*>(GetParent())) {
@@ -184,6 +214,7 @@ void KNRechargeDialog::ShowMessageStrip() {
     } else {
         strip.ShowTip(m_messageText, this, 0, 0);
     }
+    m_strip = nullptr;
     m_stripShown = false;
 }
 
@@ -208,6 +239,8 @@ void KNRechargeDialog::Paint(CDC* target) {
 void KNRechargeDialog::OnPaint() {
     CPaintDC paint(this);
     Paint(&paint);
+    // On screen again: an answer that came meanwhile shows now.
+    ShowWaitingAnswerSoon();
 }
 
 BOOL KNRechargeDialog::OnEraseBkgnd(CDC* dc) { return TRUE; }
@@ -248,6 +281,7 @@ void KNRechargeDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("messageText", m_messageText);
     writer.Add("stripShown", m_stripShown);
     writer.Add("busy", m_rechargeWorker.Busy());
+    writer.Add("answerWaiting", m_answerWaiting);
     PublishProbeControls(writer);
 }
 

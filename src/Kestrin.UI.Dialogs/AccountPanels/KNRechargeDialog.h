@@ -23,6 +23,7 @@ namespace UI {
 namespace Dialogs {
 
 class IAccountRole;
+class KNTipShadowDialog;
 
 class KNRechargeDialog : public CDialog,
                          public IKNButtonCollectionEvent,
@@ -54,8 +55,13 @@ public:
     // message and shows in the strip. The button stays down meanwhile.
     void SendRecharge(CString number, CString cardNumber, CString cardPassword);
     bool IsRechargeRunning() const { return m_rechargeWorker.Busy(); }
+    // A recharge runs, or its answer is on show or waits to be shown.
+    bool OwesAnAnswer() const { return m_rechargeWorker.Busy() || m_stripShown || m_answerWaiting; }
+    // The answer that came while the credit page was out of sight, once the
+    // input being handled now is done.
+    void ShowWaitingAnswerSoon();
     // Logout: the recharge under way is the account's that goes; its answer
-    // is dropped and the button is free for the next account.
+    // is dropped, or taken away, and the button is free for the next account.
     void AbandonRecharge();
     // The request's body: compact, keys in byte order, one line feed at the end.
     static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
@@ -95,10 +101,16 @@ private:
     // refusal).
     void OnRechargeAnswered(const CString& account, const CString& number, const CString& text, bool recharged);
     void ShowBusy(bool busy);
+    // The answer in the strip when the page is on screen; else it waits.
+    void ShowWaitingAnswer();
 
     CString m_messageText;
     CFont m_editFont;
     bool m_stripShown = false;
+    // An answer not seen yet: it came while the page was out of sight.
+    bool m_answerWaiting = false;
+    // The strip on show, for a logout to take away.
+    KNTipShadowDialog* m_strip = nullptr;
     // Last: stopped before anything its answer touches goes.
     UiWorker m_rechargeWorker{this};
 };

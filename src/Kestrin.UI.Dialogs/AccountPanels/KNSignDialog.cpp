@@ -127,15 +127,26 @@ int KNSignDialog::Today() {
 
 CString KNSignDialog::CurrentAccount() const { return m_accountRole.Account(); }
 
-void KNSignDialog::NoteSignIn(bool granted, int left) {
+void KNSignDialog::LoadSignInsLeft() {
     const CString account = CurrentAccount();
     const int today = Today();
-    if (account != m_leftAccount || today != m_leftDay) {
-        // Another account's count, or yesterday's, says nothing of this one.
-        m_left = -1;
-        m_leftAccount = account;
-        m_leftDay = today;
-    }
+    if (account.IsEmpty() || (account == m_leftAccount && today == m_leftDay)) return;
+    // Another account's count, or yesterday's, says nothing of this one; a
+    // run before this one may have left today's.
+    m_left = m_storedCounts.Read(account, today);
+    m_leftAccount = account;
+    m_leftDay = today;
+}
+
+void KNSignDialog::NoteSignInSent() {
+    LoadSignInsLeft();
+    // Should the reply never come (the program ends first), a restart must
+    // not trust the count from before this sign-in.
+    m_storedCounts.Forget(CurrentAccount());
+}
+
+void KNSignDialog::NoteSignIn(bool granted, int left) {
+    LoadSignInsLeft();
     if (left >= 0) {
         m_left = left;
     } else if (granted && m_left > 0) {
@@ -145,6 +156,12 @@ void KNSignDialog::NoteSignIn(bool granted, int left) {
         // reply): the service may have counted it, so the count is not known.
         m_left = -1;
     }
+    m_storedCounts.Write(m_leftAccount, m_leftDay, m_left);
+}
+
+void KNSignDialog::ForgetSignInsLeft() {
+    m_left = -1;
+    m_storedCounts.Forget(m_leftAccount);
 }
 
 CString KNSignDialog::IdleLine() const {
@@ -159,6 +176,7 @@ CString KNSignDialog::IdleLine() const {
 
 void KNSignDialog::ShowIdleLine() {
     if (GetSafeHwnd() == nullptr || !m_shownResult.IsEmpty()) return;
+    LoadSignInsLeft();
     const CString line = IdleLine();
     // Every animation frame comes here: a line already up is not measured again.
     if (line == m_lines[0].m_text && m_lines[0].m_state != Dravo::UI::DRControl::Hidden &&

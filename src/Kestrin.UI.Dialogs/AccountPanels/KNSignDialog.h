@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
+#include "core/SignInCounts.h"
 
 #include <afx/CDialog.h>
 #include <afx/CFont.h>
@@ -55,9 +56,11 @@ public:
     // today (-1 when it did not say; a grant then takes one off a known count,
     // anything else leaves it unknown).
     void NoteSignIn(bool granted, int left);
+    // A sign-in goes out now, from this panel or the main window.
+    void NoteSignInSent();
     // A sign-in went out and its reply was dropped: the service may have
     // granted it, so the count kept from before no longer holds.
-    void ForgetSignInsLeft() { m_left = -1; }
+    void ForgetSignInsLeft();
     // The line shown while no result is: what this account has left today
     // when a reply told it, the default line otherwise.
     CString IdleLine() const;
@@ -111,6 +114,9 @@ private:
     static int Today();
     // The account logged in now; empty before a login.
     CString CurrentAccount() const;
+    // The count of the account logged in now, for today: what this run
+    // learnt, else what an earlier run stored.
+    void LoadSignInsLeft();
 
     CString m_shownResult;
     bool m_waiting = false;
@@ -119,6 +125,7 @@ private:
     int m_left = -1;
     CString m_leftAccount;
     int m_leftDay = 0;
+    SignInCounts m_storedCounts;
     CRect m_animationRect{0, 0, 0, 0};
 };
 

@@ -21,6 +21,8 @@ namespace {
 constexpr COLORREF kFill = 0x7CDCFA;
 constexpr COLORREF kText = 0x0000C8;
 constexpr int kTextTop = 8;
+// The text keeps clear of the strip's side edges.
+constexpr int kTextSide = 8;
 constexpr int kOneLineHeight = 30;
 
 HFONT TipFont(int height) {
@@ -28,10 +30,25 @@ HFONT TipFont(int height) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "宋体");
 }
 
-bool EndsTheTip(UINT message) {
-    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_LBUTTONDOWN ||
-           message == WM_RBUTTONDOWN;
+bool IsKey(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
+bool IsPress(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
 }
+
+bool EndsTheTip(UINT message) { return IsKey(message) || IsPress(message); }
 
 bool InAsciiWord(char c) { return c != ' ' && static_cast<unsigned char>(c) < 0x80; }
 
@@ -91,6 +108,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
         return;
     }
     m_text = text;
+    m_dismissed = false;
     CRect rect;
     anchor->GetClientRect(&rect);
     const int below = static_cast<int>(rect.bottom) - y;
@@ -109,7 +127,7 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
         TEXTMETRICA metrics{};
         ::GetTextMetricsA(dc, &metrics);
         m_lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 20;
-        m_lines = WrapLines(dc, m_text, client.Width());
+        m_lines = WrapLines(dc, m_text, client.Width() - 2 * kTextSide);
     }
     // A long answer wraps; the strip grows to show it whole, as far as the
     // anchor has room.
@@ -128,16 +146,28 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
     const HWND hwnd = GetSafeHwnd();
     AnimateWindow(hwnd, 400, AW_SLIDE | AW_VER_POSITIVE);
     UpdateWindow();
-    SetCapture();
     // Presses and keys made before the strip was on screen (the second press
     // of the double-click that brought it, above all) were not meant for it.
     const DWORD shownAt = ::GetTickCount();
     bool doubleClickSeen = false;
+    // A press elsewhere ends the strip and still does what it was aimed at:
+    // it is left in the queue for its window, which takes it once the strip
+    // has gone. So the mouse is not captured: each press names its window.
+    const auto meantForAnother = [hwnd](const MSG& msg) { return IsPress(msg.message) && msg.hwnd != hwnd; };
 
-    // Wait for input rather than spin: GetMessage sleeps until there is some.
     const CWndLife life(this);
     MSG msg;
     for (;;) {
+        if (m_dismissed) break;
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Wait for input rather than spin.
+            ::WaitMessage();
+            continue;
+        }
+        if (EndsTheTip(msg.message) && static_cast<LONG>(msg.time - shownAt) >= 0 &&
+            !(!doubleClickSeen && AfxCompletesDoubleClick(msg)) && meantForAnother(msg)) {
+            break;
+        }
         const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             // The loop that owns the quit is outside: hand it on.
@@ -154,6 +184,9 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
                 doubleClickSeen = true;
                 continue;
             }
+            // Taken after all (it came between the look and the take): its
+            // window gets it first thing once the strip has gone.
+            if (meantForAnother(msg)) ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
             break;
         }
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) ++m_releasesRead;
@@ -167,13 +200,16 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
     if (!life.IsAlive()) {
         return;
     }
-    if (::GetCapture() == hwnd) {
-        ::ReleaseCapture();
-    }
     AnimateWindow(hwnd, 400, AW_SLIDE | AW_HIDE | AW_VER_NEGATIVE);
     if (life.IsAlive()) {
         DestroyWindow();
     }
+}
+
+void KNTipShadowDialog::Dismiss() {
+    m_dismissed = true;
+    // Wakes the strip's loop.
+    if (GetSafeHwnd() != nullptr) ::PostMessageA(GetSafeHwnd(), WM_NULL, 0, 0);
 }
 
 void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
@@ -188,7 +224,8 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
         // background colour on the strip.
         GdiObject<HFONT> font(TipFont(20));
         ScopedSelect select(dc, font);
-        CRect box(client.left, client.top + m_textTop, client.right, client.top + m_textTop + m_lineHeight);
+        CRect box(client.left + kTextSide, client.top + m_textTop, client.right - kTextSide,
+                  client.top + m_textTop + m_lineHeight);
         for (const CString& line : m_lines) {
             DrawTextA(dc, line, line.GetLength(), &box, DT_SINGLELINE | DT_NOPREFIX);
             box.OffsetRect(0, m_lineHeight);
@@ -198,7 +235,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     // The slide takes its picture through WM_PRINT: a smaller font, one line
     // kept clear of the edges.
     GdiObject<HFONT> font(TipFont(13));
-    CRect measure(0, 0, client.Width(), 0);
+    CRect measure(0, 0, client.Width() - 2 * kTextSide, 0);
     {
         // The font is put back before the screen's DC is let go.
         afx::WindowDC screen(nullptr);
@@ -207,6 +244,7 @@ void KNTipShadowDialog::PaintInto(HDC dc, bool forAnimation) {
     }
     SetBkMode(dc, TRANSPARENT);
     CRect box = client;
+    box.DeflateRect(kTextSide, 0);
     if (measure.Height() < 14) {
         box.top += 8;
         box.bottom -= 8;

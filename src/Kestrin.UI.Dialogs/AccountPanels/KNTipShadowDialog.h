@@ -24,10 +24,14 @@ public:
     // 30 pixels high for one line and a line taller for each line the text
     // wraps to (no taller than the anchor leaves below y, nor than
     // maxHeight when that is above 0), and returns once the user pressed a
-    // key or a mouse button (that press is consumed) and the strip has gone.
-    // A quit message ends it too and is passed on; so does the anchor's
-    // destruction.
+    // key or a mouse button and the strip has gone. A key or a press on the
+    // strip is taken by it; a press on another window is left for that
+    // window. A quit message ends it too and is passed on; so does the
+    // anchor's destruction.
     void ShowTip(CString text, CWnd* anchor, int x, int y, int maxHeight = 0);
+    // Ends the strip shown now as a press would (logout: the answer was the
+    // account's that goes).
+    void Dismiss();
 
 protected:
     void PublishProbeState(CProbeWriter& writer) override;
@@ -50,6 +54,7 @@ private:
     int m_releasesRead = 0;
     // The first line's distance from the strip's top.
     int m_textTop = 8;
+    bool m_dismissed = false;
 };
 
 }  // namespace Dialogs

@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
+#include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/IDialPadCalls.h"
@@ -103,6 +104,7 @@ bool KNMainDialog::BeginSignIn() {
         m_signInRunning = false;
         return false;
     }
+    if (m_pChargeDialog != nullptr) m_pChargeDialog->NoteSignInSent();
     return true;
 }
 
