@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
+#include "core/DownloadFile.h"
 #include "core/FileHelpers.h"
 #include "skin/DialogRegistry.h"
 #include "skin/ReadIniString.h"

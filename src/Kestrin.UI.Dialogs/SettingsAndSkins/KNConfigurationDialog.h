@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/AutoRunSetting.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <map>
 #include <memory>
