@@ -7,7 +7,7 @@
 #include "core/ServiceSettings.h"
 #include "core/SqliteConnection.h"
 #include "core/SqliteStatement.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <windows.h>
 

@@ -156,6 +156,8 @@ private:
 class WindowDC {
 public:
     explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
+    // GetDCEx's DC, e.g. DCX_CACHE for one that does not clip child windows.
+    WindowDC(HWND wnd, DWORD flags) : wnd_(wnd), dc_(::GetDCEx(wnd, nullptr, flags)) {}
     ~WindowDC() {
         if (dc_ != nullptr) ::ReleaseDC(wnd_, dc_);
     }

@@ -5,23 +5,13 @@
 namespace Dravo {
 namespace Drawing {
 
-DRIcon::~DRIcon() {
-    if (m_hIcon != nullptr) {
-        DestroyIcon(m_hIcon);
-    }
-}
-
 bool DRIcon::LoadFromFile(const char* path, int width, int height) {
-    if (m_hIcon != nullptr) {
-        DestroyIcon(m_hIcon);
-        m_hIcon = nullptr;
-    }
-    m_hIcon = static_cast<HICON>(LoadImageA(nullptr, path, IMAGE_ICON, width, height, LR_LOADFROMFILE));
+    m_hIcon.reset(static_cast<HICON>(LoadImageA(nullptr, path, IMAGE_ICON, width, height, LR_LOADFROMFILE)));
     m_width = width;
     m_height = height;
     if (m_hIcon != nullptr && (width == 0 || height == 0)) {
         ICONINFO info{};
-        if (GetIconInfo(m_hIcon, &info)) {
+        if (GetIconInfo(m_hIcon.get(), &info)) {
             // GetIconInfo hands over copies of both bitmaps.
             const afx::GdiObject<HBITMAP> colour(info.hbmColor);
             const afx::GdiObject<HBITMAP> mask(info.hbmMask);
@@ -42,7 +32,7 @@ void DRIcon::Draw(CDC* dc, const int& x, const int& y, const int& /*w*/, const i
     if (dc == nullptr || m_hIcon == nullptr) {
         return;
     }
-    DrawIconEx(dc->GetSafeHdc(), x, y, m_hIcon, m_width, m_height, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dc->GetSafeHdc(), x, y, m_hIcon.get(), m_width, m_height, 0, nullptr, DI_NORMAL);
 }
 
 }  // namespace Drawing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <afx/CDC.h>
+#include <afx/HandleOwners.h>
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@ namespace Drawing {
 class DRIcon {
 public:
     DRIcon() = default;
-    virtual ~DRIcon();
+    virtual ~DRIcon() = default;
     DRIcon(const DRIcon&) = delete;
     DRIcon& operator=(const DRIcon&) = delete;
 
@@ -24,7 +25,7 @@ public:
 
     int m_width = 0;
     int m_height = 0;
-    HICON m_hIcon = nullptr;
+    afx::IconHandle m_hIcon;
 };
 
 }  // namespace Drawing

@@ -1,6 +1,7 @@
 #include "Dravo.UI/TrayIconPosition.h"
 
 #include <afx/HandleOwners.h>
+#include "resources/resource.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -9,9 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The all-black icon the screen scan shows in place of ours.
-constexpr int kScanIconResource = 143;
 
 HWND FindDescendant(HWND parent, const char* className) {
     struct Search {
@@ -270,7 +268,8 @@ bool CTrayIconPosition::LocateByScreenScan(CPoint& position, int method) {
         return true;
     }
     const CRect area = GetNotifyAreaRect();
-    HICON black = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kScanIconResource));
+    // The all-black icon the screen scan shows in place of ours.
+    HICON black = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TRAY_SCAN));
     CPoint found;
     if (black != nullptr && ScanScreenForIcon(black, found)) {
         m_lastScan = CTime::GetCurrentTime();

@@ -15,6 +15,10 @@ void KNButton::Create(int index, const CString& caption, const CRect& rect, cons
     m_rect = rect;
     m_width = rect.Width();
     m_height = rect.Height();
+    SetImages(normalImage, hoverImage, downImage);
+}
+
+void KNButton::SetImages(const CString& normalImage, const CString& hoverImage, const CString& downImage) {
     m_normalImage = normalImage;
     m_hoverImage = hoverImage;
     m_downImage = downImage;

@@ -19,6 +19,9 @@ public:
     // collection's ApplySkin.
     void Create(int index, const CString& caption, const CRect& rect, const CString& normalImage,
                 const CString& hoverImage, const CString& downImage);
+    // Names the three pictures anew (a skin change); the collection's
+    // ApplySkin loads them.
+    void SetImages(const CString& normalImage, const CString& hoverImage, const CString& downImage);
     // Loads the three pictures from the folder, replacing those held before.
     void LoadImages(const CString& folder);
 

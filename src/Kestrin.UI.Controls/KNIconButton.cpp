@@ -48,11 +48,11 @@ void KNIconButton::Draw(CDC* dc) {
     }
     const int y = m_rect.top + (m_rect.Height() - m_iconSize.cy) / 2;
     if (m_firstIcon.m_hIcon != nullptr) {
-        DrawIconEx(h, m_rect.left, y, m_firstIcon.m_hIcon, m_firstIcon.m_width, m_firstIcon.m_height, 0,
+        DrawIconEx(h, m_rect.left, y, m_firstIcon.m_hIcon.get(), m_firstIcon.m_width, m_firstIcon.m_height, 0,
                    nullptr, DI_NORMAL);
     }
     if (!m_secondIconFile.IsEmpty() && m_secondIcon.m_hIcon != nullptr) {
-        DrawIconEx(h, m_rect.left + m_iconSize.cx, y, m_secondIcon.m_hIcon, m_secondIcon.m_width,
+        DrawIconEx(h, m_rect.left + m_iconSize.cx, y, m_secondIcon.m_hIcon.get(), m_secondIcon.m_width,
                    m_secondIcon.m_height, 0, nullptr, DI_NORMAL);
     }
     afx::ScopedSelect font(h, m_pFont != nullptr ? m_pFont->GetSafeHandle() : nullptr);

@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<Dravo::Drawing::DRIcon> LoadTabIcon(const CString& file) {
     auto icon = std::make_unique<Dravo::Drawing::DRIcon>();
-    icon->m_hIcon = static_cast<HICON>(LoadImageA(nullptr, file, IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+    icon->m_hIcon.reset(static_cast<HICON>(LoadImageA(nullptr, file, IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
     icon->m_width = 32;
     icon->m_height = 32;
     return icon;

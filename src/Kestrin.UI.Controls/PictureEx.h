@@ -2,7 +2,7 @@
 // and plays a GIF of several frames on a thread of its own.
 #pragma once
 
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <afx/CStatic.h>
 #include <afx/CString.h>

@@ -1,6 +1,6 @@
 #include "core/AccountReply.h"
 
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <climits>
 #include <cmath>

@@ -8,7 +8,7 @@
 // user-interface thread for the window named with it, while that window lives.
 #pragma once
 
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <afx/CString.h>
 #include <afx/CWndLife.h>

@@ -2,7 +2,7 @@
 
 #include "core/SqliteConnection.h"
 #include "core/SqliteStatement.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <afx/HandleOwners.h>
 

@@ -1,7 +1,8 @@
-// A small asynchronous WinINet object the main window keeps two of. Nothing
-// sends a request through it (every account request goes through
-// KNAccountClient); it opens its session, reports WinINet's notifications as
-// debugger text and signals its events.
+// A small asynchronous WinINet object: it opens its session, reports
+// WinINet's notifications as debugger text and signals its events. Kept as
+// an operation of the account service's transport, but nothing in the
+// program makes one any more (every account request goes through
+// KNAccountClient); only its tests do.
 #pragma once
 
 #include <afx/CString.h>

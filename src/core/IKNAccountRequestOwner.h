@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/ContactDatabase.h"
-#include "core/ReceiverLink.h"
+#include "base/ReceiverLink.h"
 #include "data/SysMsg.h"
 
 #include <afx/CString.h>

@@ -3,7 +3,7 @@
 // the order its messages arrived.
 #pragma once
 
-#include "core/ReceiverLink.h"
+#include "base/ReceiverLink.h"
 
 #include <afx/CString.h>
 

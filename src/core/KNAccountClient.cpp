@@ -4,7 +4,7 @@
 #include "core/KNAccountClient.h"
 
 #include "core/ServiceSettings.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
 #include "core/KNAccountRequests.h"
 
 #include "core/AccountReply.h"
-#include "core/MD5.h"
+#include "base/MD5.h"
 
 #include <afx/IClock.h>
 #include <afx/IGuidSource.h>

@@ -12,7 +12,7 @@
 
 #include "core/IKNAccountRequestOwner.h"
 #include "core/KNAccountClient.h"
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <afx/HandleOwners.h>
 

@@ -10,6 +10,7 @@
 #include <afx/AfxDefs.h>
 #include <afx/CUiQueue.h>
 #include <afx/HandleOwners.h>
+#include <afx/SocketOwners.h>
 
 #include <algorithm>
 #include <atomic>
@@ -226,8 +227,8 @@ bool ConnectWithin(SOCKET s, const sockaddr_in& addr, int timeoutMs, HANDLE abor
 // One connection and its receive thread. The thread reads only through this
 // object, which the client keeps until the thread has been joined.
 struct KNConfClient::Connection {
-    SOCKET sock = INVALID_SOCKET;
-    WSAEVENT readable = WSA_INVALID_EVENT;
+    afx::SocketHandle sock;
+    afx::NetworkEvent readable;
     afx::KernelHandle stop{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     // The window as it was when the client took the connection over; the
     // client ends its round when it lets the connection go.
@@ -241,8 +242,9 @@ struct KNConfClient::Connection {
     OwnedThread reader;
 
     ~Connection() {
-        if (sock != INVALID_SOCKET) ::closesocket(sock);
-        if (readable != WSA_INVALID_EVENT) ::WSACloseEvent(readable);
+        // Before the reader and the rest go, as the members were always let go.
+        sock.reset();
+        readable.reset();
     }
 };
 
@@ -328,9 +330,9 @@ KNConfClient::Opened KNConfClient::Open(void* abortEvent, int* error, Lookups& l
     result = kNoSocket;
     if (!sockets.started) return nullptr;
     auto conn = std::make_shared<Connection>();
-    conn->sock = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (conn->sock == INVALID_SOCKET) return nullptr;
-    const SOCKET s = conn->sock;
+    conn->sock.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!conn->sock) return nullptr;
+    const SOCKET s = conn->sock.get();
     BOOL on = TRUE;
     if (::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) == 0) {
         tcp_keepalive values{1, 3000, 5000};
@@ -379,9 +381,9 @@ KNConfClient::RequestResult KNConfClient::Start(const std::vector<CString>& numb
     if (conn == nullptr) return kNotSent;
     if (!conn->reader.Started()) {
         // From here on the socket does not block: sends wait for room themselves.
-        if (conn->readable == WSA_INVALID_EVENT) conn->readable = ::WSACreateEvent();
-        if (conn->readable == WSA_INVALID_EVENT || !conn->stop ||
-            ::WSAEventSelect(conn->sock, conn->readable, FD_READ | FD_CLOSE) != 0) {
+        if (!conn->readable) conn->readable.reset(::WSACreateEvent());
+        if (!conn->readable || !conn->stop ||
+            ::WSAEventSelect(conn->sock.get(), conn->readable.get(), FD_READ | FD_CLOSE) != 0) {
             return kNotSent;
         }
         if (!conn->reader.Start([this, conn](ThreadStopper&) { RecvThread(conn); })) return kNotSent;
@@ -448,7 +450,7 @@ KNConfClient::RequestResult KNConfClient::SendRequest(uint32_t type, const char*
 
 int KNConfClient::Send(Connection& conn, const std::vector<unsigned char>& message) {
     std::lock_guard<std::mutex> hold(conn.sendLock);
-    return SendPacket(conn.sock, message.data(), static_cast<int>(message.size()));
+    return SendPacket(conn.sock.get(), message.data(), static_cast<int>(message.size()));
 }
 
 int KNConfClient::SendPacket(uintptr_t socket, const unsigned char* message, int length) {
@@ -473,7 +475,7 @@ void KNConfClient::RecvThread(Connection* conn) {
     std::vector<unsigned char> body(kReceiveBuffer);
     for (;;) {
         unsigned char head[kHeaderSize];
-        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), head, kHeaderSize)) break;
+        if (!RecvExact(conn->sock.get(), conn->readable.get(), conn->stop.get(), head, kHeaderSize)) break;
         const uint32_t type = GetBig(head);
         const uint32_t length = GetBig(head + 8);
         if (length > kReceiveBuffer) {
@@ -481,7 +483,7 @@ void KNConfClient::RecvThread(Connection* conn) {
                      static_cast<unsigned long>(length));
             break;
         }
-        if (!RecvExact(conn->sock, conn->readable, conn->stop.get(), body.data(), length)) break;
+        if (!RecvExact(conn->sock.get(), conn->readable.get(), conn->stop.get(), body.data(), length)) break;
         const uint32_t protocol = GetBig(head + 4);
         if (protocol != kProtocolWord) {
             AfxTrace("conference: a frame of protocol %lu is dropped\n", static_cast<unsigned long>(protocol));
@@ -493,7 +495,7 @@ void KNConfClient::RecvThread(Connection* conn) {
     conn->lost = true;
     if (conn->closing) return;
     // The service sees the connection end; the handle waits for the client.
-    ::shutdown(conn->sock, SD_BOTH);
+    ::shutdown(conn->sock.get(), SD_BOTH);
     if (!conn->inConference.exchange(false)) return;
     {
         std::lock_guard<std::mutex> hold(g_confLock);

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/IKNConferenceWindow.h"
-#include "core/OwnedThreads.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CString.h>
 

@@ -1,6 +1,6 @@
 #include "core/SqliteConnection.h"
 
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <mutex>
 #include <string>

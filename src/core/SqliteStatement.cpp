@@ -1,6 +1,6 @@
 #include "core/SqliteStatement.h"
 
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 SqliteStatement::SqliteStatement(const SqliteConnection& db, const char* sql) {
     if (!db) return;

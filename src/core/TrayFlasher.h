@@ -5,7 +5,7 @@
 // removing the icon.
 #pragma once
 
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <windows.h>
 #include <shellapi.h>

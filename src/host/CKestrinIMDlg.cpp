@@ -32,8 +32,6 @@ using namespace Kestrin::UI::Dialogs;
 namespace {
 
 const char kNoticeTitle[] = "Vonari提示";
-constexpr UINT kAboutStringId = 101;
-constexpr UINT kAppIconId = 128;
 
 }  // namespace
 
@@ -48,7 +46,7 @@ BEGIN_MESSAGE_MAP(CKestrinIMDlg, CDialog)
 END_MESSAGE_MAP()
 
 CKestrinIMDlg::CKestrinIMDlg(CWnd* parent) : KNDialog(IDD, parent) {
-    m_hIcon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(kAppIconId) : nullptr;
+    m_hIcon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
 }
 
 CKestrinIMDlg::~CKestrinIMDlg() {
@@ -73,7 +71,7 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     trace.Mark("host window made");
     CDialog::OnInitDialog();
     CString about;
-    if (about.LoadString(kAboutStringId) && !about.IsEmpty()) {
+    if (about.LoadString(IDS_ABOUTBOX) && !about.IsEmpty()) {
         if (CMenu* menu = GetSystemMenu(FALSE)) {
             menu->AppendMenu(MF_SEPARATOR);
             menu->AppendMenu(MF_STRING, kAboutCommand, about);

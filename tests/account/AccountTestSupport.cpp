@@ -2,7 +2,7 @@
 
 #include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include "../support/MessagePump.h"
 #include "../support/TestPaths.h"

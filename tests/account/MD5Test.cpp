@@ -3,7 +3,7 @@
 #include "AccountTestSupport.h"
 
 #include "core/KNAccountRequests.h"
-#include "core/MD5.h"
+#include "base/MD5.h"
 
 #include <gtest/gtest.h>
 

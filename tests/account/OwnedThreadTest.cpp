@@ -2,8 +2,8 @@
 // its owner's end waits for the body, and each run has a stop of its own.
 #include <gtest/gtest.h>
 
-#include "core/OwnedThread.h"
-#include "core/OwnedThreads.h"
+#include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 
 #include "../support/MessagePump.h"
 
-#include "core/ReceiverLink.h"
+#include "base/ReceiverLink.h"
 
 #include <windows.h>
 

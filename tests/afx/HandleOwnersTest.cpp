@@ -1,5 +1,7 @@
 // The owners of system handles: each closes its handle once, when it goes,
 // hands it over on a move, and takes "none" for what it is.
+#include <afx/SocketOwners.h>  // Winsock before the Windows headers
+
 #include <gtest/gtest.h>
 
 #include <afx/HandleOwners.h>
@@ -67,6 +69,45 @@ struct KeyKind {
     }
 };
 
+// Winsock started for the socket kinds, once for the suite.
+struct Winsock {
+    Winsock() {
+        WSADATA data;
+        started = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }
+    ~Winsock() {
+        if (started) ::WSACleanup();
+    }
+    bool started = false;
+};
+const Winsock& StartWinsock() {
+    static const Winsock winsock;
+    return winsock;
+}
+
+struct SocketKind {
+    using Owner = afx::SocketHandle;
+    static SOCKET Make(const TempDir&) {
+        return StartWinsock().started ? ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) : INVALID_SOCKET;
+    }
+    static SOCKET Another(const TempDir& dir) { return Make(dir); }
+    static bool IsOpen(SOCKET s) {
+        int type = 0;
+        int length = sizeof type;
+        return ::getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &length) == 0;
+    }
+};
+
+struct NetworkEventKind {
+    using Owner = afx::NetworkEvent;
+    static WSAEVENT Make(const TempDir&) { return StartWinsock().started ? ::WSACreateEvent() : WSA_INVALID_EVENT; }
+    static WSAEVENT Another(const TempDir& dir) { return Make(dir); }
+    static bool IsOpen(WSAEVENT h) {
+        DWORD flags = 0;
+        return ::GetHandleInformation(h, &flags) != FALSE;
+    }
+};
+
 template <class Kind>
 class HandleOwners : public ::testing::Test {
 protected:
@@ -82,7 +123,7 @@ protected:
     TempDir dir_{"owners"};
 };
 
-using Kinds = ::testing::Types<EventKind, FileKind, BrushKind, MemoryDcKind, KeyKind>;
+using Kinds = ::testing::Types<EventKind, FileKind, BrushKind, MemoryDcKind, KeyKind, SocketKind, NetworkEventKind>;
 TYPED_TEST_SUITE(HandleOwners, Kinds);
 
 TYPED_TEST(HandleOwners, ClosesItsHandleWhenItGoes) {
@@ -169,12 +210,15 @@ TEST(HandleOwnersNone, AFailedCallLeavesTheOwnerEmpty) {
          static_cast<bool>(afx::KernelHandle(::OpenEventA(SYNCHRONIZE, FALSE, "vonari no such event"))), false},
         {"empty kernel owner", static_cast<bool>(afx::KernelHandle()), false},
         {"empty file owner", static_cast<bool>(afx::FileHandle()), false},
+        {"empty socket owner", static_cast<bool>(afx::SocketHandle()), false},
+        {"empty network event owner", static_cast<bool>(afx::NetworkEvent()), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, c.held) << c.what;
     }
     EXPECT_EQ(INVALID_HANDLE_VALUE, afx::FileHandle().get());
     EXPECT_EQ(nullptr, afx::KernelHandle().get());
+    EXPECT_EQ(INVALID_SOCKET, afx::SocketHandle().get());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "ControlsTestSupport.h"
 #include "../support/StandIns.h"
 
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
+#include "core/DownloadFile.h"
 
 #include "../support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #include "core/FileHelpers.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include "../support/TempDir.h"
 

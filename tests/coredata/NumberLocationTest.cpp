@@ -1,7 +1,7 @@
 #include "core/NumberLocation.h"
 #include "core/ServiceSettings.h"
 #include "core/SqliteConnection.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include "../support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "core/MoneyText.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace {
 

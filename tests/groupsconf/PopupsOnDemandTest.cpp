@@ -22,6 +22,7 @@ namespace {
 using Kestrin::UI::SkinManager;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
+using Kestrin::UI::Dialogs::KNConfigurationDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 using Kestrin::UI::Dialogs::KNMemManagerDialog;
 
@@ -237,6 +238,50 @@ TEST_F(PopupsOnDemandTest, AWindowFirstOpenedAfterASkinSwitchShowsTheNewSkin) {
         ASSERT_TRUE(Shown(p));
         if (!p.held) continue;
         EXPECT_LT(DistanceFrom(p.held(), "Jade\\" + p.background), DistanceFrom(p.held(), p.background));
+    }
+}
+
+// Windows already made when the skin changes take the new look too: the
+// chooser's own buttons and the settings window's, open or hidden.
+TEST_F(PopupsOnDemandTest, WindowsMadeBeforeASkinSwitchTakeItsLook) {
+    LogInAs(kDemo, kDemoPassword);
+    std::vector<Popup> popups = Popups();
+    const Popup& chooser = popups[2];
+    const Popup& settings = popups[3];
+    settings.open();
+    ASSERT_TRUE(Shown(settings));
+    settings.close();
+    chooser.open();
+    ASSERT_TRUE(Shown(chooser));
+    const KNChangeSkinDialog* chooserWindow = Main()->SkinChooserIfMade();
+    const KNConfigurationDialog* settingsWindow = Main()->SettingsWindowIfMade();
+    struct Case {
+        const char* what;
+        std::function<const Kestrin::UI::Controls::KNButton&()> button;
+        std::function<CString()> picture;  // as the skin of the moment names it
+        std::string before;
+    };
+    const auto skin = [] { return SkinManager::Instance()->GetSkinInfo(); };
+    std::vector<Case> cases = {
+        {"chooser's 上一页", [&]() -> const auto& { return chooserWindow->GetButton(KNChangeSkinDialog::PreviousButton); },
+         [&] { return skin()->WndBtnNormalDefaultImage; }},
+        {"chooser's close button", [&]() -> const auto& { return chooserWindow->GetButton(KNChangeSkinDialog::ExitButton); },
+         [&] { return skin()->WndTopBtnExitDefaultImage; }},
+        {"settings window's close button",
+         [&]() -> const auto& { return settingsWindow->GetButton(KNConfigurationDialog::CloseButton); },
+         [&] { return skin()->WndTopBtnExitDefaultImage; }},
+        {"settings window's minimise button",
+         [&]() -> const auto& { return settingsWindow->GetButton(KNConfigurationDialog::HideButton); },
+         [&] { return skin()->WndTopBtnMiniDefaultImage; }},
+    };
+    for (Case& c : cases) c.before = c.picture().GetString();
+    SwitchToJade();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string now = c.picture().GetString();
+        ASSERT_NE(c.before, now) << "the two skins name one picture";
+        Gdiplus::Image* held = c.button().m_normalBitmap.Image();
+        EXPECT_LT(DistanceFrom(held, now), DistanceFrom(held, c.before));
     }
 }
 

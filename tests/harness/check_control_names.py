@@ -1,4 +1,5 @@
-"""Message maps, data exchange, dialog-item calls and resource loads name
+"""Message maps, data exchange, dialog-item calls, resource loads and the
+program's own constants for a menu, picture, string or command name
 their command, control and resource numbers (resource.h or the class's own
 enum, which takes its numbers from resource.h) instead of writing the number: a number that changes in resource.h
 must not leave a stale copy behind. Prints each raw number it finds, and
@@ -21,6 +22,12 @@ PATTERNS = [
     # A class's own name for a template, control, command or resource takes
     # resource.h's name: `enum { IDD = IDD_MAIN }`, never `IDD = 129`.
     re.compile(r'(?<![\w.])ID[A-Z]?(?:_\w*)?\s*=\s*(\d+)\b'),
+    # A menu, icon, string, bitmap or cursor is loaded by its name.
+    re.compile(r'\b(?:LoadMenu|LoadIcon|LoadString|LoadBitmap|LoadCursor|LoadAccelerators)A?\(\s*(\d+)\s*\)'),
+    # A constant of its own that stands for a resource or command
+    # (`kSyncGif = 208`, `NewGroupCommand = 32822`) copies resource.h's
+    # number; resource numbers here are 100 and up.
+    re.compile(r'(?<![\w.])\w*(?:Id|ID|Resource|Gif|Icon|Menu|Command|Bitmap|Cursor|String)\s*=\s*(\d{3,})\b'),
 ]
 MAP_ENTRY = re.compile(r'^\s*ON_\w+\((.*)\)\s*$')
 NUMBER = re.compile(r'^\d+$')

@@ -40,6 +40,23 @@ class ControlNameCheck(unittest.TestCase):
         ("    enum { kTipTimer = 1000, kConnectTimer = 103 };", False),
         ("    enum Tab { ContactTab = 0, DialTab = 1 };", False),
         ("    int IDLE = 5;", False),
+        # Menus, icons and strings are loaded by name.
+        ("    m_menu.LoadMenu(161);", True),
+        ("    if (m_trayMenu.GetSafeHmenu() == nullptr) m_trayMenu.LoadMenu(150);", True),
+        ("    m_hIcon = AfxGetApp()->LoadIcon(128);", True),
+        ("    if (about.LoadString(101) && !about.IsEmpty()) {", True),
+        ("    m_menu.LoadMenu(IDR_HISTORY_MENU);", False),
+        ("    about.LoadString(IDS_ABOUTBOX);", False),
+        # The program's own names for a resource or command take resource.h's.
+        ("const int kSyncGif = 208;", True),
+        ("constexpr UINT kAboutStringId = 101;", True),
+        ("constexpr UINT kAppIconId = 128;", True),
+        ("constexpr int kScanIconResource = 143;", True),
+        ("    enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823 };", True),
+        ("    enum Command { NewGroupCommand = ID_GROUPCALL_NEW };", False),
+        ("    UINT_PTR m_timerId = 0;", False),
+        ("    enum { FieldCount = 19, FirstFieldId = 10 };", False),
+        ("    enum { kDialDelay = 2000, kTipTimer = 1000 };", False),
     ]
 
     def test_cases(self):

@@ -60,6 +60,18 @@ vonari_layer(vonari_top top vonari_mid)
                 found = check_layer_links.breaches(graph, archives, NM)
                 self.assertEqual(expected, len(found), found)
 
+    def test_the_general_tools_are_a_layer_below_the_services(self):
+        # The program's own table: the general tools link no layer of the
+        # program, and every layer from the services up reaches them.
+        cmake = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "CMakeLists.txt")
+        graph = check_layer_links.layers(cmake)
+        self.assertIn("vonari_base", graph)
+        self.assertEqual([], graph["vonari_base"])
+        for layer in ("vonari_services", "vonari_skin", "vonari_controls", "vonari_windows", "vonari_host"):
+            self.assertIn("vonari_base", check_layer_links.reach(graph, layer), layer)
+        for layer in ("vonari_data", "vonari_drawing"):
+            self.assertNotIn("vonari_services", check_layer_links.reach(graph, layer), layer)
+
     def test_missing_archive_fails(self):
         with tempfile.TemporaryDirectory() as root:
             cmake = os.path.join(root, "CMakeLists.txt")

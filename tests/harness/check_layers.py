@@ -15,6 +15,7 @@ import sys
 # link in the same order.
 RANK = {
     "resources": 0,          # resource.h and the resource script: names only
+    "base": 0,               # general tools: owned threads, stoppers, receiver links, MD5, text conversion
     "data": 0,               # plain records
     "Dravo.Drawing": 1,      # GDI and GDI+ helpers
     "core": 2,               # settings, databases, the account and conference clients

@@ -26,7 +26,13 @@ class LayerCheck(unittest.TestCase):
         ({"src/core/A.cpp": '#include "host/CKestrinIMDlg.h"\n'}, 1),
         ({"src/core/A.cpp": '  #  include "Kestrin.UI.Dialogs/X.h"\n#include "skin/Y.h"\n'}, 2),
         ({"src/Dravo.UI/A.cpp": '#include "Dravo.UI.Controls/B.h"\n'}, 1),
-        ({"src/data/A.h": '#include "resources/resource.h"\n'}, 1),  # peers of one rank stay apart
+        ({"src/data/A.h": '#include "resources/resource.h"\n'}, 1),
+        # The general tools stand below everything else of the program.
+        ({"src/core/A.cpp": '#include "base/OwnedThread.h"\n', "src/base/OwnedThread.h": "\n"}, 0),
+        ({"src/Kestrin.UI.Dialogs/A.cpp": '#include "base/MD5.h"\n'}, 0),
+        ({"src/base/A.cpp": '#include "core/KNAccountClient.h"\n'}, 1),
+        ({"src/base/A.cpp": '#include "data/KNUser.h"\n'}, 1),
+        ({"src/base/A.cpp": '#include "resources/resource.h"\n'}, 1),  # peers of one rank stay apart
         ({"src/newfolder/A.cpp": "\n"}, 1),
         ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": '#include "core/A.h"\n'}, 1),
         ({"src/core/A.cpp": "\n", "platform/afx/B.cpp": "#include <afx/CWnd.h>\n"}, 0),

@@ -36,12 +36,11 @@ BEGIN_MESSAGE_MAP(PlainSkinnedWindow, KNDialog)
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
-// Registers itself and writes its name to a log when the skin changes.
+// Writes its name to a log when the skin changes; the skinned-window base
+// registers it.
 class SkinFollower : public KNDialog {
 public:
-    SkinFollower(const char* name, std::vector<std::string>& log) : KNDialog(0, nullptr), name_(name), log_(log) {
-        DialogRegistry::Instance()->Add(this);
-    }
+    SkinFollower(const char* name, std::vector<std::string>& log) : KNDialog(0, nullptr), name_(name), log_(log) {}
     void OnSkinChanged() override { log_.push_back(name_); }
 
 private:

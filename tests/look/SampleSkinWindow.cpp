@@ -2,7 +2,6 @@
 
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "look_ids.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 using namespace Kestrin::UI;
@@ -34,7 +33,7 @@ BEGIN_MESSAGE_MAP(SampleSkinWindow, CDialog)
     ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
-SampleSkinWindow::SampleSkinWindow() : KNDialog(IDD_LOOK_SAMPLE, nullptr) { DialogRegistry::Instance()->Add(this); }
+SampleSkinWindow::SampleSkinWindow() : KNDialog(IDD_LOOK_SAMPLE, nullptr) {}
 
 SampleSkinWindow::~SampleSkinWindow() {
     if (GetSafeHwnd() != nullptr) {

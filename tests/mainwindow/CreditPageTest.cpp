@@ -7,7 +7,7 @@
 #include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNSignDialog.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <afx/IClock.h>
 

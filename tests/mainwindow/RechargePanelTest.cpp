@@ -5,7 +5,7 @@
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDataExchange.h>
@@ -72,7 +71,6 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(IGroupsRole& groups)
     MakeFont(m_captionFont, 20, FW_NORMAL);
     MakeFont(m_countFont, 13, FW_NORMAL);
     MakeFont(m_nameFont, 15, FW_BOLD);
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {

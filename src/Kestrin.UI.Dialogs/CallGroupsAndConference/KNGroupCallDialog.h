@@ -38,7 +38,7 @@ public:
         IDC_BUSY_SIGN = IDC_GROUPCALL_BUSY,
         IDR_GROUP_MENU = IDR_GROUPCALL_MENU
     };
-    enum Command { NewGroupCommand = 32822, RenameGroupCommand = 32823, DeleteGroupCommand = 32824 };
+    enum Command { NewGroupCommand = ID_GROUPCALL_NEW, RenameGroupCommand = ID_GROUPCALL_RENAME, DeleteGroupCommand = ID_GROUPCALL_DELETE };
     static const char kGroupIcon[];
 
     explicit KNGroupCallDialog(IGroupsRole& groups, CWnd* parent = nullptr);

@@ -5,7 +5,6 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "core/ContactDatabase.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDataExchange.h>
@@ -40,7 +39,6 @@ END_MESSAGE_MAP()
 
 KNMemManagerDialog::KNMemManagerDialog(IGroupsRole& groups, CWnd* parent)
     : KNRoundFrameDialog(IDD, parent), m_groupsRole(groups) {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNMemManagerDialog::~KNMemManagerDialog() = default;

@@ -10,6 +10,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
+#include <afx/HandleOwners.h>
 #include <afx/CProbeWriter.h>
 #include <afx/HandleOwners.h>
 
@@ -32,7 +33,6 @@ namespace {
 
 const char kGroupKey[] = "0";
 const char kGroupName[] = "已选";
-const int kSyncGif = 208;
 
 }  // namespace
 
@@ -76,9 +76,7 @@ void CContact::CreateControls() {
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
 
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
+    const int dpi = ::GetDeviceCaps(afx::WindowDC(nullptr), LOGPIXELSY);
     m_labelFont.CreateFont(-10 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
     m_searchFont.CreateFont(-12 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -127,8 +125,8 @@ void CContact::LoadSkinImages() {
     const char* const icons[5] = {"\\icon_call.ico", "\\icon_friendcall.ico", "\\icon_add.ico", "\\icon_delete.ico",
                                   "\\icon_edit.ico"};
     for (int i = 0; i < 5; ++i) m_menuIcons[i] = folder + icons[i];
-    m_categoryMenu.LoadMenu(191);
-    m_entryMenu.LoadMenu(148);
+    m_categoryMenu.LoadMenu(IDR_CONTACT_CATEGORY_MENU);
+    m_entryMenu.LoadMenu(IDR_CONTACT_ENTRY_MENU);
     m_categoryMenu.SetPageStyle(folder);
     m_entryMenu.SetPageStyle(folder);
     for (int i = 0; i < 5; ++i) m_entryMenu.SetItemIcon(i, m_menuIcons[i]);
@@ -200,7 +198,7 @@ void CContact::OnButtonClick(int index) {
             // end refills the list and clears the mark all the same.
             m_contactsRole.StartPageSync();
         }
-        if (!m_busyAnimation.Load(MAKEINTRESOURCEA(kSyncGif), "gif")) break;
+        if (!m_busyAnimation.Load(MAKEINTRESOURCEA(IDR_SYNC_GIF), "gif")) break;
         m_busyAnimation.ShowWindow(SW_SHOW);
         m_busyAnimation.Draw();
         m_buttons[SyncButton].Hide();

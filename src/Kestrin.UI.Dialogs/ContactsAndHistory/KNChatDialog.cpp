@@ -8,6 +8,7 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
+#include <afx/HandleOwners.h>
 #include <afx/CFontDialog.h>
 #include <afx/CProbeWriter.h>
 #include <afx/IClock.h>
@@ -528,7 +529,7 @@ void KNChatDialog::PaintTo(CDC* target) {
     DrawPicture(&memory, friendImageRect, CPoint(W - 123, 97), m_friendImage.get());
     DrawPicture(&memory, ownImageRect, CPoint(W - 123, H - 162), m_ownImage.get());
     if (m_titleIcon.m_hIcon != nullptr) {
-        DrawIconAt(m_titleIcon.m_hIcon, &memory, 5, 3, 32, 32);
+        DrawIconAt(m_titleIcon.m_hIcon.get(), &memory, 5, 3, 32, 32);
     }
 }
 
@@ -588,12 +589,11 @@ bool KNChatDialog::InSplitterZone(const CPoint& point) const {
 void KNChatDialog::InvertSplitterLine(int y) {
     const CRect history = GetHistoryRect();
     // A cache DC does not clip the child windows the line crosses.
-    HDC dc = ::GetDCEx(GetSafeHwnd(), nullptr, DCX_CACHE);
+    const afx::WindowDC dc(GetSafeHwnd(), DCX_CACHE);
     if (dc == nullptr) {
         return;
     }
     ::PatBlt(dc, history.left, y, history.Width(), 1, DSTINVERT);
-    ::ReleaseDC(GetSafeHwnd(), dc);
 }
 
 void KNChatDialog::OnLButtonDown(UINT flags, CPoint point) {

@@ -90,7 +90,7 @@ void KNHistoryDialog::LoadSkinImages() {
     m_tree.m_style = Controls::KNTreeCtrl::CallRecords;
     m_callIcon = folder + "\\icon_call.ico";
     m_addIcon = folder + "\\icon_add.ico";
-    m_menu.LoadMenu(161);
+    m_menu.LoadMenu(IDR_HISTORY_MENU);
     m_menu.SetPageStyle(folder);
     m_menu.SetItemIcon(0, m_callIcon);
     m_menu.SetItemIcon(1, m_addIcon);

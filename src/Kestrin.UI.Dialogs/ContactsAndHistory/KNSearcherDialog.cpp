@@ -11,7 +11,6 @@
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
 #include "resources/resource.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -53,7 +52,6 @@ END_MESSAGE_MAP()
 
 KNSearcherDialog::KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent)
     : KNRoundFrameDialog(IDD, parent), m_contactsRole(contacts), m_groupsRole(groups) {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNSearcherDialog::~KNSearcherDialog() = default;

@@ -6,7 +6,6 @@
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
 #include "data/SysMsg.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -32,7 +31,6 @@ BEGIN_MESSAGE_MAP(KNSysMsgDialog, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
 KNSysMsgDialog::KNSysMsgDialog(IContactsRole& contacts) : KNRoundFrameDialog(IDD, nullptr), m_contactsRole(contacts) {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNSysMsgDialog::~KNSysMsgDialog() = default;

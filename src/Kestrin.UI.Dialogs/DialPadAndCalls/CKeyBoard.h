@@ -25,7 +25,7 @@
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/SearchComBoxEx.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <afx/CStatic.h>
 #include <afx/CWndLife.h>

@@ -5,7 +5,6 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -36,7 +35,6 @@ END_MESSAGE_MAP()
 
 KNCallInComeDialog::KNCallInComeDialog(ICallControl& calls, CWnd* parent)
     : KNRoundFrameDialog(IDD, parent), m_callRole(calls) {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNCallInComeDialog::~KNCallInComeDialog() = default;
@@ -100,7 +98,7 @@ void KNCallInComeDialog::LayoutCallerLines() {
         GetClientRect(&client);
         width = client.Width();
     }
-    HDC screen = ::GetDC(nullptr);
+    const afx::WindowDC screen(nullptr);
     {
         afx::ScopedSelect font(screen, m_font.GetSafeHandle());
         for (Controls::KNTextPanel* line : {&callerLine, &callLabel}) {
@@ -114,7 +112,6 @@ void KNCallInComeDialog::LayoutCallerLines() {
                                  line->m_rect.bottom);
         }
     }
-    ::ReleaseDC(nullptr, screen);
 }
 
 void KNCallInComeDialog::LoadSkinImages() {

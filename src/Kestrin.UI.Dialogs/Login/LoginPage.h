@@ -1,6 +1,12 @@
 // The base of the two pages of the login window, login and registration: the
 // page's picture under its own drawing, painted off screen, and the clicks on
 // the title strip's minimise and close buttons.
+//
+// Deriving one: pass IDD and the login window as parent; load the page's
+// picture into m_background (it is dropped while the page is hidden and
+// loaded again at its next showing); give the title strip's minimise and
+// close buttons indexes 0 and 1 and pass every click to OnTitleButtonClick
+// first; implement DrawPage for what lies over the picture.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"

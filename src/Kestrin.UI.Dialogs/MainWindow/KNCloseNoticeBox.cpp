@@ -3,7 +3,6 @@
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "resources/resource.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -20,9 +19,6 @@ BEGIN_MESSAGE_MAP(KNCloseNoticeBox, KNRoundFrameDialog)
 END_MESSAGE_MAP()
 
 KNCloseNoticeBox::KNCloseNoticeBox(CWnd* parent) : KNRoundFrameDialog(IDD, parent) {
-    // A skin change while the box is open repaints it; the base leaves the
-    // registry when the box is destroyed.
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNCloseNoticeBox::~KNCloseNoticeBox() = default;

@@ -24,7 +24,6 @@
 #include "core/ServiceSettings.h"
 #include "core/VolumeControl.h"
 #include "resources/resource.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDataExchange.h>
@@ -115,7 +114,6 @@ KNMainDialog::KNMainDialog(CWnd* parent)
     m_makeVolumeControl = [] { return std::make_unique<VolumeControl>(); };
     m_accountWorkers = std::make_unique<KNAccountWorkers>(this, m_accountClient);
     m_pThreads = this;
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNMainDialog::~KNMainDialog() {

@@ -40,8 +40,8 @@
 #include "Kestrin.UI.Dialogs/MainWindow/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
-#include "core/OwnedThread.h"
-#include "core/ThreadStopper.h"
+#include "base/OwnedThread.h"
+#include "base/ThreadStopper.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "core/ConfigDatabase.h"
 #include "core/ContactDatabase.h"
@@ -330,15 +330,21 @@ public:
     // (KNMainDialogRequests.cpp).
     // The transport, for a worker: the body posted to the URL, the reply's
     // bytes in *reply; it blocks until the reply, a failure or the window's stop.
+    // Kept as a named operation; the program's own requests no longer call it
+    // (they go through the account client on their workers), only tests do.
     AccountRequestOutcome PostRequest(const char* url, const char* body, std::string* reply) const;
     // Asks the service for the account's groups on a worker; when they come,
     // they are appended to m_groups without emptying it first, then `done`
     // runs with whether the service answered. Nothing runs when the window
     // or the account has gone by then. False when a query is under way.
+    // Kept as a named operation; the login and the group tab reload through
+    // PostGroupReload instead, so only tests call it.
     bool QueryGroups(std::function<void(bool answered)> done);
     bool IsGroupQueryRunning() const { return m_groupQueryWorker.Busy(); }
     // Deletes the group on the service on the group-change worker, as
-    // DeleteGroupOnService does; m_groups stays as it is.
+    // DeleteGroupOnService does; m_groups stays as it is. Kept as a named
+    // operation; the group page deletes through DeleteGroupOnService, so only
+    // tests call it.
     bool DeleteGroup(const CString& groupId, GroupChangeDone done);
 
     // ---- the rest of what the pages reach (KNMainDialogPages.cpp)

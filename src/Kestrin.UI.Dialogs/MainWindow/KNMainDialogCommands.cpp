@@ -128,8 +128,8 @@ void KNMainDialog::AskBalance() {
 
 void KNMainDialog::LoadMenus(SkinInfo* skin) {
     const CString separator = m_skinDirectory + "Menu_Separator.bmp";
-    if (m_trayMenu.GetSafeHmenu() == nullptr) m_trayMenu.LoadMenu(150);
-    if (m_settingsMenu.GetSafeHmenu() == nullptr) m_settingsMenu.LoadMenu(160);
+    if (m_trayMenu.GetSafeHmenu() == nullptr) m_trayMenu.LoadMenu(IDR_TRAY_MENU);
+    if (m_settingsMenu.GetSafeHmenu() == nullptr) m_settingsMenu.LoadMenu(IDR_SETTINGS_MENU);
     for (Controls::KNMenu* menu : {&m_trayMenu, &m_settingsMenu}) {
         menu->SetStyle(separator, 0, 0xFFFFFF, 0x6D6D6D, 0xE1AA00, 0xFDF2E3, 0xFCE7C7);
     }

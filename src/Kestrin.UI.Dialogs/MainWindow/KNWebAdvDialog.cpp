@@ -1,11 +1,11 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
+#include <afx/HandleOwners.h>
 #include <afx/CProbeWriter.h>
 #include <afx/CWndLife.h>
 
@@ -32,7 +32,6 @@ const CRect kBrowserPlace(2, 45, 2 + 746, 45 + 408);
 
 KNWebAdvDialog::KNWebAdvDialog(const char* url, CWnd* parent)
     : KNDialog(IDD, parent), m_url(url != nullptr ? url : "") {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNWebAdvDialog::~KNWebAdvDialog() = default;
@@ -70,10 +69,9 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     m_buttons[FadeButton].MoveTo(699, 0);
     m_buttons[CloseButton].MoveTo(726, 0);
 
-    CDC* screen = GetDC();
-    const int screenWidth = screen != nullptr ? screen->GetDeviceCaps(HORZRES) : GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = screen != nullptr ? screen->GetDeviceCaps(VERTRES) : GetSystemMetrics(SM_CYSCREEN);
-    ReleaseDC(screen);
+    const afx::WindowDC screen(GetSafeHwnd());
+    const int screenWidth = screen != nullptr ? ::GetDeviceCaps(screen, HORZRES) : GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = screen != nullptr ? ::GetDeviceCaps(screen, VERTRES) : GetSystemMetrics(SM_CYSCREEN);
     SetWindowPos(nullptr, (screenWidth - Width) / 2, (screenHeight - Height) / 2, Width, Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 

@@ -3,7 +3,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
+#include "core/DownloadFile.h"
 #include "core/FileHelpers.h"
 #include "skin/DialogRegistry.h"
 #include "skin/ReadIniString.h"
@@ -60,7 +60,6 @@ END_MESSAGE_MAP()
 
 KNChangeSkinDialog::KNChangeSkinDialog(CWnd* parent)
     : KNDialog(IDD, parent), m_previews(std::make_unique<PreviewList>()) {
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNChangeSkinDialog::~KNChangeSkinDialog() {
@@ -96,15 +95,22 @@ BOOL KNChangeSkinDialog::OnInitDialog() {
 
 void KNChangeSkinDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[0].Create(ExitButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                        skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
-    m_buttons[1].Create(PreviousButton, "上一页", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
-                        skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
-    m_buttons[2].Create(NextButton, "下一页", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
-                        skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
+    m_buttons[0].Create(ExitButton, "", CRect(0, 0, 25, 18), "", "", "");
+    m_buttons[1].Create(PreviousButton, "上一页", CRect(0, 0, 69, 24), "", "", "");
+    m_buttons[2].Create(NextButton, "下一页", CRect(0, 0, 69, 24), "", "", "");
+    NameButtonPictures(skin);
     for (auto& b : m_buttons) m_buttonCollection.Add(&b);
     m_buttonCollection.m_pEvent = this;
     m_buttonCollection.m_pHostWnd = this;
+}
+
+void KNChangeSkinDialog::NameButtonPictures(SkinInfo* skin) {
+    m_buttons[0].SetImages(skin->WndTopBtnExitDefaultImage, skin->WndTopBtnExitOverImage,
+                           skin->WndTopBtnExitDownImage);
+    for (int i : {1, 2}) {
+        m_buttons[i].SetImages(skin->WndBtnNormalDefaultImage, skin->WndBtnNormalOverImage,
+                               skin->WndBtnNormalDownImage);
+    }
 }
 
 void KNChangeSkinDialog::LoadSkinImages() {
@@ -358,7 +364,11 @@ void KNChangeSkinDialog::OnButtonClick(int index) {
 }
 
 void KNChangeSkinDialog::OnSkinChanged() {
-    LoadGdiplusImage(SkinManager::Instance()->GetSkinInfo()->ChangeSkinWndBackground, m_background);
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
+    LoadGdiplusImage(skin->ChangeSkinWndBackground, m_background);
+    // Its own buttons take the new skin's look too, as every other window's.
+    NameButtonPictures(skin);
+    m_buttonCollection.ApplySkin(skin);
     if (GetSafeHwnd() != nullptr) Invalidate(TRUE);
 }
 

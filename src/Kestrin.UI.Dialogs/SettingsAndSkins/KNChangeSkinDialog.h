@@ -41,9 +41,13 @@ public:
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;
     void PublishProbeState(CProbeWriter& writer) override;
+    // ExitButton, PreviousButton or NextButton.
+    const Kestrin::UI::Controls::KNButton& GetButton(Buttons id) const { return m_buttons[id - ExitButton]; }
 
     // Applied only when the file is there.
     void ApplySkinFile(CString path);
+    // The buttons' pictures as the skin names them.
+    void NameButtonPictures(SkinInfo* skin);
     void LoadSkinTiles(SkinInfo* skin);
     // Fetches the preview pack; its new tiles come in when it is unpacked.
     void RefreshPreviews();

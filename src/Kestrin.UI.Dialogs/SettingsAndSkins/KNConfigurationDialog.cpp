@@ -63,18 +63,12 @@ BOOL KNConfigurationDialog::DestroyWindow() {
 }
 
 void KNConfigurationDialog::CreateButtons() {
-    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
-    m_buttons[LoginPageButton].Create(LoginPageButton, "登录设置", CRect(0, 0, 100, 50), skin->ConfigWndBtnDefaultImage,
-                                      skin->ConfigWndBtnOverImage, skin->ConfigWndBtnDownImage);
-    m_buttons[UpgradePageButton].Create(UpgradePageButton, "软件升级", CRect(0, 0, 100, 50),
-                                        skin->ConfigWndBtnDefaultImage, skin->ConfigWndBtnOverImage,
-                                        skin->ConfigWndBtnDownImage);
-    m_buttons[UpdateButton].Create(UpdateButton, "检查更新版本", CRect(0, 0, 102, 32), skin->WndBtnMiddleDefaultImage,
-                                   skin->WndBtnMiddleOverImage, skin->WndBtnMiddleDownImage);
+    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), "", "", "");
+    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), "", "", "");
+    m_buttons[LoginPageButton].Create(LoginPageButton, "登录设置", CRect(0, 0, 100, 50), "", "", "");
+    m_buttons[UpgradePageButton].Create(UpgradePageButton, "软件升级", CRect(0, 0, 100, 50), "", "", "");
+    m_buttons[UpdateButton].Create(UpdateButton, "检查更新版本", CRect(0, 0, 102, 32), "", "", "");
+    NameButtonPictures(SkinManager::Instance()->GetSkinInfo());
     for (Controls::KNButton& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
@@ -107,9 +101,29 @@ void KNConfigurationDialog::CreateCheckBoxes() {
     m_panelCollection.m_pHostWnd = this;
 }
 
+void KNConfigurationDialog::NameButtonPictures(SkinInfo* skin) {
+    m_buttons[HideButton].SetImages(skin->WndTopBtnMiniDefaultImage, skin->WndTopBtnMiniOverImage,
+                                    skin->WndTopBtnMiniDownImage);
+    m_buttons[CloseButton].SetImages(skin->WndTopBtnExitDefaultImage, skin->WndTopBtnExitOverImage,
+                                     skin->WndTopBtnExitDownImage);
+    for (int page : {LoginPageButton, UpgradePageButton}) {
+        m_buttons[page].SetImages(skin->ConfigWndBtnDefaultImage, skin->ConfigWndBtnOverImage,
+                                  skin->ConfigWndBtnDownImage);
+    }
+    m_buttons[UpdateButton].SetImages(skin->WndBtnMiddleDefaultImage, skin->WndBtnMiddleOverImage,
+                                      skin->WndBtnMiddleDownImage);
+}
+
+void KNConfigurationDialog::OnSkinChanged() {
+    // Made at its first showing, with the skin of that moment.
+    if (GetSafeHwnd() == nullptr) return;
+    NameButtonPictures(SkinManager::Instance()->GetSkinInfo());
+    LoadSkinImages();
+    Invalidate();
+}
+
 void KNConfigurationDialog::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    // Loaded once: the window does not follow skin changes.
     LoadGdiplusImage(skin->ConfigWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
     m_checkBoxCollection.ApplySkin(skin);

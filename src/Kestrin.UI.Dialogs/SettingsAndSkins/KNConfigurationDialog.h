@@ -14,7 +14,7 @@
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/AutoRunSetting.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/IAutoLoginSetting.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <map>
 #include <memory>
@@ -23,6 +23,7 @@
 
 namespace Kestrin {
 namespace UI {
+class SkinInfo;
 namespace Dialogs {
 
 class IAccountRole;
@@ -49,6 +50,8 @@ public:
     void CreateButtons();
     void CreateCheckBoxes();
     void LoadSkinImages();
+    // A skin change: the buttons and the background follow it.
+    void OnSkinChanged() override;
     void LayoutControls();
 
     // The login page's choice, shown at the window's next painting.
@@ -71,6 +74,7 @@ public:
     size_t UpdaterThreadCount() const { return m_updaterThreads.size(); }
 
     const Controls::KNCheckBox& GetCheckBox(int index) const { return m_checkBoxes[index]; }
+    const Controls::KNButton& GetButton(ButtonIndex index) const { return m_buttons[index]; }
 
 protected:
     afx_msg void OnPaint();
@@ -84,6 +88,9 @@ protected:
 private:
     // The tests' view of the members below.
     friend struct KNConfigurationDialogProbe;
+
+    // The buttons' pictures as the skin names them.
+    void NameButtonPictures(SkinInfo* skin);
 
     bool autoRun = false;
     bool autoLogin = false;

@@ -1,6 +1,6 @@
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/SkinFetchJob.h"
 
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
+#include "core/DownloadFile.h"
 #include "skin/SkinPackInstaller.h"
 
 #include <afx/CUiQueue.h>

@@ -4,8 +4,8 @@
 // off first (the chooser closed) or the chooser's window is gone.
 #pragma once
 
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
-#include "core/OwnedThreads.h"
+#include "core/DownloadFile.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CString.h>
 #include <afx/CWndLife.h>

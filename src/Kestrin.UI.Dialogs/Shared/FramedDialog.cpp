@@ -55,7 +55,7 @@ void FramedDialog::LoadFrame() {
 
 void FramedDialog::DrawTitle(CDC* dc, int textTop) {
     if (m_icon.m_hIcon != nullptr) {
-        DrawIconAt(m_icon.m_hIcon, dc, 10, 3, 24, 24);
+        DrawIconAt(m_icon.m_hIcon.get(), dc, 10, 3, 24, 24);
     }
     CString title;
     GetWindowText(title);

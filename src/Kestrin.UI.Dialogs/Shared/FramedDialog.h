@@ -3,6 +3,13 @@
 // skin's border pieces, icon and title, four buttons (minimise and close
 // first), the paint made off screen and the mouse offered to the buttons
 // first.
+//
+// Deriving one: a static maker that news the window and hands it to
+// CreateSelfDeleting (the caller keeps no pointer: the window deletes itself
+// when it is destroyed); in OnInitDialog call CreateButtons with the four
+// buttons' places and the two captions, then LoadFrame; implement
+// DrawContent for what lies over the border, and OnButtonClick for indexes 2
+// and 3 (0 minimises, 1 closes, as the base does).
 #pragma once
 
 #include "Dravo.Drawing/DRIcon.h"

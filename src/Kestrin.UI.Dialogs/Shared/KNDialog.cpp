@@ -29,6 +29,9 @@ KNDialog::KNDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) 
     m_innerFrameBrush.CreateSolidBrush(m_innerFrameColor);
     m_font.CreatePointFont(100, "新宋体");
     m_appDirectory = GetAppDirectory();
+    // Every skinned window hears of a skin change; one that draws nothing of
+    // the skin's own keeps the empty OnSkinChanged.
+    DialogRegistry::Instance()->Add(this);
 }
 
 KNDialog::~KNDialog() {

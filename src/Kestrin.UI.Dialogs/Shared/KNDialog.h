@@ -1,6 +1,31 @@
 // The base of the skinned, caption-less windows: skin colours and font,
 // dragging by the top strip, border sizing, a rounded region, Enter and
 // Escape swallowed, and the hook the skin registry calls on a skin change.
+//
+// Deriving a skinned window (take KNRoundFrameDialog, KNHeaderPage,
+// FramedDialog or LoginPage instead when one fits: they do steps 3 to 5):
+//  1. Derive from KNDialog and from IKNButtonCollectionEvent when the window
+//     has drawn buttons; give the class `enum { IDD = IDD_... }` from
+//     resource.h, and pass IDD and the parent to KNDialog's constructor. The
+//     constructor registers the window for skin changes; nothing to add.
+//  2. Buttons: one Controls::KNButton member per button and a
+//     KNButtonCollection. In OnInitDialog, Create each button (an index of
+//     the class's own enum, caption, size and the skin record's three picture
+//     names), Add it to the collection, and set the collection's m_pHostWnd
+//     and m_pEvent to this; OnButtonClick(index) gets the clicks.
+//  3. Skin pictures: load them in one LoadSkinImages (LoadGdiplusImage or
+//     LoadSkinPicture of the skin record's paths from
+//     SkinManager::Instance()->GetSkinInfo(), then the collection's
+//     ApplySkin). Override OnSkinChanged to name the buttons' pictures again
+//     (KNButton::SetImages), call LoadSkinImages and Invalidate; a window not
+//     yet made returns at once.
+//  4. Placement: OnInitDialog sizes the window (SetWindowSize) and lays out
+//     its buttons (KNButton::MoveTo or SetRect) in one LayoutControls; a
+//     pop-up is placed beside the window it answers when it is shown
+//     (Shared/PopupPlacement.h), never at a fixed screen point.
+//  5. Painting and the mouse: paint off screen (ClientPaintBuffer), draw the
+//     collection with DrawAll, and offer presses, releases and moves to the
+//     collection before calling this class's handlers, which drag the window.
 #pragma once
 
 #include "Dravo.UI/DRProbeHost.h"

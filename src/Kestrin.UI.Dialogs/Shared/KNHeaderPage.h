@@ -2,6 +2,13 @@
 // window background, the header's buttons over the strip and a list below.
 // Builds itself in three steps, paints off screen and lets the header's
 // buttons take the mouse first (contact, call-history and call-group pages).
+//
+// Deriving one: pass IDD and the main window as parent; the base's
+// OnInitDialog calls the three steps in order: CreateControls (Create the
+// header's buttons into m_buttonCollection, set its m_pHostWnd and m_pEvent,
+// make the list), LoadSkinImages (LoadPageSkin, then the page's own
+// pictures) and LayoutControls. DrawBackground draws the page:
+// DrawBackgroundPicture, DrawHeader, then what lies below the strip.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"

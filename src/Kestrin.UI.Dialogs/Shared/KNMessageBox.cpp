@@ -2,7 +2,6 @@
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
 #include "Dravo.Drawing/DrawImageNineGrid.h"
-#include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -46,7 +45,6 @@ void PlaceAt(Controls::KNButton& button, int x, int y) {
 KNMessageBox::KNMessageBox(CWnd* parent) : KNDialog(IDD, parent) {
     m_font.CreateFont(10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "宋体");
-    DialogRegistry::Instance()->Add(this);
 }
 
 KNMessageBox::~KNMessageBox() = default;

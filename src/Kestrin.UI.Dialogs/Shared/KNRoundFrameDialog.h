@@ -2,6 +2,13 @@
 // its region set after every paint, its buttons offered the mouse before the
 // window is dragged by its top strip (the incoming-call window, the contact
 // editor, the member picker, the system messages, the close-notice box).
+//
+// Deriving one: pass IDD and the parent; Create the buttons into the base's
+// m_buttonCollection in OnInitDialog and set its m_pHostWnd and m_pEvent;
+// implement DrawBackground to draw the whole window (the base paints it off
+// screen on white, sets the rounded region and draws nothing itself, so
+// draw m_buttonCollection there too); load pictures in LoadSkinImages and
+// follow skin changes in OnSkinChanged (KNDialog.h says how).
 #pragma once
 
 #include "Kestrin.UI.Controls/KNButtonCollection.h"

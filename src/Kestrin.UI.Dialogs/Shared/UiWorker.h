@@ -5,7 +5,7 @@
 // window's life, CWndLife, decides that).
 #pragma once
 
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <afx/CWndLife.h>
 

@@ -6,7 +6,7 @@
 // UiWorker instead.
 #pragma once
 
-#include "core/ThreadStopper.h"
+#include "base/ThreadStopper.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Kestrin.UI.Dialogs/SettingsAndSkins/DownloadFile.h"
+#include "core/DownloadFile.h"
 
 #include <afx/CInternetSession.h>
 #include <afx/HandleOwners.h>

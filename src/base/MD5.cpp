@@ -1,4 +1,4 @@
-#include "core/MD5.h"
+#include "base/MD5.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // the rest, so keep it in an object that outlives the work's callers.
 #pragma once
 
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <list>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "core/OwnedThreads.h"
+#include "base/OwnedThreads.h"
 
 #include <utility>
 

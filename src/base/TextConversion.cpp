@@ -1,4 +1,4 @@
-#include "core/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <windows.h>
 

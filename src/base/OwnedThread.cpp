@@ -1,4 +1,4 @@
-#include "core/OwnedThread.h"
+#include "base/OwnedThread.h"
 
 #include <system_error>
 #include <utility>

@@ -1,4 +1,0 @@
-// The common dialogs the program opens.
-#pragma once
-
-#include <afx/CFontDialog.h>
