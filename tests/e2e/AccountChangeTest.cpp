@@ -39,8 +39,9 @@ protected:
         return WindowWhere(run, [](const Json::Value& w) { return w["state"].isMember("oldGroupName"); });
     }
     static std::string TextOf(HWND edit) {
+        // The control's own text: another process's edit answers only its message.
         char text[256] = {};
-        ::GetWindowTextA(edit, text, sizeof text);
+        ::SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         return text;
     }
     // 添加 on the contact page: the editor, once it shows in add mode.
