@@ -133,6 +133,7 @@ class SipStandin:
         self.password_fault = None
         self.register_faults = {}  # number -> {"delay_s"} | {"never"} | {"status", "reason"}
         self.held_registers = {}  # (branch, method) -> (number, release) of REGISTERs held back
+        self.service_holds = {}   # number -> [(service, addr, text)] of balance and level answers held back
         self.timers = []
         self.timer_seq = itertools.count()
         self.commands = queue.Queue()
@@ -472,6 +473,11 @@ class SipStandin:
         else:
             text = "userlevel:%d\r\n" % acc["level"]
         self.log.write({"kind": "service", "service": service, "number": number, "reply": text})
+        held = self.service_holds.get(number)
+        if held is not None:
+            held.append((service, addr, text))
+            self.log.write({"kind": "service_held", "service": service, "number": number})
+            return
         self._send_text(service, number, addr, text)
 
     def _send_text(self, service, number, addr, text, on_response=None):
@@ -807,6 +813,19 @@ class SipStandin:
                 return 400, {"error": "give delay_s, never or status"}
             self.register_faults[str(number)] = fault
             return 200, {"faults": self.register_faults}
+        if route == ("POST", "/sip/service_hold"):
+            number = body.get("number")
+            if number is None:
+                return 400, {"error": "a hold needs the number whose answers it keeps"}
+            number = str(number)
+            if not body.get("release"):
+                self.service_holds.setdefault(number, [])
+                return 200, {"holding": sorted(self.service_holds)}
+            # Released in the order they were asked, to the address that asked.
+            for service, addr, text in self.service_holds.pop(number, []):
+                self.log.write({"kind": "service_released", "service": service, "number": number})
+                self._send_text(service, number, addr, text)
+            return 200, {"holding": sorted(self.service_holds)}
         if route == ("POST", "/sip/call"):
             return self._place_call(str(body["to"]), str(body.get("from", "13900139000")))
         if route in (("POST", "/sip/cancel"), ("POST", "/sip/hangup")):
@@ -834,6 +853,7 @@ class SipStandin:
             self.outcomes, self.password_fault = [], None
             self.register_faults.clear()
             self.held_registers.clear()
+            self.service_holds.clear()
             self.log.clear()
             return 200, {"reset": True}
         return 404, {"error": "no control %s %s" % route}

@@ -149,6 +149,26 @@ class ServiceMessageTest(StandinCase):
                 self.assertIn("sip:%s@" % service, req.get("From"))
                 self.assertEqual(text, req.text_body())
 
+    def test_a_hold_keeps_the_numbers_answers_until_released_in_order(self):
+        ua = self.client()
+        other = self.client("13900139000", "654321")
+        self.assertEqual(200, self.standin.control("POST", "/sip/service_hold", {"number": DEMO})[0])
+        self.assertEqual(200, ua.ask("balance").status)
+        self.assertEqual(200, ua.ask("level").status)
+        self.wait_log("service_held", 2)
+        # Another number's answer is not held.
+        self.assertEqual(200, other.ask("balance").status)
+        req, _ = other.wait_request("MESSAGE")
+        self.assertEqual("remainmoney:3.00\r\nuserlevel:0\r\n", req.text_body())
+        req, _ = ua.wait_request("MESSAGE", timeout=0.5)
+        self.assertIsNone(req)
+        status, _ = self.standin.control("POST", "/sip/service_hold", {"number": DEMO, "release": True})
+        self.assertEqual(200, status)
+        bodies = [ua.wait_request("MESSAGE")[0].text_body() for _ in range(2)]
+        self.assertEqual(["remainmoney:12.50\r\nuserlevel:2\r\n", "userlevel:2\r\n"], bodies)
+        self.assertEqual(2, len(self.log("service_released")))
+        self.assertEqual(400, self.standin.control("POST", "/sip/service_hold", {})[0])
+
     def test_a_service_question_needs_the_accounts_password(self):
         self.assertEqual(403, self.client(DEMO, "bad").ask("balance").status)
 

@@ -1,30 +1,43 @@
 #include "base/OwnedThread.h"
 
+#include "base/OwnedThreads.h"
+
 #include <system_error>
 #include <utility>
+
+OwnedThread::OwnedThread(OwnedThread&& other) noexcept
+    : m_run(std::move(other.m_run)), m_thread(std::move(other.m_thread)) {}
 
 bool OwnedThread::Start(Body body) {
     if (IsRunning()) return false;
     Join();
     // A fresh stopper: the last run's stop must not end this one.
-    m_stopper = std::make_unique<ThreadStopper>();
-    m_running.store(true);
+    auto run = std::make_shared<Run>();
     try {
-        ThreadStopper* stop = m_stopper.get();
-        m_thread = std::thread([this, stop, body = std::move(body)] {
-            body(*stop);
-            m_running.store(false);
+        m_thread = std::thread([run, body = std::move(body)] {
+            body(run->stopper);
+            run->running.store(false);
         });
     } catch (const std::system_error&) {
-        m_running.store(false);
+        m_run.reset();
         return false;
     }
+    m_run = std::move(run);
     return true;
 }
 
 void OwnedThread::Stop() {
-    if (m_stopper != nullptr) m_stopper->Stop();
+    if (m_run != nullptr) m_run->stopper.Stop();
     Join();
+}
+
+void OwnedThread::StopInto(OwnedThreads& keeper) {
+    if (m_run != nullptr) m_run->stopper.Stop();
+    if (!m_thread.joinable()) {
+        m_run.reset();
+        return;
+    }
+    keeper.Adopt(std::move(*this));
 }
 
 void OwnedThread::Join() {

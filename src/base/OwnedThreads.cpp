@@ -17,6 +17,12 @@ bool OwnedThreads::Start(OwnedThread::Body body) {
     return false;
 }
 
+void OwnedThreads::Adopt(OwnedThread&& thread) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_threads.remove_if([](const OwnedThread& t) { return !t.IsRunning(); });
+    m_threads.push_back(std::move(thread));
+}
+
 int OwnedThreads::Running() {
     std::lock_guard<std::mutex> hold(m_lock);
     int running = 0;

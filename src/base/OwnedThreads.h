@@ -19,6 +19,8 @@ public:
 
     // Any thread: the body on a thread of its own; false when none could start.
     bool Start(OwnedThread::Body body);
+    // A stopped run whose end nobody waits for now (OwnedThread::StopInto).
+    void Adopt(OwnedThread&& thread);
     // Threads whose body has not returned.
     int Running();
 

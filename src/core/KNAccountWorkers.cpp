@@ -75,6 +75,7 @@ DWORD ContactSyncThread(const AccountWorkerContext& context) {
             if (!session.locationDatabasePath.IsEmpty()) {
                 NumberLocation().FillContactLocations(session.locationDatabasePath, *contacts);
             }
+            if (context.beforeBookWrite) context.beforeBookWrite();
             if (!db.AddContacts(*contacts)) result = ContactSyncResult::Failed;
         }
         context.deliver([contacts](IKNAccountRequestOwner* owner) {
@@ -110,6 +111,7 @@ bool KNAccountWorkers::Start(OwnedThread& worker, DWORD (*procedure)(const Accou
     context->client = client_;
     context->timing = timing_;
     context->userAsked = userAsked;
+    context->beforeBookWrite = bookWriteGate_;
     const ReceiverLink<IKNAccountRequestOwner>::Handle link = link_;
     context->deliver = [link](std::function<void(IKNAccountRequestOwner*)> result) {
         link.Post([result](IKNAccountRequestOwner& owner) { result(&owner); });
@@ -127,8 +129,8 @@ bool KNAccountWorkers::StartContactSync(bool userAsked) { return Start(sync_, &C
 bool KNAccountWorkers::StartSignIn() { return Start(signIn_, &SignInThread); }
 
 void KNAccountWorkers::Stop() {
-    poll_.Stop();
-    sync_.Stop();
-    signIn_.Stop();
+    // Their results are dropped first; then all are told at once, and none
+    // is waited for here. A worker's body holds its own context.
     link_.EndRound();
+    for (OwnedThread* worker : {&poll_, &sync_, &signIn_}) worker->StopInto(ending_);
 }

@@ -13,6 +13,7 @@
 #include "core/IKNAccountRequestOwner.h"
 #include "core/KNAccountClient.h"
 #include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/HandleOwners.h>
 
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct AccountWorkerTiming {
     DWORD sysMsgFirstWaitMs = 2000;        // after the login
@@ -42,6 +44,9 @@ struct AccountWorkerContext {
     // The user pressed for it: the contact synchronisation adds what the
     // book does not hold yet, whatever it holds.
     bool userAsked = false;
+    // For tests: runs on the synchronisation's thread just before it writes
+    // the downloaded book.
+    std::function<void()> beforeBookWrite;
 
     // Waits, unless the stop event comes first; true when it did.
     bool WaitForStop(DWORD ms) const;
@@ -68,6 +73,9 @@ public:
     // For workers started from now on.
     void SetClient(const KNAccountClient& client) { client_ = client; }
     void SetTiming(const AccountWorkerTiming& timing) { timing_ = timing; }
+    // For tests: a step the synchronisation takes just before its book's
+    // write (a write that nothing stops), for workers started from now on.
+    void SetBookWriteGate(std::function<void()> gate) { bookWriteGate_ = std::move(gate); }
 
     // On the interface thread. Each answers false when the same worker still
     // runs or no thread could be started.
@@ -79,9 +87,14 @@ public:
     bool IsContactSyncRunning() const { return sync_.IsRunning(); }
     bool IsSignInRunning() const { return signIn_.IsRunning(); }
 
-    // On the interface thread: ends every worker and waits for it; results
-    // not yet delivered are dropped. Workers can be started again afterwards.
+    // On the interface thread: tells every worker to end at once and drops
+    // the results not yet delivered; the workers end on their own threads
+    // (a download gives up at its next check, a book's write is finished),
+    // and only the end of this object waits for them. Workers can be
+    // started again at once.
     void Stop();
+    // Stopped workers that have not ended yet.
+    int EndingWorkers() { return ending_.Running(); }
 
 private:
     bool Start(OwnedThread& worker, DWORD (*procedure)(const AccountWorkerContext&), bool userAsked = false);
@@ -89,9 +102,13 @@ private:
     IKNAccountRequestOwner* owner_;
     KNAccountClient client_;
     AccountWorkerTiming timing_;
+    std::function<void()> bookWriteGate_;
     // To the owner; Stop ends its round, so a result still queued for a
     // stopped worker reaches nobody.
     ReceiverLink<IKNAccountRequestOwner>::Handle link_;
+    // Declared first: it outlives the workers, and its end waits for the
+    // stopped ones.
+    OwnedThreads ending_;
     OwnedThread poll_;
     OwnedThread sync_;
     OwnedThread signIn_;

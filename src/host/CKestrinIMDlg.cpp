@@ -32,6 +32,8 @@ using namespace Kestrin::UI::Dialogs;
 namespace {
 
 const char kNoticeTitle[] = "Vonari提示";
+const char kCallRefusal[] = "通话中无法更改用户！";
+const char kConferenceRefusal[] = "群呼中无法更改用户！";
 
 }  // namespace
 
@@ -329,16 +331,31 @@ bool CKestrinIMDlg::RefuseForConference() {
     return true;
 }
 
-bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
+bool CKestrinIMDlg::RefuseSwitchUser() {
+    const char* refusal = nullptr;
+    KNMainDialog* main = MainWindowOfALogin();
     if (RefuseForConference()) {
+        refusal = kConferenceRefusal;
+    } else if (main != nullptr && main->IsInCall()) {
+        // A call placed while the question stood open: a logout would leave
+        // it running with no 挂断 in view.
+        refusal = kCallRefusal;
+    }
+    if (refusal == nullptr || main == nullptr) return refusal != nullptr;
+    MakeNoticeBoxes();
+    m_pNoticeBox->ShowMessage(refusal);
+    CRect rect;
+    main->GetClientRect(&rect);
+    main->ClientToScreen(&rect);
+    ShowPopupAt(*m_pNoticeBox, main->GetSafeHwnd(), CRect(CPoint(rect.left + 15, rect.bottom - 350), CSize(210, 110)));
+    return true;
+}
+
+bool CKestrinIMDlg::ConfirmSwitchUser(CRect rect) {
+    if (RefuseSwitchUser()) {
         return false;
     }
     MakeNoticeBoxes();
-    if (Main().IsInCall()) {
-        m_pNoticeBox->ShowMessage("通话中无法更改用户！");
-        ShowPopupAt(*m_pNoticeBox, Main().GetSafeHwnd(), CRect(CPoint(rect.left + 15, rect.bottom - 350), CSize(210, 110)));
-        return false;
-    }
     m_pLogoutBox->ShowMessage("您确定要退出，更换其他用户登录吗？");
     ShowPopupAt(*m_pLogoutBox, Main().GetSafeHwnd(), CRect(CPoint(rect.left + 15, rect.bottom - 350), CSize(250, 110)));
     return true;

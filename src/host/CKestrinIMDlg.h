@@ -170,6 +170,9 @@ private:
     // A running conference refuses a logout, in the conference window's status
     // line as it refuses the close button; true when it refused.
     bool RefuseForConference();
+    // A logout asked from the main window that would cut a conference or a
+    // call is refused, and the notice says why; true when it refused.
+    bool RefuseSwitchUser();
     void OnLoginSucceeded();
     // What a logout and a refused login share: the login and balance timers
     // stop, the main window ends the account's work and the SIP library

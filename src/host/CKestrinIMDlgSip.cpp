@@ -206,6 +206,8 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     m_loginPending = true;
 
     linphone_core_get_balance(g_core);
+    // The login's balance is watched as the balance button's is.
+    SetTimer(kBalanceTimer, 1000, nullptr);
     linphone_core_vip_received(g_core);
 
     // The login window's idle turns have made the main window while the
@@ -236,8 +238,9 @@ bool CKestrinIMDlg::ConnectForRegistration(CString phone, CString password) {
 }
 
 void CKestrinIMDlg::Logout() {
-    // A conference would go on (and be charged) into the next account.
-    if (RefuseForConference()) {
+    // A conference would go on (and be charged) into the next account, and
+    // a call placed since the question was asked would be cut.
+    if (RefuseSwitchUser()) {
         return;
     }
     // A call still offered ends with the login: its window and the blinking

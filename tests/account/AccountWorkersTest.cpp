@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
 
 using namespace account_test;
 
@@ -136,6 +138,55 @@ TEST_F(AccountWorkers, StopEndsEveryWaitAndDropsWhatWasNotDelivered) {
         PumpPending();
         EXPECT_EQ(0u, owner.Count("sign-in"));
     }
+}
+
+// A stop at logout while the first synchronisation writes a large book: the
+// write cannot be stopped, and the stop does not wait for it. The write ends
+// on its own thread, whole, and its result reaches nobody; the workers'
+// end waits for it.
+TEST_F(AccountWorkers, AStopDoesNotWaitForTheBooksWrite) {
+    TempDir dir;
+    const std::string db = dir.file("13800138000.db");
+    ContactDatabase().Open(db.c_str());
+    RecordingOwner owner;
+    owner.session = Session(kDemo, kDemoPassword, db);
+    owner.session.contactDatabaseCreated = true;
+
+    // The write waits until the test lets it go, a minute at most.
+    HANDLE reached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    auto releasedInTime = std::make_shared<std::atomic<bool>>(false);
+    {
+        KNAccountWorkers workers(&owner, Client());
+        workers.SetTiming(Quick());
+        workers.SetBookWriteGate([reached, release, releasedInTime] {
+            ::SetEvent(reached);
+            *releasedInTime = ::WaitForSingleObject(release, 60000) == WAIT_OBJECT_0;
+        });
+        ASSERT_TRUE(workers.StartContactSync());
+        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reached, 30000)) << "the download never came to its write";
+
+        workers.Stop();
+        // Back here while the write still waits: nothing was waited for.
+        EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(release, 0));
+        EXPECT_EQ(1, workers.EndingWorkers());
+        EXPECT_FALSE(workers.IsContactSyncRunning());
+        // The next login's synchronisation starts at once.
+        EXPECT_TRUE(workers.StartContactSync());
+        workers.Stop();
+
+        ::SetEvent(release);
+        ASSERT_TRUE(WaitFor([&] { return workers.EndingWorkers() == 0; }));
+        EXPECT_TRUE(releasedInTime->load());
+        PumpPending();
+        EXPECT_EQ(0u, owner.Count("downloaded"));
+        EXPECT_EQ(0u, owner.Count("sync finished"));
+    }
+    ContactDatabase after;
+    after.Open(db.c_str());
+    EXPECT_EQ(8u, after.GetContacts().size()) << "the write was cut";
+    ::CloseHandle(reached);
+    ::CloseHandle(release);
 }
 
 TEST_F(AccountWorkers, SyncDownloadsOnlyIntoANewOrEmptyTableAndNeverWipesTheFile) {

@@ -7,16 +7,22 @@
 
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
+#include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "resources/resource.h"
 
+#include "Dravo.Drawing/AppDirectory.h"
 #include "core/AppGlobals.h"
 
 #include <afx/CWinApp.h>
+#include <afx/HandleOwners.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -216,6 +222,64 @@ TEST_F(LogoutTest, TheFirstAccountsHeldRequestsNeitherHoldNorReachTheNext) {
     }
 }
 
+// 更改账号 while the service sits on the account's replies and its first
+// synchronisation writes the book (a write nothing stops): the login window
+// is back as soon as 确定 is clicked, while all of it is still under way.
+TEST_F(LogoutTest, TheLoginWindowComesBackWhileTheAccountsWorkIsStillUnderWay) {
+    ASSERT_NO_FATAL_FAILURE(MakeHost());
+    struct Gate {
+        afx::KernelHandle reached{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        afx::KernelHandle release{::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        std::atomic<bool> done{false};
+        std::atomic<bool> releasedInTime{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    Inside(Main()).AccountWorkers()->SetBookWriteGate([gate] {
+        ::SetEvent(gate->reached.get());
+        gate->releasedInTime = ::WaitForSingleObject(gate->release.get(), 30000) == WAIT_OBJECT_0;
+        gate->done = true;
+    });
+    // The account's first synchronisation: its book is new.
+    ::DeleteFileA(GetAppDirectory() + "local\\contact\\" + kFirst + ".db");
+    ASSERT_TRUE(LogIn(kFirst, kFirstPassword, true));
+    ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(gate->reached.get(), 0) == WAIT_OBJECT_0; }, kPromptMs))
+        << "the first synchronisation never came to its write";
+
+    // Requests the service sits on: a recharge and the group tab's reload.
+    ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+    ASSERT_NO_FATAL_FAILURE(PressRecharge("8800000000000001", "12345678"));
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(KNRechargeDialog::kRechargePath, kFirst) == 1; }, kPromptMs));
+    const size_t queries = RequestsOf(kGroupPath, kFirst, "query");
+    PressGroupTabOnce();
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(kGroupPath, kFirst, "query") > queries; }, kPromptMs));
+    ASSERT_TRUE(Recharge()->IsRechargeRunning());
+    ASSERT_TRUE(Main()->IsGroupReloadRunning());
+
+    const DWORD asked = ::GetTickCount();
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    const DWORD took = ::GetTickCount() - asked;
+    EXPECT_TRUE(host_->GetLoginWindow()->IsWindowVisible());
+    EXPECT_FALSE(Main()->IsWindowVisible());
+    // Nothing of it was waited for: the write still waits for its gate.
+    EXPECT_FALSE(gate->done.load()) << "the logout waited for the book's write";
+    EXPECT_EQ(1, Inside(Main()).AccountWorkers()->EndingWorkers());
+    std::printf("login window %lu ms after the logout was confirmed\n", static_cast<unsigned long>(took));
+    RecordProperty("logout_ms", static_cast<int>(took));
+
+    ::SetEvent(gate->release.get());
+    ASSERT_NO_FATAL_FAILURE(LetGo());
+    EXPECT_TRUE(PumpUntil([&] { return Inside(Main()).AccountWorkers()->EndingWorkers() == 0; }, kPromptMs));
+    EXPECT_TRUE(gate->releasedInTime.load());
+    // The next account logs in as always, and nothing of the first reaches it.
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    PumpPending();
+    EXPECT_EQ(kNext, std::string(Main()->Account()));
+    for (const std::string& name : GroupNamesOf(Main())) {
+        EXPECT_TRUE(name != "家人" && name != "同事") << "the first account's groups came back";
+    }
+    dismiss_.reset();
+}
+
 TEST_F(LogoutTest, TheHeaderShowsNothingOfTheAccountThatWent) {
     ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
     ASSERT_TRUE(PumpUntil([&] { return Main()->BalanceText() == "12.50" && Inside(Main()).UserLevel() == 2; }, 15000));
@@ -346,6 +410,53 @@ TEST_F(LogoutTest, WhatTheMemberPickerHeldGoesWithTheAccount) {
     const size_t members = Rows(MemberTree()).size();
     ClickButton(picker, KNMemManagerDialog::OkButton);
     EXPECT_EQ(members, Rows(MemberTree()).size());
+}
+
+// The conference window in view, its conference running: 更改账号 says why
+// it does nothing, at the question and at its 确定 alike.
+TEST_F(LogoutTest, ARefusalForARunningConferenceSaysWhyInANotice) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+    KNMessageBox* notice = host_->GetNoticeBox();
+    for (bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "asked");
+        notice->ShowWindow(SW_HIDE);
+        conference->ShowWindow(SW_SHOW);
+        conference->running = !confirmed;
+        Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+        if (confirmed) {
+            KNMessageBox* box = host_->GetLogoutBox();
+            ASSERT_TRUE(box->IsWindowVisible());
+            conference->running = true;
+            const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+            ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
+        }
+        EXPECT_TRUE(host_->IsLoggedIn());
+        EXPECT_TRUE(notice->IsWindowVisible()) << "nothing says why";
+        EXPECT_EQ("群呼中无法更改用户！", std::string(notice->GetLine(0)));
+        conference->running = false;
+    }
+}
+
+// A call placed while the question stood open: its 确定 says why the
+// account stays, and the call goes on.
+TEST_F(LogoutTest, ACallPlacedWhileTheQuestionStandsKeepsTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNMessageBox* notice = host_->GetNoticeBox();
+    notice->ShowWindow(SW_HIDE);
+    Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+    KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    Main()->CallDialling();
+    const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
+    ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
+    EXPECT_TRUE(host_->IsLoggedIn());
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    EXPECT_TRUE(Main()->IsInCall());
+    EXPECT_TRUE(notice->IsWindowVisible()) << "nothing says why";
+    EXPECT_EQ("通话中无法更改用户！", std::string(notice->GetLine(0)));
+    Main()->CallOver();
 }
 
 TEST_F(LogoutTest, ARefusalForARunningConferenceBringsTheHiddenWindowBack) {

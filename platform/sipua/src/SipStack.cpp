@@ -562,6 +562,11 @@ void SipStack::OnMessage(struct ua* ua, const struct sip_msg* msg) {
         for (const ServiceAddress& s : kServiceAddresses) {
             if (user == s.user) slot = s.slot;
         }
+        // An answer to an account that has gone (a balance asked just before
+        // the change of account) reaches whichever account is left: it is
+        // not this one's to show.
+        const std::string to(msg->to.uri.user.p, msg->to.uri.user.l);
+        if (slot != 12 && !to.empty() && to != acc->config.user) return;
     }
     events_.PushText(slot, std::move(text));
 }

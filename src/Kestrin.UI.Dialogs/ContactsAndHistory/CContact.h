@@ -127,6 +127,9 @@ public:
         rememberedNumber = number;
     }
     const CString& RememberedNumber() const { return rememberedNumber; }
+    // The account has gone: the search it typed and the contact it opened
+    // for editing are not the next account's.
+    void ForgetAccountsSearch();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -75,6 +75,14 @@ BOOL CContact::PreTranslateMessage(MSG* msg) {
     return KNDialog::PreTranslateMessage(msg);
 }
 
+void CContact::ForgetAccountsSearch() {
+    if (m_searchBox.GetSafeHwnd() != nullptr) m_searchBox.SetWindowText("");
+    m_searchedText.Empty();
+    searchTextEmpty = true;
+    rememberedName.Empty();
+    rememberedNumber.Empty();
+}
+
 void CContact::FillSearchResults(CString pattern, int mode) {
     if (m_tree.GetSafeHwnd() == nullptr) return;
     ++m_searches;

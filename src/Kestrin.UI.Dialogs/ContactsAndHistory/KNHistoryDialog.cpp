@@ -296,9 +296,8 @@ void KNHistoryDialog::OnAddContact() {
     Controls::_KNTreeItemInfo* record = SelectedRecord();
     if (record == nullptr || m_contactsRole.ContactEditor() == nullptr) return;
     KNSearcherDialog* editor = m_contactsRole.ContactEditor();
-    editor->SetNumberText(record->user->number);
     m_contactsRole.SetHistoryLoaded(false);
-    editor->EnterAddContactMode();
+    editor->EnterAddContactMode(record->user->number);
     editor->SetWindowText("添加联系人");
     editor->ShowBeside(this);
 }

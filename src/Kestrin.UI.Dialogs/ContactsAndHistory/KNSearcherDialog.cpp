@@ -252,6 +252,25 @@ void KNSearcherDialog::OnButtonClick(int index) {
     }
 }
 
+void KNSearcherDialog::EnterAddContactMode(const CString& number) {
+    SetModes(true, false, false);
+    SetNameText("");
+    SetNumberText(number);
+}
+
+void KNSearcherDialog::EnterGroupMode(bool rename) {
+    SetModes(false, true, rename);
+    if (rename) return;
+    SetNameText("");
+    SetNumberText("");
+}
+
+void KNSearcherDialog::EndAccount() {
+    if (GetSafeHwnd() != nullptr) HideAndEmpty();
+    oldGroupName.Empty();
+    oldGroupId.Empty();
+}
+
 void KNSearcherDialog::HideAndEmpty() {
     HideWindow();
     SetNameText("");

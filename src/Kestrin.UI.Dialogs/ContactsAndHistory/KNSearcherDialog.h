@@ -70,11 +70,16 @@ public:
     CString GetNumberText() const { return GetPhoneText(); }
 
     // The mode an opener chooses, whole: "确定" and Enter save by it, and the
-    // next paint shows its fields.
-    void EnterAddContactMode() { SetModes(true, false, false); }
+    // next paint shows its fields. A new contact starts from an empty form,
+    // or from the number it was asked for: never from what the editor last
+    // held.
+    void EnterAddContactMode(const CString& number = CString());
     void EnterEditContactMode() { SetModes(false, false, false); }
-    // A new group, or a rename of the group named by SetGroupToRename.
-    void EnterGroupMode(bool rename) { SetModes(false, true, rename); }
+    // A new group, or a rename of the group named by SetGroupToRename; a new
+    // group's name starts empty.
+    void EnterGroupMode(bool rename);
+    // The account has gone: the editor hides and forgets what it held.
+    void EndAccount();
     void SetGroupToRename(const CString& name, const CString& groupId) {
         oldGroupName = name;
         oldGroupId = groupId;

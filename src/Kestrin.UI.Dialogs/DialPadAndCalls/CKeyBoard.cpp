@@ -278,8 +278,7 @@ void CKeyBoard::OpenContactEditor() {
     GetClientRect(&rect);
     ClientToScreen(&rect);
     editor->SetWindowText("添加联系人");
-    editor->SetNumberText(GetNumberText());
-    editor->EnterAddContactMode();
+    editor->EnterAddContactMode(GetNumberText());
     editor->Invalidate();
     ShowPopupAt(*editor, GetSafeHwnd(), CRect(CPoint(rect.left - 5, rect.bottom - 250), CSize(300, 150)));
 }

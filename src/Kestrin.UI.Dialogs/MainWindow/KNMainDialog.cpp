@@ -393,6 +393,9 @@ void KNMainDialog::EndAccount() {
     if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
         m_pMemManagerDialog->EndAccount();
     }
+    // What the subscriber typed is not the next account's to see or store.
+    if (m_pSearcherDialog != nullptr) m_pSearcherDialog->EndAccount();
+    if (m_pContact != nullptr) m_pContact->ForgetAccountsSearch();
     ForgetAccount();
     m_password.Empty();
     SetHeaderName(CString());

@@ -30,8 +30,10 @@ void UiWorker::Stop() {
     }
     ++m_run;
     m_shared->wake.notify_one();
-    // Prompt: the stop sets the abort event, which ends the request under way.
-    m_thread.Stop();
+    // The stop sets the abort event, which ends the request under way at
+    // the transfer's next check; the run ends off this thread meanwhile and
+    // touches nothing of the worker once stopped.
+    m_thread.StopInto(m_ending);
     m_shared.reset();
     m_pending = 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CWndLife.h>
 
@@ -37,7 +38,8 @@ public:
     // Work handed over whose effect has not run yet.
     bool Busy() const { return m_pending > 0; }
     // Ends the work under way at once and drops every effect not yet run;
-    // the worker can be posted to again afterwards.
+    // the worker can be posted to again afterwards. It does not wait for the
+    // request under way to give up: the worker's end does.
     void Stop();
 
 private:
@@ -55,6 +57,9 @@ private:
 
     CWnd* m_window;
     std::shared_ptr<Shared> m_shared;
+    // Stopped runs still giving up their request; the worker's end waits
+    // for them.
+    OwnedThreads m_ending;
     OwnedThread m_thread;
     int m_pending = 0;
     // Each Stop begins a new run: effects of an earlier one are stale.

@@ -1,0 +1,152 @@
+// 更改账号 by hand: the next subscriber finds nothing of what the last one
+// typed or was answered.
+#include "CallStory.h"
+
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::CContact;
+using Kestrin::UI::Dialogs::KNMainDialog;
+using Kestrin::UI::Dialogs::KNSearcherDialog;
+
+const char kNext[] = "13900139000";
+const char kNextPassword[] = "654321";
+
+class AccountChange : public CallStory {
+protected:
+    // 更改账号 from the settings menu: the question, once it shows.
+    HWND AskToChange(const ProgramRun& run, HWND main) {
+        HWND confirm = nullptr;
+        if (!ClickIndexed(main, "button", KNMainDialog::SettingsButton)) return nullptr;
+        // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
+        if (!PickMenuItem(run, 6, 1)) return nullptr;
+        WaitUntil([&] { return (confirm = WindowShowing(run, "您确定要退出，更换其他用户登录吗？")) != nullptr; });
+        return confirm;
+    }
+    void ChangeAccount(const ProgramRun& run, HWND main) {
+        HWND confirm = AskToChange(run, main);
+        ASSERT_NE(nullptr, confirm) << "no question";
+        ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+    }
+    static HWND ContactPage(HWND main) {
+        return ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+    }
+    static HWND Editor(const ProgramRun& run) {
+        return WindowWhere(run, [](const Json::Value& w) { return w["state"].isMember("oldGroupName"); });
+    }
+    static std::string TextOf(HWND edit) {
+        // The control's own text: another process's edit answers only its message.
+        char text[256] = {};
+        ::SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    // 添加 on the contact page: the editor, once it shows in add mode.
+    HWND OpenAddForm(const ProgramRun& run, HWND page) {
+        HWND editor = nullptr;
+        if (!ClickIndexed(page, "button", CContact::AddButton)) return nullptr;
+        WaitUntil([&] {
+            editor = Editor(run);
+            return editor != nullptr && ::IsWindowVisible(editor) && Probe(editor)["state"]["addMode"].asBool();
+        });
+        return editor;
+    }
+};
+
+TEST_F(AccountChange, TheNextSubscriberFindsNothingOfWhatTheLastOneTyped) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = ContactPage(main)) != nullptr && Probe(page)["state"]["contacts"].asInt() == 8; }))
+        << "the synced contacts are not listed";
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    HWND search = ::GetDlgItem(page, CContact::IDC_SEARCH);
+
+    // 编辑 on a contact; the editor is put away with its minimise button,
+    // which keeps its fields.
+    POINT row{};
+    ASSERT_TRUE(RowOf(tree, "刘洋", &row));
+    ASSERT_TRUE(ClickOn(tree, row));
+    ASSERT_TRUE(hand_.RightClick(row));
+    ASSERT_TRUE(PickMenuItem(*run, 5, 0)) << "no menu";
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        editor = Editor(*run);
+        return editor != nullptr && Probe(editor)["state"]["nameText"].asString() == Utf8("刘洋");
+    })) << "the editor does not hold the contact";
+    ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::MinimizeButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
+
+    // 添加 opens an empty form, not the contact last edited.
+    ASSERT_EQ(editor, OpenAddForm(*run, page));
+    Json::Value form = Probe(editor)["state"];
+    EXPECT_EQ("", form["nameText"].asString()) << "添加 opened with the last edited contact";
+    EXPECT_EQ("", form["numberText"].asString()) << "添加 opened with the last edited contact";
+
+    // A new contact half typed and put away, and a search typed.
+    ASSERT_TRUE(TypeInto(::GetDlgItem(editor, KNSearcherDialog::IDC_NAME), "xiaoli"));
+    ASSERT_TRUE(TypeInto(::GetDlgItem(editor, KNSearcherDialog::IDC_NUMBER), "13512345678"));
+    ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::MinimizeButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
+    ASSERT_TRUE(TypeInto(search, "zzq"));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(page)["state"]["contacts"].asInt() == 0; })) << "the search found something";
+
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kNext, kNextPassword));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == kNext; }));
+
+    // Its list, unsearched, with its one contact.
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    EXPECT_EQ("", TextOf(search)) << "the last subscriber's search stayed in the box";
+    EXPECT_TRUE(WaitUntil([&] { return Probe(page)["state"]["contacts"].asInt() == 1; }))
+        << Probe(page)["state"]["contacts"].asInt() << " contacts listed";
+    // 添加 opens empty: 确定 cannot store the last subscriber's contact.
+    ASSERT_EQ(editor, OpenAddForm(*run, page));
+    form = Probe(editor)["state"];
+    EXPECT_EQ("", form["nameText"].asString()) << "the form holds the last subscriber's text";
+    EXPECT_EQ("", form["numberText"].asString()) << "the form holds the last subscriber's text";
+    EXPECT_EQ(0, run->Close());
+}
+
+// The balance button's answer for the first subscriber comes only after the
+// second has logged in and been answered: the header keeps the second's.
+TEST_F(AccountChange, ABalanceAnsweredAfterTheChangeStaysOutOfTheNextHeader) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value state = Probe(main)["state"];
+        return state["balance"].asString() == "12.50" && state["userLevel"].asInt() == 2;
+    })) << "the first subscriber's balance";
+
+    ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + kDemo + "\"}"));
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::BalanceButton));
+    ASSERT_TRUE(WaitUntil([&] { return SipLog("service_held").size() == 1; })) << "no balance asked";
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kNext, kNextPassword));
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value state = Probe(main)["state"];
+        return ::IsWindowVisible(main) && state["account"].asString() == kNext && state["balance"].asString() == "3.00" &&
+               state["userLevel"].asInt() == 0;
+    })) << "the second subscriber's balance";
+
+    // The first one's answer now, then a sign-in result for the second: the
+    // library reports them in that order.
+    ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + kDemo + "\",\"release\":true}"));
+    ASSERT_TRUE(WaitUntil([&] { return SipLog("service_released").size() == 1; }));
+    ASSERT_EQ(200, services_->Post("/sip/signin", std::string("{\"to\":\"") + kNext + "\",\"reward\":\"1.00\",\"result\":1}"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowShowing(*run, "您今天已经签到，请明天再来！") != nullptr; }))
+        << "the sign-in result never came";
+    const Json::Value state = Probe(main)["state"];
+    EXPECT_EQ("3.00", state["balance"].asString()) << "the first subscriber's balance shows in the second's header";
+    EXPECT_EQ(0, state["userLevel"].asInt());
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
