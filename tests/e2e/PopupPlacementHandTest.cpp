@@ -458,7 +458,7 @@ TEST_F(PopupPlacementHand, PopupsStayInFrontOfTheMainWindowAndAreMinimisedAndRes
     ASSERT_NE(nullptr, main);
     ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
     // Clear of Wine's tray window at the top left.
-    ASSERT_TRUE(DragMainTo(main, 300, 150)) << "the main window did not follow the hand";
+    ASSERT_TRUE(MoveTo(main, 300, 150));
     struct Popup {
         const char* name;
         std::function<HWND()> open;
@@ -572,7 +572,7 @@ TEST_F(PopupPlacementHand, TheConferenceWindowOpensBesideTheMainWindowOnTheSideW
                             {"right edge", static_cast<int>(work.right) - 285, -60}};
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        ASSERT_TRUE(DragMainTo(main, place.x, 150)) << "the main window did not follow the hand";
+        ASSERT_TRUE(MoveTo(main, place.x, 150));
         HWND conference = OpenConference(*run, main);
         ASSERT_NE(nullptr, conference);
         ASSERT_TRUE(Probe(conference).isObject());
@@ -615,7 +615,7 @@ TEST_F(PopupPlacementHand, OneClickOnTheTrayIconBringsTheWindowBackFromTheTray) 
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
     ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
-    ASSERT_TRUE(DragMainTo(main, 300, 150)) << "the main window did not follow the hand";
+    ASSERT_TRUE(MoveTo(main, 300, 150));
     ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::CloseButton));
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
@@ -653,7 +653,7 @@ TEST_F(PopupPlacementHand, TheEditorsNoticeStandsOverTheEditor) {
     const int places[][2] = {{300, 150}, {700, 300}};
     for (const auto& place : places) {
         SCOPED_TRACE(place[0]);
-        ASSERT_TRUE(DragMainTo(main, place[0], place[1])) << "the main window did not follow the hand";
+        ASSERT_TRUE(MoveTo(main, place[0], place[1]));
         HWND page = ContactPage(main);
         ASSERT_NE(nullptr, page);
         ASSERT_TRUE(ClickIndexed(page, "button", CContact::AddButton));
