@@ -60,6 +60,10 @@ CKestrinIMDlg::~CKestrinIMDlg() {
         linphone_core_clear_proxy_config(g_core);
         g_core = nullptr;
     }
+    // A box belongs to the window it last answered; it goes on its own.
+    for (KNMessageBox* box : {m_pNoticeBox.get(), m_pLogoutBox.get(), m_pThirdBox.get()}) {
+        if (box != nullptr) DisownPopup(*box);
+    }
     m_pLoginBKDlg.reset();
     m_pLoginWaitDlg.reset();
     m_pMainDlg.reset();
@@ -285,14 +289,38 @@ void CKestrinIMDlg::StopHostTimer(UINT_PTR id) {
 }
 
 void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
+    // Most notices answer the service, not a click: over the window the
+    // subscriber works in, without taking the keyboard.
+    ShowNoticeOver(first, second, AnsweredWindow(), PopupFocus::Leave);
+}
+
+void CKestrinIMDlg::AnswerLogin(const CString& first, const CString& second) {
+    // It answers the subscriber's own click or Enter: it takes the keyboard,
+    // so that the next Enter closes it instead of logging in again with the
+    // password field the refusal emptied.
+    ShowNoticeOver(first, second, NoticeOpener(), PopupFocus::Take);
+}
+
+void CKestrinIMDlg::ShowNoticeOver(const CString& first, const CString& second, HWND answered, PopupFocus focus) {
     MakeNoticeBoxes();
     m_pNoticeBox->ShowMessage(first);
     if (!second.IsEmpty()) {
         m_pNoticeBox->ShowSecondLine(second);
     }
-    // Most notices answer the service, not a click: in front, on the screen
-    // of the window the subscriber sees, without taking the keyboard.
-    ShowPopupInFront(*m_pNoticeBox, NoticeOpener(), PopupFocus::Leave);
+    ShowPopupOver(*m_pNoticeBox, answered, focus);
+}
+
+HWND CKestrinIMDlg::AnsweredWindow() const {
+    // The program's window in front, unless it is a notice itself.
+    HWND front = ::GetForegroundWindow();
+    if (front != nullptr && ::GetWindowThreadProcessId(front, nullptr) == ::GetCurrentThreadId() &&
+        ::IsWindowVisible(front) && front != GetSafeHwnd()) {
+        const bool box = (m_pNoticeBox != nullptr && front == m_pNoticeBox->GetSafeHwnd()) ||
+                         (m_pLogoutBox != nullptr && front == m_pLogoutBox->GetSafeHwnd()) ||
+                         (m_pThirdBox != nullptr && front == m_pThirdBox->GetSafeHwnd());
+        if (!box) return front;
+    }
+    return NoticeOpener();
 }
 
 HWND CKestrinIMDlg::NoticeOpener() const {
@@ -416,7 +444,15 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     switch (mouse) {
     case WM_LBUTTONDOWN:
         if (m_loggedIn) {
-            Main().ShowWindow(Main().IsIconic() ? SW_SHOWNORMAL : SW_MINIMIZE);
+            KNMainDialog& shown = Main();
+            // Hidden to the tray it comes back as it is restored from the
+            // taskbar: shown, drawn and in front, at one click.
+            if (shown.IsIconic() || !shown.IsWindowVisible()) {
+                shown.ShowWindow(SW_SHOWNORMAL);
+                shown.SetForegroundWindow();
+            } else {
+                shown.ShowWindow(SW_MINIMIZE);
+            }
         } else {
             KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
             m_pLoginBKDlg->ShowWindow(page != nullptr && page->IsIconic() ? SW_MINIMIZE : SW_SHOWNORMAL);

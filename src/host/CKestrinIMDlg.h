@@ -9,6 +9,7 @@
 #include "Dravo.UI/TrayIconPosition.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/AppGlobals.h"
 #include "core/CallStateMachine.h"
 #include "core/MachineTexts.h"
@@ -86,6 +87,9 @@ public:
     void StopPostCallCountdown() override { m_callStates.StopPostCallCountdown(); }
     void OnIncomingDeclined() override { m_callStates.OnIncomingDeclined(); }
 
+    // A notice that answers the subscriber's login: over the login window,
+    // with the keyboard.
+    void AnswerLogin(const CString& first, const CString& second);
     void ShowMainWindow();
     void ShowTrayBalloon(const char* title, const char* text);
     void SetupTrayIcon();
@@ -192,6 +196,11 @@ private:
     // The window a notice opens on: the main window while it is shown,
     // else the login window.
     HWND NoticeOpener() const;
+    // The window a notice answers: the program's window in front, else the
+    // one the subscriber sees.
+    HWND AnsweredWindow() const;
+    void ShowNoticeOver(const CString& first, const CString& second, HWND answered,
+                        Kestrin::UI::Dialogs::PopupFocus focus);
     // Right-button presses the tray reported, for the probe.
     int m_trayRightPresses = 0;
 

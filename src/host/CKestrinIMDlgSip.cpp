@@ -160,7 +160,7 @@ void CKestrinIMDlg::RefuseLogin() {
     m_loginPending = false;
     m_pLoginWaitDlg->ShowWindow(SW_HIDE);
     m_pLoginBKDlg->ShowLoginOrRegister(true);
-    ShowNotice(kLoginFailed, "无法连接服务器，请检查设置！");
+    AnswerLogin(kLoginFailed, "无法连接服务器，请检查设置！");
 }
 
 void CKestrinIMDlg::Login(CString account, CString password) {
@@ -385,7 +385,7 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
             m_pLoginWaitDlg->ShowWindow(SW_HIDE);
             Logout();
         }
-        ShowNotice(kLoginFailed, "用户账号或密码错误，请重试！");
+        AnswerLogin(kLoginFailed, "用户账号或密码错误，请重试！");
         break;
     case StatusKind::RegistrationSucceeded:
         // Once per login: a repeated report, or one after a cancel or a

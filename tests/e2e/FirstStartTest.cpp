@@ -99,6 +99,34 @@ TEST_F(FirstStart, AWrongPasswordIsRefusedThenTheDemoAccountOpensAFilledMainWind
     EXPECT_EQ(0, run->Close());
 }
 
+// The refusal answers the subscriber's own login: it stands over the login
+// window with the keyboard, and Enter closes it and goes no further (the
+// login page behind it, its password emptied by the refusal, would say the
+// input was wrong).
+TEST_F(FirstStart, EnterClosesTheLoginRefusalAndGoesNoFurther) {
+    auto run = Start();
+    HWND login = run->WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login) << "no login window at the first start";
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, "000000"));
+    HWND notice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, "用户账号或密码错误，请重试！")) != nullptr; }))
+        << "no notice of the wrong password";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(login) != FALSE; })) << "the login window did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == notice; }, 10000)) << KeyboardTarget();
+    RECT box{}, under{};
+    ::GetWindowRect(notice, &box);
+    ::GetWindowRect(login, &under);
+    const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    EXPECT_TRUE(::PtInRect(&under, middle)) << "the notice is not over the login window";
+
+    ASSERT_TRUE(hand_.Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 10000)) << "Enter did not close the notice";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == login; }, 10000)) << KeyboardTarget();
+    EXPECT_EQ(nullptr, WindowShowing(*run, "您的输入有误，请重新输入！")) << "the Enter reached the login page too";
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari登录", true)) << "the Enter logged in again";
+    EXPECT_EQ(0, run->Close());
+}
+
 TEST_F(FirstStart, TheMainWindowIsMadeWhileTheSubscriberTypesAndShowsSoonAfterTheClick) {
     auto run = Start();
     ASSERT_NE(nullptr, run->WaitForWindow("登录", true)) << "no login window at the first start";

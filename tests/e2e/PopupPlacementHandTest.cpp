@@ -9,6 +9,7 @@
 #include "../support/TestPaths.h"
 
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
@@ -20,6 +21,7 @@ namespace {
 
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 const int kGroupPageTree = 1094;
@@ -220,6 +222,49 @@ protected:
         return window;
     }
 
+    // The advertisement window comes by itself a while after the login: the
+    // hand closes it, as a subscriber would, before it gets in the way.
+    void CloseAdvertWhenShown(const ProgramRun& run) {
+        HWND advert = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (advert = ShownTopWindow(run, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); })) != nullptr;
+        })) << "no advertisement window";
+        ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+    }
+
+    // One left click on the program's icon in Wine's tray window (on a bare
+    // display Wine keeps the icons there; the program's is the only one).
+    bool ClickTrayIcon() {
+        HWND tray = ::FindWindowA(nullptr, "Wine System Tray");
+        if (tray == nullptr || !::IsWindowVisible(tray)) return false;
+        // The first cell: icons 16 pixels wide with 2 pixels of border.
+        POINT icon{10, 10};
+        ::ClientToScreen(tray, &icon);
+        return hand_.Click(icon);
+    }
+
+    // The hand clicks the main window's top strip: it is the active window.
+    bool ClickMain(HWND main) {
+        RECT frame{};
+        ::GetWindowRect(main, &frame);
+        return ClickOn(main, POINT{frame.left + kGrip.x, frame.top + kGrip.y}) &&
+               WaitUntil([&] { return ::GetForegroundWindow() == main; });
+    }
+
+    // The window dragged by the hand at its top strip by (dx, dy).
+    bool DragBy(HWND window, int dx, int dy) {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        const RECT before = r;
+        const POINT from{r.left + kGrip.x, r.top + kGrip.y};
+        if (!hand_.Drag(from, POINT{from.x + dx, from.y + dy})) return false;
+        return WaitUntil([&] {
+            ::GetWindowRect(window, &r);
+            return r.left == before.left + dx && r.top == before.top + dy;
+        });
+    }
+
     // An item of the settings menu, counted from its bottom.
     bool PickSettingsItem(const ProgramRun& run, HWND main, int fromBottom) {
         // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
@@ -400,6 +445,239 @@ TEST_F(PopupPlacementHand, EveryPopupOpensWhollyOnTheMainWindowsScreenInFront) {
             conference = nullptr;
             ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }));
         }
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+// A click on the main window leaves the pop-ups opened from it in front of
+// it; its minimise button takes them away with it and one click on the tray
+// icon brings them back with it, still in front.
+TEST_F(PopupPlacementHand, PopupsStayInFrontOfTheMainWindowAndAreMinimisedAndRestoredWithIt) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    // Clear of Wine's tray window at the top left.
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    struct Popup {
+        const char* name;
+        std::function<HWND()> open;
+        std::function<bool(HWND)> dismiss;
+    };
+    const auto hide = [](HWND popup) { return ::ShowWindow(popup, SW_HIDE) || true; };
+    std::string callId;
+    const Popup popups[] = {
+        {"添加联系人",
+         [&] {
+             HWND page = ContactPage(main);
+             HWND editor = nullptr;
+             if (page != nullptr && ClickIndexed(page, "button", CContact::AddButton)) {
+                 WaitUntil([&] {
+                     return (editor = WindowWhere(*run, [](const Json::Value& s) {
+                                 return s["state"].isMember("addMode");
+                             })) != nullptr;
+                 });
+             }
+             return editor;
+         },
+         hide},
+        {"群呼", [&] { return OpenConference(*run, main); }, hide},
+        {"更改账号",
+         [&] {
+             HWND box = nullptr;
+             if (PickSettingsItem(*run, main, 1)) {
+                 WaitUntil([&] { return (box = WindowShowing(*run, "您确定要退出，更换其他用户登录吗？")) != nullptr; });
+             }
+             return box;
+         },
+         [&](HWND box) { return ClickCaptioned(box, "button", "取消"); }},
+        {"通话中无法更改用户！",
+         [&] {
+             // A call comes in and the hand answers it; then 更改账号.
+             HWND pad = DialPad(main);
+             if (!WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); })) {
+                 return static_cast<HWND>(nullptr);
+             }
+             const std::string id = CallFrom("13612340092");
+             HWND incoming = nullptr;
+             if (pad == nullptr || id.empty() || !WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; }) ||
+                 !ClickIndexed(incoming, "button", KNCallInComeDialog::AcceptButton) ||
+                 !WaitPadState(pad, "通话中...") || !PickSettingsItem(*run, main, 1)) {
+                 return static_cast<HWND>(nullptr);
+             }
+             callId = id;
+             HWND notice = nullptr;
+             WaitUntil([&] { return (notice = WindowShowing(*run, "通话中无法更改用户！")) != nullptr; });
+             return notice;
+         },
+         [&](HWND notice) {
+             return ClickCaptioned(notice, "button", "确定") &&
+                    services_->Post("/sip/hangup", "{\"id\":\"" + callId + "\"}") == 200;
+         }},
+    };
+    for (const Popup& p : popups) {
+        SCOPED_TRACE(Utf8(p.name));
+        HWND popup = p.open();
+        ASSERT_NE(nullptr, popup) << "it did not open";
+        ASSERT_TRUE(Probe(popup).isObject());
+
+        ASSERT_TRUE(ClickMain(main)) << KeyboardTarget();
+        std::string over;
+        EXPECT_TRUE(WaitUntil([&] { return (over = WindowsOver(popup)).empty(); }, 10000))
+            << "after a click on the main window, windows over it:" << over;
+        EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(popup)).empty(); }, 10000))
+            << "after a click on the main window, windows shown over it:" << over;
+
+        ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::MinimizeButton));
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(main) != FALSE; })) << "the main window was not minimised";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }, 10000)) << "it stayed when the main window went";
+
+        ASSERT_TRUE(ClickTrayIcon()) << "no tray icon to click";
+        ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(main) && ::IsWindowVisible(main); }))
+            << "one click on the tray icon did not bring the main window back";
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(popup) != FALSE; }, 10000))
+            << "it did not come back with the main window";
+        EXPECT_TRUE(WaitUntil([&] { return (over = WindowsOver(popup)).empty(); }, 10000))
+            << "after the restore, windows over it:" << over;
+        EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(popup)).empty(); }, 10000))
+            << "after the restore, windows shown over it:" << over;
+
+        ASSERT_TRUE(p.dismiss(popup)) << "it could not be closed";
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }));
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+// The compact main window at either edge of the screen: the conference window
+// opens beside it on the side with room, never over it, and follows the
+// main window while it stands there; dragged away by the hand, it stays.
+TEST_F(PopupPlacementHand, TheConferenceWindowOpensBesideTheMainWindowOnTheSideWithRoomAndFollowsIt) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::NarrowButton));
+    RECT frame{};
+    ASSERT_TRUE(WaitUntil([&] {
+        ::GetWindowRect(main, &frame);
+        return frame.right - frame.left == 285;
+    })) << "the main window did not become compact";
+    const RECT work = WorkAreaOf(main);
+    struct Place {
+        const char* name;
+        int x;
+        int moveBy;  // the hand's drag of the main window, left or right
+    };
+    const Place places[] = {{"left edge", static_cast<int>(work.left), 60},
+                            {"right edge", static_cast<int>(work.right) - 285, -60}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(MoveTo(main, place.x, 150));
+        HWND conference = OpenConference(*run, main);
+        ASSERT_NE(nullptr, conference);
+        ASSERT_TRUE(Probe(conference).isObject());
+        RECT r{}, common{};
+        ::GetWindowRect(main, &frame);
+        ::GetWindowRect(conference, &r);
+        EXPECT_FALSE(::IntersectRect(&common, &r, &frame))
+            << "it covers the main window: " << RectText(r) << " over " << RectText(frame);
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << RectText(r) << " is not wholly on the work area " << RectText(work);
+        EXPECT_TRUE(r.top == frame.top && (r.left == frame.right || r.right == frame.left))
+            << RectText(r) << " is not beside the main window " << RectText(frame);
+
+        // Docked, it goes where the main window goes.
+        const RECT docked = r;
+        ASSERT_TRUE(DragBy(main, place.moveBy, 40)) << "the main window did not follow the hand";
+        EXPECT_TRUE(WaitUntil([&] {
+            ::GetWindowRect(conference, &r);
+            return r.left == docked.left + place.moveBy && r.top == docked.top + 40;
+        }, 10000)) << "it stayed at " << RectText(r) << " while the main window moved";
+
+        // Dragged away by the hand, it stands where it was put.
+        ASSERT_TRUE(DragBy(conference, 0, 100)) << "the conference window did not follow the hand";
+        RECT away{};
+        ::GetWindowRect(conference, &away);
+        ASSERT_TRUE(DragBy(main, -place.moveBy, -40)) << "the main window did not follow the hand";
+        ::GetWindowRect(conference, &r);
+        EXPECT_TRUE(r.left == away.left && r.top == away.top)
+            << "it moved from " << RectText(away) << " to " << RectText(r) << " though no longer beside";
+        ::ShowWindow(conference, SW_HIDE);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(conference); }));
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+// Closed by ✕ to the tray with that choice remembered, the main window comes
+// back at one click on the tray icon: shown, drawn and in front.
+TEST_F(PopupPlacementHand, OneClickOnTheTrayIconBringsTheWindowBackFromTheTray) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::CloseButton));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (box = WindowWhere(*run, [](const Json::Value& s) { return HasChildId(s, 1078); })) != nullptr;
+    })) << "no close notice";
+    // 最小化到托盘区, 记住选择, 确定.
+    for (int id : {1078, 1068, IDOK}) {
+        HWND control = ::GetDlgItem(box, id);
+        ASSERT_NE(nullptr, control) << id;
+        ASSERT_TRUE(ClickOn(control, CentreOnScreen(control))) << id;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); })) << "the main window did not go to the tray";
+
+    ASSERT_TRUE(ClickTrayIcon()) << "no tray icon to click";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
+        << "one click did not show the main window (minimised: " << (::IsIconic(main) != FALSE) << ")";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();
+    std::string over;
+    EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(main)).empty(); }, 10000)) << "windows shown over it:" << over;
+    RECT r{};
+    ::GetWindowRect(main, &r);
+    ShootScreenIfAsked("tray-one-click");
+    EXPECT_TRUE(WaitUntil([&] { return hand_.Shoot(test_paths::BuildDir() + "tests\\e2e\\tray-main.png", r); }, 10000))
+        << "the main window is not drawn";
+    EXPECT_EQ(0, run->Close());
+}
+
+// A notice about the contact editor stands over the editor, wherever the
+// editor is.
+TEST_F(PopupPlacementHand, TheEditorsNoticeStandsOverTheEditor) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    const int places[][2] = {{300, 150}, {700, 300}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place[0]);
+        ASSERT_TRUE(MoveTo(main, place[0], place[1]));
+        HWND page = ContactPage(main);
+        ASSERT_NE(nullptr, page);
+        ASSERT_TRUE(ClickIndexed(page, "button", CContact::AddButton));
+        HWND editor = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (editor = WindowWhere(*run, [](const Json::Value& s) { return s["state"].isMember("addMode"); })) !=
+                   nullptr;
+        }));
+        // 确定 with nothing typed.
+        ASSERT_TRUE(ClickCaptioned(editor, "button", "确定"));
+        HWND notice = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, "请输入姓名和号码！")) != nullptr; }));
+        RECT box{}, under{};
+        ::GetWindowRect(notice, &box);
+        ::GetWindowRect(editor, &under);
+        const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        EXPECT_TRUE(::PtInRect(&under, middle)) << RectText(box) << " is not over the editor " << RectText(under);
+        std::string over;
+        EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(notice)).empty(); }, 10000))
+            << "windows shown over it:" << over;
+        ASSERT_TRUE(ClickCaptioned(notice, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }));
+        ::ShowWindow(editor, SW_HIDE);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
     }
     EXPECT_EQ(0, run->Close());
 }

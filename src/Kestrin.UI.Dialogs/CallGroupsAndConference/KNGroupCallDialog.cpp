@@ -1,5 +1,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
 
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/ConferencePlace.h"
+
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"  // GroupRowText
@@ -237,10 +239,10 @@ void KNGroupCallDialog::InvalidateConferenceWindow() {
 void KNGroupCallDialog::ShowConferencePanel() {
     CWnd* conference = m_groupsRole.ConferenceWindow();
     if (conference == nullptr) return;
-    CRect page;
-    GetClientRect(&page);
-    ClientToScreen(&page);
-    ShowPopupAt(*conference, GetSafeHwnd(), CRect(CPoint(page.left + 280, page.bottom - 470), CSize(320, 500)));
+    CRect mainFrame;
+    ::GetWindowRect(::GetAncestor(GetSafeHwnd(), GA_ROOT), &mainFrame);
+    ShowPopupAt(*conference, GetSafeHwnd(),
+                ConferencePlace(mainFrame, CSize(320, 500), WorkAreaOf(GetSafeHwnd())));
 }
 
 void KNGroupCallDialog::OpenSelectedGroup() {

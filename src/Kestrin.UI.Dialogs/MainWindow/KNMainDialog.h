@@ -40,6 +40,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/IWebBaseProvider.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
 #include "base/OwnedThread.h"
 #include "base/ThreadStopper.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
@@ -323,6 +324,10 @@ public:
     // window (the advertisement window, minimised or not, with them). The
     // conference window keeps its own close, which saves.
     void ClosePopups();
+    // The pop-ups it owns go with it when it is minimised and come back with
+    // it; the docked conference window follows its moves.
+    void TakePopupsAlong(UINT sizeType);
+    void FollowMove();
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
@@ -548,6 +553,7 @@ protected:
 
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnMove(int x, int y);
     afx_msg void OnSizing(UINT side, LPRECT rect);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -667,6 +673,10 @@ private:
     // From a logout to the next login: nothing of the account pops up.
     bool m_loggedOut = false;
     bool CanMakePopup() const;
+    OwnedPopups m_popupsAway;
+    // The frame before the last move, for the docked conference window.
+    CRect m_lastFrame;
+    bool m_frameKnown = false;
 
     // The window's own stop: ends a request of its transport under way.
     std::shared_ptr<ThreadStopper> m_stopper;

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "skin/SkinManager.h"
 
+#include <afx/CWndLife.h>
 #include <afx/CDC.h>
 
 #include <linphonecore.h>
@@ -237,6 +238,7 @@ void KNMainDialog::OnSkinChanged() {
 
 void KNMainDialog::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
+    TakePopupsAlong(type);
     if (m_layoutReady) {
         LayoutControls();
         Invalidate();
@@ -326,6 +328,10 @@ BOOL KNMainDialog::PreTranslateMessage(MSG* msg) {
         POINT at{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
         ::ClientToScreen(msg->hwnd, &at);
         m_lastMousePoint = at;
+    } else if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN) {
+        // A click raises the window over what it owns on the display once
+        // it is done: they come back over it.
+        AfxRunOnUiThreadFor(this, [this] { OwnedPopups::RaiseOver(GetSafeHwnd()); });
     }
     return KNDialog::PreTranslateMessage(msg);
 }

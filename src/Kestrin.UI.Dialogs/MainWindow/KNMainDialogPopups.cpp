@@ -2,6 +2,7 @@
 // member picker, the skin chooser and the settings window. Made with the main
 // window they held about 7 MB of pictures and controls that most sessions
 // never show; each is now made at its first use and kept.
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/ConferencePlace.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
@@ -74,8 +75,44 @@ KNConfigurationDialog* KNMainDialog::SettingsWindow() {
     return m_pConfigurationDialog.get();
 }
 
+void KNMainDialog::TakePopupsAlong(UINT sizeType) {
+    if (sizeType == SIZE_MINIMIZED) {
+        if (!m_popupsAway.IsHolding()) m_popupsAway.HideWith(GetSafeHwnd());
+    } else if (m_popupsAway.IsHolding() && !IsIconic()) {
+        m_popupsAway.ShowAgain();
+    }
+}
+
+void KNMainDialog::OnMove(int x, int y) {
+    CDialog::OnMove(x, y);
+    FollowMove();
+}
+
+void KNMainDialog::FollowMove() {
+    // A minimised window's place is the system's; the frame it comes back to
+    // is the one it left.
+    if (IsIconic()) return;
+    CRect frame;
+    GetWindowRect(&frame);
+    const CRect before = m_lastFrame;
+    const bool known = m_frameKnown;
+    m_lastFrame = frame;
+    m_frameKnown = true;
+    KNCallFriendGroupDialog* conference = m_pCallFriendGroupDialog.get();
+    if (!known || conference == nullptr || conference->GetSafeHwnd() == nullptr || !conference->IsWindowVisible()) {
+        return;
+    }
+    CRect place;
+    conference->GetWindowRect(&place);
+    if (frame.TopLeft() == before.TopLeft() || !IsConferenceDocked(place, before)) return;
+    conference->SetWindowPos(nullptr, place.left + frame.left - before.left, place.top + frame.top - before.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void KNMainDialog::ClosePopups() {
     m_loggedOut = true;
+    // What a minimise took away belongs to the account that ends.
+    m_popupsAway.Forget();
     CWnd* const popups[] = {m_pConfigurationDialog.get(), m_pChangeSkinDialog.get(), m_pSearcherDialog.get(),
                             m_pSysMsgDialog.get(), m_pMemManagerDialog.get(), m_pWebAdvDialog.get()};
     for (CWnd* popup : popups) {

@@ -56,6 +56,14 @@ BOOL KNMessageBox::OnInitDialog() {
     return TRUE;
 }
 
+BOOL KNMessageBox::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_twoButtons == 0 && IsWindowVisible()) {
+        OnButtonClick(OkButton);
+        return TRUE;
+    }
+    return KNDialog::PreTranslateMessage(msg);
+}
+
 void KNMessageBox::Setup(int width, int height, int withButtons) {
     SetWindowSize(width, height);
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();

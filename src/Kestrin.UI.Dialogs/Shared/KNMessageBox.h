@@ -48,6 +48,8 @@ public:
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;
     BOOL OnInitDialog() override;
+    // Enter in the one-button box is its 确定, and goes no further.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     CString GetLine(int line) const { return m_panels[line].m_text; }
     const CRect& GetLineRect(int line) const { return m_panels[line].m_rect; }

@@ -27,23 +27,25 @@ CRect KeptOn(const CRect& area, const CRect& wanted) {
     return CRect(x, y, x + w, y + h);
 }
 
-namespace {
-
 // To the top of its band, as the screen shows it too. Wine maps a window at
 // its old place among the display's windows when the system counts it first
 // already (a top-most pop-up made before the main window was raised), and it
 // raises a window on the display only when the window moves in the system's
 // order: one step down first, then to the top.
-void Raise(CWnd& popup) {
+void RaiseOnDisplay(HWND popup) {
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    const bool topMost = (popup.GetExStyle() & WS_EX_TOPMOST) != 0;
-    if (HWND below = ::GetWindow(popup.GetSafeHwnd(), GW_HWNDNEXT)) {
+    const bool topMost = (::GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (HWND below = ::GetWindow(popup, GW_HWNDNEXT)) {
         // A step below another top-most window keeps it top-most; below an
         // ordinary one it is made top-most again right after.
-        ::SetWindowPos(popup.GetSafeHwnd(), below, 0, 0, 0, 0, keep);
+        ::SetWindowPos(popup, below, 0, 0, 0, 0, keep);
     }
-    ::SetWindowPos(popup.GetSafeHwnd(), topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, keep);
+    ::SetWindowPos(popup, topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, keep);
 }
+
+namespace {
+
+void Raise(CWnd& popup) { RaiseOnDisplay(popup.GetSafeHwnd()); }
 
 void BringForward(CWnd& popup, PopupFocus focus) {
     if (!popup.IsWindowVisible()) return;
@@ -64,8 +66,25 @@ void PlaceInFront(CWnd& popup, const CRect& place, PopupFocus focus) {
 
 }  // namespace
 
+void OwnPopup(CWnd& popup, HWND opener) {
+    const HWND self = popup.GetSafeHwnd();
+    const HWND owner = opener != nullptr ? ::GetAncestor(opener, GA_ROOT) : nullptr;
+    if (self == nullptr || owner == nullptr || ::GetWindow(self, GW_OWNER) == owner) return;
+    // No ring of owners: a window the pop-up owns, at any depth, stays its own.
+    for (HWND up = owner; up != nullptr; up = ::GetWindow(up, GW_OWNER)) {
+        if (up == self) return;
+    }
+    ::SetWindowLongPtrA(self, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
+void DisownPopup(CWnd& popup) {
+    const HWND self = popup.GetSafeHwnd();
+    if (self != nullptr && ::GetWindow(self, GW_OWNER) != nullptr) ::SetWindowLongPtrA(self, GWLP_HWNDPARENT, 0);
+}
+
 void ShowPopupAt(CWnd& popup, HWND opener, const CRect& wanted, PopupFocus focus) {
     if (popup.GetSafeHwnd() == nullptr) return;
+    OwnPopup(popup, opener);
     PlaceInFront(popup, KeptOn(WorkAreaOf(opener), wanted), focus);
 }
 
@@ -74,6 +93,19 @@ void ShowPopupInFront(CWnd& popup, HWND opener, PopupFocus focus) {
     CRect now;
     popup.GetWindowRect(&now);
     ShowPopupAt(popup, opener, now, focus);
+}
+
+void ShowPopupOver(CWnd& popup, HWND answered, PopupFocus focus) {
+    if (popup.GetSafeHwnd() == nullptr) return;
+    CRect size, over;
+    popup.GetWindowRect(&size);
+    if (answered == nullptr || !::GetWindowRect(answered, &over)) {
+        ShowPopupAt(popup, answered, size, focus);
+        return;
+    }
+    const int x = over.left + (over.Width() - size.Width()) / 2;
+    const int y = over.top + (over.Height() - size.Height()) / 2;
+    ShowPopupAt(popup, answered, CRect(CPoint(x, y), size.Size()), focus);
 }
 
 }  // namespace Dialogs

@@ -27,14 +27,32 @@ CRect KeptOn(const CRect& area, const CRect& wanted);
 // the subscriber is typing elsewhere).
 enum class PopupFocus { Take, Leave };
 
+// The pop-up belongs to `opener`'s top-level window from now on: the system
+// keeps it in front of that window, and the window takes it along when it is
+// minimised (OwnedPopups). Nothing changes when that window is the pop-up
+// itself or one the pop-up already owns.
+void OwnPopup(CWnd& popup, HWND opener);
+// The pop-up belongs to no window: a shared notice box, before the window it
+// last answered is destroyed and would take it down with it.
+void DisownPopup(CWnd& popup);
+
+// The window to the top of its band (a top-most window stays top-most), on
+// the display too.
+void RaiseOnDisplay(HWND window);
+
 // The pop-up put at `wanted` kept on the work area of `opener`'s monitor,
-// shown, and brought to the top of the windows of its band (a top-most
-// window stays top-most).
+// owned by `opener`'s top-level window, shown, and brought to the top of the
+// windows of its band (a top-most window stays top-most).
 void ShowPopupAt(CWnd& popup, HWND opener, const CRect& wanted, PopupFocus focus = PopupFocus::Take);
 
 // The pop-up shown where it stands, moved only as far as it must to lie on
-// the work area of `opener`'s monitor, and brought to the front.
+// the work area of `opener`'s monitor, owned by `opener`'s top-level window,
+// and brought to the front.
 void ShowPopupInFront(CWnd& popup, HWND opener, PopupFocus focus = PopupFocus::Take);
+
+// The pop-up shown over the middle of `answered` (kept on that window's work
+// area), owned by it, and brought to the front: a notice about that window.
+void ShowPopupOver(CWnd& popup, HWND answered, PopupFocus focus = PopupFocus::Take);
 
 }  // namespace Dialogs
 }  // namespace UI

@@ -1,0 +1,57 @@
+#include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
+
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+bool IsOwnedBy(HWND window, HWND owner) {
+    if (window == nullptr || owner == nullptr || window == owner) return false;
+    for (HWND up = ::GetWindow(window, GW_OWNER); up != nullptr; up = ::GetWindow(up, GW_OWNER)) {
+        if (up == owner) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Top first.
+std::vector<HWND> ShownOwnedBy(HWND owner) {
+    const DWORD thread = ::GetCurrentThreadId();
+    std::vector<HWND> found;
+    for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (::GetWindowThreadProcessId(h, nullptr) == thread && ::IsWindowVisible(h) && IsOwnedBy(h, owner)) {
+            found.push_back(h);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void OwnedPopups::RaiseOver(HWND owner) {
+    const std::vector<HWND> found = ShownOwnedBy(owner);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) RaiseOnDisplay(*it);
+}
+
+void OwnedPopups::HideWith(HWND owner) {
+    const std::vector<HWND> found = ShownOwnedBy(owner);
+    for (HWND h : found) {
+        ::ShowWindow(h, SW_HIDE);
+        m_hidden.push_back(h);
+    }
+}
+
+void OwnedPopups::ShowAgain() {
+    std::vector<HWND> hidden;
+    hidden.swap(m_hidden);
+    // Bottom first, so that each comes back over the ones it stood over.
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) {
+        if (::IsWindow(*it) && !::IsWindowVisible(*it)) ::ShowWindow(*it, SW_SHOWNOACTIVATE);
+    }
+}
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin

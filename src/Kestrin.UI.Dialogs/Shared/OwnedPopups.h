@@ -1,0 +1,40 @@
+// The pop-ups a window owns go when it is minimised and come back when it is
+// restored, as the system does for a minimise from the title bar; the main
+// window is minimised by its own button and by the tray icon, which the
+// system does not follow everywhere.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace Kestrin {
+namespace UI {
+namespace Dialogs {
+
+class OwnedPopups {
+public:
+    // The shown windows of this thread that `owner` owns, at any depth,
+    // hidden and kept in mind.
+    void HideWith(HWND owner);
+    // Those still there shown again where they stood, without the keyboard.
+    void ShowAgain();
+    // Nothing comes back (the account ended while minimised).
+    void Forget() { m_hidden.clear(); }
+    bool IsHolding() const { return !m_hidden.empty(); }
+
+    // The shown windows `owner` owns, at any depth, brought back over it in
+    // their order, on the display too: Wine raises only the owner there
+    // when it is clicked.
+    static void RaiseOver(HWND owner);
+
+private:
+    std::vector<HWND> m_hidden;  // top first
+};
+
+// Whether `owner` owns `window`, directly or through its owners.
+bool IsOwnedBy(HWND window, HWND owner);
+
+}  // namespace Dialogs
+}  // namespace UI
+}  // namespace Kestrin
