@@ -353,6 +353,7 @@ public:
     void RemoveGroup(const CString& groupId) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
+    void GroupMembersShown(const CString& groupId, int members) override;
     void HideHostNotice() const override;
     IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }
