@@ -146,6 +146,11 @@ public:
     int m_style = Contacts;
     CPoint m_lastClick;
 
+    // What a conference member row shows at its right end while a conference
+    // runs: a click there does that, and nothing where nothing is shown.
+    enum MemberAction { NoAction, HangUpAction, CallAction, RingingText };
+    MemberAction ConferenceAction(const Kestrin::Data::KNUser& u) const;
+
 protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
@@ -178,9 +183,6 @@ private:
     _KNTreeItemInfo* Find(const CString& key, int kind) const;
     bool IsSelected(HTREEITEM item) const;
     bool OwnsGroupLook() const { return m_style >= Contacts && m_style <= MemberPicker; }
-    // What a conference member row shows at its right end while a conference runs.
-    enum MemberAction { NoAction, HangUpAction, CallAction, RingingText };
-    MemberAction ConferenceAction(const Kestrin::Data::KNUser& u) const;
     void KeepGroupsExpanded();
     void KeepGroupExpanded(const _KNTreeItemInfo& record);
     void ResetOtherHeights(HTREEITEM keep);

@@ -48,6 +48,9 @@ public:
     virtual void GroupAdded(const CString& name) = 0;
     // The groups changed: the group page shows them again.
     virtual void GroupsChanged() = 0;
+    // The conference window's rows of a group changed, not yet saved: the
+    // group page's row counts them.
+    virtual void GroupMembersShown(const CString& groupId, int members) = 0;
 
     // ---- a conference may not start during a call
     virtual bool IsInCall() const = 0;

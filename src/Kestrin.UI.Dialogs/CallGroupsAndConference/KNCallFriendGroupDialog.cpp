@@ -56,6 +56,7 @@ struct KNCallFriendGroupDialog::SaveRequest {
 
 BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
     ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, &KNCallFriendGroupDialog::OnPrintClient)
     ON_WM_ERASEBKGND()
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
@@ -134,8 +135,10 @@ void KNCallFriendGroupDialog::LayoutControls() {
     const int W = client.Width(), H = client.Height();
     m_buttons[HideButton].MoveTo(R - 51, T);
     m_buttons[CloseButton].MoveTo(R - 26, T);
-    m_buttons[PickerButton].MoveTo(R - 140, T + 85);
-    m_buttons[RemoveButton].MoveTo(R - 70, T + 85);
+    // Inside the member strip, as far from its right end as the group name
+    // is from its left.
+    m_buttons[PickerButton].MoveTo(R - 149, T + 85);
+    m_buttons[RemoveButton].MoveTo(R - 79, T + 85);
     m_buttons[StartButton].MoveTo(L + 1, H - 45);
     m_buttons[EndButton].MoveTo(L + 1, H - 45);
     m_buttons[EndButton].Hide();
@@ -143,12 +146,14 @@ void KNCallFriendGroupDialog::LayoutControls() {
 
     m_statusLine.m_text.Empty();
     m_statusLine.m_textColor = RGB(0, 0, 0);
-    m_statusLine.m_rect = CRect(2, H - 70, W, H - 50);
+    // Clear of the window's edges, as the group name is.
+    m_statusLine.m_rect = CRect(10, H - 70, W - 10, H - 50);
     m_statusLine.m_state = Dravo::UI::DRControl::Hidden;
     m_caption.m_index = 1;
     m_caption.m_text = "群呼";
     m_caption.m_textColor = RGB(0, 0, 0);
-    m_caption.m_rect = CRect(7, H - 490, W - 33, H - 470);
+    // Inside the title band (25 pixels high), clear of the title buttons.
+    m_caption.m_rect = CRect(7, H - 498, W - 55, H - 476);
     m_panels.m_panels.clear();
     m_panels.Add(&m_statusLine);
     m_panels.Add(&m_caption);
@@ -353,6 +358,8 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
     m_memberTree.SetRedraw(TRUE);
     m_memberTree.Invalidate();
     Invalidate(FALSE);
+    // Rows of a save the service has not taken: the page counts them too.
+    if (HasUnsavedEdits()) TellMemberCount();
 }
 
 void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& number) {
@@ -367,6 +374,19 @@ void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& numb
     // A member added during a call is invited from its action area.
     m_memberTree.AddUser(kGroupKey, MemberRow(number, name, running ? "2" : "1"));
     Invalidate(FALSE);
+    TellMemberCount();
+}
+
+bool KNCallFriendGroupDialog::UnsavedMemberCount(CString* groupId, int* members) {
+    if (m_groupId.IsEmpty() || !HasUnsavedEdits()) return false;
+    *groupId = m_groupId;
+    *members = static_cast<int>(MemberNumbers().size());
+    return true;
+}
+
+void KNCallFriendGroupDialog::TellMemberCount() {
+    if (m_groupId.IsEmpty()) return;
+    m_groupsRole.GroupMembersShown(m_groupId, static_cast<int>(MemberNumbers().size()));
 }
 
 // ---- buttons -------------------------------------------------------------------
@@ -592,6 +612,7 @@ void KNCallFriendGroupDialog::RemoveSelectedMembers() {
     for (HTREEITEM item : gone) m_memberTree.DeleteItem(item);
     m_memberTree.Invalidate();
     Invalidate(FALSE);
+    if (!gone.empty()) TellMemberCount();
 }
 
 // ---- close and save --------------------------------------------------------------
@@ -787,6 +808,7 @@ BOOL KNCallFriendGroupDialog::PreTranslateMessage(MSG* msg) {
     if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
         m_pressPoint = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
         m_pressSeen = true;
+        m_pressFinishesDoubleClick = Controls::FinishesDoubleClick(*msg);
     }
     return KNDialog::PreTranslateMessage(msg);
 }
@@ -796,12 +818,17 @@ void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
     // The tree tells of the click before it takes the press itself: the row
     // is the one under this press (each row shows in the item above it).
     const CPoint point = m_pressSeen ? m_pressPoint : m_memberTree.m_lastClick;
+    const bool repeat = m_pressSeen && m_pressFinishesDoubleClick && m_rowActed;
     m_pressSeen = false;
+    m_pressFinishesDoubleClick = false;
+    m_rowActed = false;
+    // The double-click's first press sent the request; the row may still
+    // show the same picture, or already another.
+    if (repeat) return;
     const HTREEITEM hit = m_memberTree.HitTest(point);
     const HTREEITEM target = hit != nullptr ? m_memberTree.GetNextVisibleItem(hit) : nullptr;
     Controls::_KNTreeItemInfo* record = target != nullptr ? m_memberTree.RecordOf(target) : nullptr;
     if (record == nullptr || record->kind != 0 || !record->user || m_memberTree.ItemHasChildren(target)) return;
-    // Nothing is drawn in the action area while no conference runs.
     if (!running) return;
     CRect shown;
     if (!m_memberTree.GetItemRect(hit, &shown, FALSE)) return;
@@ -809,23 +836,28 @@ void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
     const CRect action(shown.right - 45, shown.bottom - 29, shown.right, shown.bottom - 3);
     if (!action.PtInRect(point)) return;
     KNUser& row = *record->user;
-    if (IsOwnEntry(row)) {
-        // The own phone is the conference's own leg: talking, its action
-        // ends the conference; before that it shows nothing and calls nobody.
-        if (row.statusText == "talking") ResetConference();
-        return;
-    }
+    // The own phone is the conference's own leg: 结束群呼 ends it.
+    if (IsOwnEntry(row)) return;
+    // What the row shows there is what the click does: a start-list member
+    // the service has not reported yet shows nothing, and is being called.
     KNConfClient* client = m_groupsRole.ConferenceClient();
+    if (client == nullptr) return;
     const CString number = row.number;
-    if (row.statusText == "talking") {
-        if (client != nullptr) client->DelMember(number);
-    } else if (row.statusText == "quit" || Invites(row.statusText)) {
-        if (client == nullptr) return;
+    switch (m_memberTree.ConferenceAction(row)) {
+    case Controls::KNTreeCtrl::HangUpAction:
+        client->DelMember(number);
+        m_rowActed = true;
+        break;
+    case Controls::KNTreeCtrl::CallAction:
         client->AddMember(number);
+        m_rowActed = true;
         // Called outside the start list: the end resets it with the others.
         if (std::find(m_invitedNumbers.begin(), m_invitedNumbers.end(), number) == m_invitedNumbers.end()) {
             m_invitedNumbers.push_back(number);
         }
+        break;
+    default:
+        break;
     }
 }
 
@@ -869,25 +901,42 @@ void KNCallFriendGroupDialog::DrawMemberHeader(CDC* dc, const CRect& client) {
 
 void KNCallFriendGroupDialog::OnPaint() {
     CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CKMemDC memory(&paint, &client);
-        memory.FillSolidRect(&client, RGB(255, 255, 255));
-        DrawImageNineGrid(memory.GetSafeHdc(), m_background.get(), 10, 300, 25, 135,
-                          CRect(0, 0, client.Width() - 1, client.Height() - 1));
-        DrawMemberHeader(&memory, client);
-        m_buttonCollection.DrawAll(&memory);
-        m_panels.DrawAll(&memory);
-    }
+    PaintInto(&paint);
     SetRoundRegion();
 }
 
+LRESULT KNCallFriendGroupDialog::OnPrintClient(WPARAM wParam, LPARAM) {
+    PaintInto(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+    return 0;
+}
+
+void KNCallFriendGroupDialog::PaintInto(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    CKMemDC memory(dc, &client);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    DrawImageNineGrid(memory.GetSafeHdc(), m_background.get(), 10, 300, 25, 135,
+                      CRect(0, 0, client.Width() - 1, client.Height() - 1));
+    DrawMemberHeader(&memory, client);
+    m_buttonCollection.DrawAll(&memory);
+    m_panels.DrawAll(&memory);
+}
+
 void KNCallFriendGroupDialog::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_buttonCollection.HitTest(point) == nullptr) {
+        m_buttonPress.Forget();
+    } else if (!m_buttonPress.Acts(this, 0)) {
+        // Whatever button is there now, the double-click was one click.
+        return;
+    }
     if (!m_buttonCollection.OnLButtonDown(point)) KNDialog::OnLButtonDown(flags, point);
 }
 
 void KNCallFriendGroupDialog::OnLButtonUp(UINT flags, CPoint point) {
+    // A press let go off its button clicked nothing: a quick press after it
+    // is a click of its own.
+    const Controls::KNButton* pressed = m_buttonCollection.m_pressedButton;
+    if (pressed != nullptr && m_buttonCollection.HitTest(point) != pressed) m_buttonPress.Forget();
     m_buttonCollection.OnLButtonUp(point);
     KNDialog::OnLButtonUp(flags, point);
 }

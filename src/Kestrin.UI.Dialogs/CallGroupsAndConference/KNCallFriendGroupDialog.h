@@ -15,6 +15,8 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
+#include "Kestrin.UI.Controls/PressOnce.h"
+#include "Kestrin.UI.Controls/DoubleClickPress.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "core/IKNConferenceWindow.h"
@@ -83,6 +85,9 @@ public:
     const CString& GetGroupId() const { return m_groupId; }
     const std::vector<CString>& ConferenceList() const { return m_conferenceList; }
     Controls::KNTreeCtrl& MemberTree() { return m_memberTree; }
+    // The group whose rows here are not what the service holds, and how
+    // many members they are; false when the rows are saved.
+    bool UnsavedMemberCount(CString* groupId, int* members);
     // A member save of any group is under way.
     bool IsSaving() const;
     // The members of the group's newest save the service has not answered
@@ -105,6 +110,9 @@ protected:
     void DrawMemberHeader(CDC* dc, const CRect& client);
 
     afx_msg void OnPaint();
+    // Also a picture of the window for whoever asks (WM_PRINTCLIENT).
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+    void PaintInto(CDC* dc);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -144,6 +152,8 @@ private:
     void OpenPicker();
     bool IsShownGroup(const FriendGrop* group, const CString& groupName) const;
     std::vector<CString> MemberNumbers();
+    // The group page's row of the shown group counts the rows here.
+    void TellMemberCount();
     bool HasUnsavedEdits();
     bool IsSavingGroup(const CString& groupId) const;
     void StartSave(const std::vector<CString>& numbers);
@@ -173,6 +183,14 @@ private:
     // notice comes before the tree itself takes the press.
     CPoint m_pressPoint{-1, -1};
     bool m_pressSeen = false;
+    // That press finished a double-click, and the press before it acted on
+    // a row: one request per double-click.
+    bool m_pressFinishesDoubleClick = false;
+    bool m_rowActed = false;
+    // The buttons change under the pointer (start and end share a place, and
+    // an answer may come between the two presses of a double-click): the
+    // second press of a double-click on a button presses nothing.
+    Controls::PressOnce m_buttonPress;
 
     // By group identifier: one group's saves never take another's place.
     std::map<CString, GroupSaves> m_saves;

@@ -180,8 +180,31 @@ void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
         m_groupTree.AddUser(kGroupKey, row(m_groupsRole.Account() + "2", "我的朋友(1)"));
     }
     m_groupTree.SetRedraw(TRUE);
+    // A group edited in the conference window counts the rows shown there.
+    CString editedGroup;
+    int editedMembers = 0;
+    KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
+    if (conference != nullptr && conference->UnsavedMemberCount(&editedGroup, &editedMembers)) {
+        ShowMemberCount(editedGroup, editedMembers);
+    }
     m_groupTree.Invalidate();
     m_groupTree.UpdateWindow();
+}
+
+void KNGroupCallDialog::ShowMemberCount(const CString& groupId, int members) {
+    if (m_groupTree.GetSafeHwnd() == nullptr || groupId.IsEmpty()) return;
+    const FriendGrop* group = FindGroup(groupId);
+    CString count;
+    count.Format("(%d)", members + 1);
+    for (const auto& record : m_groupTree.m_records) {
+        if (record->kind != 0 || !record->user || record->user->number != groupId) continue;
+        const CString name = group != nullptr ? KNMainDialog::ShortGroupName(group->group_name)
+                                              : NameBeforeCount(record->user->displayName);
+        if (record->user->displayName == name + count) return;
+        record->user->displayName = name + count;
+        m_groupTree.Invalidate();
+        return;
+    }
 }
 
 // ---- rows and groups -----------------------------------------------------------

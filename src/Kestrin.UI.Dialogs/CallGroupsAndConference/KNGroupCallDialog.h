@@ -64,6 +64,8 @@ public:
     void ClearGroupTree();
     // Logout: no row of the account stays.
     void ForgetRows();
+    // The group's row counts that many members and the subscriber.
+    void ShowMemberCount(const CString& groupId, int members);
     // The shown text of each group row, in order.
     std::vector<CString> GroupRows() const;
 

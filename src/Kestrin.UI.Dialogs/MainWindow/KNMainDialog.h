@@ -365,6 +365,7 @@ public:
     void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
+    void GroupMembersShown(const CString& groupId, int members) override;
     void HideHostNotice() const override;
     IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }

@@ -33,6 +33,10 @@ void KNMainDialog::GroupsChanged() {
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->RefreshGroupTree();
 }
 
+void KNMainDialog::GroupMembersShown(const CString& groupId, int members) {
+    if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ShowMemberCount(groupId, members);
+}
+
 void KNMainDialog::RenameGroup(const CString& groupId, const CString& name) {
     for (FriendGrop* group : m_groups) {
         if (group->group_id == groupId) group->group_name = name;
