@@ -425,16 +425,6 @@ void CKeyBoard::DeleteLastDigit() {
 }
 
 BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
-    // Known only before the press is handled: whether it ends a double-click
-    // begun in any of this thread's windows.
-    if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == GetSafeHwnd()) {
-        // Where the press itself says it was: a posted press carries the
-        // pointer's place of the moment it was read, not its own.
-        MSG press = *msg;
-        press.pt = POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
-        ::ClientToScreen(msg->hwnd, &press.pt);
-        m_pressEndsDoubleClick = AfxCompletesDoubleClick(press);
-    }
     if (msg->message == WM_KEYDOWN) {
         const UINT key = static_cast<UINT>(msg->wParam);
         if (key == VK_RETURN) {
@@ -485,16 +475,9 @@ void CKeyBoard::InvalidateCallTexts() {
 void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
     const Controls::KNButton* under = m_buttonCollection.HitTest(point);
     const int key = under != nullptr ? under->m_index : -1;
-    const LONG now = ::GetMessageTime();
-    // The first press of this double-click was the pad's only when it came
-    // within the double-click's time; else it was another window's (a
-    // contact's call icon, which brings the pad up under the pointer).
-    const bool firstHere = static_cast<DWORD>(now - m_lastPressTime) <= ::GetDoubleClickTime();
-    const int firstKey = firstHere ? m_lastPressKey : -2;
-    const bool second = m_pressEndsDoubleClick || AfxIsDoubleClickPress(GetSafeHwnd());
-    m_pressEndsDoubleClick = false;
+    const int firstKey = m_lastPressKey;
     m_lastPressKey = key;
-    m_lastPressTime = now;
+    const bool second = AfxIsDoubleClickPress(GetSafeHwnd());
     // A button that the first click put under the pointer (挂断 where 免费通话
     // was, and back; the rates link where 无法通话 was) is not pressed by
     // the rest of that double-click.

@@ -252,9 +252,6 @@ private:
     // The button under the last press (-1: none): the second press of a
     // double-click acts only on the button its first press was on.
     int m_lastPressKey = -1;
-    LONG m_lastPressTime = 0;
-    // The press about to be handled ends a double-click (set just before it).
-    bool m_pressEndsDoubleClick = false;
     // Ticks of the delete key's repeat since its press, on the key or off it.
     int m_deleteTicks = 0;
     // Call-quality reports, one after another, off the user-interface thread.
