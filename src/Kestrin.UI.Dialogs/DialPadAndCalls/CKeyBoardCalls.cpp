@@ -198,6 +198,9 @@ void CKeyBoard::ShowCallKeys(bool callKeys) {
 void CKeyBoard::RestoreNumberBox() {
     if (!m_restoreBox) return;
     m_restoreBox = false;
+    // Digits reach the far end only once it answered: a call that never
+    // connected leaves the box as the subscriber made it.
+    if (!m_callRole.IsCallConnected()) return;
     if (GetNumberText() != m_boxAtCallStart) SetNumberText(m_boxAtCallStart);
 }
 
