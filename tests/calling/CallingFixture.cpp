@@ -197,7 +197,7 @@ void CallingTest::DialNumber(const std::string& number, int callKey) {
 
 void CallingTest::HangUp() {
     ClickKey(Kestrin::UI::Dialogs::CKeyBoard::HangUpKey);
-    EXPECT_TRUE(WaitFor([this] { return !PadState()["hangUpWaiting"].asBool(); })) << "the hang-up never ended";
+    EXPECT_FALSE(Main()->IsInCall()) << "the hang-up did not end the call";
 }
 
 bool CallingTest::WaitFor(const std::function<bool()>& done) { return PumpUntil(done, kWaitMs); }

@@ -99,7 +99,7 @@ protected:
     void SetCaret(int start, int end);
     // Number typed, then the free-call (6) or charged-call (13) key.
     void DialNumber(const std::string& number, int callKey);
-    // A click on the hang-up key, then its pause waited out.
+    // A click on the hang-up key, which ends the call.
     void HangUp();
     bool WaitState(const std::string& text);
     bool WaitFor(const std::function<bool()>& done);

@@ -4,7 +4,10 @@
 #include "CallingFixture.h"
 
 #include "Dravo.Drawing/AppDirectory.h"
+#include "core/AppGlobals.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/FormatDuration.h"
+
+#include <linphonecore.h>
 
 #include <regex>
 
@@ -23,6 +26,17 @@ protected:
     void SetUp() override {
         CallingTest::SetUp();
         StartLoggedIn();
+    }
+    // The stand-in's records, waited for without running this thread's
+    // messages: what arrives was sent by the click itself, not by a timer
+    // of the window after it.
+    bool SipLogWithoutPumping(const std::string& kind, size_t count) {
+        const DWORD start = ::GetTickCount();
+        while (SipLog(kind).size() < count) {
+            if (::GetTickCount() - start > 30000) return false;
+            ::Sleep(20);
+        }
+        return true;
     }
 };
 
@@ -342,56 +356,81 @@ TEST_F(OutgoingCalls, HangingUpAnUnansweredRedialOffersNoRating) {
     EXPECT_FALSE(PadState()["ratingOffered"].asBool());
 }
 
-// ---- the hang-up's pause and the next call
+// ---- the hang-up at its click, and the invitation's report
 
-TEST_F(OutgoingCalls, AHangUpsPauseEndsOnlyTheCallItWasPressedFor) {
+TEST_F(OutgoingCalls, AHangUpEndsTheCallAtItsClickWithTheLengthShown) {
     const struct {
         const char* name;
-        const char* first;  // hung up here, and by the far end during the pause
-        const char* next;   // placed or answered within the pause
-        bool answered;      // the next call comes in and is answered
+        const char* number;
+        bool connected;
+        const char* how;  // the stand-in's end of the call
     } cases[] = {
-        {"a redial", "13612340100", "13612340101", false},
-        {"an answered call", "13612340102", "13612340103", true},
+        {"a call that talks", "13612340100", true, "hung_up_by_program"},
+        {"a call that rings", "13612340101", false, "cancelled"},
     };
+    size_t ends = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ConnectCall(c.first, CKeyBoard::FreeCallKey, 1);
-        ClickKey(CKeyBoard::HangUpKey);
-        ASSERT_TRUE(PadState()["hangUpWaiting"].asBool());
-        // The pause's end comes by hand, once the next call talks.
-        Pad()->KillTimer(CKeyBoard::kHangUpTimer);
-        HangUpFarEnd(CallWith(c.first));
-        ASSERT_TRUE(WaitState(u8"通话结束！"));
-
-        if (c.answered) {
-            Ring(c.next);
-            ClickIncoming(Kestrin::UI::Dialogs::KNCallInComeDialog::AcceptSlot);
+        if (c.connected) {
+            ConnectCall(c.number, CKeyBoard::FreeCallKey, 3);
+            // The length counts on by itself from here.
+            host_->SetTimer(CKestrinIMDlg::kCallTimer, 1000, nullptr);
         } else {
-            QueueOutcome("answer", c.next, 0);
-            DialNumber(c.next, CKeyBoard::ChargedCallKey);
+            QueueOutcome("answer", c.number, 600000);
+            DialNumber(c.number, CKeyBoard::FreeCallKey);
+            ASSERT_TRUE(WaitState(u8"振铃中..."));
         }
-        ASSERT_TRUE(WaitFor([this] { return Main()->IsCallConnected() && Main()->IsInCall(); }));
-        ASSERT_TRUE(WaitState(u8"通话中..."));
-        ::PostMessageA(PadHwnd(), WM_TIMER, CKeyBoard::kHangUpTimer, 0);
-        PumpPending();
-        EXPECT_EQ(u8"通话中...", State()) << "the first call's pause ended the next one";
-        EXPECT_TRUE(Main()->IsInCall());
-        EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
-
-        // The next call talks on, and its own hang-up ends it with its length.
-        host_->KillTimer(CKestrinIMDlg::kCallTimer);
-        HostTick(CKestrinIMDlg::kCallTimer, 3);
-        const std::string length = Panel("durationLine");
-        EXPECT_NE("00:00:00", length);
-        HangUp();
+        const std::string shown = Panel("durationLine");
+        // The library's report of the end waits: what follows is the click's own.
+        PauseSip();
+        ClickKey(CKeyBoard::HangUpKey);
+        EXPECT_FALSE(Main()->IsInCall()) << "the call goes on after the click";
+        EXPECT_EQ(u8"通话结束", State());
+        EXPECT_FALSE(HostTimerRuns(CKestrinIMDlg::kCallTimer)) << "the length still counts";
+        EXPECT_EQ(shown, Panel("durationLine"));
+        EXPECT_TRUE(ButtonShown(CKeyBoard::FreeCallKey));
+        EXPECT_EQ(c.connected, PadState()["ratingOffered"].asBool());
+        ++ends;
+        ASSERT_TRUE(SipLogWithoutPumping("call_end", ends)) << "the BYE or CANCEL did not leave at the click";
+        EXPECT_EQ(c.how, SipLog("call_end").back()["how"].asString());
+        ResumeSip();
         ASSERT_TRUE(WaitState(u8"通话结束！"));
         std::string time = "no row";
-        for (const HistoryRow& row : Rows()) {
-            if (row.phone == c.next) time = row.time;
-        }
-        EXPECT_EQ(length, time);
+        ASSERT_TRUE(WaitFor([&] {
+            for (const HistoryRow& row : Rows()) {
+                if (row.phone == c.number) time = row.time;
+            }
+            return time == shown;
+        })) << time << " kept for " << shown;
     }
+}
+
+TEST_F(OutgoingCalls, AFailedInvitationsReportEndsOnlyItsOwnCall) {
+    // Without a proxy the invitation fails on its thread; its report waits
+    // in the queue while the call is hung up and another placed.
+    LinphoneProxyConfig* proxy = nullptr;
+    linphone_core_get_default_proxy(g_core, &proxy);
+    ASSERT_NE(nullptr, proxy);
+    linphone_core_set_default_proxy(g_core, nullptr);
+    Pad()->SetNumberText("13612340110");
+    Pad()->FreeCall();
+    const DWORD start = ::GetTickCount();
+    while (Pad()->InvitationUnderWay() && ::GetTickCount() - start < 30000) ::Sleep(10);
+    ASSERT_FALSE(Pad()->InvitationUnderWay());
+    linphone_core_set_default_proxy(g_core, proxy);
+    Pad()->HangUp();
+    QueueOutcome("answer", "13612340111", 600000);
+    Pad()->SetNumberText("13612340111");
+    Pad()->ChargedCall();
+
+    ASSERT_TRUE(WaitState(u8"振铃中...")) << State();
+    EXPECT_TRUE(Main()->IsInCall()) << "the first call's failure ended the second";
+    EXPECT_TRUE(ButtonShown(CKeyBoard::HangUpKey));
+    EXPECT_FALSE(HostTimerRuns(CKestrinIMDlg::kPostCallTimer));
+    ASSERT_EQ(1u, SipLog("invite").size());
+    HangUp();
+    ASSERT_TRUE(WaitSipLog("call_end", 1));
+    EXPECT_EQ("cancelled", SipLog("call_end")[0]["how"].asString());
 }
 
 // ---- DTMF
@@ -423,6 +462,15 @@ TEST_P(Dtmf, EachKeySendsItsOwnDigitWhereverTheCaretIs) {
     EXPECT_EQ(u8"通话中...", State());
     EXPECT_FALSE(Shown("locationLine"));
     EXPECT_FALSE(Shown("hintMobile"));
+
+    // Typed on the keyboard, a digit is heard as a clicked one is.
+    Type("7");
+    ASSERT_TRUE(WaitSipLog("dtmf", 3)) << "the typed digit was not sent";
+    EXPECT_EQ("7", SipLog("dtmf")[2]["digit"].asString());
+    EXPECT_EQ(method, SipLog("dtmf")[2]["method"].asString());
+    // After the call the box holds the number dialled, without the digits.
+    HangUp();
+    EXPECT_EQ("13612345678", NumberText());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, Dtmf, testing::Values("rfc4733", "info"));

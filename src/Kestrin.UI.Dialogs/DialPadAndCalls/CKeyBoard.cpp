@@ -12,10 +12,13 @@
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "skin/SkinManager.h"
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
 #include <afx/HandleOwners.h>
 #include <afx/IShellLauncher.h>
+
+#include <cstring>
 
 
 namespace Kestrin {
@@ -80,11 +83,7 @@ END_MESSAGE_MAP()
 
 CKeyBoard::CKeyBoard(ICallControl& calls, CWnd* parent) : KNDialog(IDD, parent), m_callRole(calls) {}
 
-CKeyBoard::~CKeyBoard() {
-    // An invitation still under way reports to nobody: the pad's window
-    // goes after this, and its life with it.
-    m_inviteThread.Join();
-}
+CKeyBoard::~CKeyBoard() = default;
 
 void CKeyBoard::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -239,12 +238,7 @@ void CKeyBoard::OnButtonClick(int index) {
         break;
     case HangUpKey:
         HangUp();
-        // The notice goes once the hang-up is done.
-        if (m_hangUpWaiting) {
-            m_hideNoticeAfterHangUp = true;
-        } else {
-            m_callRole.HideHostNotice();
-        }
+        m_callRole.HideHostNotice();
         break;
     case DeleteKey:
         DeleteLastDigit();
@@ -446,12 +440,21 @@ BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
             }
             InvalidateCallTexts();
         }
+    } else if (msg->message == WM_CHAR && InCall() && IsNumberBoxMessage(*msg)) {
+        // A digit typed during the call is heard as a clicked key is.
+        const char typed = static_cast<char>(msg->wParam);
+        if (std::strchr("0123456789*#", typed) != nullptr && typed != '\0') m_callRole.SendDtmf(typed);
     } else if (msg->message == WM_KEYUP && EditsNumber(static_cast<UINT>(msg->wParam)) &&
                !GetNumberText().IsEmpty()) {
         // Enter's own key-up must leave the refusal it brought up.
         SetStatusText("");
     }
     return KNDialog::PreTranslateMessage(msg);
+}
+
+bool CKeyBoard::IsNumberBoxMessage(const MSG& msg) const {
+    const HWND box = m_numberBox.GetSafeHwnd();
+    return box != nullptr && (msg.hwnd == box || ::IsChild(box, msg.hwnd));
 }
 
 bool CKeyBoard::EditsNumber(UINT virtualKey) {
@@ -469,6 +472,15 @@ void CKeyBoard::InvalidateCallTexts() {
 // ---- mouse, timer, painting
 
 void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
+    const Controls::KNButton* under = m_buttonCollection.HitTest(point);
+    const int key = under != nullptr ? under->m_index : -1;
+    const int firstKey = m_lastPressKey;
+    m_lastPressKey = key;
+    const bool second = AfxIsDoubleClickPress(GetSafeHwnd());
+    // A button that the first click put under the pointer (挂断 where 免费通话
+    // was, and back; the rates link where 无法通话 was) is not pressed by
+    // the rest of that double-click.
+    if (second && key != firstKey) return;
     if (m_buttonCollection.OnLButtonDown(point)) {
         // The release comes here wherever the pointer went, so a press never
         // outlives it (the delete key's repeat above all).
@@ -549,7 +561,6 @@ void CKeyBoard::OnDeleteTick() {
 
 void CKeyBoard::OnTimer(UINT_PTR id) {
     if (id == kDeleteTimer) OnDeleteTick();
-    if (id == kHangUpTimer) FinishHangUp();
     Default();
 }
 
@@ -630,7 +641,7 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.Add("callTimeKey", callTimeKey);
     writer.Add("connectTime", connectTime);
     writer.Add("ratingOffered", IsRatingOffered());
-    writer.Add("hangUpWaiting", m_hangUpWaiting);
+    writer.Add("invitationUnderWay", InvitationUnderWay());
     writer.Add("pagesOpened", m_pagesOpened);
     writer.Add("reportsUnderWay", m_reportWorker.Busy());
     writer.BeginObject("ratedCall");

@@ -26,10 +26,12 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/SearchComBoxEx.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CStatic.h>
 #include <afx/CWndLife.h>
 
+#include <atomic>
 #include <memory>
 #include "resources/resource.h"
 
@@ -61,8 +63,6 @@ public:
         DeleteKey = 20, AddContactKey = 21, RatingGood = 22, RatingFair = 23, RatingBad = 24, ButtonCount = 28
     };
     enum { kDeleteTimer = 1, kDeleteRepeatMs = 150 };
-    // The pause between the hang-up key and the call's end.
-    enum { kHangUpTimer = 2 };
     static constexpr int kRatesLink = 1;
 
     explicit CKeyBoard(ICallControl& calls, CWnd* parent = nullptr);
@@ -134,6 +134,8 @@ public:
     const RatedCall& GetRatedCall() const { return m_rated; }
     // The call panel's line of the call's state.
     const CString& GetCallStateText() const { return stateLine.m_text; }
+    // An invitation thread has not ended yet.
+    bool InvitationUnderWay();
     // Where a key sits, in the page's client coordinates.
     CRect KeyRect(Key key) const { return m_buttons[key].m_rect; }
     // The shared skin picture the page's ground is drawn with.
@@ -161,6 +163,8 @@ private:
     void OnDeleteTick();
     // Keys whose key-up clears the status line: those that edit the number.
     static bool EditsNumber(UINT virtualKey);
+    // A message to the number box or its edit field.
+    bool IsNumberBoxMessage(const MSG& msg) const;
     bool InCall() const;
     // Hints and rates link hidden, the number on the first hint; with four
     // or more characters the location line shows the number's home.
@@ -181,12 +185,16 @@ private:
     void KillHostTimer(UINT_PTR id) const;
     int HostCallSeconds() const;
     void ShowCallKeys(bool callKeys);
-    // The hang-up's steps after its pause.
-    void FinishHangUp();
+    // At a call's end, once: the box holds again what it held at its start.
+    void RestoreNumberBox();
+    // What became of the invitation of the call `serial` (withdrawn: hung up
+    // while it was on its way); only that call's pad acts on it.
+    void OnInvitationDone(unsigned serial, bool invited, bool withdrawn);
     // The rating prompt and its buttons hidden, nothing else changed.
     void HideRating();
     // The invitation, on its own thread: the number Dial checked and recorded.
-    static void InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber);
+    static void InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber, unsigned serial,
+                             std::shared_ptr<std::atomic<bool>> withdrawn);
     void InvalidatePanel(const Controls::KNTextPanel& panel);
 
     // Members, in the order of the page.
@@ -201,7 +209,13 @@ private:
     Dravo::Drawing::DRFont m_fontF2;  // 22, bold, 宋体
     Dravo::Drawing::DRFont m_fontF3;  // 12, bold, 宋体
     Dravo::Drawing::DRFont m_fontF4;  // 18, normal, Arial
-    OwnedThread m_inviteThread;
+    // The invitations of the calls placed, each on its thread. An
+    // invitation still under way at the pad's end reports to nobody: the
+    // window goes after this, and its life with it.
+    OwnedThreads m_inviteThreads;
+    // Set when the current call is hung up: its invitation, if not sent
+    // yet, stays unsent.
+    std::shared_ptr<std::atomic<bool>> m_withdrawInvitation;
     BYTE chargedRoute = 0;
     Controls::KNButton m_buttons[ButtonCount];
     CString ownNumber;
@@ -229,12 +243,16 @@ private:
     int m_endedCallSeconds = 0;
     int m_pagesOpened = 0;  // by the rates link, for the probe
     RatedCall m_rated;
-    bool m_hangUpWaiting = false;
-    // Each call placed or answered on the pad counts one up; a hang-up's
-    // pause ends only the call it was pressed for.
+    // Each call placed or answered on the pad counts one up; an
+    // invitation's report acts only on the call it was sent for.
     unsigned m_callSerial = 0;
-    unsigned m_hangUpCall = 0;
-    bool m_hideNoticeAfterHangUp = false;
+    // What the number box held when the call took the pad: the digits sent
+    // during the call go from the box at its end.
+    CString m_boxAtCallStart;
+    bool m_restoreBox = false;
+    // The button under the last press (-1: none): the second press of a
+    // double-click acts only on the button its first press was on.
+    int m_lastPressKey = -1;
     // Ticks of the delete key's repeat since its press, on the key or off it.
     int m_deleteTicks = 0;
     // Call-quality reports, one after another, off the user-interface thread.

@@ -20,8 +20,6 @@ namespace Dialogs {
 namespace {
 
 const char kWrongNumber[] = "您输入的号码有误！";
-// How long the pad waits before it ends a call the user hangs up.
-constexpr DWORD kHangUpWaitMs = 2000;
 
 bool IsDigits(const CString& text) {
     for (int i = 0; i < text.GetLength(); ++i) {
@@ -95,13 +93,22 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     callTimeKey = StoreCallRecord(m_callRole.GetContactDatabase(), number, 1,
                                   name, area, CTime::GetCurrentTime());
 
-    // The last invitation has long been handed to the library.
-    m_inviteThread.Join();
+    m_boxAtCallStart = number;
+    m_restoreBox = true;
+
+    // Each call invites on a thread of its own: a redial never waits for an
+    // earlier invitation.
+    auto withdrawn = std::make_shared<std::atomic<bool>>(false);
+    m_withdrawInvitation = withdrawn;
+    const unsigned serial = m_callSerial;
     const CWndLife life(this);
-    m_inviteThread.Start([life, this, routedNumber](ThreadStopper&) { InviteThread(life, this, routedNumber); });
+    m_inviteThreads.Start([life, this, routedNumber, serial, withdrawn](ThreadStopper&) {
+        InviteThread(life, this, routedNumber, serial, withdrawn);
+    });
 }
 
-void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber) {
+void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber, unsigned serial,
+                             std::shared_ptr<std::atomic<bool>> withdrawn) {
     bool invited = false;
     LinphoneCore* core = g_core;
     LinphoneProxyConfig* proxy = nullptr;
@@ -113,14 +120,29 @@ void CKeyBoard::InviteThread(CWndLife life, CKeyBoard* pad, CString routedNumber
             linphone_address_set_username(address, normalized);
             linphone_address_set_display_name(address, "vonari");
             char* text = linphone_address_as_string(address);
-            invited = text != nullptr && linphone_core_invite(core, text) == 0;
+            // A call hung up before its invitation left is not placed at all.
+            invited = text != nullptr && !withdrawn->load() && linphone_core_invite(core, text) == 0;
             ms_free(text);
             linphone_address_destroy(address);
         }
     }
-    if (invited) return;
-    // The thread touches no window: the failure is the pad's to show.
-    AfxRunOnUiThreadFor(life, [pad] { pad->OnInvitationFailed(); });
+    // The thread touches no window: what became of the invitation is the
+    // pad's to act on, for this call only.
+    AfxRunOnUiThreadFor(life, [pad, serial, invited, withdrawn] {
+        pad->OnInvitationDone(serial, invited, withdrawn->load());
+    });
+}
+
+void CKeyBoard::OnInvitationDone(unsigned serial, bool invited, bool withdrawn) {
+    // A call placed or answered since is not this invitation's.
+    if (serial != m_callSerial) return;
+    if (invited) {
+        // Hung up while the invitation was on its way: the library may have
+        // taken it after the hang-up's end, which then ended nothing.
+        if (withdrawn && !InCall()) m_callRole.TerminateCall();
+        return;
+    }
+    OnInvitationFailed();
 }
 
 void CKeyBoard::OnInvitationFailed() {
@@ -137,37 +159,23 @@ void CKeyBoard::OnInvitationFailed() {
 }
 
 void CKeyBoard::HangUp() {
-    if (!InCall() || (m_hangUpWaiting && m_hangUpCall == m_callSerial)) return;
-    // The pause before the call is ended runs on a timer: calls, windows
-    // and timers go on meanwhile, and a second press finds it under way.
-    // A pause left from an ended call gives way to this call's.
-    m_hangUpWaiting = true;
-    m_hangUpCall = m_callSerial;
-    SetTimer(kHangUpTimer, kHangUpWaitMs, nullptr);
-}
-
-void CKeyBoard::FinishHangUp() {
-    KillTimer(kHangUpTimer);
-    m_hangUpWaiting = false;
-    const bool hideNotice = m_hideNoticeAfterHangUp;
-    m_hideNoticeAfterHangUp = false;
-    // A call the far end ended during the pause has had its end already,
-    // and a call placed or answered since is not the one to end.
-    if (InCall() && m_hangUpCall == m_callSerial) {
-        m_callRole.GetContactDatabase()->QueueCallRecordTime(callTimeKey, durationLine.m_text);
-        m_callRole.TerminateCall();
-        callTextsLocked = 1;
-        SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
-        ShowCallKeys(true);
-        m_callRole.CallOver();
-        ShowCallState("通话结束");
-        if (m_callRole.IsCallConnected()) {
-            m_endedCallSeconds = HostCallSeconds();
-            ShowRatingPanel();
-        }
-    }
-    if (hideNotice) {
-        m_callRole.HideHostNotice();
+    if (!InCall()) return;
+    // The call ends at the click: the far end stops hearing the subscriber,
+    // the charged route stops counting, and the length shown now is the one
+    // the history row keeps.
+    KillHostTimer(IMainWindowHost::kCallTimer);
+    if (m_withdrawInvitation) m_withdrawInvitation->store(true);
+    m_callRole.GetContactDatabase()->QueueCallRecordTime(callTimeKey, durationLine.m_text);
+    m_callRole.TerminateCall();
+    callTextsLocked = 1;
+    SetHostTimer(IMainWindowHost::kPostCallTimer, 1000);
+    ShowCallKeys(true);
+    RestoreNumberBox();
+    m_callRole.CallOver();
+    ShowCallState("通话结束");
+    if (m_callRole.IsCallConnected()) {
+        m_endedCallSeconds = HostCallSeconds();
+        ShowRatingPanel();
     }
 }
 
@@ -186,6 +194,17 @@ void CKeyBoard::ShowCallKeys(bool callKeys) {
         InvalidateRect(&row, FALSE);
     }
 }
+
+void CKeyBoard::RestoreNumberBox() {
+    if (!m_restoreBox) return;
+    m_restoreBox = false;
+    // Digits reach the far end only once it answered: a call that never
+    // connected leaves the box as the subscriber made it.
+    if (!m_callRole.IsCallConnected()) return;
+    if (GetNumberText() != m_boxAtCallStart) SetNumberText(m_boxAtCallStart);
+}
+
+bool CKeyBoard::InvitationUnderWay() { return m_inviteThreads.Running() > 0; }
 
 bool CKeyBoard::FindContact(const CString& number, CString* name, CString* area) const {
     if (number.IsEmpty() || !IsDigits(number)) return false;

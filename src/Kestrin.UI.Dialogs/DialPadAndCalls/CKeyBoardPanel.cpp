@@ -120,7 +120,10 @@ void CKeyBoard::SendCallQuality(int quality) {
     });
 }
 
-void CKeyBoard::ResetCallButtons() { ShowCallKeys(true); }
+void CKeyBoard::ResetCallButtons() {
+    ShowCallKeys(true);
+    RestoreNumberBox();
+}
 
 void CKeyBoard::ResetCallerLine() {
     locationLine.MoveTo(5, 48);
@@ -152,6 +155,9 @@ void CKeyBoard::ShowAnsweredCall(const CString& caller, const CString& name, con
     incomingAccepted = 1;
     callTimeKey = callTime;
     m_callNumber = caller;
+    m_boxAtCallStart = GetNumberText();
+    m_restoreBox = true;
+    m_withdrawInvitation.reset();
     ++m_callSerial;
 }
 

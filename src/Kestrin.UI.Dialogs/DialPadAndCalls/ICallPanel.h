@@ -16,7 +16,8 @@ public:
     virtual void ShowRatingPanel() = 0;
     // The rating prompt and its three buttons hidden (an incoming call).
     virtual void HideRatingPanel() = 0;
-    // The free-call and charged-call buttons shown, hang-up hidden.
+    // The free-call and charged-call buttons shown, hang-up hidden; the
+    // number box as it was before the call's digits were sent.
     virtual void ResetCallButtons() = 0;
     // The caller line back at (5, 48), hidden.
     virtual void ResetCallerLine() = 0;
