@@ -290,7 +290,8 @@ TEST_F(DialPadKeys, TheAddKeyAddsTheTypedNumberAsAContact) {
     ::SetWindowTextW(Inside(editor).NameEdit().GetSafeHwnd(), L"王小明");
     const CRect ok = editor->GetButton(Kestrin::UI::Dialogs::KNSearcherDialog::OkButton).m_rect;
     ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
-    EXPECT_FALSE(editor->IsWindowVisible());
+    // The book answers the save off this thread; the editor goes once it has.
+    EXPECT_TRUE(WaitFor([&] { return !editor->IsWindowVisible(); }));
     EXPECT_FALSE(Host()->GetNoticeBox()->IsWindowVisible()) << Utf8(Host()->GetNoticeBox()->GetLine(0));
     const auto stored = Main()->GetContactDatabase()->FindContactsByPhone("13612345699");
     ASSERT_EQ(1u, stored.size());

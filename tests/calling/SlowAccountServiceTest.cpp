@@ -217,7 +217,12 @@ TEST_F(SlowAccountService, ARechargeHoldsItsButtonDownAndLeavesTheCallsRinging) 
     ExpectCallRingsWhileHeld(held);
     EXPECT_FALSE(panel->IsStripShown());
     held.Release();
-    ASSERT_TRUE(WaitFor([&] { return dismiss.Done() && !panel->IsStripShown(); }));
+    // The call took the dial tab: the answer waits for the credit page, and
+    // shows when the subscriber comes back to it.
+    ASSERT_TRUE(WaitFor([&] { return !Snapshot(panelHwnd)["state"]["busy"].asBool(); }));
+    OpenCreditPage();
+    ASSERT_TRUE(WaitFor([&] { return dismiss.Done() && !panel->IsStripShown(); }))
+        << Snapshot(panelHwnd)["state"].toStyledString();
     EXPECT_FALSE(answer.empty());
     EXPECT_FALSE(Snapshot(panelHwnd)["state"]["busy"].asBool());
     EXPECT_EQ(before + 1, RequestCount(kRechargePath));
