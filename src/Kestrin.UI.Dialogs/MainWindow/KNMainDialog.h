@@ -642,6 +642,7 @@ private:
     void MakeContactEditor();
     void MakeIncomingCallWindow();
     void MakeDialPad();
+    void MakeDialPadPictures();
     void MakeSysMsgWindow();
     void MakeContactPage();
     void MakeGroupPage();

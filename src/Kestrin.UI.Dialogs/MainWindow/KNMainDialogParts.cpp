@@ -33,6 +33,7 @@ const KNMainDialog::MakingPart KNMainDialog::kMakingParts[] = {
     {&KNMainDialog::MakeContactEditor, "contact editor made"},
     {&KNMainDialog::MakeIncomingCallWindow, "incoming-call window made"},
     {&KNMainDialog::MakeDialPad, "dial pad made"},
+    {&KNMainDialog::MakeDialPadPictures, "dial pad's pictures loaded"},
     {&KNMainDialog::MakeSysMsgWindow, "system messages made"},
     {&KNMainDialog::MakeContactPage, "contact page made"},
     {&KNMainDialog::MakeGroupPage, "call-group page made"},
@@ -89,8 +90,14 @@ void KNMainDialog::MakeIncomingCallWindow() {
 
 void KNMainDialog::MakeDialPad() {
     m_pKeyBoard = std::make_unique<CKeyBoard>(*this);
+    // Its thirty-odd pictures were most of its making: in a part of their own.
+    m_pKeyBoard->LoadPicturesLater();
     m_pKeyBoard->Create(CKeyBoard::IDD, this);
     m_pCallPanel = m_pKeyBoard.get();
+}
+
+void KNMainDialog::MakeDialPadPictures() {
+    if (!m_pKeyBoard->PicturesLoaded()) m_pKeyBoard->LoadSkinImages();
 }
 
 // The conference window, member picker, skin chooser and settings window are
