@@ -4,7 +4,9 @@
 // the longest the user-interface thread left a message unanswered on the
 // way, and what the process holds at the login window and at idle after
 // login. Other builds of vonari.exe run beside it in the same run (each
-// start in turn). A plain program, run by hand (see docs/performance.md),
+// start in turn). Each figure that has a limit says whether its median meets
+// it, and the last lines which limits each build meets, with the machine's
+// load beside them. A plain program, run by hand (see docs/performance.md),
 // not a test.
 //
 //   program_bench [RUNS] [--key-ms N] [--program LABEL=EXE]...
@@ -39,11 +41,20 @@ struct Program {
     std::vector<Holding> atLogin, idle;
 };
 
+// The most a figure may reach; 0: no limit, shown for the record.
 struct Row {
     const char* what;
     const char* unit;
+    double limit;
     std::function<std::vector<double>(const Program&)> values;
 };
+
+// The subscriber's limits: no pause felt at the start or while typing, the
+// main window soon after the click, and the memory the program writes.
+constexpr double kStallLimitMs = 100;
+constexpr double kToMainLimitMs = 500;
+constexpr double kLoginWindowMemoryLimitMb = 18;
+constexpr double kLoggedInMemoryLimitMb = 25;
 
 std::vector<double> Of(const std::vector<Holding>& held, double Holding::*field) {
     std::vector<double> v;
@@ -168,6 +179,7 @@ int main(int argc, char** argv) {
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
 
+    const std::string loadBefore = LoadAverage();
     for (int i = 0; i < runs; ++i) {
         // In turn, starting with another build each time.
         for (size_t k = 0; k < programs.size(); ++k) {
@@ -176,41 +188,68 @@ int main(int argc, char** argv) {
     }
 
     const Row rows[] = {
-        {"start to the login window answering the probe", "ms", [](const Program& p) { return p.toLogin; }},
-        {"longest stall, start to the login window answering", "ms", [](const Program& p) { return p.startStall; }},
-        {"longest stall while the account and password are typed", "ms",
+        {"start to the login window answering the probe", "ms", 0, [](const Program& p) { return p.toLogin; }},
+        {"longest stall, start to the login window answering", "ms", kStallLimitMs,
+         [](const Program& p) { return p.startStall; }},
+        {"longest stall while the account and password are typed", "ms", kStallLimitMs,
          [](const Program& p) { return p.typingStall; }},
-        {"login click to the main window shown and answering the probe", "ms",
+        {"login click to the main window shown and answering the probe", "ms", kToMainLimitMs,
          [](const Program& p) { return p.toMain; }},
-        {"login click to the main window's first paint", "ms", [](const Program& p) { return p.toPaint; }},
-        {"longest stall, login click to the first paint", "ms", [](const Program& p) { return p.loginStall; }},
-        {"longest stall, start to the first paint after login", "ms", [](const Program& p) { return p.wholeStall; }},
-        {"written memory (Private_Dirty) at the login window, typed", "MB",
+        {"login click to the main window's first paint", "ms", 0, [](const Program& p) { return p.toPaint; }},
+        {"longest stall, login click to the first paint", "ms", 0, [](const Program& p) { return p.loginStall; }},
+        {"longest stall, start to the first paint after login", "ms", 0,
+         [](const Program& p) { return p.wholeStall; }},
+        {"written memory (Private_Dirty) at the login window, typed", "MB", kLoginWindowMemoryLimitMb,
          [](const Program& p) { return Of(p.atLogin, &Holding::linuxDirtyMb); }},
-        {"Private_Clean + Private_Dirty at the login window, typed", "MB",
+        {"Private_Clean + Private_Dirty at the login window, typed", "MB", 0,
          [](const Program& p) { return Of(p.atLogin, &Holding::linuxPrivateMb); }},
-        {"written memory (Private_Dirty) at idle after login", "MB",
+        {"written memory (Private_Dirty) at idle after login", "MB", kLoggedInMemoryLimitMb,
          [](const Program& p) { return Of(p.idle, &Holding::linuxDirtyMb); }},
-        {"Private_Clean + Private_Dirty at idle after login", "MB",
+        {"Private_Clean + Private_Dirty at idle after login", "MB", 0,
          [](const Program& p) { return Of(p.idle, &Holding::linuxPrivateMb); }},
-        {"private bytes (Wine's page-file use) at idle after login", "MB",
+        {"private bytes (Wine's page-file use) at idle after login", "MB", 0,
          [](const Program& p) { return Of(p.idle, &Holding::privateMb); }},
-        {"working set at idle after login", "MB", [](const Program& p) { return Of(p.idle, &Holding::workingSetMb); }},
+        {"working set at idle after login", "MB", 0, [](const Program& p) { return Of(p.idle, &Holding::workingSetMb); }},
     };
-    std::printf("%d first starts of each, in turn; a key typed every %lu ms; median (best)\n\n", runs,
+    const std::string loadAfter = LoadAverage();
+    std::printf("%d first starts of each, in turn; a key typed every %lu ms; median (best)\n", runs,
                 static_cast<unsigned long>(keyMs));
-    std::printf("| What |");
+    std::printf("load average (1, 5, 15 min): %s before, %s after\n",
+                loadBefore.empty() ? "unknown" : loadBefore.c_str(), loadAfter.empty() ? "unknown" : loadAfter.c_str());
+    std::printf("a limit is met when the median is within it\n\n");
+    std::printf("| What | limit |");
     for (const Program& p : programs) std::printf(" %s |", p.label.c_str());
-    std::printf("\n|---|");
+    std::printf("\n|---|---|");
     for (size_t k = 0; k < programs.size(); ++k) std::printf("---|");
     std::printf("\n");
+    std::vector<std::vector<std::string>> missed(programs.size());
+    int limits = 0;
     for (const Row& row : rows) {
-        std::printf("| %s |", row.what);
-        for (const Program& p : programs) {
-            const std::vector<double> v = row.values(p);
-            const char* format = std::strcmp(row.unit, "MB") == 0 ? " %.1f %s (%.1f) |" : " %.0f %s (%.0f) |";
-            std::printf(format, Median(v), row.unit, Best(v));
+        const bool mb = std::strcmp(row.unit, "MB") == 0;
+        if (row.limit > 0) {
+            ++limits;
+            std::printf("| %s | %.0f %s |", row.what, row.limit, row.unit);
+        } else {
+            std::printf("| %s | |", row.what);
         }
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const std::vector<double> v = row.values(programs[k]);
+            const char* format = mb ? " %.1f %s (%.1f)" : " %.0f %s (%.0f)";
+            std::printf(format, Median(v), row.unit, Best(v));
+            if (row.limit > 0) {
+                const bool met = Median(v) <= row.limit;
+                std::printf(met ? ", met" : ", NOT MET");
+                if (!met) missed[k].push_back(row.what);
+            }
+            std::printf(" |");
+        }
+        std::printf("\n");
+    }
+    std::printf("\n");
+    for (size_t k = 0; k < programs.size(); ++k) {
+        std::printf("%s: %d of %d limits met", programs[k].label.c_str(), limits - static_cast<int>(missed[k].size()),
+                    limits);
+        for (size_t m = 0; m < missed[k].size(); ++m) std::printf("%s%s", m == 0 ? "; not met: " : "; ", missed[k][m].c_str());
         std::printf("\n");
     }
     return 0;

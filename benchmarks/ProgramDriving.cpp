@@ -179,6 +179,13 @@ LinuxPrivate LinuxPrivateOf(HANDLE process) {
 
 }  // namespace
 
+std::string LoadAverage() {
+    std::istringstream fields(FileText("Z:\\proc\\loadavg"));
+    std::string one, five, fifteen;
+    if (!(fields >> one >> five >> fifteen)) return std::string();
+    return one + ", " + five + ", " + fifteen;
+}
+
 Holding HeldBy(HANDLE process) {
     Holding h;
     const LinuxPrivate onLinux = LinuxPrivateOf(process);

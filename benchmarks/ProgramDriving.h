@@ -83,6 +83,10 @@ private:
     HANDLE thread_handle_ = nullptr;
 };
 
+// The machine's load average over 1, 5 and 15 minutes, as uptime gives it
+// (read from the Linux side); empty when it cannot be read.
+std::string LoadAverage();
+
 double Median(std::vector<double> v);
 double Best(const std::vector<double>& v);
 

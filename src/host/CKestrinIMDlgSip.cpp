@@ -369,12 +369,12 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
     const StatusKind kind = sipua::ClassifyStatusText(text, &missed);
     switch (kind) {
     case StatusKind::PasswordRequestAccepted:
-        if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+        if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
             reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Accepted);
         }
         break;
     case StatusKind::PasswordRequestNoResponse:
-        if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+        if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
             reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::NoAnswer);
         }
         break;
@@ -428,7 +428,7 @@ void CKestrinIMDlg::HandleCallRefused() { m_callStates.OnCallRefused(); }
 
 void CKestrinIMDlg::HandleInputError() {
     // The service's refusal of a password request ends the page's wait.
-    if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+    if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
         reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Refused);
     }
     m_pLoginWaitDlg->ShowWindow(SW_HIDE);
@@ -437,7 +437,7 @@ void CKestrinIMDlg::HandleInputError() {
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr && page->IsWindowVisible()) {
         page->ShowTip(tip, 5);
-    } else if (KNRegDialog* reg = m_pLoginBKDlg->GetRegisterPage()) {
+    } else if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
         // The refusal of a password request stays until the user acts.
         reg->ShowFailure(tip);
     }

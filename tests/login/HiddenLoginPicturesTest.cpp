@@ -48,6 +48,12 @@ TEST_F(HiddenLoginPicturesTest, AreDroppedWhileLoggedInAndDrawnAgainAfterALogout
     PumpUntilPainted(LoginPage()->GetSafeHwnd());
     ASSERT_TRUE(LoginPage()->Picture().IsHeld());
     const std::vector<COLORREF> before = TopStripOf(LoginPage());
+    // The registration page is made when first shown: shown once, it has
+    // held its picture too.
+    LoginWindow()->ShowLoginOrRegister(false);
+    PumpUntilPainted(RegisterPage()->GetSafeHwnd());
+    ASSERT_TRUE(RegisterPage()->Picture().IsHeld());
+    LoginWindow()->ShowLoginOrRegister(true);
 
     LogInAndWait(kDemo, kDemoPassword);
     const struct {

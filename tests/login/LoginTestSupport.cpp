@@ -225,7 +225,7 @@ void HostTest::StopHost() {
 
 KNLoginBKDialog* HostTest::LoginWindow() const { return host_->GetLoginWindow(); }
 KNLoginDialog* HostTest::LoginPage() const { return LoginWindow()->GetLoginPage(); }
-KNRegDialog* HostTest::RegisterPage() const { return LoginWindow()->GetRegisterPage(); }
+KNRegDialog* HostTest::RegisterPage() const { return LoginWindow()->RegisterPage(); }
 KNLoginWaitDialog* HostTest::WaitWindow() const { return host_->GetLoginWaitWindow(); }
 KNMainDialog* HostTest::MainWindow() const { return host_->GetMainWindow(); }
 KNMessageBox* HostTest::NoticeBox() const { return host_->GetNoticeBox(); }

@@ -87,6 +87,7 @@ protected:
 
     Kestrin::UI::Dialogs::KNLoginBKDialog* LoginWindow() const;
     Kestrin::UI::Dialogs::KNLoginDialog* LoginPage() const;
+    // The registration page, made (hidden) if nothing has shown it yet.
     Kestrin::UI::Dialogs::KNRegDialog* RegisterPage() const;
     Kestrin::UI::Dialogs::KNLoginWaitDialog* WaitWindow() const;
     Kestrin::UI::Dialogs::KNMainDialog* MainWindow() const;

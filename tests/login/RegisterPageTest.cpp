@@ -153,6 +153,67 @@ protected:
     bool RequestButtonShown() const { return !Inside(RegisterPage()).Button(2).m_rect.IsRectEmpty(); }
 };
 
+// Whether one child window lies above another among their siblings.
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND h = ::GetWindow(upper, GW_HWNDNEXT); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == lower) return true;
+    }
+    return false;
+}
+
+int ChildWindowsOf(CWnd* window) {
+    int n = 0;
+    for (HWND h = ::GetWindow(window->GetSafeHwnd(), GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) ++n;
+    return n;
+}
+
+TEST_F(RegisterPageTest, IsMadeAtItsFirstShowingAsItWasMadeAtTheStart) {
+    const struct {
+        const char* name;
+        int link;  // -1: shown by the login window itself
+    } rows[] = {{"注册账号", 0}, {"找回密码", 1}, {"the login window", -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StopHost();
+        ASSERT_NO_FATAL_FAILURE(StartHost());
+        // The start makes the login page alone.
+        EXPECT_EQ(nullptr, LoginWindow()->RegisterPageIfMade());
+        EXPECT_EQ(1, ChildWindowsOf(LoginWindow()));
+
+        if (row.link >= 0) {
+            OpenRegisterPage(row.link, "13800138000");
+        } else {
+            LoginWindow()->ShowLoginOrRegister(false);
+        }
+        KNRegDialog* page = LoginWindow()->RegisterPageIfMade();
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(2, ChildWindowsOf(LoginWindow()));
+        EXPECT_TRUE(page->IsWindowVisible());
+        EXPECT_FALSE(LoginPage()->IsWindowVisible());
+        // Over the login page, which it slides in over and out from, and
+        // covering the window.
+        EXPECT_TRUE(IsAbove(page->GetSafeHwnd(), LoginPage()->GetSafeHwnd()));
+        CRect placed;
+        page->GetWindowRect(&placed);
+        LoginWindow()->ScreenToClient(&placed);
+        EXPECT_EQ(CRect(0, 0, 500, 300), placed);
+        EXPECT_EQ(row.link == 1 ? 1 : 0, page->GetMode());
+        EXPECT_EQ(row.link >= 0 ? "13800138000" : "", TextOf(Phone()));
+        EXPECT_EQ(BST_CHECKED, page->IsDlgButtonChecked(KNRegDialog::IDC_TERMS));
+        EXPECT_EQ(60, page->GetCountdown());
+        EXPECT_TRUE(RequestButtonShown());
+        EXPECT_FALSE(GreyedButtonShown());
+        EXPECT_EQ("密码将通过短信发送到", std::string(page->GetPanel(2).m_text));
+
+        // Made once: back and in again finds the same page.
+        ClickButton(5);
+        ASSERT_TRUE(LoginPage()->IsWindowVisible());
+        OpenRegisterPage(1 - (row.link > 0 ? 1 : 0));
+        EXPECT_EQ(page, LoginWindow()->RegisterPageIfMade());
+        EXPECT_EQ(2, ChildWindowsOf(LoginWindow()));
+    }
+}
+
 TEST_F(RegisterPageTest, ANewNumberGetsAnSmsPasswordAndFinishingLogsItIn) {
     const std::string phone = "13512345678";
     OpenRegisterPage(0, "13800138000");

@@ -33,12 +33,16 @@ protected:
     }
 };
 
-TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
+TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeWhenFirstShownAndShownInFront) {
     MakeWindow();
+    // Not with the window: it would hold its browser and pictures unseen.
+    EXPECT_EQ(nullptr, Inside().WebAdvert());
+
+    main_->ShowWebAdvertWindow();
     ASSERT_NE(nullptr, Inside().WebAdvert());
     const HWND advert = Inside().WebAdvert()->GetSafeHwnd();
     ASSERT_TRUE(::IsWindow(advert));
-    EXPECT_FALSE(::IsWindowVisible(advert));
+    ASSERT_TRUE(PumpUntil([advert] { return ::IsWindowVisible(advert) != FALSE; }));
     EXPECT_EQ("Vonari资讯", WindowText(advert));
     EXPECT_TRUE(::GetWindowLongA(advert, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
@@ -46,8 +50,13 @@ TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
     const std::string base = ServiceSettings::Get().webBase.GetString();
     EXPECT_EQ(0u, address.find(base + "pcclient/advertisements.php?rand=")) << address;
     EXPECT_TRUE(std::regex_search(address, std::regex("rand=[0-9]{4,5}$"))) << address;
+    // Its page loads once it is made.
+    EXPECT_TRUE(PumpUntil([advert] { return Snapshot(advert)["state"]["navigated"].asBool(); }));
 
+    // Shown again, it is the same window.
+    ::ShowWindow(advert, SW_HIDE);
     main_->ShowWebAdvertWindow();
+    EXPECT_EQ(advert, Inside().WebAdvert()->GetSafeHwnd());
     ASSERT_TRUE(PumpUntil([advert] { return ::IsWindowVisible(advert) != FALSE; }));
 
     // The main window takes it along.
@@ -59,7 +68,11 @@ TEST_F(MainWindowAuxTest, AdvertisementWindowIsMadeHiddenAndShownInFront) {
 
 TEST_F(MainWindowAuxTest, TheAdvertisementWindowComesCentredOnTheWorkAreaOfTheMainWindowsScreen) {
     MakeWindow();
+    // Made at its first showing.
+    main_->ShowWebAdvertWindow();
+    ASSERT_NE(nullptr, Inside().WebAdvert());
     const HWND advert = Inside().WebAdvert()->GetSafeHwnd();
+    ::ShowWindow(advert, SW_HIDE);
     StagedScreens screens;
     screens.mainWindow = main_->GetSafeHwnd();
     CScopedSeam<IScreens> seam(&screens);

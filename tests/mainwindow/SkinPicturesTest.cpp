@@ -121,4 +121,40 @@ TEST_F(SkinPicturesTest, WindowsDrawingOneFileShareOnePictureAndASwitchFreesTheO
     }
 }
 
+// Made part by part, the dial pad's thirty-odd pictures are a part of their
+// own after the pad's: no single part decodes them with the rest of the pad.
+// A paint that comes first draws them all the same.
+TEST_F(SkinPicturesTest, TheDialPadsPicturesComeInAPartOfTheirOwnOrAtItsFirstPaint) {
+    const struct {
+        const char* what;
+        bool paintFirst;
+    } cases[] = {{"the next part", false}, {"a paint before the next part", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_ = std::make_unique<Kestrin::UI::Dialogs::KNMainDialog>(nullptr);
+        main_->MakeInParts();
+        ASSERT_TRUE(main_->Create(Kestrin::UI::Dialogs::KNMainDialog::IDD, CWnd::GetDesktopWindow()));
+        while (Inside().DialPad() == nullptr) ASSERT_TRUE(main_->MakeNextPart());
+        Kestrin::UI::Dialogs::CKeyBoard* pad = Inside().DialPad();
+        EXPECT_EQ(nullptr, pad->Background().get()) << "decoded with the pad";
+        const int parts = main_->PartsMade();
+
+        if (c.paintFirst) {
+            pad->SendMessage(WM_PAINT);
+            EXPECT_EQ(parts, main_->PartsMade());
+        } else {
+            ASSERT_TRUE(main_->MakeNextPart());
+        }
+        EXPECT_EQ(CurrentSkinPicture("ChildWndBackground"), pad->Background().get());
+
+        // Whole and shown, the pad draws what a window made at once draws.
+        main_->MakeWhole();
+        ShowAsAfterLogin();
+        ExpectEachFileDecodedOnce(c.what);
+        main_->DestroyWindow();
+        main_.reset();
+        PumpPending();
+    }
+}
+
 }  // namespace

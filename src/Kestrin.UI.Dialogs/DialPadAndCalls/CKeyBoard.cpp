@@ -99,7 +99,7 @@ BOOL CKeyBoard::OnInitDialog() {
     // The page paints over its whole client area: the number box keeps its own.
     ModifyStyle(0, WS_CLIPCHILDREN);
     CreateControls();
-    LoadSkinImages();
+    if (!m_picturesLater) LoadSkinImages();
     LayoutControls();
     m_numberBox.SetBoldFont(120);
     return TRUE;
@@ -195,6 +195,7 @@ void CKeyBoard::LoadSkinImages() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     LoadSkinPicture(skin->ChildWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);
+    m_picturesLoaded = true;
 }
 
 void CKeyBoard::LayoutControls() {
@@ -565,6 +566,7 @@ void CKeyBoard::OnTimer(UINT_PTR id) {
 }
 
 void CKeyBoard::OnPaint() {
+    if (!m_picturesLoaded) LoadSkinImages();
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);

@@ -73,7 +73,12 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     void PublishProbeState(CProbeWriter& writer) override;
     void CreateControls();
+    // The pad's pictures (some thirty key pictures and its ground), decoded
+    // as the page is made unless LoadPicturesLater was asked before Create:
+    // then by LoadSkinImages when the maker calls it, or at the first paint.
+    void LoadPicturesLater() { m_picturesLater = true; }
     void LoadSkinImages();
+    bool PicturesLoaded() const { return m_picturesLoaded; }
     void LayoutControls();
     void OnButtonClick(int index) override;
     void OnTextLinkClick(int index) override;
@@ -197,6 +202,8 @@ private:
                              std::shared_ptr<std::atomic<bool>> withdrawn);
     void InvalidatePanel(const Controls::KNTextPanel& panel);
 
+    bool m_picturesLater = false;
+    bool m_picturesLoaded = false;
     // Members, in the order of the page.
     SharedGdiplusImage m_background;
     Controls::KNButtonCollection m_buttonCollection;

@@ -4,6 +4,7 @@
 #include "Dravo.Drawing/DrawImageAt.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
+#include "core/StartupTrace.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -32,29 +33,44 @@ BOOL KNLoginBKDialog::OnInitDialog() {
     SetWindowSize(500, 300);
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
-    m_pRegDlg = std::make_unique<KNRegDialog>(nullptr);
-    m_pRegDlg->Create(KNRegDialog::IDD, this);
-    m_pRegDlg->ShowWindow(SW_HIDE);
-
     m_pLoginDlg = std::make_unique<KNLoginDialog>(nullptr);
     m_pLoginDlg->Create(KNLoginDialog::IDD, this);
     m_pLoginDlg->ShowWindow(SW_SHOW);
     m_pLoginDlg->m_ppHost = &m_pHost;
-    m_pLoginDlg->SetRegisterPage(m_pRegDlg.get());
-    m_pRegDlg->SetLoginPage(m_pLoginDlg.get());
+    m_pLoginDlg->SetRegisterPageSource([this] { return RegisterPage(); });
 
     m_background.Load(SkinManager::Instance()->GetSkinInfo()->GetSkinDirectory() + "LoginWndBkIImage.png");
 
     CRect client;
     GetClientRect(&client);
-    m_pRegDlg->MoveWindow(0, 0, client.Width(), client.Height());
     m_pLoginDlg->MoveWindow(0, 0, client.Width(), client.Height());
     return TRUE;
 }
 
+KNRegDialog* KNLoginBKDialog::RegisterPage() {
+    if (m_pRegDlg != nullptr || GetSafeHwnd() == nullptr) {
+        return m_pRegDlg.get();
+    }
+    StartupTrace trace;
+    auto page = std::make_unique<KNRegDialog>(nullptr);
+    if (!page->Create(KNRegDialog::IDD, this)) {
+        return nullptr;
+    }
+    page->ShowWindow(SW_HIDE);
+    page->SetLoginPage(m_pLoginDlg.get());
+    CRect client;
+    GetClientRect(&client);
+    // Above the login page, which it slides in over and out from.
+    page->SetWindowPos(&CWnd::wndTop, 0, 0, client.Width(), client.Height(), SWP_NOACTIVATE);
+    m_pRegDlg = std::move(page);
+    trace.Mark("registration page made");
+    return m_pRegDlg.get();
+}
+
 void KNLoginBKDialog::ShowLoginOrRegister(bool login) {
+    KNRegDialog* reg = login ? RegisterPageIfMade() : RegisterPage();
     m_pLoginDlg->ShowWindow(login ? SW_SHOW : SW_HIDE);
-    m_pRegDlg->ShowWindow(login ? SW_HIDE : SW_SHOW);
+    if (reg != nullptr) reg->ShowWindow(login ? SW_HIDE : SW_SHOW);
     ShowWindow(SW_SHOW);
     SetForegroundWindow();
 }

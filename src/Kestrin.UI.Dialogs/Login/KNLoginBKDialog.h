@@ -1,6 +1,7 @@
 // The login window: a caption-less, top-most 500 x 300 window at the top-left
 // of the screen, titled "登录", covered by either its login page or its
-// registration page.
+// registration page. The registration page, which few ever open, is made the
+// first time it is shown: making it was the largest share of the start.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
@@ -32,7 +33,11 @@ public:
     void ShowLoginOrRegister(bool login);
 
     KNLoginDialog* GetLoginPage() const { return m_pLoginDlg.get(); }
-    KNRegDialog* GetRegisterPage() const { return m_pRegDlg.get(); }
+    // The registration page, made hidden over the login page at the first
+    // call. On the user-interface thread only.
+    KNRegDialog* RegisterPage();
+    // Null until something has shown the registration page.
+    KNRegDialog* RegisterPageIfMade() const { return m_pRegDlg.get(); }
 
     const DroppablePicture& Picture() const { return m_background; }
     // Stored by the host right after Create; the pages read it through a

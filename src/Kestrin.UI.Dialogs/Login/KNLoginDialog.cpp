@@ -226,14 +226,15 @@ void KNLoginDialog::SetAutoLogin(bool on) {
 
 void KNLoginDialog::SlideInRegisterPage() {
     m_accountEdit.GetWindowText(g_user);
-    if (m_pRegDlg == nullptr) {
+    KNRegDialog* reg = RegisterPage();
+    if (reg == nullptr) {
         return;
     }
-    m_pRegDlg->SetDlgItemText(KNRegDialog::IDC_PHONE, g_user);
-    m_pRegDlg->SetDlgItemText(KNRegDialog::IDC_PASSWORD, "");
-    ::AnimateWindow(m_pRegDlg->GetSafeHwnd(), 400, AW_SLIDE | AW_HOR_NEGATIVE);
+    reg->SetDlgItemText(KNRegDialog::IDC_PHONE, g_user);
+    reg->SetDlgItemText(KNRegDialog::IDC_PASSWORD, "");
+    ::AnimateWindow(reg->GetSafeHwnd(), 400, AW_SLIDE | AW_HOR_NEGATIVE);
     // Whatever the animation did, the page ends up shown.
-    m_pRegDlg->ShowWindow(SW_SHOW);
+    reg->ShowWindow(SW_SHOW);
     ShowWindow(SW_HIDE);
 }
 
@@ -244,11 +245,15 @@ void KNLoginDialog::OnButtonClick(int index) {
 }
 
 void KNLoginDialog::OnTextLinkClick(int index) {
-    if (m_pRegDlg == nullptr || (index != 0 && index != 1)) {
+    if (index != 0 && index != 1) {
         return;
     }
-    if (m_pRegDlg->GetMode() != index) {
-        m_pRegDlg->SetMode(index);
+    KNRegDialog* reg = RegisterPage();
+    if (reg == nullptr) {
+        return;
+    }
+    if (reg->GetMode() != index) {
+        reg->SetMode(index);
     }
     SlideInRegisterPage();
 }

@@ -16,6 +16,8 @@
 
 #include <afx/CEdit.h>
 #include <afx/CFont.h>
+
+#include <functional>
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -59,8 +61,9 @@ public:
     bool IsLoggedIn() const { return m_loggedIn; }
     // The last choice of DoLogin or SetAutoLogin.
     bool IsAutoLoginChosen() const { return m_autoLogin; }
-    // The registration page beside this one, for the 注册账号 link.
-    void SetRegisterPage(KNRegDialog* page) { m_pRegDlg = page; }
+    // Where the 注册账号 and 找回密码 links find the registration page beside
+    // this one (the login window makes it at the first call).
+    void SetRegisterPageSource(std::function<KNRegDialog*()> source) { m_registerPage = std::move(source); }
 
     ILoginHost** m_ppHost = nullptr;  // the login window's host field
 
@@ -90,9 +93,10 @@ private:
     Controls::KNPanelCollection m_panelCollection;
     bool m_loggedIn = false;   // mirrors the host's logged-in state
     bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
-    KNRegDialog* m_pRegDlg = nullptr;
+    std::function<KNRegDialog*()> m_registerPage;
 
     ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
+    KNRegDialog* RegisterPage() const { return m_registerPage ? m_registerPage() : nullptr; }
     void DrawPage(CDC* dc) override;
 
     CFont m_editFont;

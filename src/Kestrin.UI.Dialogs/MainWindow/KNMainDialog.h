@@ -288,6 +288,7 @@ public:
     static CString MacAddressText();
     static CString OsVersionText();
     void CreateWebAdvertWindow();
+    // Made at its first showing, then shown in front, keyboard left alone.
     void ShowWebAdvertWindow();
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
@@ -652,16 +653,20 @@ private:
     bool m_makeInParts = false;
     int m_partsMade = 0;
     void MakeAccountTransport();
+    void MakeDeviceTexts();
     void MakeVolumeControl();
     void MakeContactEditor();
     void MakeIncomingCallWindow();
     void MakeDialPad();
+    void MakeDialPadPictures();
     void MakeSysMsgWindow();
     void MakeContactPage();
     void MakeGroupPage();
     void MakeHistoryPage();
     void MakeCreditPage();
-    // Buttons, skin images, tab bar, trees and layout: the page is shown.
+    // The surface's buttons and skin pictures, then its tab bar, trees and
+    // layout: the page is shown.
+    void MakeSurfacePictures();
     void MakeSurface();
 
     // Made at their first use, through the accessors above.

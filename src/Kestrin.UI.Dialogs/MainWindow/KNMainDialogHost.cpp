@@ -15,6 +15,7 @@
 #include "core/MachineTexts.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
+#include "core/StartupTrace.h"
 
 #include <curl/curl.h>
 #include <linphonecore.h>
@@ -111,6 +112,7 @@ CString KNMainDialog::MacAddressText() { return GetMacAddressText(); }
 CString KNMainDialog::OsVersionText() { return GetOsVersionText(); }
 
 void KNMainDialog::CreateWebAdvertWindow() {
+    StartupTrace trace;
     // One number per process keeps caches from answering for the page.
     static const int number = std::rand();
     const CString address = ::KNWebAdvDialog::FormatPageAddress(m_webBase, number);
@@ -120,11 +122,15 @@ void KNMainDialog::CreateWebAdvertWindow() {
     }
     window->SetWindowText("Vonari资讯");
     m_pWebAdvDialog = std::move(window);
+    trace.Mark("advertisement window made");
 }
 
 void KNMainDialog::ShowWebAdvertWindow() {
     // Its time may come after a logout: it does not show over the login window.
     if (m_loggedOut) return;
+    // Made only now: most of a session it would only hold its browser and
+    // pictures, and the window may be closed before its time.
+    if (m_pWebAdvDialog == nullptr && CanMakePopup()) CreateWebAdvertWindow();
     if (m_pWebAdvDialog != nullptr && m_pWebAdvDialog->GetSafeHwnd() != nullptr) {
         // Centred on the screen the subscriber works on, the main window's,
         // and wholly on its work area, as the other pop-ups are.

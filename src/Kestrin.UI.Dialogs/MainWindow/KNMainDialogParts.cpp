@@ -28,16 +28,18 @@ namespace Dialogs {
 // bar has every page.
 const KNMainDialog::MakingPart KNMainDialog::kMakingParts[] = {
     {&KNMainDialog::MakeAccountTransport, "account transport ready"},
+    {&KNMainDialog::MakeDeviceTexts, "device texts read"},
     {&KNMainDialog::MakeVolumeControl, "volume controller made"},
     {&KNMainDialog::MakeContactEditor, "contact editor made"},
     {&KNMainDialog::MakeIncomingCallWindow, "incoming-call window made"},
     {&KNMainDialog::MakeDialPad, "dial pad made"},
-    {&KNMainDialog::CreateWebAdvertWindow, "advertisement window made"},
+    {&KNMainDialog::MakeDialPadPictures, "dial pad's pictures loaded"},
     {&KNMainDialog::MakeSysMsgWindow, "system messages made"},
     {&KNMainDialog::MakeContactPage, "contact page made"},
     {&KNMainDialog::MakeGroupPage, "call-group page made"},
     {&KNMainDialog::MakeHistoryPage, "history page made"},
     {&KNMainDialog::MakeCreditPage, "credit page made"},
+    {&KNMainDialog::MakeSurfacePictures, "main window's surface pictures loaded"},
     {&KNMainDialog::MakeSurface, "main window's surface made"},
 };
 const int KNMainDialog::kMakingPartCount = static_cast<int>(sizeof kMakingParts / sizeof kMakingParts[0]);
@@ -62,6 +64,9 @@ void KNMainDialog::MakeWhole() {
 void KNMainDialog::MakeAccountTransport() {
     // libcurl's process-wide set-up, before any request of the account client.
     GlobalInitAccountTransport();
+}
+
+void KNMainDialog::MakeDeviceTexts() {
     m_macText = MacAddressText();
     m_osText = OsVersionText();
     m_accountClient.SetDeviceTexts(m_macText, m_osText);
@@ -85,12 +90,19 @@ void KNMainDialog::MakeIncomingCallWindow() {
 
 void KNMainDialog::MakeDialPad() {
     m_pKeyBoard = std::make_unique<CKeyBoard>(*this);
+    // Its thirty-odd pictures were most of its making: in a part of their own.
+    m_pKeyBoard->LoadPicturesLater();
     m_pKeyBoard->Create(CKeyBoard::IDD, this);
     m_pCallPanel = m_pKeyBoard.get();
 }
 
+void KNMainDialog::MakeDialPadPictures() {
+    if (!m_pKeyBoard->PicturesLoaded()) m_pKeyBoard->LoadSkinImages();
+}
+
 // The conference window, member picker, skin chooser and settings window are
-// made at their first use (KNMainDialogPopups.cpp).
+// made at their first use (KNMainDialogPopups.cpp), the advertisement window
+// when it is first due (KNMainDialogHost.cpp).
 
 void KNMainDialog::MakeSysMsgWindow() {
     m_pSysMsgDialog = std::make_unique<KNSysMsgDialog>(*this);
@@ -120,13 +132,17 @@ void KNMainDialog::MakeCreditPage() {
     m_pRechargeFields = m_pChargeDialog->GetRechargePanel();
 }
 
-void KNMainDialog::MakeSurface() {
+// The surface's pictures were most of its making: in a part of their own.
+void KNMainDialog::MakeSurfacePictures() {
     m_pColorToolTip = std::make_unique<C_ColorToolTip>();
     m_pColorToolTip->Create(60, 20, nullptr);
 
-    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     CreateButtons();
-    LoadSkinImages(skin);
+    LoadSkinImages(SkinManager::Instance()->GetSkinInfo());
+}
+
+void KNMainDialog::MakeSurface() {
+    SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     CreateTabBar(skin);
     InitTrees();
 
