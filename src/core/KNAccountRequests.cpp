@@ -74,6 +74,9 @@ const char KNAccountRequests::kSysMsgPath[] = "/Application/vonari/sysmsg.jsp";
 const char KNAccountRequests::kSignInPath[] = "/Application/sign.do";
 const char KNAccountRequests::kSignInFailedText[] = "签到失败，请稍候再试！";
 const char KNAccountRequests::kSignInDoneText[] = "签到成功！";
+const char KNAccountRequests::kRechargePath[] = "/user/user/recharge/recharge.jsp";
+const char KNAccountRequests::kCallQualityPath[] = "/Application/vonari/cq.jsp";
+const char KNAccountRequests::kDefaultGroupKeptText[] = "默认分组不能删除";
 
 KNAccountRequests::KNAccountRequests(const KNAccountClient& client, const CString& accountNumber)
     : client_(client), accountNumber_(accountNumber) {}
@@ -262,6 +265,82 @@ SignInResult KNAccountRequests::SignIn() const {
         result.left = SignInsLeftIn(result.text);
     }
     return result;
+}
+
+std::string KNAccountRequests::RechargeBody(const CString& number, const CString& cardNumber,
+                                            const CString& cardPassword) {
+    Json::Value card(Json::objectValue);
+    card["cardnumber"] = cardNumber.GetString();
+    card["cardpassword"] = cardPassword.GetString();
+    card["telnumber"] = number.GetString();
+    Json::Value body(Json::objectValue);
+    body["context"] = Json::Value(Json::arrayValue);
+    body["context"].append(card);
+    body["rechargetype"] = "normal";
+    return WriteBody(body);
+}
+
+RechargeAnswer KNAccountRequests::Recharge(const CString& number, const CString& cardNumber,
+                                           const CString& cardPassword) const {
+    std::string reply;
+    RechargeAnswer answer;
+    answer.outcome = Post(kRechargePath, RechargeBody(number, cardNumber, cardPassword), &reply);
+    const AccountReply read(answer.outcome, reply);
+    if (read.IsObject()) {
+        answer.text = AccountReply::Text(read.Root(), "text");
+        answer.recharged = answer.outcome.Succeeded() && !answer.text.IsEmpty() &&
+                           AccountReply::Text(read.Root(), "result") != "failed";
+    }
+    return answer;
+}
+
+std::string KNAccountRequests::CallQualityReportBody(const RatedCall& call, int quality) {
+    // jsoncpp keeps an object's members in name order: "calltime" first,
+    // "type" last. "conntiontime" is the service's own spelling.
+    const int type = call.incoming ? 2 : 1;
+    Json::Value report(Json::objectValue);
+    report["clgnum"] = AnsiToUtf8Static(call.caller);
+    report["cldnum"] = AnsiToUtf8Static(call.called);
+    report["calltime"] = call.incoming ? std::string() : AnsiToUtf8Static(call.callTime);
+    report["calltype"] = type;
+    report["type"] = type;
+    report["duration"] = call.seconds;
+    report["conntiontime"] = AnsiToUtf8Static(call.connectTime);
+    report["nettype"] = "wifi";
+    report["quality"] = quality;
+    report["context"] = "just feedback";
+    report["timezone"] = "Asia/Shanghai";
+    return WriteBody(report);
+}
+
+AccountRequestOutcome KNAccountRequests::ReportCallQuality(const RatedCall& call, int quality) const {
+    std::string reply;
+    return Post(kCallQualityPath, CallQualityReportBody(call, quality), &reply);
+}
+
+std::vector<FriendGrop> KNAccountRequests::DefaultGroups(const CString& account) {
+    std::vector<FriendGrop> groups(2);
+    groups[0].group_name = "我的家人";
+    groups[0].group_id = account + "1";
+    groups[1].group_name = "我的朋友";
+    groups[1].group_id = account + "2";
+    for (FriendGrop& group : groups) group.group_type = "private";
+    return groups;
+}
+
+void KNAccountRequests::AddDefaultGroups() const {
+    for (const FriendGrop& group : DefaultGroups(accountNumber_)) AddGroup(group);
+}
+
+bool KNAccountRequests::IsDefaultGroupId(const CString& groupId, const CString& account) {
+    return groupId == account + "1" || groupId == account + "2";
+}
+
+bool KNAccountRequests::IsDefaultGroup(const FriendGrop& group, const CString& account) {
+    for (const FriendGrop& known : DefaultGroups(account)) {
+        if (group.group_name == known.group_name) return true;
+    }
+    return !account.IsEmpty() && IsDefaultGroupId(group.group_id, account);
 }
 
 CString KNAccountRequests::ContactPin(const CString& password) {

@@ -1,6 +1,7 @@
-// The account service's requests of the core: call groups (query, add,
-// update, delete), system messages, the contact download and the daily
-// sign-in, for one account. Each blocks the calling thread until its reply
+// The account service's requests for one account: call groups (query, add,
+// update, delete) and the two default groups, system messages, the contact
+// download, the daily sign-in, the prepaid-card recharge and the call-quality
+// report. Each blocks the calling thread until its reply
 // arrives (or the transfer fails or times out) and touches no window: the
 // caller hands the result on.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 // What a group query brought.
@@ -43,12 +45,36 @@ struct SignInResult {
     int left = -1;
 };
 
+// What a recharge brought.
+struct RechargeAnswer {
+    AccountRequestOutcome outcome;
+    // The reply's "text" when the reply could be read; empty otherwise.
+    CString text;
+    // The service took the card: a whole 2xx reply with a text and no
+    // "result" "failed".
+    bool recharged = false;
+};
+
+// What the call-quality report tells of the call it was offered for: taken
+// when the call ends, so a later call, caller or edit of the number box
+// changes nothing.
+struct RatedCall {
+    bool incoming = false;  // an incoming call that was answered
+    CString caller;         // "clgnum"
+    CString called;         // "cldnum"
+    CString callTime;       // "calltime": "%Y-%m-%d %H:%M", empty for an incoming call
+    CString connectTime;    // "conntiontime": "%Y-%m-%d %H:%M:%S"
+    int seconds = 0;        // "duration"
+};
+
 class KNAccountRequests {
 public:
     static const char kContactDownloadPath[];
     static const char kGroupPath[];
     static const char kSysMsgPath[];
     static const char kSignInPath[];
+    static const char kRechargePath[];
+    static const char kCallQualityPath[];
     // Shown when a sign-in brought no readable reply.
     static const char kSignInFailedText[];
     // Shown for a sign-in the service granted without a text of its own.
@@ -77,6 +103,31 @@ public:
     // a subscriber mark is skipped); false when no contact list came back.
     bool DownloadContacts(const CString& password, ContactList* contacts) const;
     SignInResult SignIn() const;
+    // Puts a prepaid card's value onto a number (not necessarily the
+    // account's own); the texts go as they are.
+    RechargeAnswer Recharge(const CString& number, const CString& cardNumber,
+                            const CString& cardPassword) const;
+    // Reports a rating of 3 (smooth), 2 (fair) or 1 (no call); the reply is
+    // not read.
+    AccountRequestOutcome ReportCallQuality(const RatedCall& call, int quality) const;
+
+    // The two groups every account has, made on the service when it has
+    // none: "我的家人" and "我的朋友", private, with the account's number and
+    // "1" or "2" as their identifiers. They are not deleted.
+    static std::vector<Kestrin::UI::Dialogs::FriendGrop> DefaultGroups(const CString& account);
+    // Adds both default groups; what the service answers is not read.
+    void AddDefaultGroups() const;
+    // A default group's identifier.
+    static bool IsDefaultGroupId(const CString& groupId, const CString& account);
+    // A default group by its identifier or by its name: it keeps its name.
+    static bool IsDefaultGroup(const Kestrin::UI::Dialogs::FriendGrop& group, const CString& account);
+    // Shown for a delete of a default group; nothing is sent.
+    static const char kDefaultGroupKeptText[];
+
+    // The bodies: compact, keys in byte order, one line feed at the end.
+    static std::string RechargeBody(const CString& number, const CString& cardNumber,
+                                    const CString& cardPassword);
+    static std::string CallQualityReportBody(const RatedCall& call, int quality);
 
     // md5hex(md5hex(password)), the download's proof of the password.
     static CString ContactPin(const CString& password);

@@ -3,7 +3,7 @@
 // text; the report's wire form.
 #include "CallingFixture.h"
 
-#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallQualityReport.h"
+#include "core/KNAccountRequests.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/FormatDuration.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST_F(CallingTest, AReportThatFailsIsNeitherShownNorSentAgain) {
 }
 
 TEST(CallQualityReportBody, IsCompactInNameOrderWithALineFeed) {
-    Kestrin::UI::Dialogs::RatedCall call;
+    RatedCall call;
     call.caller = "13800138000";
     call.called = "13612345678";
     call.callTime = "2026-01-01 08:30";
@@ -126,10 +126,10 @@ TEST(CallQualityReportBody, IsCompactInNameOrderWithALineFeed) {
         "{\"calltime\":\"2026-01-01 08:30\",\"calltype\":1,\"cldnum\":\"13612345678\",\"clgnum\":\"13800138000\","
         "\"conntiontime\":\"2026-01-01 08:30:05\",\"context\":\"just feedback\",\"duration\":75,\"nettype\":\"wifi\","
         "\"quality\":2,\"timezone\":\"Asia/Shanghai\",\"type\":1}\n",
-        Kestrin::UI::Dialogs::CallQualityReportBody(call, 2));
+        KNAccountRequests::CallQualityReportBody(call, 2));
     call.incoming = true;
     call.callTime = "2026-01-01 08:30";  // an incoming call reports no time
-    const std::string incoming = Kestrin::UI::Dialogs::CallQualityReportBody(call, 1);
+    const std::string incoming = KNAccountRequests::CallQualityReportBody(call, 1);
     EXPECT_NE(std::string::npos, incoming.find("\"calltime\":\"\",\"calltype\":2,"));
     EXPECT_NE(std::string::npos, incoming.find("\"type\":2}\n"));
 }

@@ -5,8 +5,8 @@
 #include "Kestrin.UI.Dialogs/AccountPanels/IAccountRole.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNTipShadowDialog.h"
-#include "core/AccountReply.h"
 #include "core/AppGlobals.h"
+#include "core/KNAccountRequests.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -14,13 +14,10 @@
 #include <afx/CWndLife.h>
 #include <afx/IConnectivity.h>
 
-#include <json/json.h>
-
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-const char KNRechargeDialog::kRechargePath[] = "/user/user/recharge/recharge.jsp";
 const char KNRechargeDialog::kNoNetworkText[] = "网络不可用";
 const char KNRechargeDialog::kBadInputText[] = "您的输入有误,请重新输入!";
 const char KNRechargeDialog::kFailedText[] = "充值失败，请稍候再试！";
@@ -108,43 +105,17 @@ bool KNRechargeDialog::DoRecharge() {
     return true;
 }
 
-std::string KNRechargeDialog::RechargeBody(const CString& number, const CString& cardNumber,
-                                           const CString& cardPassword) {
-    Json::Value card(Json::objectValue);
-    card["cardnumber"] = cardNumber.GetString();
-    card["cardpassword"] = cardPassword.GetString();
-    card["telnumber"] = number.GetString();
-    Json::Value body(Json::objectValue);
-    body["context"] = Json::Value(Json::arrayValue);
-    body["context"].append(card);
-    body["rechargetype"] = "normal";
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-    Json::FastWriter writer;
-    return writer.write(body);
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-}
-
 void KNRechargeDialog::SendRecharge(CString number, CString cardNumber, CString cardPassword) {
     const KNAccountClient client = m_accountRole.AccountClient();
     const CString account = m_accountRole.Account();
-    const std::string body = RechargeBody(number, cardNumber, cardPassword);
     ShowBusy(true);
-    m_rechargeWorker.Post([this, client, account, number, body](HANDLE abortEvent) -> UiWorker::Effect {
-        std::string reply;
-        const AccountRequestOutcome outcome =
-            client.PostRequest(client.FormatUrl(kRechargePath), body.c_str(), &reply, abortEvent);
-        const AccountReply read(outcome, reply);
-        CString text;
-        bool recharged = false;
-        if (read.IsObject()) {
-            text = AccountReply::Text(read.Root(), "text");
-            recharged = outcome.Succeeded() && !text.IsEmpty() && AccountReply::Text(read.Root(), "result") != "failed";
-        }
+    m_rechargeWorker.Post([this, client, account, number, cardNumber, cardPassword](HANDLE abortEvent)
+                              -> UiWorker::Effect {
+        KNAccountRequests requests(client, account);
+        requests.SetAbortEvent(abortEvent);
+        const RechargeAnswer answer = requests.Recharge(number, cardNumber, cardPassword);
+        const CString text = answer.text;
+        const bool recharged = answer.recharged;
         return [this, account, number, text, recharged] { OnRechargeAnswered(account, number, text, recharged); };
     });
 }

@@ -10,12 +10,12 @@
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
+#include "core/KNAccountRequests.h"
 
 #include <afx/CDialog.h>
 #include <afx/CEdit.h>
 #include <afx/CFont.h>
 
-#include <string>
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -32,7 +32,8 @@ class KNRechargeDialog : public CDialog,
 public:
     enum { IDD = IDD_RECHARGE };
     enum { IDC_PHONE = IDC_RECHARGE_PHONE, IDC_CARD = IDC_RECHARGE_CARD, IDC_PASSWORD = IDC_RECHARGE_PASSWORD };
-    static const char kRechargePath[];
+    // The request's own path, which the account requests keep.
+    static constexpr const char* kRechargePath = KNAccountRequests::kRechargePath;
     static const char kNoNetworkText[];
     static const char kBadInputText[];
     // Shown when no readable answer came back.
@@ -63,8 +64,6 @@ public:
     // Logout: the recharge under way is the account's that goes; its answer
     // is dropped, or taken away, and the button is free for the next account.
     void AbandonRecharge();
-    // The request's body: compact, keys in byte order, one line feed at the end.
-    static std::string RechargeBody(const CString& number, const CString& cardNumber, const CString& cardPassword);
 
     // IRechargeFields: the host's writes at login and logout.
     void SetAccountField(const CString& account) override;

@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"  // GroupRowText
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+#include "core/KNAccountRequests.h"
 #include "data/FriendGropList.h"
 #include "skin/SkinManager.h"
 
@@ -176,8 +177,9 @@ void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
         }
     } else if (defaultsMade) {
         // Made on the service by this reload; the next one brings them back.
-        m_groupTree.AddUser(kGroupKey, row(m_groupsRole.Account() + "1", "我的家人(1)"));
-        m_groupTree.AddUser(kGroupKey, row(m_groupsRole.Account() + "2", "我的朋友(1)"));
+        for (const FriendGrop& group : KNAccountRequests::DefaultGroups(m_groupsRole.Account())) {
+            m_groupTree.AddUser(kGroupKey, row(group.group_id, KNMainDialog::GroupRowText(group)));
+        }
     }
     m_groupTree.SetRedraw(TRUE);
     // A group edited in the conference window counts the rows shown there.
@@ -324,8 +326,8 @@ void KNGroupCallDialog::OnDeleteGroup() {
     const FriendGrop* group = FindGroup(row->number);
     if (group == nullptr) return;  // a default row before the next reload
     const CString account = m_groupsRole.Account();
-    if (group->group_id == account + "1" || group->group_id == account + "2") {
-        m_groupsRole.ShowHostNotice("默认分组不能删除");
+    if (KNAccountRequests::IsDefaultGroupId(group->group_id, account)) {
+        m_groupsRole.ShowHostNotice(KNAccountRequests::kDefaultGroupKeptText);
         return;
     }
     const CString groupId = group->group_id;

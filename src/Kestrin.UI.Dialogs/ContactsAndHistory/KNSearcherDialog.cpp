@@ -8,6 +8,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/ContactDatabase.h"
+#include "core/KNAccountRequests.h"
 #include "core/PinyinConverter.h"
 #include "data/KNUser.h"
 #include "resources/resource.h"
@@ -36,12 +37,6 @@ bool AllDigits(const CString& text) {
         if (text[i] < '0' || text[i] > '9') return false;
     }
     return true;
-}
-
-// The two groups every account has; they keep their names.
-bool IsDefaultGroup(const FriendGrop& group, const CString& account) {
-    return group.group_name == "我的家人" || group.group_name == "我的朋友" ||
-           (!account.IsEmpty() && (group.group_id == account + "1" || group.group_id == account + "2"));
 }
 
 }  // namespace
@@ -417,7 +412,7 @@ void KNSearcherDialog::SaveGroup() {
     const FriendGrop* found = nullptr;
     for (const FriendGrop* group : m_groupsRole.Groups()) {
         if (oldGroupId.IsEmpty() || group->group_id != oldGroupId) continue;
-        if (!IsDefaultGroup(*group, m_groupsRole.Account())) found = group;
+        if (!KNAccountRequests::IsDefaultGroup(*group, m_groupsRole.Account())) found = group;
         break;
     }
     if (found == nullptr) {

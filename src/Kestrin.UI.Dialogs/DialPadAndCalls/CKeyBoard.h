@@ -19,7 +19,6 @@
 #include "Kestrin.UI.Controls/KNTextLink.h"
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
-#include "Kestrin.UI.Dialogs/DialPadAndCalls/CallQualityReport.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallPanel.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/IDialPadCalls.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
@@ -27,6 +26,7 @@
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "base/OwnedThread.h"
 #include "base/OwnedThreads.h"
+#include "core/KNAccountRequests.h"
 
 #include <afx/CStatic.h>
 #include <afx/CWndLife.h>

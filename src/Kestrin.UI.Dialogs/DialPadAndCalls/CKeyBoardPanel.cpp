@@ -4,7 +4,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
-#include "core/KNAccountClient.h"
+#include "core/KNAccountRequests.h"
 
 #include <afx/CDC.h>
 #include <afx/HandleOwners.h>
@@ -108,14 +108,16 @@ void CKeyBoard::HideRatingPanel() {
 }
 
 void CKeyBoard::SendCallQuality(int quality) {
-    const std::string body = CallQualityReportBody(m_rated, quality);
+    const RatedCall call = m_rated;
     KNAccountClient client;
     client.SetDeviceTexts(m_callRole.MacText(), m_callRole.OsText());
+    const CString account = m_callRole.Account();
     // Off this thread: a slow service must not hold back the calls. A
     // report that fails is neither shown nor sent again.
-    m_reportWorker.Post([client, body](HANDLE abortEvent) -> UiWorker::Effect {
-        std::string reply;
-        client.PostRequest(client.FormatUrl(kCallQualityPath), body.c_str(), &reply, abortEvent);
+    m_reportWorker.Post([client, account, call, quality](HANDLE abortEvent) -> UiWorker::Effect {
+        KNAccountRequests requests(client, account);
+        requests.SetAbortEvent(abortEvent);
+        requests.ReportCallQuality(call, quality);
         return nullptr;
     });
 }

@@ -143,8 +143,9 @@ void KNMainDialog::ShowGroupRows() {
     if (!m_groups.empty()) {
         for (const FriendGrop* group : m_groups) m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(*group)));
     } else if (m_groupsWithDefaults) {
-        m_groupTree.AddUser(kGroupKey, GroupRowUser("我的家人(1)"));
-        m_groupTree.AddUser(kGroupKey, GroupRowUser("我的朋友(1)"));
+        for (const FriendGrop& group : KNAccountRequests::DefaultGroups(m_account)) {
+            m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(group)));
+        }
     }
 }
 
@@ -159,16 +160,7 @@ KNMainDialog::GroupReload KNMainDialog::ReloadGroups(const KNAccountClient& clie
     // Only a service that answered with no group has none: a failed query
     // makes nothing on the service.
     if (reload.answered && reload.groups.empty()) {
-        FriendGrop family;
-        family.group_name = "我的家人";
-        family.group_type = "private";
-        family.group_id = account + "1";
-        requests.AddGroup(family);
-        FriendGrop friends;
-        friends.group_name = "我的朋友";
-        friends.group_type = "private";
-        friends.group_id = account + "2";
-        requests.AddGroup(friends);
+        requests.AddDefaultGroups();
         reload.defaults = true;
     }
     return reload;
@@ -458,8 +450,8 @@ void KNMainDialog::OnDeleteGroupCommand() {
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         FriendGrop* group = *it;
         if (group->group_name != name) continue;
-        if (group->group_id == m_account + "1" || group->group_id == m_account + "2") {
-            ShowHostNotice("默认分组不能删除");
+        if (KNAccountRequests::IsDefaultGroupId(group->group_id, m_account)) {
+            ShowHostNotice(KNAccountRequests::kDefaultGroupKeptText);
             return;
         }
         const CString groupId = group->group_id;
