@@ -181,8 +181,12 @@ TEST_F(LateAccountService, CallsRingAndTheMainWindowAnswersWhileEveryReplyIsHeld
     ASSERT_NO_FATAL_FAILURE(CallRingsWhileHeld(*run, main, "recharge", [&] { return Flag(recharge, "busy"); }));
     EXPECT_FALSE(Flag(recharge, "stripShown"));
     ASSERT_NO_FATAL_FAILURE(LetTheRepliesGo());
-    // The answer comes to the panel, behind the dial pad the missed call put
-    // in front; the next tab click closes it.
+    // The missed call put the dial pad in front: the answer waits for the
+    // credit page and shows when the hand comes back to it; the next tab
+    // click closes it.
+    ASSERT_TRUE(WaitUntil([&] { return Flag(recharge, "answerWaiting") && !Flag(recharge, "busy"); }))
+        << "no answer came";
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "赚话费"));
     ASSERT_TRUE(WaitUntil([&] { return Flag(recharge, "stripShown") && !Flag(recharge, "busy"); }))
         << "no answer shown";
     EXPECT_FALSE(Probe(recharge)["state"]["messageText"].asString().empty());
