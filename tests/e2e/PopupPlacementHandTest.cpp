@@ -643,6 +643,53 @@ TEST_F(PopupPlacementHand, OneClickOnTheTrayIconBringsTheWindowBackFromTheTray) 
     EXPECT_EQ(0, run->Close());
 }
 
+// The pop-ups open when the window goes to the tray go with it, and come
+// back with it at the tray icon's click.
+TEST_F(PopupPlacementHand, OpenPopupsGoToTheTrayWithTheWindowAndComeBackWithIt) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    HWND conference = OpenConference(*run, main);
+    ASSERT_NE(nullptr, conference) << "no conference window";
+    ASSERT_TRUE(PickSettingsItem(*run, main, 5));  // 设置
+    HWND settings = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (settings = WindowWhere(*run, [](const Json::Value& s) { return s["state"].isMember("upgradePage"); })) !=
+               nullptr;
+    })) << "no settings window";
+
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::CloseButton));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (box = WindowWhere(*run, [](const Json::Value& s) { return HasChildId(s, 1078); })) != nullptr;
+    })) << "no close notice";
+    // 最小化到托盘区, 确定.
+    for (int id : {1078, IDOK}) {
+        HWND control = ::GetDlgItem(box, id);
+        ASSERT_NE(nullptr, control) << id;
+        ASSERT_TRUE(ClickOn(control, CentreOnScreen(control))) << id;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); })) << "the main window did not go to the tray";
+    const struct {
+        const char* name;
+        HWND window;
+    } popups[] = {{"conference", conference}, {"settings", settings}};
+    for (const auto& p : popups) {
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(p.window); }, 10000)) << p.name << " stayed on the screen";
+    }
+
+    ASSERT_TRUE(ClickTrayIcon()) << "no tray icon to click";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
+        << "one click did not show the main window";
+    for (const auto& p : popups) {
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(p.window) != FALSE; }, 10000))
+            << p.name << " did not come back";
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
 // A notice about the contact editor stands over the editor, wherever the
 // editor is.
 TEST_F(PopupPlacementHand, TheEditorsNoticeStandsOverTheEditor) {

@@ -328,6 +328,8 @@ public:
     // The pop-ups it owns go with it when it is minimised and come back with
     // it; the docked conference window follows its moves.
     void TakePopupsAlong(UINT sizeType);
+    // Into the tray with the pop-ups it owns; they come back when it is shown.
+    void HideToTray();
     void FollowMove();
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
@@ -556,6 +558,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnMove(int x, int y);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     afx_msg void OnSizing(UINT side, LPRECT rect);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);

@@ -230,7 +230,7 @@ void KNMainDialog::RequestClose() {
     };
     auto act = [this](const KNCloseNoticeBox& box) {
         if (box.GetChoice() == KNCloseNoticeBox::HideToTray) {
-            ShowWindow(SW_HIDE);
+            HideToTray();
         } else {
             ExitProgram();
         }
@@ -272,7 +272,7 @@ void KNMainDialog::RequestClose() {
     if (m_exitChoice == "0") {
         ExitProgram();
     } else if (m_exitChoice == "1") {
-        ShowWindow(SW_HIDE);
+        HideToTray();
     }
 }
 

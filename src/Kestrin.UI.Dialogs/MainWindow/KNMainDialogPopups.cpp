@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSysMsgDialog.h"
@@ -80,6 +81,25 @@ void KNMainDialog::TakePopupsAlong(UINT sizeType) {
         if (!m_popupsAway.IsHolding()) m_popupsAway.HideWith(GetSafeHwnd());
     } else if (m_popupsAway.IsHolding() && !IsIconic()) {
         m_popupsAway.ShowAgain();
+    }
+}
+
+void KNMainDialog::HideToTray() {
+    // A hidden owner leaves its pop-ups on the screen, with nothing of the
+    // program around them.
+    if (!m_popupsAway.IsHolding()) m_popupsAway.HideWith(GetSafeHwnd());
+    ShowWindow(SW_HIDE);
+}
+
+void KNMainDialog::OnShowWindow(BOOL show, UINT status) {
+    CDialog::OnShowWindow(show, status);
+    if (show && m_popupsAway.IsHolding() && !IsIconic()) {
+        // After the window itself is shown, so that they come back over it.
+        AfxRunOnUiThreadFor(this, [this] {
+            if (!IsWindowVisible() || IsIconic() || !m_popupsAway.IsHolding()) return;
+            m_popupsAway.ShowAgain();
+            OwnedPopups::RaiseOver(GetSafeHwnd());
+        });
     }
 }
 
