@@ -534,9 +534,11 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     if (id == kLoginTimer) {
         // A tick queued before the login ended some other way times nothing out.
         if (!m_loggedIn && m_loginPending) {
-            ShowNotice(" 登录超时,请重新登录！");
             m_pLoginWaitDlg->ShowWindow(SW_HIDE);
             Logout();
+            // It answers the subscriber's login as a refusal does, over the
+            // login window that is back, with the keyboard.
+            AnswerLogin(" 登录超时,请重新登录！", CString());
         }
     }
     if (id == kRingingTimer) {

@@ -22,7 +22,17 @@ size_t StoredContacts(const std::string& file, const std::string& copy) {
     return db.GetContacts().size();
 }
 
-class FirstStart : public SubscriberStory {};
+class FirstStart : public SubscriberStory {
+protected:
+    // The display gives the keys to one of the program's windows: another
+    // program's window (the tray's) may hold them for a moment after a
+    // window of the program came up.
+    bool DisplayKeysReachTheProgram() {
+        return WaitUntil(
+            [&] { return hand_.Shell("xprop -id \"$(xdotool getwindowfocus)\" WM_CLASS | grep -q vonari.exe"); },
+            20000);
+    }
+};
 
 TEST_F(FirstStart, ANumberTooLongForAnAccountIsRefusedAtOnce) {
     auto run = Start();
@@ -113,6 +123,7 @@ TEST_F(FirstStart, EnterClosesTheLoginRefusalAndGoesNoFurther) {
         << "no notice of the wrong password";
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(login) != FALSE; })) << "the login window did not come back";
     EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == notice; }, 10000)) << KeyboardTarget();
+    ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
     RECT box{}, under{};
     ::GetWindowRect(notice, &box);
     ::GetWindowRect(login, &under);
@@ -124,6 +135,30 @@ TEST_F(FirstStart, EnterClosesTheLoginRefusalAndGoesNoFurther) {
     EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == login; }, 10000)) << KeyboardTarget();
     EXPECT_EQ(nullptr, WindowShowing(*run, "您的输入有误，请重新输入！")) << "the Enter reached the login page too";
     EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari登录", true)) << "the Enter logged in again";
+    EXPECT_EQ(0, run->Close());
+}
+
+// The time-out answers the login the same way: Enter closes it and goes no
+// further.
+TEST_F(FirstStart, EnterClosesTheLoginTimeOutAndGoesNoFurther) {
+    ASSERT_EQ(200, services_->Post("/sip/register_fault", std::string("{\"number\":\"") + kDemo + "\",\"never\":true}"));
+    auto run = Start();
+    HWND login = run->WaitForWindow("登录", true);
+    ASSERT_NE(nullptr, login) << "no login window at the first start";
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, kDemoPassword));
+    HWND notice = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (notice = WindowShowing(*run, " 登录超时,请重新登录！")) != nullptr; }, 90000))
+        << "no notice of the login's time-out";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(login) != FALSE; })) << "the login window did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == notice; }, 10000)) << KeyboardTarget();
+    ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
+
+    ASSERT_TRUE(hand_.Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 10000)) << "Enter did not close the notice";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == login; }, 10000)) << KeyboardTarget();
+    EXPECT_EQ(nullptr, WindowShowing(*run, "您的输入有误，请重新输入！")) << "the Enter reached the login page too";
+    EXPECT_EQ(nullptr, run->FindWindowTitled("Vonari登录", true)) << "the Enter logged in again";
+    ASSERT_EQ(200, services_->Post("/sip/register_fault", "{\"clear\":true}"));
     EXPECT_EQ(0, run->Close());
 }
 
