@@ -308,7 +308,6 @@ void CKestrinIMDlg::ShowNoticeOver(const CString& first, const CString& second, 
         m_pNoticeBox->ShowSecondLine(second);
     }
     ShowPopupOver(*m_pNoticeBox, answered, focus);
-    if (focus == PopupFocus::Take) m_pNoticeBox->HoldKeyboard();
 }
 
 HWND CKestrinIMDlg::AnsweredWindow() const {

@@ -20,14 +20,9 @@ BEGIN_MESSAGE_MAP(KNMessageBox, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_DESTROY()
-    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr UINT_PTR kKeyboardTimer = 1;
-constexpr UINT kKeyboardTurnMs = 250;
-constexpr int kKeyboardTurns = 20;
 
 CSize ImageSize(const Controls::KNButton& button) {
     const Dravo::Drawing::DRBitmap& normal = button.m_normalBitmap;
@@ -67,31 +62,6 @@ BOOL KNMessageBox::PreTranslateMessage(MSG* msg) {
         return TRUE;
     }
     return KNDialog::PreTranslateMessage(msg);
-}
-
-void KNMessageBox::HoldKeyboard() {
-    if (GetSafeHwnd() == nullptr || !IsWindowVisible()) return;
-    // The box itself, not a hidden control of its template, holds the focus.
-    ::SetFocus(m_hWnd);
-    m_keyboardTurns = kKeyboardTurns;
-    SetTimer(kKeyboardTimer, kKeyboardTurnMs, nullptr);
-}
-
-void KNMessageBox::OnTimer(UINT_PTR id) {
-    if (id != kKeyboardTimer) {
-        Default();
-        return;
-    }
-    // Only while the box is still the window in front: a window the
-    // subscriber chose since keeps the keyboard.
-    if (--m_keyboardTurns <= 0 || !IsWindowVisible() || ::GetForegroundWindow() != m_hWnd) {
-        KillTimer(kKeyboardTimer);
-        return;
-    }
-    // Giving the focus again makes the system tell the display again, so
-    // the keys come back here from a window that took them in between.
-    ::SetFocus(nullptr);
-    ::SetFocus(m_hWnd);
 }
 
 void KNMessageBox::Setup(int width, int height, int withButtons) {

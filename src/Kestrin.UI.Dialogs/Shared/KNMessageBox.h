@@ -50,10 +50,6 @@ public:
     BOOL OnInitDialog() override;
     // Enter in the one-button box is its 确定, and goes no further.
     BOOL PreTranslateMessage(MSG* msg) override;
-    // The shown box takes the keyboard and keeps it while it stays in front
-    // for the next moments: the display may hand the keys to another
-    // program's window just after the box came up (a tray's).
-    void HoldKeyboard();
 
     CString GetLine(int line) const { return m_panels[line].m_text; }
     const CRect& GetLineRect(int line) const { return m_panels[line].m_rect; }
@@ -73,7 +69,6 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnDestroy();
-    afx_msg void OnTimer(UINT_PTR id);
     // The whole client area, background, title, buttons and lines.
     void Paint(CDC* target);
     DECLARE_MESSAGE_MAP()
@@ -86,7 +81,6 @@ private:
     Controls::KNTextPanel m_panels[11];
     Controls::KNPanelCollection m_panelCollection;
     int m_twoButtons = 0;
-    int m_keyboardTurns = 0;  // turns left to take the keyboard again
 
     void LayoutLines(int shift);
     void LayoutTwoButtons();
