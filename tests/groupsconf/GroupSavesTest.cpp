@@ -174,9 +174,11 @@ TEST_F(GroupSavesTest, ARenameCarriesTheMembersLastSavedNotThoseOfTheLastReload)
         }
         ASSERT_EQ(std::vector<std::string>{c.keptNumber}, ServiceMembers(c.groupId));
 
-        // Renamed from the page, as the user does it, before the held answer comes.
-        ASSERT_TRUE(ClickRow(PageTree(), row));
-        ChooseFromMenu(row, 2);
+        // Renamed from the page, as the user does it, before the held answer comes;
+        // its row counts the members kept by now.
+        const std::string kept = PageRow(c.groupId);
+        ASSERT_TRUE(ClickRow(PageTree(), kept));
+        ChooseFromMenu(kept, 2);
         KNSearcherDialog* editor = Main()->ContactEditor();
         ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
         ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), c.newName);

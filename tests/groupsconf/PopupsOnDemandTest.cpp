@@ -280,9 +280,18 @@ TEST_F(PopupsOnDemandTest, WindowsMadeBeforeASkinSwitchTakeItsLook) {
         SCOPED_TRACE(c.what);
         const std::string now = c.picture().GetString();
         ASSERT_NE(c.before, now) << "the two skins name one picture";
+        // The button draws the file the new skin names...
+        EXPECT_EQ(now, c.button().m_normalImage.GetString());
+        // ...and where the two skins' files differ, its picture is the new one
+        // (the shipped title-bar buttons are alike in both skins).
         Gdiplus::Image* held = c.button().m_normalBitmap.Image();
-        EXPECT_LT(DistanceFrom(held, now), DistanceFrom(held, c.before));
+        const double toNew = DistanceFrom(held, now);
+        const double toOld = DistanceFrom(held, c.before);
+        if (toNew != toOld) EXPECT_LT(toNew, toOld);
     }
+    // 上一页's two pictures do differ: the look itself changed.
+    EXPECT_LT(DistanceFrom(cases[0].button().m_normalBitmap.Image(), cases[0].picture().GetString()),
+              DistanceFrom(cases[0].button().m_normalBitmap.Image(), cases[0].before));
 }
 
 }  // namespace
