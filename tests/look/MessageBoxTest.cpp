@@ -154,12 +154,26 @@ TEST_F(MessageBoxForms, ButtonsCloseTheBoxAndOkLogsOutOnlyWithTwoButtonsAndAnOwn
     }
 }
 
-TEST_F(MessageBoxForms, EnterAndEscapeDoNotCloseIt) {
+// Escape never closes a notice; Enter is a one-button notice's 确定 (a
+// subscriber who pressed Enter for the login reads its refusal and presses
+// Enter again), and does nothing in the box that asks.
+TEST_F(MessageBoxForms, EscapeDoesNotCloseItAndEnterIsTheOneButtonsOk) {
     Make(210, 110, 0);
     Show("提示");
     PostKey(hwnd, VK_ESCAPE);
-    PostKey(hwnd, VK_RETURN);
     EXPECT_TRUE(box.IsWindowVisible());
+    PostKey(hwnd, VK_RETURN);
+    EXPECT_FALSE(box.IsWindowVisible());
+
+    KNMessageBox asking(nullptr);
+    ASSERT_TRUE(asking.Create(KNMessageBox::IDD, nullptr));
+    asking.Setup(250, 110, 1);
+    asking.ShowMessage("确定吗");
+    asking.ShowWindow(SW_SHOWNOACTIVATE);
+    PumpPending();
+    PostKey(asking.GetSafeHwnd(), VK_ESCAPE);
+    PostKey(asking.GetSafeHwnd(), VK_RETURN);
+    EXPECT_TRUE(asking.IsWindowVisible());
 }
 
 TEST_F(MessageBoxForms, SkinChangeNewBackgroundOldButtons) {

@@ -98,7 +98,7 @@ TEST(TipShadow, RedTextOnTheYellowStripInTheDcsOwnCells) {
             ::UpdateWindow(h);
             HDC dc = ::GetDC(h);
             strip = ::GetPixel(dc, 280, 3);  // above the text, right of it
-            cell = ::GetPixel(dc, 3, 14);    // inside the leading blank's cell
+            cell = ::GetPixel(dc, 11, 14);   // inside the leading blank's cell, 8 px in
             ::ReleaseDC(h, dc);
         }
         ::PostMessageA(anchor.GetSafeHwnd(), WM_KEYDOWN, 'A', 0);
