@@ -18,23 +18,6 @@ bool FinishesDoubleClick(const MSG& msg) {
     return AfxCompletesDoubleClick(placed);
 }
 
-void PressFromElsewhere::See(const MSG& msg, HWND window) {
-    if (window == nullptr || msg.hwnd != window) return;
-    if (msg.message == WM_LBUTTONDBLCLK) {
-        m_ends = false;
-    } else if (msg.message == WM_LBUTTONDOWN) {
-        // Both presses on this window would have come as a double-click:
-        // a plain press that ends one had its first press elsewhere.
-        m_ends = FinishesDoubleClick(msg);
-        m_time = static_cast<LONG>(msg.time);
-    }
-}
-
-bool PressFromElsewhere::Ends() const {
-    // A press handled without passing the queue's look is not the one seen.
-    return m_ends && ::GetMessageTime() == m_time;
-}
-
 }  // namespace Controls
 }  // namespace UI
 }  // namespace Kestrin

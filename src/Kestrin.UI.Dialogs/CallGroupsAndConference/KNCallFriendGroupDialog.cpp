@@ -804,7 +804,6 @@ void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
 // ---- the member tree's click --------------------------------------------------------
 
 BOOL KNCallFriendGroupDialog::PreTranslateMessage(MSG* msg) {
-    m_pressFromElsewhere.See(*msg, GetSafeHwnd());
     // The tree takes a double-click as a second press.
     if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
         m_pressPoint = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
@@ -924,10 +923,6 @@ void KNCallFriendGroupDialog::PaintInto(CDC* dc) {
 }
 
 void KNCallFriendGroupDialog::OnLButtonDown(UINT flags, CPoint point) {
-    if (m_pressFromElsewhere.Ends()) {
-        m_buttonPress.Forget();
-        return;
-    }
     if (m_buttonCollection.HitTest(point) == nullptr) {
         m_buttonPress.Forget();
     } else if (!m_buttonPress.Acts(this, 0)) {

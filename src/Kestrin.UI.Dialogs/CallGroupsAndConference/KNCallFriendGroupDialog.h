@@ -191,9 +191,6 @@ private:
     // an answer may come between the two presses of a double-click): the
     // second press of a double-click on a button presses nothing.
     Controls::PressOnce m_buttonPress;
-    // The member picker stands over the start bar and hides at its 确定:
-    // the rest of that double-click presses nothing here.
-    Controls::PressFromElsewhere m_pressFromElsewhere;
 
     // By group identifier: one group's saves never take another's place.
     std::map<CString, GroupSaves> m_saves;

@@ -425,7 +425,6 @@ void CKeyBoard::DeleteLastDigit() {
 }
 
 BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
-    m_pressFromElsewhere.See(*msg, GetSafeHwnd());
     if (msg->message == WM_KEYDOWN) {
         const UINT key = static_cast<UINT>(msg->wParam);
         if (key == VK_RETURN) {
@@ -483,7 +482,6 @@ void CKeyBoard::OnLButtonDown(UINT flags, CPoint point) {
     // was, and back; the rates link where 无法通话 was) is not pressed by
     // the rest of that double-click.
     if (second && key != firstKey) return;
-    if (m_pressFromElsewhere.Ends()) return;
     if (m_buttonCollection.OnLButtonDown(point)) {
         // The release comes here wherever the pointer went, so a press never
         // outlives it (the delete key's repeat above all).

@@ -12,7 +12,6 @@
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/DoubleClickPress.h"
 #include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
@@ -261,9 +260,6 @@ private:
     // The button under the last press (-1: none): the second press of a
     // double-click acts only on the button its first press was on.
     int m_lastPressKey = -1;
-    // The pad comes up under the pointer at a click elsewhere (a contact's
-    // call icon): the rest of that double-click presses no key.
-    Controls::PressFromElsewhere m_pressFromElsewhere;
     // Ticks of the delete key's repeat since its press, on the key or off it.
     int m_deleteTicks = 0;
     // Call-quality reports, one after another, off the user-interface thread.
