@@ -37,7 +37,7 @@ endfunction()
 
 # A test executable run under Wine through CTest.
 function(vonari_add_test name)
-  cmake_parse_arguments(T "GUI;PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;PROGRAM" "TIMEOUT;DESKTOP;COST" "SOURCES;LIBS" ${ARGN})
   # The shared support pieces come from their library, compiled once.
   set(sources)
   set(support)
@@ -68,8 +68,16 @@ function(vonari_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];wine: Unhandled"
     ENVIRONMENT "${environment}")
+  # A fresh tree has no timings yet: the longest suites say so, so that they
+  # start first instead of last.
+  if(T_COST)
+    set_tests_properties(${name} PROPERTIES COST ${T_COST})
+  endif()
   if(T_GUI)
-    vonari_desktop_test(${name})
+    if(NOT T_DESKTOP)
+      set(T_DESKTOP 0)
+    endif()
+    vonari_desktop_test(${name} ${T_DESKTOP})
   endif()
 endfunction()
 
@@ -87,11 +95,14 @@ function(vonari_test_program_folder dir)
   file(WRITE ${dir}/sipvn.ini "[sip]\r\nlocal_address=127.0.0.1\r\n")
 endfunction()
 
-# Tests that show windows share one display, its focus and its pointer: when
-# two run at once, one's activation cancels the other's mouse capture and a
-# click or drag is lost. They take turns; the others run alongside.
-function(vonari_desktop_test name)
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK vonari_desktop)
+# Tests that show windows share a display, its focus and its pointer: when two
+# run at once, one's activation cancels the other's mouse capture and a click
+# or drag is lost. They take turns on their desktop (scripts/wine-session.sh
+# starts two, each with its own display, prefix and wineserver); the others
+# run alongside on desktop 0's session.
+function(vonari_desktop_test name desktop)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK vonari_desktop_${desktop})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "VONARI_DESKTOP=${desktop}")
 endfunction()
 
 # Service stand-ins of their own for some tests, on free ports: a CTest

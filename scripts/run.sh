@@ -17,11 +17,11 @@ export VONARI_BUILD_DIR="$build"
 session_started=0
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "[run] using the display $DISPLAY"
-    VONARI_USE_DESKTOP=1 "$root/scripts/wine-session.sh" start "$build"
+    VONARI_DESKTOPS=1 VONARI_USE_DESKTOP=1 "$root/scripts/wine-session.sh" start "$build"
     session_started=1
     export VONARI_KEEP_DISPLAY=1
 else
-    "$root/scripts/wine-session.sh" start "$build"
+    VONARI_DESKTOPS=1 "$root/scripts/wine-session.sh" start "$build"
     session_started=1
     echo "[run] no desktop: running on the virtual display :$(cat "$build/wine-session/display")"
 fi

@@ -11,7 +11,7 @@ switches="${3:-100}"
 cycles="${4:-20}"
 cmake --build "$build" --target soak_bench
 # A session already running answers 2.
-scripts/wine-session.sh start "$build" || true
+VONARI_DESKTOPS=1 scripts/wine-session.sh start "$build" || true
 run_dir="$(mktemp -d "${TMPDIR:-/tmp}/vonari-soak.XXXXXX")"
 trap 'rm -rf "$run_dir"' EXIT
 VONARI_BUILD_DIR="$PWD/$build" VONARI_TIME_LIMIT="${VONARI_TIME_LIMIT:-3600}" \

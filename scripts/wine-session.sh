@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Starts or stops the Wine session of one build tree: its own prefix (made once),
-# its own Xvfb display and its own wineserver. Stops only what it started.
+# Starts or stops the Wine sessions of one build tree. Each desktop has its own
+# prefix (made once), its own Xvfb display and its own wineserver; tests that
+# show windows take turns on a desktop, so two desktops run two such suites at
+# once. Stops only what it started.
 #   wine-session.sh start|stop BUILD_DIR
+# VONARI_DESKTOPS: how many desktops start (default 2; run.sh needs one).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cmd="${1:?usage: wine-session.sh start|stop BUILD_DIR}"
@@ -13,13 +16,35 @@ if [ -n "${VONARI_WINEPREFIX:-}" ]; then
     VONARI_WINEPREFIX="$(cd "$VONARI_WINEPREFIX" && pwd)"
     export VONARI_WINEPREFIX
 fi
-VONARI_KEEP_DISPLAY=1 . "$here/wine-env.sh"
-mkdir -p "$VONARI_SESSION_DIR"
+desktops="${VONARI_DESKTOPS:-2}"
+# A prefix named by the caller is one desktop's.
+if [ -n "${VONARI_WINEPREFIX:-}" ]; then desktops=1; fi
+case "$desktops" in [1-9]) ;; *) echo "VONARI_DESKTOPS must be 1-9" >&2; exit 2 ;; esac
 log() { printf '[wine-session] %s\n' "$*" >&2; }
+
+# The environment of desktop $1 (prefix, session folder, display).
+use_desktop() {
+    export VONARI_DESKTOP="$1"
+    VONARI_KEEP_DISPLAY=1 . "$here/wine-env.sh"
+}
+
+prefix_stamp() { cat "$here/wine-prefix.reg.py" "$here/wine-env.sh" | sha256sum | cut -c1-16; }
+
+# Desktop N>0 starts from a copy of desktop 0's prefix: quicker than a second
+# wineboot -i, and the same settings and fonts.
+copy_prefix() {
+    local from="$1" stamp="$WINEPREFIX/.vonari-prefix" want
+    want="$(prefix_stamp)"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
+    log "copying the Wine prefix to $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    cp -a "$from" "$WINEPREFIX"
+}
 
 make_prefix() {
     local stamp="$WINEPREFIX/.vonari-prefix" want
-    want="$(cat "$here/wine-prefix.reg.py" "$here/wine-env.sh" | sha256sum | cut -c1-16)"
+    want="$(prefix_stamp)"
+    mkdir -p "$VONARI_SESSION_DIR"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
     log "creating Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
@@ -81,9 +106,8 @@ start_xvfb() {
     log "Xvfb on :$n"
 }
 
-case "$cmd" in
-start)
-    make_prefix
+start_desktop() {
+    mkdir -p "$VONARI_SESSION_DIR"
     # VONARI_USE_DESKTOP: run on the caller's own display instead of an Xvfb.
     if [ -z "${VONARI_USE_DESKTOP:-}" ]; then
         start_xvfb
@@ -93,14 +117,39 @@ start)
     # A persistent wineserver, with its output away from the tests' pipes.
     "$WINESERVER" -p >/dev/null 2>&1 </dev/null
     "$WINELOADER" wineboot >/dev/null 2>&1 </dev/null
-    ;;
-stop)
+}
+
+stop_desktop() {
     if [ -f "$WINEPREFIX/system.reg" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
-    pidf="$VONARI_SESSION_DIR/xvfb.pid"
+    local pidf="$VONARI_SESSION_DIR/xvfb.pid"
     if [ -f "$pidf" ]; then
         kill "$(cat "$pidf")" 2>/dev/null || true
         rm -f "$pidf" "$VONARI_SESSION_DIR/display"
     fi
+}
+
+case "$cmd" in
+start)
+    # Every prefix is whole before any session starts: a copy is taken from
+    # a prefix no wineserver is writing.
+    use_desktop 0
+    make_prefix
+    first="$WINEPREFIX"
+    for ((n = 1; n < desktops; n++)); do
+        use_desktop "$n"
+        copy_prefix "$first"
+    done
+    for ((n = 0; n < desktops; n++)); do
+        use_desktop "$n"
+        start_desktop
+    done
+    ;;
+stop)
+    for ((n = 0; n <= 9; n++)); do
+        use_desktop "$n"
+        if [ "$n" -gt 0 ] && [ ! -d "$WINEPREFIX" ]; then continue; fi
+        stop_desktop
+    done
     ;;
 *) echo "usage: wine-session.sh start|stop BUILD_DIR" >&2; exit 2 ;;
 esac
