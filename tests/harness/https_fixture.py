@@ -88,7 +88,7 @@ def start(d):
     with open(os.path.join(d, "port.tmp"), "w") as f:
         f.write(str(server.server_address[1]))
     os.rename(os.path.join(d, "port.tmp"), os.path.join(d, "port"))
-    signal.alarm(900)  # never outlive a forgotten stop
+    signal.alarm(3600)  # never outlive a forgotten stop (a whole run may come first)
     server.serve_forever()
 
 

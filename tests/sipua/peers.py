@@ -272,7 +272,7 @@ def start(work):
     os.dup2(log, 2)
     with open(os.path.join(work, "pid"), "w") as f:
         f.write(str(os.getpid()))
-    signal.alarm(1800)  # never outlive a forgotten stop
+    signal.alarm(3600)  # never outlive a forgotten stop (a whole run may come first)
     serve(work)
     os._exit(0)
 
