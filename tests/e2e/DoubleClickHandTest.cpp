@@ -237,14 +237,23 @@ TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswer
         ASSERT_TRUE(WaitUntil(shown)) << "no answer shown";
         HWND strip = PartWith(main, "releasesRead");
         ASSERT_NE(nullptr, strip);
+        const int panelReleases = Probe(recharge)["state"]["releasesHandled"].asInt();
         ASSERT_TRUE(hand_.Click(rechargeButton));
         const auto between = std::chrono::steady_clock::now() - firstClick;
         doubleClicked = between < std::chrono::milliseconds(::GetDoubleClickTime());
-        // The strip has read the second click's release, or ended on its press.
+        // The strip has read the second click's release, or ended on its
+        // press and left the click to the panel, which has read it.
         ASSERT_TRUE(WaitUntil([&] {
-            return !::IsWindow(strip) || Probe(strip)["state"]["releasesRead"].asInt() >= 1;
+            return (::IsWindow(strip) && Probe(strip)["state"]["releasesRead"].asInt() >= 1) ||
+                   Probe(recharge)["state"]["releasesHandled"].asInt() > panelReleases;
         }));
         if (doubleClicked) EXPECT_TRUE(shown()) << "the double-click's second click took the answer away";
+        // A second click too late for a double-click was a press of 充值 of
+        // its own: it asked again, and its answer comes to the strip too.
+        ASSERT_TRUE(WaitUntil([&] {
+            const Json::Value state = Probe(recharge)["state"];
+            return !state["busy"].asBool() && !state["answerWaiting"].asBool();
+        })) << "the recharge never answered";
         if (shown()) ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
         ASSERT_TRUE(WaitUntil([&] { return !shown(); }));
     }

@@ -245,6 +245,9 @@ void KNRechargeDialog::OnLButtonDown(UINT flags, CPoint point) {
 void KNRechargeDialog::OnLButtonUp(UINT flags, CPoint point) {
     if (!m_rechargeWorker.Busy()) m_buttonCollection.OnLButtonUp(point);
     Default();
+    // Counted after the click has acted, for the probe: a release read means
+    // what it asked for is under way.
+    ++m_releasesHandled;
 }
 
 void KNRechargeDialog::PublishProbeState(CProbeWriter& writer) {
@@ -253,6 +256,7 @@ void KNRechargeDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("stripShown", m_stripShown);
     writer.Add("busy", m_rechargeWorker.Busy());
     writer.Add("answerWaiting", m_answerWaiting);
+    writer.Add("releasesHandled", m_releasesHandled);
     PublishProbeControls(writer);
 }
 

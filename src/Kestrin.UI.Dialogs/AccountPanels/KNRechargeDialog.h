@@ -106,6 +106,7 @@ private:
     CString m_messageText;
     CFont m_editFont;
     bool m_stripShown = false;
+    int m_releasesHandled = 0;
     // An answer not seen yet: it came while the page was out of sight.
     bool m_answerWaiting = false;
     // The strip on show, for a logout to take away.
