@@ -361,8 +361,11 @@ TEST_F(RechargePanelTest, TheStripsTextKeepsClearOfItsLeftEdge) {
     } cases[] = {{"8800000000000003", "11223344"}, {"8800000000000002", "87654321"}, {"8800000000000abc", "1"}};
     for (const auto& c : cases) {
         int leftmost = -2;
-        const StripSeen seen =
-            Recharge(kAccount, c.card, c.password, nullptr, [&](HWND strip) { leftmost = LeftmostInkedColumn(strip); });
+        // The screen is read back: the strip's picture may reach the display
+        // a moment after the strip has painted it.
+        const StripSeen seen = Recharge(kAccount, c.card, c.password, nullptr, [&](HWND strip) {
+            PumpUntil([&] { return (leftmost = LeftmostInkedColumn(strip)) >= 0; }, 10000);
+        });
         ASSERT_TRUE(seen.shown) << c.card;
         // The text is there, and a few pixels of ground lie before it.
         EXPECT_GE(leftmost, 4) << c.card << ": " << seen.text;
