@@ -22,6 +22,14 @@ struct AfxThreadState {
     POINT lastLeftPressAt{};
     bool lastLeftPressSecond = false;  // that press was itself a double-click's second
     bool anyLeftPress = false;
+    HWND lastLeftPressWnd = nullptr;
+    POINT lastLeftPressPlaced{};  // where its parameters put it, on the screen
+    // A press whose click put another window under the pointer: the rest of
+    // its double-click, wherever it lands, is no press of its own.
+    bool replacingPressSet = false;
+    DWORD replacingPressTime = 0;
+    POINT replacingPressAt{};
+    HWND replacingPressWnd = nullptr;
 };
 
 AfxThreadState& AfxGetThreadState();

@@ -64,6 +64,12 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
         state.lastLeftPressAt = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
         state.lastLeftPressSecond = message == WM_LBUTTONDBLCLK || savedDoubleClick == hWnd;
         state.anyLeftPress = true;
+        state.lastLeftPressWnd = hWnd;
+        POINT placed{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ClientToScreen(hWnd, &placed);
+        state.lastLeftPressPlaced = placed;
+        // Any later press ends the chance of a double-click with the marked one.
+        state.replacingPressSet = false;
     }
     ++state.dispatchDepth;
     LRESULT result = 0;
@@ -119,6 +125,42 @@ bool AfxCompletesDoubleClick(const MSG& press) {
     const int height = ::GetSystemMetrics(SM_CYDOUBLECLK);
     return 2 * std::abs(press.pt.x - state.lastLeftPressAt.x) <= width &&
            2 * std::abs(press.pt.y - state.lastLeftPressAt.y) <= height;
+}
+
+void AfxLastPressReplacesTarget() {
+    AfxThreadState& state = AfxGetThreadState();
+    // A press that was itself a double-click's second starts no new one.
+    if (!state.anyLeftPress || state.lastLeftPressSecond) return;
+    state.replacingPressSet = true;
+    state.replacingPressTime = state.lastLeftPressTime;
+    state.replacingPressAt = state.lastLeftPressPlaced;
+    state.replacingPressWnd = state.lastLeftPressWnd;
+}
+
+bool AfxEndsReplacingDoubleClick(const MSG& press) {
+    if (press.message != WM_LBUTTONDOWN && press.message != WM_LBUTTONDBLCLK) return false;
+    AfxThreadState& state = AfxGetThreadState();
+    if (!state.replacingPressSet) return false;
+    state.replacingPressSet = false;
+    // Both presses on one window make the system's own double-click, which
+    // that window tells for itself.
+    if (press.hwnd == nullptr || press.hwnd == state.replacingPressWnd) return false;
+    if (press.time - state.replacingPressTime > ::GetDoubleClickTime()) return false;
+    // A posted press names its place only in its parameters.
+    POINT at{GET_X_LPARAM(press.lParam), GET_Y_LPARAM(press.lParam)};
+    ::ClientToScreen(press.hwnd, &at);
+    const int width = ::GetSystemMetrics(SM_CXDOUBLECLK);
+    const int height = ::GetSystemMetrics(SM_CYDOUBLECLK);
+    if (2 * std::abs(at.x - state.replacingPressAt.x) > width || 2 * std::abs(at.y - state.replacingPressAt.y) > height)
+        return false;
+    // Dropped before any window handles it: it is still the double-click's
+    // second press, and a third starts over.
+    state.lastLeftPressTime = press.time;
+    state.lastLeftPressAt = press.pt;
+    state.lastLeftPressPlaced = at;
+    state.lastLeftPressWnd = press.hwnd;
+    state.lastLeftPressSecond = true;
+    return true;
 }
 
 const MSG* CWnd::GetCurrentMessage() {

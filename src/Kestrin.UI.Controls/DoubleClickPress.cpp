@@ -18,6 +18,12 @@ bool FinishesDoubleClick(const MSG& msg) {
     return AfxCompletesDoubleClick(placed);
 }
 
+bool EndsDoubleClickBegunElsewhere(const MSG& msg, HWND window) {
+    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_LBUTTONDBLCLK) return false;
+    if (window == nullptr || msg.hwnd == nullptr || (msg.hwnd != window && !::IsChild(window, msg.hwnd))) return false;
+    return AfxEndsReplacingDoubleClick(msg);
+}
+
 }  // namespace Controls
 }  // namespace UI
 }  // namespace Kestrin

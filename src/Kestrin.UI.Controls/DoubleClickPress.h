@@ -12,6 +12,12 @@ namespace Controls {
 // its place only in its parameters, so that place is the one compared.
 bool FinishesDoubleClick(const MSG& msg);
 
+// For the PreTranslateMessage of a window that another's click may bring up
+// under the pointer: whether a left press for `window` or one of its
+// children is the rest of a double-click begun on that other window (marked
+// with AfxLastPressReplacesTarget). Such a press is to be dropped.
+bool EndsDoubleClickBegunElsewhere(const MSG& msg, HWND window);
+
 }  // namespace Controls
 }  // namespace UI
 }  // namespace Kestrin

@@ -6,15 +6,21 @@
 #include "SubscriberStory.h"
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNMemManagerDialog;
 
 const char kLi[] = "13612345678";    // 李娜
 const char kWang[] = "13798765432";  // 王芳
+const char kYang[] = "15011112222";  // 杨磊
+const char kTyped[] = "13911112222";  // no contact
 const int kPageTree = 1094;
 const int kMemberTree = KNCallFriendGroupDialog::IDC_MEMBER_TREE;
 
@@ -216,6 +222,108 @@ TEST_F(ConferenceHand, BeforeTheFirstReportAClickWhereARowShowsNothingRingsNobod
     ASSERT_EQ(1u, adds.size());
     EXPECT_EQ(kWang, adds[0]["decoded"]["tail"].asString()) << "李娜 was rung a second time";
     ASSERT_TRUE(ClickIndexed(window_, "button", KNCallFriendGroupDialog::EndButton));
+    EXPECT_EQ(0, run_->Close());
+}
+
+// The member picker stands over the conference window's start bar, and its
+// 添加 and remove arrow change what is under the pointer: a double-click on
+// any of them is one click.
+TEST_F(ConferenceHand, ADoubleClickInTheMemberPickerIsOneClick) {
+    ASSERT_NO_FATAL_FAILURE(OpenFamily());
+    ASSERT_TRUE(ClickIndexed(window_, "button", KNCallFriendGroupDialog::PickerButton));
+    HWND picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (picker = ShownTopWindow(*run_, [](HWND h) {
+                    char title[64] = {};
+                    ::GetWindowTextA(h, title, sizeof title);
+                    return std::string(title) == "成员管理";
+                })) != nullptr;
+    }));
+    HWND contacts = ::GetDlgItem(picker, KNMemManagerDialog::IDC_CONTACT_LIST);
+    HWND chosen = ::GetDlgItem(picker, KNMemManagerDialog::IDC_CHOSEN_LIST);
+    HWND field = ::GetDlgItem(picker, KNMemManagerDialog::IDC_NUMBER_FIELD);
+    ASSERT_TRUE(contacts != nullptr && chosen != nullptr && field != nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Probe(picker)["state"]["contacts"].asInt() > 0; }));
+    const auto chosenNumbers = [&] {
+        std::vector<std::string> numbers;
+        const Json::Value snapshot = Probe(chosen);
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() == 0) numbers.push_back(r["number"].asString());
+        }
+        return numbers;
+    };
+    const auto pickerButton = [&](int index) { return ButtonOf(picker, index); };
+
+    // 添加 with a typed number: the first click takes it and empties the
+    // field; the second press would find the field empty.
+    ASSERT_TRUE(ClickOn(field, CentreOnScreen(field)));
+    ASSERT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(field, nullptr), &info) && info.hwndFocus == field &&
+               info.hwndCaret == field;
+    })) << KeyboardTarget();
+    ASSERT_TRUE(hand_.Type(kTyped));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(field)["text"].asString() == kTyped; })) << KeyboardTarget();
+    const POINT add = pickerButton(KNMemManagerDialog::TypedButton);
+    ASSERT_TRUE(hand_.MoveTo(add));
+    ASSERT_TRUE(hand_.DoubleClick(add));
+    ASSERT_TRUE(WaitUntil([&] { return chosenNumbers() == std::vector<std::string>{kTyped}; }));
+
+    // 李娜 and 杨磊 chosen from the contacts beside it, and 李娜 taken off
+    // again by a double-click on the remove arrow: the row after hers, which
+    // the list selects in her place, stays.
+    POINT row{};
+    for (const char* name : {"李娜", "杨磊"}) {
+        ASSERT_TRUE(RowOf(contacts, name, &row));
+        ASSERT_TRUE(ClickOn(contacts, row));
+        ASSERT_TRUE(ClickOn(picker, pickerButton(KNMemManagerDialog::ChooseButton)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return chosenNumbers().size() == 3; }));
+    EXPECT_EQ(nullptr, WindowShowing(*run_, "号码不能为空！")) << "the double-click on 添加 added twice";
+    ASSERT_TRUE(RowOf(chosen, "李娜", &row));
+    ASSERT_TRUE(ClickOn(chosen, row));
+    const POINT remove = pickerButton(KNMemManagerDialog::UnchooseButton);
+    ASSERT_TRUE(hand_.MoveTo(remove));
+    ASSERT_TRUE(hand_.DoubleClick(remove));
+    ASSERT_TRUE(WaitUntil([&] { return chosenNumbers().size() < 3; }));
+    // The second press has been handled once a later click has.
+    ASSERT_TRUE(ClickOn(field, CentreOnScreen(field)));
+    ASSERT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(field, nullptr), &info) && info.hwndCaret == field;
+    }));
+    EXPECT_EQ((std::vector<std::string>{kTyped, kYang}), chosenNumbers()) << "the remove arrow took a second row";
+
+    // 确定 stands over 开始群呼: its double-click hands the chosen number
+    // over and hides the picker, and starts no conference.
+    const POINT ok = pickerButton(KNMemManagerDialog::OkButton);
+    RECT bar{};
+    {
+        const POINT barCentre = Button(KNCallFriendGroupDialog::StartButton);
+        const Json::Value snapshot = Probe(window_);
+        for (const Json::Value& c : snapshot["state"]["controls"]) {
+            if (c["kind"].asString() == "button" && c["index"].asInt() == KNCallFriendGroupDialog::StartButton) {
+                POINT from{c["rect"][0].asInt(), c["rect"][1].asInt()};
+                POINT to{c["rect"][2].asInt(), c["rect"][3].asInt()};
+                ::ClientToScreen(window_, &from);
+                ::ClientToScreen(window_, &to);
+                bar = RECT{from.x, from.y, to.x, to.y};
+            }
+        }
+        ASSERT_TRUE(::PtInRect(&bar, barCentre));
+    }
+    ASSERT_TRUE(::PtInRect(&bar, ok)) << "确定 no longer stands over 开始群呼";
+    ASSERT_TRUE(hand_.MoveTo(ok));
+    ASSERT_TRUE(hand_.DoubleClick(ok));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(picker) && Status(kTyped) == "1"; }));
+    // Not fatal: a conference started under the pointer says so below.
+    EXPECT_NO_FATAL_FAILURE(ToggleWang("0"));
+    EXPECT_FALSE(State()["running"].asBool()) << "the double-click on 确定 started the conference";
+    EXPECT_FALSE(State()["starting"].asBool()) << "the double-click on 确定 started the conference";
+    EXPECT_TRUE(Requests("CONF_START").empty());
+    ShootIfAsked("member-picker-double-clicks", window_);
     EXPECT_EQ(0, run_->Close());
 }
 

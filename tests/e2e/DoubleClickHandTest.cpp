@@ -6,7 +6,9 @@
 #include "CallStory.h"
 
 #include <chrono>
+#include <set>
 
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNChargeDialog.h"
@@ -15,6 +17,7 @@
 
 namespace {
 
+using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::CKeyBoard;
 using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNChargeDialog;
@@ -259,6 +262,86 @@ TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswer
     }
     EXPECT_EQ(0, run->Close());
     if (!doubleClicked) GTEST_SKIP() << "no try made its two clicks within the double-click time";
+}
+
+// The call icon of a contact's entry brings the dial pad up under the
+// pointer: a double-click there is one call, and no key of the pad.
+TEST_F(DoubleClickHand, ADoubleClickOnAContactsCallIconIsOneCallAndNoKey) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ChooseTab(main, "拨号", KNMainDialog::DialTab));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+    // The digit keys on the screen: the pad comes back in the same place.
+    const std::set<int> digits{CKeyBoard::Key0, CKeyBoard::Key1, CKeyBoard::Key2, CKeyBoard::Key3, CKeyBoard::Key4,
+                               CKeyBoard::Key5, CKeyBoard::Key6, CKeyBoard::Key7, CKeyBoard::Key8, CKeyBoard::Key9};
+    const auto digitAt = [&](POINT screen) {
+        ::ScreenToClient(pad, &screen);
+        const Json::Value snapshot = Probe(pad);
+        for (const Json::Value& b : snapshot["state"]["buttons"]) {
+            const RECT r{b["rect"][0].asInt(), b["rect"][1].asInt(), b["rect"][2].asInt(), b["rect"][3].asInt()};
+            if (b["shown"].asBool() && digits.count(b["index"].asInt()) == 1 && ::PtInRect(&r, screen))
+                return b["index"].asInt();
+        }
+        return -1;
+    };
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    }));
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    ASSERT_NE(nullptr, tree);
+    const auto inTree = [&](int x, int y) {
+        POINT at{x, y};
+        ::ClientToScreen(tree, &at);
+        return at;
+    };
+    // A picked entry shows its icons at its right end, the call icon 30
+    // pixels below its top: an entry whose call icon has a digit below it.
+    RECT client{};
+    ::GetClientRect(tree, &client);
+    int top = -1;
+    const Json::Value rows = Probe(tree)["state"]["rows"];
+    for (const Json::Value& r : rows) {
+        if (r["shows"].asString().empty()) continue;
+        if (digitAt(inTree(client.right - 20, r["rect"][1].asInt() + 30)) >= 0) {
+            top = r["rect"][1].asInt();
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "no entry's call icon stands over a digit";
+    ASSERT_TRUE(hand_.Click(inTree(60, top + 10)));
+    std::string number;
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value snapshot = Probe(tree);
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() == 0 && r["selected"].asBool()) number = r["number"].asString();
+        }
+        return !number.empty();
+    }));
+    const POINT icon = inTree(client.right - 20, top + 30);
+    ASSERT_TRUE(hand_.MoveTo(icon));
+    ASSERT_TRUE(hand_.DoubleClick(icon));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(page)["state"]["callRequests"].asInt() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["selectedTab"].asInt() == KNMainDialog::DialTab; }));
+    ASSERT_GE(digitAt(icon), 0) << "the pad shows no digit under the call icon";
+    ASSERT_TRUE(WaitSipLog("invite", 1));
+    // The double-click has been handled whole once a key clicked after it has.
+    ASSERT_TRUE(ClickPadKey(pad, CKeyBoard::Key5));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<Json::Value> keys = SipLog("dtmf");
+        return !keys.empty() && keys.back()["digit"].asString() == "5";
+    }));
+    const std::vector<Json::Value> keys = SipLog("dtmf");
+    EXPECT_EQ(1u, keys.size()) << "the double-click pressed the key " << keys[0]["digit"].asString();
+    EXPECT_EQ(1, Probe(page)["state"]["callRequests"].asInt());
+    EXPECT_EQ(1u, SipLog("invite").size());
+    ShootIfAsked("double-click-on-call-icon", main);
+    EXPECT_EQ(0, run->Close());
 }
 
 }  // namespace

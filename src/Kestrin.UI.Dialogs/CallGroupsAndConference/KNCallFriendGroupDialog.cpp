@@ -804,6 +804,9 @@ void KNCallFriendGroupDialog::SetMemberStatus(const char* number, int code) {
 // ---- the member tree's click --------------------------------------------------------
 
 BOOL KNCallFriendGroupDialog::PreTranslateMessage(MSG* msg) {
+    // The member picker stands over this window and hides at its buttons:
+    // the rest of that double-click presses nothing here.
+    if (Controls::EndsDoubleClickBegunElsewhere(*msg, GetSafeHwnd())) return TRUE;
     // The tree takes a double-click as a second press.
     if ((msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_memberTree.GetSafeHwnd() && msg->hwnd != nullptr) {
         m_pressPoint = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));

@@ -7,6 +7,7 @@
 #include "core/ContactDatabase.h"
 #include "skin/SkinManager.h"
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/CDataExchange.h>
 #include <afx/CProbeWriter.h>
 
@@ -91,6 +92,9 @@ void KNMemManagerDialog::CreateButtons() {
     for (auto& button : m_buttons) m_buttonCollection.Add(&button);
     m_buttonCollection.m_pHostWnd = this;
     m_buttonCollection.m_pEvent = this;
+    // 添加 empties the field and the remove arrow takes the selected row:
+    // a double-click on either is one click.
+    m_buttonCollection.m_oneClickPerDoubleClick = true;
 }
 
 void KNMemManagerDialog::ApplySkin() {
@@ -241,6 +245,11 @@ void KNMemManagerDialog::EndAccount() {
 }
 
 void KNMemManagerDialog::OnButtonClick(int index) {
+    // These hide the picker: what was under it takes the rest of a
+    // double-click on them.
+    if (index == HideButton || index == CloseButton || index == CancelButton || index == OkButton) {
+        AfxLastPressReplacesTarget();
+    }
     switch (index) {
     case HideButton:
         ShowWindow(SW_HIDE);

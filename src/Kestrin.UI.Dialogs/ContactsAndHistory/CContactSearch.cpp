@@ -10,6 +10,8 @@
 #include "data/KNUser.h"
 #include "data/SysMsg.h"
 
+#include <afx/AfxDoubleClick.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -130,11 +132,16 @@ void CContact::OnTreeClick(NMHDR* header, LRESULT* result) {
             }
             OpenSystemMessages(record, selected);
         } else {
+            // The dial pad comes up under the pointer.
+            AfxLastPressReplacesTarget();
             CallNumber(number, true);
         }
         return;
     }
-    if (InArea(kFriendCallArea, at, row, client.right) && !secretary) CallNumber(number, false);
+    if (InArea(kFriendCallArea, at, row, client.right) && !secretary) {
+        AfxLastPressReplacesTarget();
+        CallNumber(number, false);
+    }
 }
 
 void CContact::CallNumber(const CString& number, bool charged) {

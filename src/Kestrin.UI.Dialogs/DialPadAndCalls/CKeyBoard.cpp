@@ -6,6 +6,7 @@
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/CKMemDC.h"
 #include "Dravo.Drawing/DrawImageStretched.h"
+#include "Kestrin.UI.Controls/DoubleClickPress.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
@@ -425,6 +426,9 @@ void CKeyBoard::DeleteLastDigit() {
 }
 
 BOOL CKeyBoard::PreTranslateMessage(MSG* msg) {
+    // A contact's call icon brings the pad up under the pointer: the rest of
+    // that double-click presses no key.
+    if (Controls::EndsDoubleClickBegunElsewhere(*msg, GetSafeHwnd())) return TRUE;
     if (msg->message == WM_KEYDOWN) {
         const UINT key = static_cast<UINT>(msg->wParam);
         if (key == VK_RETURN) {
