@@ -150,6 +150,9 @@ public:
     // runs: a click there does that, and nothing where nothing is shown.
     enum MemberAction { NoAction, HangUpAction, CallAction, RingingText };
     MemberAction ConferenceAction(const Kestrin::Data::KNUser& u) const;
+    // Where a member row (its whole rectangle) shows that picture, 42 x 26:
+    // at its right end, standing on the bottom of its highlighted band.
+    static CRect ActionPictureRect(const CRect& row);
 
 protected:
     afx_msg void OnPaint();
