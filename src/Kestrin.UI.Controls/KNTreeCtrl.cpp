@@ -495,7 +495,11 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Text(dc, u.number, CRect(L + 40, T + 27, R, B), false);
             Text(dc, u.statusText, CRect(L + 140, T + 37, R, B), false);
             Picture(g, p.buttonImage1, R - 35, B - 35, 28, 28);
-            if (u.kind == 1) Picture(g, p.buttonImage3, R - 65, B - 35, 28, 28);
+            m_callIconsDrawn[ChargedCallIcon] = CRect(R - 35, B - 35, R - 7, B - 7);
+            if (u.kind == 1) {
+                Picture(g, p.buttonImage3, R - 65, B - 35, 28, 28);
+                m_callIconsDrawn[FreeCallIcon] = CRect(R - 65, B - 35, R - 37, B - 7);
+            }
         } else {
             PlainRow(dc, k);
             dc->SetTextColor(kBlack);
@@ -646,6 +650,7 @@ void KNTreeCtrl::Paint(CDC* dc) {
     {
         Gdiplus::Graphics g(dc->GetSafeHdc());
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        for (CRect& drawn : m_callIconsDrawn) drawn.SetRectEmpty();
         if (OwnsGroupLook()) {
             for (const Row& row : PlanRows()) {
                 if (row.record != nullptr && row.record->user) {
@@ -661,6 +666,7 @@ void KNTreeCtrl::Paint(CDC* dc) {
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
     if (oldFont != nullptr) dc->SelectObject(oldFont);
+    PlaceCallIconTips();
 }
 
 void KNTreeCtrl::OnPaint() {
