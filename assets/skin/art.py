@@ -216,19 +216,25 @@ def _fit(fill, box, w, h):
     return layer
 
 
+def _over(img, draw):
+    """Lays what `draw` draws over img: a see-through line tints what is
+    under it (drawn straight into img it would replace it, and the window
+    behind would show through)."""
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    draw(ImageDraw.Draw(layer))
+    img.alpha_composite(layer)
+
+
 def hline(img, x0, x1, y, colour):
-    d = ImageDraw.Draw(img)
-    d.line([(x0, y), (x1 - 1, y)], fill=rgba(colour))
+    _over(img, lambda d: d.line([(x0, y), (x1 - 1, y)], fill=rgba(colour)))
 
 
 def vline(img, x, y0, y1, colour):
-    d = ImageDraw.Draw(img)
-    d.line([(x, y0), (x, y1 - 1)], fill=rgba(colour))
+    _over(img, lambda d: d.line([(x, y0), (x, y1 - 1)], fill=rgba(colour)))
 
 
 def frame(img, box, colour):
-    d = ImageDraw.Draw(img)
-    d.rectangle([box[0], box[1], box[2] - 1, box[3] - 1], outline=rgba(colour))
+    _over(img, lambda d: d.rectangle([box[0], box[1], box[2] - 1, box[3] - 1], outline=rgba(colour)))
 
 
 # ---------------------------------------------------------------- text

@@ -495,7 +495,11 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
             Text(dc, u.number, CRect(L + 40, T + 27, R, B), false);
             Text(dc, u.statusText, CRect(L + 140, T + 37, R, B), false);
             Picture(g, p.buttonImage1, R - 35, B - 35, 28, 28);
-            if (u.kind == 1) Picture(g, p.buttonImage3, R - 65, B - 35, 28, 28);
+            m_callIconsDrawn[ChargedCallIcon] = CRect(R - 35, B - 35, R - 7, B - 7);
+            if (u.kind == 1) {
+                Picture(g, p.buttonImage3, R - 65, B - 35, 28, 28);
+                m_callIconsDrawn[FreeCallIcon] = CRect(R - 65, B - 35, R - 37, B - 7);
+            }
         } else {
             PlainRow(dc, k);
             dc->SetTextColor(kBlack);
@@ -534,8 +538,8 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         Picture(g, p.avatarImage, L, T + 14, 9, 9);
         return;
     case ConferenceMembers: {
+        const CRect action = ActionPictureRect(k);
         k.bottom -= 4;
-        const int b = k.bottom;
         const CString& s = u.statusText;
         const bool own = u.displayName == kOwnEntryName;
         if (s == "1" || s == "2") {
@@ -548,8 +552,12 @@ void KNTreeCtrl::PaintEntry(CDC* dc, Gdiplus::Graphics& g, _KNTreeItemInfo& reco
         dc->SetTextColor(kBlack);
         if (!u.displayName.IsEmpty()) Text(dc, u.displayName + "(" + u.number + ")", Inset(I), true);
         switch (ConferenceAction(u)) {
-        case HangUpAction: Picture(g, p.buttonImage1, R - 45, b - 25, 42, 26); break;
-        case CallAction: Picture(g, p.buttonImage2, R - 45, b - 25, 42, 26); break;
+        case HangUpAction:
+            Picture(g, p.buttonImage1, action.left, action.top, action.Width(), action.Height());
+            break;
+        case CallAction:
+            Picture(g, p.buttonImage2, action.left, action.top, action.Width(), action.Height());
+            break;
         case RingingText:
             Text(dc, own ? "振铃中" : "呼叫中", CRect(I.right - 45, I.top, I.right, I.bottom), true);
             break;
@@ -642,6 +650,7 @@ void KNTreeCtrl::Paint(CDC* dc) {
     {
         Gdiplus::Graphics g(dc->GetSafeHdc());
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        for (CRect& drawn : m_callIconsDrawn) drawn.SetRectEmpty();
         if (OwnsGroupLook()) {
             for (const Row& row : PlanRows()) {
                 if (row.record != nullptr && row.record->user) {
@@ -657,6 +666,7 @@ void KNTreeCtrl::Paint(CDC* dc) {
     dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
     if (oldFont != nullptr) dc->SelectObject(oldFont);
+    PlaceCallIconTips();
 }
 
 void KNTreeCtrl::OnPaint() {
@@ -801,6 +811,13 @@ LRESULT KNTreeCtrl::OnRepaintItem(WPARAM wParam, LPARAM) {
         InvalidateRect(&r, TRUE);
     }
     return 1;
+}
+
+CRect KNTreeCtrl::ActionPictureRect(const CRect& row) {
+    // The band is the row less its bottom 4 pixels; a picture one pixel
+    // lower hung out of it.
+    const int bandBottom = row.bottom - 4;
+    return CRect(row.right - 45, bandBottom - 26, row.right - 3, bandBottom);
 }
 
 KNTreeCtrl::MemberAction KNTreeCtrl::ConferenceAction(const Kestrin::Data::KNUser& u) const {

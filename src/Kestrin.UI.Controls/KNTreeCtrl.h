@@ -9,6 +9,7 @@
 
 #include <afx/CFont.h>
 #include <afx/HandleOwners.h>
+#include <afx/CToolTipCtrl.h>
 #include <afx/CTreeCtrl.h>
 
 #include <commctrl.h>
@@ -127,6 +128,12 @@ public:
 
     void PublishProbeState(CProbeWriter& writer) override;
 
+    // Tips shown while the pointer rests on the selected contact's call
+    // icons (style 0): the charged call's and the free call's. Once the
+    // control has its window. (KNTreeCtrlTips.cpp)
+    void SetCallIconTips(const CString& callTip, const CString& friendCallTip);
+    BOOL PreTranslateMessage(MSG* msg) override;
+
     afx::IconHandle m_expandIcon;
     afx::IconHandle m_collapseIcon;
     COLORREF m_rowColor = 0xFFFFFF;
@@ -150,6 +157,9 @@ public:
     // runs: a click there does that, and nothing where nothing is shown.
     enum MemberAction { NoAction, HangUpAction, CallAction, RingingText };
     MemberAction ConferenceAction(const Kestrin::Data::KNUser& u) const;
+    // Where a member row (its whole rectangle) shows that picture, 42 x 26:
+    // at its right end, standing on the bottom of its highlighted band.
+    static CRect ActionPictureRect(const CRect& row);
 
 protected:
     afx_msg void OnPaint();
@@ -180,6 +190,13 @@ private:
         _KNTreeItemInfo* record = nullptr;
     };
     std::vector<Row> PlanRows() const;
+    // ---- the call icons' tips (KNTreeCtrlTips.cpp)
+    enum CallIcon { ChargedCallIcon, FreeCallIcon, CallIconCount };
+    // Puts the tips where this paint drew the icons (nowhere when it drew none).
+    void PlaceCallIconTips();
+    std::unique_ptr<CToolTipCtrl> m_callIconTips;
+    CRect m_callIconsDrawn[CallIconCount];
+    CRect m_callIconTipRects[CallIconCount];
     _KNTreeItemInfo* Find(const CString& key, int kind) const;
     bool IsSelected(HTREEITEM item) const;
     bool OwnsGroupLook() const { return m_style >= Contacts && m_style <= MemberPicker; }

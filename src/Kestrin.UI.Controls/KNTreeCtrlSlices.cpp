@@ -120,6 +120,8 @@ void KNTreeCtrl::OnTimer(UINT_PTR id) {
 }
 
 void KNTreeCtrl::OnDestroy() {
+    if (m_callIconTips && m_callIconTips->GetSafeHwnd() != nullptr) m_callIconTips->DestroyWindow();
+    m_callIconTips.reset();
     StopFilling();
     KillTimer(kSliceTimer);
     m_leftRecords.clear();

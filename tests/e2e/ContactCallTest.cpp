@@ -7,6 +7,8 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
+#include <commctrl.h>
+
 #include <regex>
 
 namespace {
@@ -34,7 +36,73 @@ protected:
         }
         return entries;
     }
+    // The text of the run's tip window shown now; empty when none shows.
+    static std::string ShownTip(const ProgramRun& run) {
+        std::string text;
+        ShownTopWindow(run, [&](HWND h) {
+            char name[32] = {};
+            ::GetClassNameA(h, name, sizeof name);
+            if (std::string(name) != TOOLTIPS_CLASSA) return false;
+            char buffer[128] = {};
+            DWORD_PTR copied = 0;
+            if (!::SendMessageTimeoutA(h, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK,
+                                       5000, &copied) ||
+                copied == 0) {
+                return false;
+            }
+            text = buffer;
+            return true;
+        });
+        return text;
+    }
 };
+
+TEST_F(ContactCall, TheSelectedEntrysCallIconsSayWhichCallTheyPlace) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    })) << "the synced contacts are not listed";
+    HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+    ASSERT_TRUE(TypeInto(::GetDlgItem(page, CContact::IDC_SEARCH), "zhangw"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<Json::Value> e = Entries(tree);
+        return e.size() == 1 && e[0]["name"].asString() == Utf8("张伟");
+    }));
+    // 张伟 uses the service too: his entry shows both icons once picked.
+    ASSERT_TRUE(hand_.Click(InTree(tree, 60, 10)));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<Json::Value> e = Entries(tree);
+        return e.size() == 1 && e[0]["selected"].asBool();
+    })) << "the click did not select the entry";
+    RECT client{};
+    ::GetClientRect(tree, &client);
+    // The icons' middles, in the entry's 50-pixel row at the top; the tip
+    // goes when the pointer leaves them for the name.
+    const struct {
+        const char* icon;
+        int x;
+        int y;
+        const char* tip;
+    } rests[] = {
+        {"the blue icon", client.right - 21, 29, "直拨电话"},
+        {"the green icon", client.right - 51, 29, "免费通话"},
+        {"the name", 60, 25, ""},
+    };
+    for (const auto& rest : rests) {
+        SCOPED_TRACE(rest.icon);
+        ASSERT_TRUE(hand_.MoveTo(InTree(tree, rest.x, rest.y)));
+        std::string shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = ShownTip(*run)) == rest.tip; }))
+            << "the tip shows \"" << Utf8(shown.c_str()) << "\"";
+    }
+    EXPECT_EQ(0, Probe(page)["state"]["callRequests"].asInt()) << "resting on an icon placed a call";
+    EXPECT_EQ(0, run->Close());
+}
 
 TEST_F(ContactCall, APinyinSearchCallsTheContactAndTheRatedCallLandsInTheHistory) {
     auto run = Start();

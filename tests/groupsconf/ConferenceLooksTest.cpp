@@ -4,6 +4,7 @@
 #include "../support/WindowPicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -83,6 +84,77 @@ TEST_F(ConferenceLooksTest, StatusTextsAndTheStripsButtonsKeepOffTheEdges) {
     EXPECT_GE(client.right - remove.right, 10) << "删除成员 ends " << client.right - remove.right << " px from the edge";
     EXPECT_LE(add.right, remove.left);
     EXPECT_GE(add.left, client.right / 2);
+}
+
+// How far apart two colours are, over the three channels.
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// The strong colour of a red or green pill, not a light band or white.
+bool IsPillFace(COLORREF c) {
+    const int hi = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+    const int lo = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+    return hi - lo >= 60;
+}
+
+TEST_F(ConferenceLooksTest, TheRowsPillsSitInsideTheirBandsWithAWholeTopEdge) {
+    OpenFamily();
+    StartAndTalk();
+    PushStatus(std::string(kLi) + ":2");
+    ASSERT_TRUE(WaitForStatus(kLi, "quit"));
+    PumpPending();
+    Shot(Window(), "conference-row-pills");
+    const WindowPicture picture(MemberTree(), PRF_CLIENT);
+    const Json::Value rows = Snapshot(MemberTree())["state"]["rows"];
+    struct PillCase {
+        const char* member;
+        const char* pill;
+    };
+    for (const PillCase& c : {PillCase{"李娜", "呼叫"}, PillCase{"王芳", "挂断"}}) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.pill);
+        RECT row{};
+        for (const Json::Value& r : rows) {
+            if (r["shows"].asString() == Utf8(c.member)) row = RectOf(r);
+        }
+        ASSERT_LT(row.top, row.bottom) << "no row shows the member";
+        // The band: the highlighted rows, read just left of the pill.
+        const int x0 = row.right - 48;
+        const COLORREF band = picture.PixelAt(x0, row.top + 1);
+        int bandBottom = row.top + 1;
+        while (bandBottom < row.bottom && picture.PixelAt(x0, bandBottom) == band) ++bandBottom;
+        const COLORREF below = picture.PixelAt(x0, row.bottom - 1);
+        ASSERT_LT(bandBottom, row.bottom) << "the band fills the whole row";
+        // The pill: whatever is drawn at the row's right end, shadow too.
+        RECT pill{row.right, row.bottom, -1, -1};
+        for (int y = row.top; y < std::min<LONG>(picture.Height(), row.bottom); ++y) {
+            for (int x = row.right - 46; x < row.right; ++x) {
+                const COLORREF p = picture.PixelAt(x, y);
+                if (Distance(p, band) <= 24 || Distance(p, below) <= 24) continue;
+                pill.left = std::min<LONG>(pill.left, x);
+                pill.top = std::min<LONG>(pill.top, y);
+                pill.right = std::max<LONG>(pill.right, x + 1);
+                pill.bottom = std::max<LONG>(pill.bottom, y + 1);
+            }
+        }
+        ASSERT_LT(pill.left, pill.right) << "no pill drawn";
+        EXPECT_GE(pill.top, row.top + 1);
+        EXPECT_LE(pill.bottom, bandBottom) << "the pill reaches row " << pill.bottom - 1 - row.top
+                                           << " of its row, its band ends at row " << bandBottom - 1 - row.top;
+        // Down the middle of the pill's top edge, above its label, the face
+        // is whole: no row of it lets the band show through.
+        for (int x = pill.left + 14; x < pill.right - 14; ++x) {
+            int y = pill.top;
+            while (y < pill.bottom && !IsPillFace(picture.PixelAt(x, y))) ++y;
+            ASSERT_LT(y, pill.bottom) << "column " << x << " has no face";
+            for (int k = 1; k <= 3; ++k) {
+                EXPECT_TRUE(IsPillFace(picture.PixelAt(x, y + k)))
+                    << "column " << x - pill.left << ", row " << y + k - pill.top << " of the pill shows 0x" << std::hex
+                    << picture.PixelAt(x, y + k);
+            }
+        }
+    }
 }
 
 TEST_F(ConferenceLooksTest, TheGroupsRowCountFollowsItsMembersWhileItsWindowIsOpen) {

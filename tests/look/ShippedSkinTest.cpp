@@ -260,3 +260,26 @@ TEST(ShippedSkin, EachCallRouteHasOneColourOnThePadAndTheContactRows) {
         EXPECT_EQ(static_cast<int>(r.hue), static_cast<int>(MainHue(r.rowIcon))) << r.rowIcon;
     }
 }
+
+// A button's face is whole under its top edge: its highlight tints the face
+// and lets nothing behind the button show through as a light line.
+TEST(ShippedSkin, ButtonFacesLetNothingShowThroughUnderTheirTopEdge) {
+    for (const char* name : {"Hung_up.png", "dial_free_up.png", "dial_charge_up.png", "qunhuguaduan_up.png",
+                             "qunhuhujiao_up.png", "qunhubohao_up.png", "WndBtnNormal_Normal.png"}) {
+        SCOPED_TRACE(name);
+        const std::wstring path = AnsiPathToWide((DefaultSkinFolder() + name).c_str());
+        auto bmp = std::make_unique<Gdiplus::Bitmap>(path.c_str());
+        ASSERT_EQ(bmp->GetLastStatus(), Gdiplus::Ok);
+        // Down the middle, from the first row the face covers mostly.
+        const UINT x = bmp->GetWidth() / 2;
+        auto alpha = [&](UINT y) {
+            Gdiplus::Color c;
+            bmp->GetPixel(x, y, &c);
+            return static_cast<int>(c.GetA());
+        };
+        UINT top = 0;
+        while (top < bmp->GetHeight() && alpha(top) < 128) ++top;
+        ASSERT_LT(top + 3, bmp->GetHeight()) << "no face down the middle";
+        for (UINT y = top + 1; y <= top + 3; ++y) EXPECT_EQ(255, alpha(y)) << "row " << y;
+    }
+}

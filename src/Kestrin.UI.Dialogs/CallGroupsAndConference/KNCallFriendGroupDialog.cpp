@@ -835,8 +835,7 @@ void KNCallFriendGroupDialog::OnMemberClick(NMHDR*, LRESULT* result) {
     if (!running) return;
     CRect shown;
     if (!m_memberTree.GetItemRect(hit, &shown, FALSE)) return;
-    // The action picture: 42 x 26 at the row's right end, 3 pixels above its bottom.
-    const CRect action(shown.right - 45, shown.bottom - 29, shown.right, shown.bottom - 3);
+    const CRect action = Controls::KNTreeCtrl::ActionPictureRect(shown);
     if (!action.PtInRect(point)) return;
     KNUser& row = *record->user;
     // The own phone is the conference's own leg: 结束群呼 ends it.

@@ -119,6 +119,8 @@ void CContact::LoadSkinImages() {
     m_tree.SetItemHeight(kRowHeight);
     m_tree.m_style = Controls::KNTreeCtrl::Contacts;
     m_tree.m_singleHeight = true;
+    // The icons say what the dial pad's keys of the same colour say.
+    m_tree.SetCallIconTips("直拨电话", "免费通话");
     // A book may hold 100,000 contacts: the tree makes items for the rows on
     // screen only.
     m_tree.HoldOnlyLinesOnScreen();
