@@ -14,9 +14,6 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
-#include <fstream>
-#include <vector>
-
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;

@@ -6,6 +6,7 @@
 #include "CallStory.h"
 
 #include <string>
+#include <vector>
 
 class PopupStory : public CallStory {
 protected:
