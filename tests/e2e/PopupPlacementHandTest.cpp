@@ -4,7 +4,7 @@
 // one lies wholly on the work area of the main window's screen, no other
 // window of the program lies over it, and one the subscriber opened takes the
 // keyboard.
-#include "CallStory.h"
+#include "PopupStory.h"
 
 #include "../support/TestPaths.h"
 
@@ -14,31 +14,12 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
-#include <fstream>
-#include <vector>
-
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
-
-const int kGroupPageTree = 1094;
-// A point of the main window's top strip that no button covers: a press
-// there drags the window.
-const POINT kGrip{120, 8};
-
-std::string Title(HWND h) {
-    char text[128] = {};
-    ::GetWindowTextA(h, text, sizeof text);
-    return Utf8(text);
-}
-
-std::string RectText(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
 
 bool HasCaptionStarting(const Json::Value& snapshot, const std::string& start) {
     for (const Json::Value& c : snapshot["state"]["controls"]) {
@@ -47,7 +28,7 @@ bool HasCaptionStarting(const Json::Value& snapshot, const std::string& start) {
     return false;
 }
 
-class PopupPlacementHand : public CallStory {
+class PopupPlacementHand : public PopupStory {
 protected:
     // The main window dragged by the hand until its top left corner is at
     // (x, y); false when it did not get there.
@@ -61,73 +42,6 @@ protected:
             ::GetWindowRect(main, &r);
             return r.left == x && r.top == y;
         });
-    }
-
-    // The program's shown windows that lie over the pop-up, by title; empty
-    // when it is in front.
-    static std::string WindowsOver(HWND popup) {
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(popup, &pid);
-        RECT mine{};
-        ::GetWindowRect(popup, &mine);
-        std::string over;
-        for (HWND h = ::GetTopWindow(nullptr); h != nullptr && h != popup; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(h, &owner);
-            RECT theirs{}, common{};
-            ::GetWindowRect(h, &theirs);
-            if (owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &mine, &theirs)) {
-                continue;
-            }
-            over += " \"" + Title(h) + "\" " + RectText(theirs);
-        }
-        return over;
-    }
-
-    // The same as the display shows it: Wine makes an X window for each
-    // window and may stack those otherwise than the system's z-order says,
-    // and the subscriber sees the X stacking.
-    std::string ShownOver(HWND popup) {
-        const std::string file =
-            test_paths::BuildDir() + "tests\\e2e\\stacking-" + std::to_string(::GetCurrentProcessId()) + ".txt";
-        // The root's children, top first.
-        if (!hand_.Shell("xwininfo -root -children > '" + UnixPathOf(file) + "'")) return " (no stacking read)";
-        std::vector<unsigned long long> order;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            const size_t at = line.find_first_not_of(' ');
-            if (at != std::string::npos && line.compare(at, 2, "0x") == 0) {
-                order.push_back(std::stoull(line.substr(at), nullptr, 16));
-            }
-        }
-        in.close();
-        ::DeleteFileA(file.c_str());
-        const auto place = [&](HWND h) {
-            const auto x = reinterpret_cast<uintptr_t>(::GetPropA(h, "__wine_x11_whole_window"));
-            for (size_t i = 0; i < order.size(); ++i) {
-                if (order[i] == x) return static_cast<long>(i);
-            }
-            return -1L;
-        };
-        const long mine = place(popup);
-        if (mine < 0) return " (no X window of its own)";
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(popup, &pid);
-        RECT r{};
-        ::GetWindowRect(popup, &r);
-        std::string over;
-        for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(h, &owner);
-            RECT theirs{}, common{};
-            ::GetWindowRect(h, &theirs);
-            if (h == popup || owner != pid || !::IsWindowVisible(h) || !::IntersectRect(&common, &r, &theirs) ||
-                place(h) > mine) {
-                continue;
-            }
-            over += " \"" + Title(h) + "\" " + RectText(theirs);
-        }
-        return over;
     }
 
     static RECT WorkAreaOf(HWND window) {
@@ -147,18 +61,6 @@ protected:
         const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
         EXPECT_TRUE(WaitUntil([&] { return hand_.Shoot(path + name + ".png", screen); }, 30000))
             << "no picture of " << name;
-    }
-
-    // The contact page, shown by its tab.
-    HWND ContactPage(HWND main) {
-        HWND page = nullptr;
-        if (!ClickCaptioned(main, "tab", "通讯录") || !WaitUntil([&] {
-                page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
-                return page != nullptr && ::IsWindowVisible(page);
-            })) {
-            return nullptr;
-        }
-        return page;
     }
 
     // The secretary's row selected, then its open icon clicked: the
@@ -200,58 +102,6 @@ protected:
         return window;
     }
 
-    // The group 家人 opened by a double click on its row of the call-group page.
-    HWND OpenConference(const ProgramRun& run, HWND main) {
-        if (!ClickCaptioned(main, "tab", "群呼")) return nullptr;
-        HWND pageTree = nullptr;
-        if (!WaitUntil([&] {
-                return (pageTree = FoundIn(Probe(main), [](const Json::Value& w) {
-                            return w["id"].asInt() == kGroupPageTree && w["visible"].asBool();
-                        })) != nullptr;
-            })) {
-            return nullptr;
-        }
-        POINT row{};
-        if (!RowOf(pageTree, "家人(3)", &row) || !ClickOn(pageTree, row, true)) return nullptr;
-        HWND window = nullptr;
-        WaitUntil([&] {
-            return (window = WindowWhere(run, [](const Json::Value& w) {
-                        return HasChildId(w, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
-                    })) != nullptr;
-        });
-        return window;
-    }
-
-    // The advertisement window comes by itself a while after the login: the
-    // hand closes it, as a subscriber would, before it gets in the way.
-    void CloseAdvertWhenShown(const ProgramRun& run) {
-        HWND advert = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            return (advert = ShownTopWindow(run, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); })) != nullptr;
-        })) << "no advertisement window";
-        ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
-        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
-    }
-
-    // One left click on the program's icon in Wine's tray window (on a bare
-    // display Wine keeps the icons there; the program's is the only one).
-    bool ClickTrayIcon() {
-        HWND tray = ::FindWindowA(nullptr, "Wine System Tray");
-        if (tray == nullptr || !::IsWindowVisible(tray)) return false;
-        // The first cell: icons 16 pixels wide with 2 pixels of border.
-        POINT icon{10, 10};
-        ::ClientToScreen(tray, &icon);
-        return hand_.Click(icon);
-    }
-
-    // The hand clicks the main window's top strip: it is the active window.
-    bool ClickMain(HWND main) {
-        RECT frame{};
-        ::GetWindowRect(main, &frame);
-        return ClickOn(main, POINT{frame.left + kGrip.x, frame.top + kGrip.y}) &&
-               WaitUntil([&] { return ::GetForegroundWindow() == main; });
-    }
-
     // The window dragged by the hand at its top strip by (dx, dy).
     bool DragBy(HWND window, int dx, int dy) {
         RECT r{};
@@ -263,12 +113,6 @@ protected:
             ::GetWindowRect(window, &r);
             return r.left == before.left + dx && r.top == before.top + dy;
         });
-    }
-
-    // An item of the settings menu, counted from its bottom.
-    bool PickSettingsItem(const ProgramRun& run, HWND main, int fromBottom) {
-        // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
-        return ClickIndexed(main, "button", KNMainDialog::SettingsButton) && PickMenuItem(run, 6, fromBottom);
     }
 };
 

@@ -134,7 +134,7 @@ public:
         ButtonCount
     };
     enum Tab { ContactTab = 0, DialTab = 1, GroupTab = 2, HistoryTab = 3, CreditTab = 4 };
-    enum Timer { DockRevealTimer = 0, DockWatchTimer = 1, MeterTimer = 2 };
+    enum Timer { DockRevealTimer = 0, DockWatchTimer = 1, MeterTimer = 2, ShownRaiseTimer = 3 };
     enum LayoutElement { AccountElement = 1, HeaderEditElement = 2, TabBarElement = 6, BalanceElement = 8 };
     static constexpr int kWideWidth = 758;
     static constexpr int kCompactWidth = 285;
@@ -331,6 +331,10 @@ public:
     // Into the tray with the pop-ups it owns; they come back when it is shown.
     void HideToTray();
     void FollowMove();
+    // Whatever brought the window forward (a click, the keyboard, the tray,
+    // another window closing), what it owns comes back over it once that is
+    // done; one raise however many changes came before it.
+    void RaisePopupsSoon();
     // The host asks before logging out, placed by the window's screen rectangle.
     void ConfirmSwitchUserOnHost(const CRect& screenClient);
 
@@ -559,6 +563,8 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnMove(int x, int y);
     afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnSizing(UINT side, LPRECT rect);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -683,6 +689,8 @@ private:
     bool m_loggedOut = false;
     bool CanMakePopup() const;
     OwnedPopups m_popupsAway;
+    bool m_popupsRaiseQueued = false;
+    bool m_raiseAfterPaint = false;
     // The frame before the last move, for the docked conference window.
     CRect m_lastFrame;
     bool m_frameKnown = false;

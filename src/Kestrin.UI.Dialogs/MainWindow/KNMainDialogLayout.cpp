@@ -178,6 +178,13 @@ void KNMainDialog::OnPaint() {
         m_linkCollection.DrawAll(&memory);
     }
     SetRoundRegion();
+    if (m_raiseAfterPaint) {
+        // Shown again from hidden, the window reaches the display only once
+        // its first picture has been handed over, when the thread waits
+        // again, over whatever was raised before.
+        m_raiseAfterPaint = false;
+        SetTimer(ShownRaiseTimer, 100, nullptr);
+    }
 
     if (m_account != g_paintedAccount) {
         if (m_pContact != nullptr) m_pContact->FillContacts();
@@ -359,6 +366,9 @@ void KNMainDialog::OnTimer(UINT_PTR id) {
         }
     } else if (id == DockRevealTimer || id == DockWatchTimer) {
         OnDockTimer(id);
+    } else if (id == ShownRaiseTimer) {
+        KillTimer(ShownRaiseTimer);
+        RaisePopupsSoon();
     }
     CDialog::OnTimer(id);
 }

@@ -93,6 +93,7 @@ void KNMainDialog::HideToTray() {
 
 void KNMainDialog::OnShowWindow(BOOL show, UINT status) {
     CDialog::OnShowWindow(show, status);
+    m_raiseAfterPaint = show != FALSE;
     if (show && m_popupsAway.IsHolding() && !IsIconic()) {
         // After the window itself is shown, so that they come back over it.
         AfxRunOnUiThreadFor(this, [this] {
@@ -101,6 +102,26 @@ void KNMainDialog::OnShowWindow(BOOL show, UINT status) {
             OwnedPopups::RaiseOver(GetSafeHwnd());
         });
     }
+}
+
+void KNMainDialog::OnWindowPosChanged(WINDOWPOS* pos) {
+    CDialog::OnWindowPosChanged(pos);
+    // Raised in the system's order, the window is raised on the display too,
+    // and Wine keeps there only the pop-ups that were above it in that order.
+    if ((pos->flags & SWP_NOZORDER) == 0 || (pos->flags & SWP_SHOWWINDOW) != 0) RaisePopupsSoon();
+}
+
+void KNMainDialog::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+    CDialog::OnActivate(state, other, minimized);
+    if (state != WA_INACTIVE && !minimized) RaisePopupsSoon();
+}
+
+void KNMainDialog::RaisePopupsSoon() {
+    if (m_popupsRaiseQueued || !IsWindowVisible() || IsIconic()) return;
+    m_popupsRaiseQueued = AfxRunOnUiThreadFor(this, [this] {
+        m_popupsRaiseQueued = false;
+        if (IsWindowVisible() && !IsIconic()) OwnedPopups::RaiseOver(GetSafeHwnd());
+    }) != FALSE;
 }
 
 void KNMainDialog::OnMove(int x, int y) {

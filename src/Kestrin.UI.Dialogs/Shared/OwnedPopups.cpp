@@ -30,10 +30,7 @@ std::vector<HWND> ShownOwnedBy(HWND owner) {
 
 }  // namespace
 
-void OwnedPopups::RaiseOver(HWND owner) {
-    const std::vector<HWND> found = ShownOwnedBy(owner);
-    for (auto it = found.rbegin(); it != found.rend(); ++it) RaiseOnDisplay(*it);
-}
+void OwnedPopups::RaiseOver(HWND owner) { RaiseOwnedOnDisplay(owner); }
 
 void OwnedPopups::HideWith(HWND owner) {
     const std::vector<HWND> found = ShownOwnedBy(owner);

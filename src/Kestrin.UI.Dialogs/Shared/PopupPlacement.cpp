@@ -1,10 +1,13 @@
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 
+#include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
+
 #include <afx/CWnd.h>
 #include <afx/IScreens.h>
 #include <afx/CWndLife.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace Kestrin {
 namespace UI {
@@ -27,20 +30,76 @@ CRect KeptOn(const CRect& area, const CRect& wanted) {
     return CRect(x, y, x + w, y + h);
 }
 
-// To the top of its band, as the screen shows it too. Wine maps a window at
-// its old place among the display's windows when the system counts it first
-// already (a top-most pop-up made before the main window was raised), and it
-// raises a window on the display only when the window moves in the system's
-// order: one step down first, then to the top.
-void RaiseOnDisplay(HWND popup) {
-    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    const bool topMost = (::GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    if (HWND below = ::GetWindow(popup, GW_HWNDNEXT)) {
+namespace {
+
+const UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+bool IsTopMost(HWND window) { return (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// This thread's shown top-level windows that pass the test, top first.
+template <typename Test>
+std::vector<HWND> ShownOfThread(Test test) {
+    const DWORD thread = ::GetCurrentThreadId();
+    std::vector<HWND> found;
+    for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (::GetWindowThreadProcessId(h, nullptr) == thread && ::IsWindowVisible(h) && test(h)) found.push_back(h);
+    }
+    return found;
+}
+
+// The window first among the shown windows for a moment, and back to the top
+// of its band. Wine restacks a window on the display only when it comes first
+// among the shown windows, and only when it moves in the system's order (a
+// top-most window already first goes one step down before). The shown windows
+// it owns would go before it: they are let go meanwhile.
+void RaiseAlone(HWND window) {
+    const std::vector<HWND> owned = ShownOfThread([window](HWND h) { return ::GetWindow(h, GW_OWNER) == window; });
+    for (HWND h : owned) ::SetWindowLongPtrA(h, GWLP_HWNDPARENT, 0);
+    if (IsTopMost(window)) {
         // A step below another top-most window keeps it top-most; below an
         // ordinary one it is made top-most again right after.
-        ::SetWindowPos(popup, below, 0, 0, 0, 0, keep);
+        if (HWND below = ::GetWindow(window, GW_HWNDNEXT)) ::SetWindowPos(window, below, 0, 0, 0, 0, kKeepPlace);
+        ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+    } else {
+        ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+        ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeepPlace);
     }
-    ::SetWindowPos(popup, topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, keep);
+    for (HWND h : owned) ::SetWindowLongPtrA(h, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(window));
+}
+
+// The windows raised in this order (bottom first), on the display too. An
+// ordinary window passes through the top-most band on its way; the program's
+// other top-most windows go back over it after.
+void RaiseInOrder(const std::vector<HWND>& bottomFirst) {
+    const std::vector<HWND> band = ShownOfThread([&bottomFirst](HWND h) {
+        return IsTopMost(h) && std::find(bottomFirst.begin(), bottomFirst.end(), h) == bottomFirst.end();
+    });
+    bool ordinary = false;
+    for (HWND h : bottomFirst) {
+        if (!::IsWindow(h) || !::IsWindowVisible(h)) continue;
+        ordinary = ordinary || !IsTopMost(h);
+        RaiseAlone(h);
+    }
+    if (!ordinary) return;
+    for (auto it = band.rbegin(); it != band.rend(); ++it) {
+        if (::IsWindow(*it) && ::IsWindowVisible(*it)) RaiseAlone(*it);
+    }
+}
+
+}  // namespace
+
+void RaiseOnDisplay(HWND popup) {
+    // What it owns stays over it.
+    std::vector<HWND> order = ShownOfThread([popup](HWND h) { return IsOwnedBy(h, popup); });
+    order.push_back(popup);
+    std::reverse(order.begin(), order.end());
+    RaiseInOrder(order);
+}
+
+void RaiseOwnedOnDisplay(HWND owner) {
+    std::vector<HWND> order = ShownOfThread([owner](HWND h) { return IsOwnedBy(h, owner); });
+    std::reverse(order.begin(), order.end());
+    RaiseInOrder(order);
 }
 
 namespace {

@@ -37,8 +37,11 @@ void OwnPopup(CWnd& popup, HWND opener);
 void DisownPopup(CWnd& popup);
 
 // The window to the top of its band (a top-most window stays top-most), on
-// the display too.
+// the display too, with the shown windows it owns over it.
 void RaiseOnDisplay(HWND window);
+// The shown windows `owner` owns, at any depth, brought back over it in
+// their order, on the display too.
+void RaiseOwnedOnDisplay(HWND owner);
 
 // The pop-up put at `wanted` kept on the work area of `opener`'s monitor,
 // owned by `opener`'s top-level window, shown, and brought to the top of the
