@@ -505,7 +505,7 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("added", m_trayAdded);
     writer.Add("icon", m_trayIcon == TrayIcon::Online ? "online" : m_trayIcon == TrayIcon::Offline ? "offline" : "none");
     writer.Add("tip", m_trayRecord.szTip);
-    writer.Add("blinking", m_trayFlasher.IsRunning() && IsFlashing());
+    writer.Add("blinking", m_trayFlasher.IsStarted() && IsFlashing());
     writer.Add("rightPresses", m_trayRightPresses);
     writer.EndObject();
 }

@@ -56,4 +56,34 @@ TEST(TrayFlasher, ABlinkEndsOnTheIconTheHostShowsNow) {
     EXPECT_EQ(kOffline, icons.back());
 }
 
+// No thread while nothing rings (an idle one holds a megabyte under Wine);
+// each ring blinks, and each blinking ends on the host's icon and lets its
+// thread go.
+TEST(TrayFlasher, BlinksOnAThreadOnlyWhileACallRings) {
+    g_icons.clear();
+    TrayFlasher flasher(&RecordIcon);
+    NOTIFYICONDATAA record{};
+    record.cbSize = sizeof record;
+    flasher.Start(record, kOnline);
+    EXPECT_FALSE(flasher.HoldsThread());
+    for (int ring = 0; ring < 3; ++ring) {
+        SCOPED_TRACE(ring);
+        const long blinks = flasher.Blinks();
+        flasher.SetFlashing(true);
+        EXPECT_TRUE(flasher.HoldsThread());
+        for (int i = 0; i < 6000 && flasher.Blinks() == blinks; ++i) ::Sleep(5);
+        ASSERT_GT(flasher.Blinks(), blinks);
+        flasher.SetFlashing(false);
+        for (int i = 0; i < 6000 && flasher.HoldsThread(); ++i) ::Sleep(5);
+        EXPECT_FALSE(flasher.HoldsThread());
+        const std::vector<HICON> icons = Icons();
+        ASSERT_FALSE(icons.empty());
+        EXPECT_EQ(kOnline, icons.back());
+    }
+    // A stop leaves the flag nothing to blink.
+    flasher.Stop();
+    flasher.SetFlashing(true);
+    EXPECT_FALSE(flasher.HoldsThread());
+}
+
 }  // namespace

@@ -92,3 +92,24 @@ TEST(UiWorker, AStopDropsWhatWasDoneBeforeIt) {
     ASSERT_TRUE(PumpUntil([&] { return ran; }, 30000));
     EXPECT_FALSE(wnd.worker.Busy());
 }
+
+// An idle thread holds a megabyte under Wine: the worker lets its thread go
+// once the work is done, and the next work, handed over at once or later,
+// still runs, in order.
+TEST(UiWorker, LetsItsThreadGoWhenTheWorkIsDoneAndTakesWorkAgain) {
+    CWorkerWnd wnd;
+    ASSERT_TRUE(wnd.CreatePopup());
+    EXPECT_FALSE(wnd.worker.HoldsThread());
+    std::string order;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const size_t before = order.size();
+        wnd.worker.Post([&](HANDLE) -> UiWorker::Effect { return [&] { order += 'a'; }; });
+        // Handed over while the thread may be running dry, on some rounds.
+        if (round % 2 == 1) ASSERT_TRUE(PumpUntil([&] { return order.size() == before + 1; }, 30000));
+        wnd.worker.Post([&](HANDLE) -> UiWorker::Effect { return [&] { order += 'b'; }; });
+        ASSERT_TRUE(PumpUntil([&] { return !wnd.worker.Busy(); }, 30000));
+        EXPECT_EQ("ab", order.substr(before));
+        ASSERT_TRUE(PumpUntil([&] { return !wnd.worker.HoldsThread(); }, 30000));
+    }
+}

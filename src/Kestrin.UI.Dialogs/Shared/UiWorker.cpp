@@ -3,22 +3,31 @@
 UiWorker::~UiWorker() { Stop(); }
 
 void UiWorker::Post(Work work) {
-    if (m_shared == nullptr) {
-        m_shared = std::make_shared<Shared>();
-        std::shared_ptr<Shared> shared = m_shared;
-        const unsigned run = m_run;
-        if (!m_thread.Start([shared, this, run](ThreadStopper& stop) { Run(shared, stop, this, run); })) {
-            // No thread: the work is dropped, as a stop would drop it.
-            m_shared.reset();
-            return;
-        }
-    }
+    if (m_shared == nullptr) m_shared = std::make_shared<Shared>();
+    bool start = false;
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->queue.push_back(Job{std::move(work), CWndLife(m_window)});
+        start = !m_shared->working;
+        m_shared->working = true;
     }
     ++m_pending;
-    m_shared->wake.notify_one();
+    if (start && !StartThread()) {
+        // No thread: the work is dropped, as a stop would drop it.
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->queue.pop_back();
+        m_shared->working = false;
+        --m_pending;
+    }
+}
+
+bool UiWorker::StartThread() {
+    // The run that ran dry may not have returned yet; nothing of it is left
+    // to stop, and the keeper waits for its end off this thread.
+    if (m_thread.Started()) m_thread.StopInto(m_ending);
+    std::shared_ptr<Shared> shared = m_shared;
+    const unsigned run = m_run;
+    return m_thread.Start([shared, this, run](ThreadStopper& stop) { Run(shared, stop, this, run); });
 }
 
 void UiWorker::Stop() {
@@ -29,7 +38,6 @@ void UiWorker::Stop() {
         m_shared->queue.clear();
     }
     ++m_run;
-    m_shared->wake.notify_one();
     // The stop sets the abort event, which ends the request under way at
     // the transfer's next check; the run ends off this thread meanwhile and
     // touches nothing of the worker once stopped.
@@ -42,9 +50,13 @@ void UiWorker::Run(std::shared_ptr<Shared> shared, ThreadStopper& stop, UiWorker
     for (;;) {
         Job job;
         {
-            std::unique_lock<std::mutex> lock(shared->mutex);
-            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->stopping) return;
+            if (shared->queue.empty()) {
+                // Run dry: the next Post starts another thread.
+                shared->working = false;
+                return;
+            }
             job = std::move(shared->queue.front());
             shared->queue.pop_front();
         }

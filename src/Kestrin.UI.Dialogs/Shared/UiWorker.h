@@ -2,7 +2,9 @@
 // thread: the work runs on one thread, in the order it was handed over, and
 // what it brings back runs on the user-interface thread through its queue,
 // unless the owner stopped the worker or its window is gone by then (the
-// window's life, CWndLife, decides that).
+// window's life, CWndLife, decides that). The thread ends once it has run
+// dry and the next piece of work starts another: an idle thread costs a
+// megabyte of written memory under Wine, and most workers wait for hours.
 #pragma once
 
 #include "base/OwnedThread.h"
@@ -12,7 +14,6 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     void Post(Work work);
     // Work handed over whose effect has not run yet.
     bool Busy() const { return m_pending > 0; }
+    // A thread is at work or on its way out.
+    bool HoldsThread() const { return m_thread.IsRunning(); }
     // Ends the work under way at once and drops every effect not yet run;
     // the worker can be posted to again afterwards. It does not wait for the
     // request under way to give up: the worker's end does.
@@ -49,16 +52,19 @@ private:
     };
     struct Shared {
         std::mutex mutex;
-        std::condition_variable wake;
         std::deque<Job> queue;
         bool stopping = false;
+        // A thread takes the queue; it clears this when it finds the queue
+        // empty and ends.
+        bool working = false;
     };
     static void Run(std::shared_ptr<Shared> shared, ThreadStopper& stop, UiWorker* owner, unsigned run);
+    bool StartThread();
 
     CWnd* m_window;
     std::shared_ptr<Shared> m_shared;
-    // Stopped runs still giving up their request; the worker's end waits
-    // for them.
+    // Stopped runs still giving up their request, and runs that ran dry on
+    // their way out; the worker's end waits for them.
     OwnedThreads m_ending;
     OwnedThread m_thread;
     int m_pending = 0;
