@@ -45,6 +45,25 @@ protected:
         ClickButton(Window(), KNCallFriendGroupDialog::RemoveButton);
     }
     void Close() { ClickButton(Window(), KNCallFriendGroupDialog::CloseButton); }
+    // Renamed from the page's menu and the editor, as the user does it.
+    void RenameFromPage(const std::string& id, const char* newName) {
+        const std::string row = PageRow(id);
+        ASSERT_TRUE(ClickRow(PageTree(), row)) << row;
+        ChooseFromMenu(row, 2);
+        KNSearcherDialog* editor = Main()->ContactEditor();
+        ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
+        ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), newName);
+        const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
+        ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+    }
+    std::vector<std::string> ListedMembers(const std::string& id) {
+        std::vector<std::string> phones;
+        for (const auto* group : Main()->Groups()) {
+            if (std::string(group->group_id) != id) continue;
+            for (const auto* member : group->members) phones.push_back(member->phone.GetString());
+        }
+        return phones;
+    }
     bool WaitForUpdates(size_t count) {
         return PumpUntil([&] { return GroupRequests("update").size() == count; }, 15000) &&
                PumpUntil([this] { return !Conference()->IsSaving(); }, 15000);
@@ -241,6 +260,103 @@ TEST_F(GroupSavesTest, MembersSavedAfterARenameGoOutUnderTheNewName) {
         EXPECT_EQ(0u, context["member"].size());
         EXPECT_EQ(Utf8(c.newName), ServiceGroup(c.groupId)["group_name"].asString());
         ASSERT_TRUE(WaitForReload());
+    }
+}
+
+TEST_F(GroupSavesTest, AMemberSaveSentWhileARenameWaitsGoesOutUnderTheNewName) {
+    struct Case {
+        const char* groupId;
+        const char* kept;
+        const char* keptNumber;
+        const char* newName;
+    };
+    const Case cases[] = {{kFamilyId, "李娜", kLi, "亲人"}, {kColleaguesId, "张伟", kZhang, "老同事"}};
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        Open(c.groupId);
+        KeepOnly({c.kept});
+        // The rename's answer is held while the members are saved.
+        const size_t updates = GroupRequests("update").size();
+        HoldNextGroupAnswer();
+        ASSERT_NO_FATAL_FAILURE(RenameFromPage(c.groupId, c.newName));
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+        ASSERT_TRUE(Main()->IsGroupChangeRunning());
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000))
+            << "the member save waited for the rename's answer";
+        const Json::Value sent = GroupRequests("update").back()["body_json"]["context"][0];
+        EXPECT_EQ(Utf8(c.newName), sent["group_name"].asString());
+        ASSERT_EQ(1u, sent["member"].size());
+        EXPECT_EQ(c.keptNumber, sent["member"][0]["phone"].asString());
+
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(WaitForGroupChange());
+        ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(Utf8(c.newName), ServiceGroup(c.groupId)["group_name"].asString());
+        EXPECT_EQ(std::vector<std::string>{c.keptNumber}, ServiceMembers(c.groupId));
+        EXPECT_EQ(Utf8(c.newName) + "(2)", PageRow(c.groupId));
+    }
+}
+
+// The page's reload asked, and its answer held, before a save of the group
+// is answered: the answer, older than the save, brings back nothing the save
+// changed, and the page keeps showing what was saved.
+TEST_F(GroupSavesTest, AReloadAskedBeforeASaveAndAnsweredAfterItKeepsWhatWasSaved) {
+    struct Case {
+        const char* name;
+        const char* groupId;
+        bool rename;  // else the members are saved
+        std::string row;
+    };
+    const Case cases[] = {{"members saved", kFamilyId, false, Utf8("家人(2)")},
+                          {"renamed", kColleaguesId, true, Utf8("老同事(4)")}};
+    LogInAs(kDemo, kDemoPassword);
+    PressGroupTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A rename keeps the members; the save keeps 李娜 alone.
+        const std::vector<std::string> members =
+            c.rename ? ListedMembers(c.groupId) : std::vector<std::string>{kLi};
+        if (!c.rename) {
+            Open(c.groupId);
+            KeepOnly({"李娜"});
+        }
+        const size_t queries = GroupRequests("query").size();
+        HoldNextGroupAnswer();
+        Main()->GroupsChanged();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() == queries + 1; }, 15000));
+        ASSERT_TRUE(Main()->IsGroupReloadRunning());
+        if (c.rename) {
+            ASSERT_NO_FATAL_FAILURE(RenameFromPage(c.groupId, "老同事"));
+            ASSERT_TRUE(WaitForGroupChange());
+        } else {
+            const size_t updates = GroupRequests("update").size();
+            Close();
+            ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
+            ASSERT_TRUE(PumpUntil([this] { return !Conference()->IsSaving(); }, 15000));
+            ASSERT_EQ(members, ListedMembers(c.groupId));
+        }
+        ASSERT_TRUE(Main()->IsGroupReloadRunning());
+
+        // The held answer comes; the reload the change asked for afterwards
+        // is held in its turn, so what the page shows now is the old answer's.
+        ReleaseHeldAnswer();
+        HoldNextGroupAnswer();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() == queries + 2; }, 15000))
+            << "no reload followed the held one";
+        EXPECT_EQ(c.row, PageRow(c.groupId));
+        EXPECT_EQ(members, ListedMembers(c.groupId));
+        if (!c.rename) {
+            Open(c.groupId);
+            EXPECT_EQ((std::vector<std::string>{kDemo, kLi}), Numbers());
+            ClickButton(Window(), KNCallFriendGroupDialog::HideButton);
+        }
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(c.row, PageRow(c.groupId));
     }
 }
 

@@ -371,6 +371,120 @@ TEST_F(LogoutTest, TheConferenceWindowsGroupAndItsEditsGoWithTheAccount) {
     }
 }
 
+// Two saves of one group, the second waiting for the first one's held
+// answer, when the account goes: both reach the service after the logout,
+// in order and under the account they were made in, and their answers show
+// nothing to the next account.
+TEST_F(LogoutTest, ASaveWaitingBehindAHeldOneGoesOutAfterTheLogoutUnderItsOwnAccount) {
+    const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+    const auto saveWith = [&](const char* name, const char* number) {
+        conference->LoadGroup("家人");
+        conference->ShowWindow(SW_SHOW);
+        conference->AddMember(name, number);
+        // Painted once, its buttons are where the probe shows them.
+        PumpPending();
+        ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+    saveWith("新朋友", "13500135000");
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == 1; }, kPromptMs));
+    saveWith("老朋友", "13500135001");
+    PumpPending();
+    ASSERT_TRUE(conference->IsSaving());
+    ASSERT_EQ(1u, GroupRequests("update").size()) << "the second save did not wait for the first";
+
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    ASSERT_NO_FATAL_FAILURE(LetGo());
+    ASSERT_TRUE(PumpUntil([&] { return conference->UnansweredSavesOfEarlierAccounts() == 0; }, kPromptMs))
+        << "the first account's saves were not both answered";
+
+    std::vector<std::vector<std::string>> sent;
+    for (const Json::Value& update : GroupRequests("update")) {
+        const Json::Value& group = update["body_json"]["context"][0];
+        EXPECT_EQ(kFirst, group["user_number"].asString());
+        EXPECT_EQ(kFamilyId, group["group_id"].asString());
+        EXPECT_EQ(Utf8("家人"), group["group_name"].asString());
+        std::vector<std::string> phones;
+        for (const Json::Value& m : group["member"]) phones.push_back(m["phone"].asString());
+        sent.push_back(phones);
+    }
+    const std::vector<std::vector<std::string>> expected{
+        {"13612345678", "13798765432", "13500135000"},
+        {"13612345678", "13798765432", "13500135000", "13500135001"}};
+    EXPECT_EQ(expected, sent);
+
+    // The next account's window shows nothing of them.
+    EXPECT_EQ(kNext, std::string(Main()->Account()));
+    EXPECT_FALSE(conference->IsWindowVisible());
+    EXPECT_FALSE(conference->IsSaving());
+    EXPECT_TRUE(conference->GetGroupId().IsEmpty());
+    EXPECT_FALSE(host_->GetNoticeBox()->IsWindowVisible());
+    for (const std::string& name : GroupNamesOf(Main())) EXPECT_NE(std::string("家人"), name);
+    PressGroupTab();
+    for (const std::string& row : Names(PageTree())) EXPECT_EQ(std::string::npos, row.find(Utf8("家人")));
+}
+
+// A save the service refuses after its account logged out is not lost: the
+// account, back, finds the rows in the group and its next close sends them.
+TEST_F(LogoutTest, ASaveRefusedAfterTheLogoutWaitsForItsAccountsReturn) {
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+    const auto rowNumbers = [&] {
+        std::vector<std::string> numbers;
+        for (const TreeRow& row : Rows(MemberTree())) numbers.push_back(row.number);
+        return numbers;
+    };
+    const std::vector<std::string> saved{kFirst, "13612345678", "13798765432", "13500135000"};
+    conference->LoadGroup("家人");
+    conference->ShowWindow(SW_SHOW);
+    conference->AddMember("新朋友", "13500135000");
+    PumpPending();
+    ASSERT_EQ(saved, rowNumbers());
+    ASSERT_TRUE(Services().AddFault(Utf8(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                         R"(","account":")" + kFirst +
+                                         R"(","times":1,"mode":"failure_text","text":"保存失败","delay":300})")));
+    const size_t logged = Services().RequestsFor("account", kGroupPath).size();
+    ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    // A refusal stands in for the request: the log holds its body's text only.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<Json::Value> all = Services().RequestsFor("account", kGroupPath);
+            for (size_t i = logged; i < all.size(); ++i) {
+                if (all[i]["body_text"].asString().find("\"update\"") != std::string::npos) return true;
+            }
+            return false;
+        },
+        kPromptMs));
+    const size_t updates = GroupRequests("update").size();
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    ASSERT_NO_FATAL_FAILURE(LetGo());
+    ASSERT_TRUE(PumpUntil([&] { return conference->UnansweredSavesOfEarlierAccounts() == 0; }, kPromptMs));
+    EXPECT_FALSE(host_->GetNoticeBox()->IsWindowVisible()) << "the next account was told of the first one's save";
+
+    // The first account back: 家人 shows the rows it saved, and its close sends them.
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    ASSERT_TRUE(LogIn(kFirst, kFirstPassword, true));
+    conference->LoadGroup("家人");
+    conference->ShowWindow(SW_SHOW);
+    PumpPending();
+    EXPECT_EQ(saved, rowNumbers());
+    ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() > updates && !conference->IsSaving(); },
+                          kPromptMs));
+    const std::vector<Json::Value> sent = GroupRequests("update");
+    ASSERT_FALSE(sent.empty());
+    const Json::Value group = sent.back()["body_json"]["context"][0];
+    EXPECT_EQ(kFirst, group["user_number"].asString());
+    ASSERT_EQ(3u, group["member"].size());
+    EXPECT_EQ("13500135000", group["member"][2]["phone"].asString());
+}
+
 TEST_F(LogoutTest, WhatTheMemberPickerHeldGoesWithTheAccount) {
     ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
     // The group's row of the call-group page opened, then the picker from it.

@@ -43,6 +43,9 @@ public:
     virtual bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) = 0;
     virtual bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) = 0;
     virtual bool IsGroupChangeRunning() const = 0;
+    // The name an update of the group carries while the service has not
+    // answered it yet: the name the subscriber gave last. Empty when none.
+    virtual CString UnansweredGroupName(const CString& groupId) const = 0;
     // The service took a new group of that name: its row in the hidden
     // group tree, and the group page's rows again.
     virtual void GroupAdded(const CString& name) = 0;

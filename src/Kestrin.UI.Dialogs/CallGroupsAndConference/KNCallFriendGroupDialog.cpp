@@ -52,6 +52,9 @@ struct KNCallFriendGroupDialog::SaveRequest {
     std::vector<std::unique_ptr<userPhone>> members;
     std::vector<CString> numbers;  // the member numbers, as compared on close
     unsigned generation = 0;       // of the load the rows came from
+    unsigned accountRun = 0;       // of the account it was made in
+    // A newer save of the group follows it after its account's logout.
+    bool followed = false;
 };
 
 BEGIN_MESSAGE_MAP(KNCallFriendGroupDialog, CDialog)
@@ -338,6 +341,7 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         // A save of this group the service has not taken yet shows its own
         // rows: they are the user's last word, and the next close sends them
         // unless the save under way takes them first.
+        TakeBackRowsOfLoggedOutSave(account, m_groupId);
         const auto saves = m_saves.find(m_groupId);
         if (saves != m_saves.end()) {
             for (auto* save : {&saves->second.inFlight, &saves->second.pending}) {
@@ -424,10 +428,21 @@ void KNCallFriendGroupDialog::BringBack() {
 
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
-    StopSaveWorkers();
-    // Every group's saves, and the rows the service did not take, were the
-    // account's. Nothing of the group may be saved under the next account's
-    // number.
+    // The saves made are the subscriber's word: the one under way is
+    // answered, and the one waiting behind it goes out after it on the
+    // group's worker, each under the account it was made in (its request
+    // carries the number). Their answers reach nothing of the next account.
+    for (auto& entry : m_saves) {
+        GroupSaves& saves = entry.second;
+        if (saves.inFlight) ++m_earlierAccountsSaves;
+        if (!saves.inFlight || !saves.pending) continue;
+        ++m_earlierAccountsSaves;
+        saves.inFlight->followed = true;
+        TakeLatestName(*saves.pending);
+        SendSave(std::move(saves.pending));
+    }
+    ++m_accountRun;
+    // Nothing of the group may be saved under the next account's number.
     m_saves.clear();
     m_invitedNumbers.clear();
     ++m_loadGeneration;
@@ -661,6 +676,7 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     }
     request->numbers = numbers;
     request->generation = m_loadGeneration;
+    request->accountRun = m_accountRun;
     GroupSaves& saves = m_saves[m_groupId];
     if (saves.inFlight) {
         // One save of a group at a time, and the user-interface thread never
@@ -672,17 +688,28 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     LaunchSave(request);
 }
 
-void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
+void KNCallFriendGroupDialog::TakeLatestName(SaveRequest& request) const {
     // A rename since the rows were taken is the service's name now: the
-    // members go out under it, never under the old one.
-    if (const FriendGrop* listed = ListedGroup(request->group.group_id)) {
-        request->group.group_name = listed->group_name;
-        request->group.group_type = listed->group_type;
+    // members go out under it, never under the old one. A rename still
+    // waiting for its answer is newer still.
+    if (const FriendGrop* listed = ListedGroup(request.group.group_id)) {
+        request.group.group_name = listed->group_name;
+        request.group.group_type = listed->group_type;
     }
+    const CString renamed = m_groupsRole.UnansweredGroupName(request.group.group_id);
+    if (!renamed.IsEmpty()) request.group.group_name = renamed;
+}
+
+void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
+    TakeLatestName(*request);
     GroupSaves& saves = m_saves[request->group.group_id];
     saves.inFlight = request;
     saves.failed.reset();
     Invalidate(FALSE);
+    SendSave(std::move(request));
+}
+
+void KNCallFriendGroupDialog::SendSave(std::shared_ptr<SaveRequest> request) {
     SaveWorkerFor(request->group.group_id).Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
         CString refusal;
         KNAccountRequests requests(request->client, request->account);
@@ -703,6 +730,10 @@ void KNCallFriendGroupDialog::StopSaveWorkers() {
 }
 
 void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal) {
+    if (request->accountRun != m_accountRun) {
+        OnEarlierAccountsSaveDone(request, saved);
+        return;
+    }
     const CString groupId = request->group.group_id;
     GroupSaves& saves = m_saves[groupId];
     saves.inFlight.reset();
@@ -728,6 +759,34 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
     }
     if (!saves.failed) m_saves.erase(groupId);
     if (saved) m_groupsRole.GroupsChanged();
+}
+
+void KNCallFriendGroupDialog::OnEarlierAccountsSaveDone(const std::shared_ptr<SaveRequest>& request, bool saved) {
+    // Nothing on screen is the account's any more. Rows the service did not
+    // take wait for the account's return, unless a newer save of the group
+    // went out after them.
+    --m_earlierAccountsSaves;
+    auto& groups = m_rowsOfLoggedOutSaves[request->account];
+    if (saved) {
+        groups.erase(request->group.group_id);
+    } else if (!request->followed) {
+        groups[request->group.group_id] = request;
+    }
+    if (groups.empty()) m_rowsOfLoggedOutSaves.erase(request->account);
+}
+
+void KNCallFriendGroupDialog::TakeBackRowsOfLoggedOutSave(const CString& account, const CString& groupId) {
+    const auto groups = m_rowsOfLoggedOutSaves.find(account);
+    if (groups == m_rowsOfLoggedOutSaves.end()) return;
+    const auto rows = groups->second.find(groupId);
+    if (rows == groups->second.end()) return;
+    // A save made since is newer than those rows.
+    if (m_saves.find(groupId) == m_saves.end()) {
+        rows->second->accountRun = m_accountRun;
+        m_saves[groupId].failed = rows->second;
+    }
+    groups->second.erase(rows);
+    if (groups->second.empty()) m_rowsOfLoggedOutSaves.erase(groups);
 }
 
 // ---- what the conference client reports -----------------------------------------
@@ -957,6 +1016,7 @@ void KNCallFriendGroupDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("running", running.load());
     writer.Add("ownLegAnswered", ownLegAnswered);
     writer.Add("saving", IsSaving());
+    writer.Add("earlierAccountsSaves", m_earlierAccountsSaves);
     writer.Add("starting", m_startWorker.Busy());
     writer.Add("groupName", m_groupName);
     writer.Add("groupId", m_groupId);

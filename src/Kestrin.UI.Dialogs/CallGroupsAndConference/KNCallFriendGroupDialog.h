@@ -75,8 +75,9 @@ public:
     // Shown again as it is, in front.
     void BringBack();
     // Logout: the window's work for the account ends. A start still
-    // connecting and a save under way are abandoned, the group and its
-    // unsaved edits go, and the window hides.
+    // connecting is abandoned, the group and its unsaved edits go, and the
+    // window hides. The saves made go on under the account they were made
+    // in, and their answers show nothing to the next one.
     void EndAccount();
 
     const CString& GetStatusText() const { return m_statusLine.m_text; }
@@ -93,6 +94,8 @@ public:
     // The members of the group's newest save the service has not answered
     // yet (waiting or under way); null when there is none.
     const std::vector<userPhone*>* MembersOfUnansweredSave(const CString& groupId) const;
+    // Saves of accounts that have logged out since, not answered yet.
+    int UnansweredSavesOfEarlierAccounts() const { return m_earlierAccountsSaves; }
     // A start pressed whose connection is still being made.
     bool IsStarting() const { return m_startWorker.Busy(); }
 
@@ -158,7 +161,15 @@ private:
     bool IsSavingGroup(const CString& groupId) const;
     void StartSave(const std::vector<CString>& numbers);
     void LaunchSave(std::shared_ptr<SaveRequest> request);
+    // The name the group goes out under: the one the subscriber gave last.
+    void TakeLatestName(SaveRequest& request) const;
+    void SendSave(std::shared_ptr<SaveRequest> request);
     void OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal);
+    // The answer to a save of an account that has logged out since.
+    void OnEarlierAccountsSaveDone(const std::shared_ptr<SaveRequest>& request, bool saved);
+    // Rows of the group that a save sent after its account's logout did not
+    // get stored: the group's unsaved rows again, now that it is back.
+    void TakeBackRowsOfLoggedOutSave(const CString& account, const CString& groupId);
     void ShowBusyAnimation();
     void HideBusyAnimation();
     void RepaintButtons();
@@ -194,6 +205,12 @@ private:
 
     // By group identifier: one group's saves never take another's place.
     std::map<CString, GroupSaves> m_saves;
+    // Counts the logouts: a save belongs to the account of its count.
+    unsigned m_accountRun = 0;
+    int m_earlierAccountsSaves = 0;
+    // By account, then group identifier: the rows of a save sent after its
+    // account logged out that the service did not take.
+    std::map<CString, std::map<CString, std::shared_ptr<SaveRequest>>> m_rowsOfLoggedOutSaves;
     // Numbers the running conference called besides its start list.
     std::vector<CString> m_invitedNumbers;
     // Counts the loads: a save's answer belongs to the load it was made from.

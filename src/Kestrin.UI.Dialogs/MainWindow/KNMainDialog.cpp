@@ -390,6 +390,9 @@ void KNMainDialog::EndSignInWaiting() {
 void KNMainDialog::EndAccount() {
     m_loginGroupWorker.Stop();
     m_groupChangeWorker.Stop();
+    m_updatingGroupId.Empty();
+    m_updatingName.Empty();
+    m_groupWrites.clear();
     m_groupQueryWorker.Stop();
     StopGroupPageReload();
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();

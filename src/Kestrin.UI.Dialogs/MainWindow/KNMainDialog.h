@@ -303,6 +303,7 @@ public:
     bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) override;
     bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
     bool IsGroupChangeRunning() const override { return m_groupChangeWorker.Busy(); }
+    CString UnansweredGroupName(const CString& groupId) const override;
     // The conference client the conference window drives; null until the
     // pages are made.
     KNConfClient* ConferenceClient() const override { return m_pConfClient.get(); }
@@ -635,6 +636,9 @@ private:
     // Takes a reload's answer when it is this account's, the service answered
     // and nothing asked later has been taken already.
     bool TakeGroups(const CString& account, unsigned ask, GroupReload& reload);
+    // The answer to query `ask` carries the names and members the list got
+    // from the service's answers since that query was asked.
+    void KeepNewerWrites(unsigned ask, FriendGropList& answer) const;
     // The hidden group tree's rows from the list held.
     void ShowGroupRows();
     bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
@@ -716,6 +720,17 @@ private:
     // default groups when m_groupsWithDefaults.
     unsigned m_groupAsks = 0;
     unsigned m_groupsAsk = 0;
+    // By group identifier, how many queries had been asked when the service
+    // last took the group's name or members: an answer to one of those is
+    // older than what the list holds of the group since.
+    struct GroupWrites {
+        unsigned name = 0;
+        unsigned members = 0;
+    };
+    std::map<CString, GroupWrites> m_groupWrites;
+    // The update sent and not answered yet: its group and the name it carries.
+    CString m_updatingGroupId;
+    CString m_updatingName;
     bool m_groupsWithDefaults = false;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.

@@ -126,6 +126,7 @@ bool KNMainDialog::TakeGroups(const CString& account, unsigned ask, GroupReload&
     // the one whose answer the list already holds: a slow service may answer
     // the login's query after the page's.
     if (!reload.answered || account != m_account || ask <= m_groupsAsk) return false;
+    KeepNewerWrites(ask, reload.groups);
     m_groups = std::move(reload.groups);
     m_groupsAsk = ask;
     m_groupsWithDefaults = reload.defaults;
@@ -133,6 +134,31 @@ bool KNMainDialog::TakeGroups(const CString& account, unsigned ask, GroupReload&
     // The page shows what is held at once, whoever asked for it.
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ShowHeldGroups(m_groupsWithDefaults);
     return true;
+}
+
+void KNMainDialog::KeepNewerWrites(unsigned ask, FriendGropList& answer) const {
+    // A query asked before the service took a group's save may bring the
+    // group as it was: what the service took since is the group's now.
+    for (FriendGrop* group : answer) {
+        const auto writes = m_groupWrites.find(group->group_id);
+        if (writes == m_groupWrites.end()) continue;
+        const FriendGrop* held = nullptr;
+        for (const FriendGrop* listed : m_groups) {
+            if (listed->group_id == group->group_id) {
+                held = listed;
+                break;
+            }
+        }
+        if (held == nullptr) continue;
+        if (ask <= writes->second.name) group->group_name = held->group_name;
+        if (ask <= writes->second.members) {
+            for (userPhone* member : group->members) delete member;
+            group->members.clear();
+            for (const userPhone* member : held->members) {
+                if (member != nullptr) group->members.push_back(new userPhone(*member));
+            }
+        }
+    }
 }
 
 void KNMainDialog::ShowGroupRows() {

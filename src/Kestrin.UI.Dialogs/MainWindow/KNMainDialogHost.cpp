@@ -214,9 +214,22 @@ bool KNMainDialog::AddGroup(const FriendGrop& group, GroupChangeDone done) {
 
 bool KNMainDialog::UpdateGroup(const FriendGrop& group, GroupChangeDone done) {
     auto copy = std::make_shared<GroupCopy>(group);
-    return StartGroupChange(
+    const bool started = StartGroupChange(
         [copy](KNAccountRequests& requests, CString* refusal) { return requests.UpdateGroup(copy->group, refusal); },
-        std::move(done));
+        [this, done](bool stored, const CString& refusal) {
+            m_updatingGroupId.Empty();
+            m_updatingName.Empty();
+            done(stored, refusal);
+        });
+    if (started) {
+        m_updatingGroupId = group.group_id;
+        m_updatingName = group.group_name;
+    }
+    return started;
+}
+
+CString KNMainDialog::UnansweredGroupName(const CString& groupId) const {
+    return !groupId.IsEmpty() && groupId == m_updatingGroupId ? m_updatingName : CString();
 }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {

@@ -38,12 +38,14 @@ void KNMainDialog::GroupMembersShown(const CString& groupId, int members) {
 }
 
 void KNMainDialog::RenameGroup(const CString& groupId, const CString& name) {
+    m_groupWrites[groupId].name = m_groupAsks;
     for (FriendGrop* group : m_groups) {
         if (group->group_id == groupId) group->group_name = name;
     }
 }
 
 void KNMainDialog::GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) {
+    m_groupWrites[groupId].members = m_groupAsks;
     for (FriendGrop* group : m_groups) {
         if (group->group_id != groupId) continue;
         for (userPhone* member : group->members) delete member;
