@@ -2,6 +2,7 @@
 
 #include "Dravo.Drawing/AppDirectory.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
+#include "Kestrin.UI.Controls/DoubleClickPress.h"
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
@@ -40,7 +41,21 @@ KNDialog::~KNDialog() {
     DialogRegistry::Instance()->Remove(this);
 }
 
+namespace {
+
+// A press in a text field only places the caret.
+bool IsTextField(HWND window) {
+    char name[32] = {};
+    if (window == nullptr || ::GetClassNameA(window, name, sizeof name) == 0) return false;
+    return _strnicmp(name, "Edit", 4) == 0 || _strnicmp(name, "RichEdit", 8) == 0;
+}
+
+}  // namespace
+
 BOOL KNDialog::PreTranslateMessage(MSG* msg) {
+    // A click elsewhere took its window away from over this one (a notice's
+    // 确定): the rest of that double-click presses nothing here.
+    if (Controls::EndsDoubleClickBegunElsewhere(*msg, GetSafeHwnd()) && !IsTextField(msg->hwnd)) return TRUE;
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
         return TRUE;
     }
