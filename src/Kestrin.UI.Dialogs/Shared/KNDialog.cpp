@@ -6,6 +6,7 @@
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CRgn.h>
 
@@ -81,6 +82,17 @@ BOOL KNDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         const LRESULT pressed = SendMessage(WM_LBUTTONDOWN, wParam, lParam);
         if (result != nullptr) *result = pressed;
         return TRUE;
+    }
+    if (message == WM_LBUTTONUP) {
+        // Only the handle after the handling: the click may destroy the window.
+        const HWND self = m_hWnd;
+        const bool shown = ::IsWindowVisible(self) != FALSE;
+        const BOOL handled = CDialog::OnWndMsg(message, wParam, lParam, result);
+        // A click that took this window away (a notice's 确定, a window's
+        // close cross) uncovers what lay beneath: the rest of its
+        // double-click presses nothing there.
+        if (shown && !(::IsWindow(self) && ::IsWindowVisible(self))) AfxLastPressReplacesTarget();
+        return handled;
     }
     return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

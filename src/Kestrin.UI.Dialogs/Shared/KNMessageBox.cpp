@@ -4,7 +4,6 @@
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "skin/SkinManager.h"
 
-#include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CWndLife.h>
 #include <afx/HandleOwners.h>
@@ -227,11 +226,7 @@ void KNMessageBox::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void KNMessageBox::OnLButtonUp(UINT flags, CPoint point) {
-    const bool shown = IsWindowVisible() != FALSE;
     m_buttonCollection.OnLButtonUp(point);
-    // The click closed the box over whatever lies beneath: the rest of its
-    // double-click is not to press that.
-    if (shown && !IsWindowVisible()) AfxLastPressReplacesTarget();
     KNDialog::OnLButtonUp(flags, point);
 }
 
