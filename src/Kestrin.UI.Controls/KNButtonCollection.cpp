@@ -16,13 +16,25 @@ void KNButtonCollection::ApplySkin(SkinInfo* skin) {
     if (skin == nullptr) {
         return;
     }
-    const CString folder = skin->GetSkinDirectory();
+    LoadPictures(skin->GetSkinDirectory());
+    ApplySkinColours(skin);
+}
+
+void KNButtonCollection::ApplySkinColours(SkinInfo* skin) {
+    if (skin == nullptr) {
+        return;
+    }
     for (KNButton* b : m_buttons) {
-        b->LoadImages(folder);
         b->m_normalTextColor = skin->ButtonTextColorDefault;
         b->m_hoverTextColor = skin->ButtonTextColorMove;
         b->m_downTextColor = skin->ButtonTextColorDown;
         b->m_pFont = &skin->UIFont;
+    }
+}
+
+void KNButtonCollection::LoadPictures(const CString& folder) {
+    for (KNButton* b : m_buttons) {
+        b->LoadImages(folder);
     }
 }
 

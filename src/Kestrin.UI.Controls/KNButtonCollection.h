@@ -32,6 +32,10 @@ public:
     void Add(KNButton* button) { m_buttons.push_back(button); }
     // Pictures from the skin folder, the skin's caption colours and font.
     void ApplySkin(SkinInfo* skin);
+    // The same in two steps, for a window that decodes its pictures later:
+    // the colours and font, then the pictures from the folder.
+    void ApplySkinColours(SkinInfo* skin);
+    void LoadPictures(const CString& folder);
     void DrawAll(CDC* dc);
     void PublishProbe(CProbeWriter& writer) const override;
     // The first button, in the order added, whose rectangle holds the point.

@@ -16,12 +16,25 @@ void KNCheckBoxCollection::ApplySkin(SkinInfo* skin) {
     if (skin == nullptr) {
         return;
     }
+    ApplySkinColours(skin);
+    LoadPictures(skin->CheckBoxDefaultImage, skin->CheckBoxOverImage, skin->CheckBoxDownImage);
+}
+
+void KNCheckBoxCollection::ApplySkinColours(SkinInfo* skin) {
+    if (skin == nullptr) {
+        return;
+    }
     for (KNCheckBox* b : m_boxes) {
         b->m_pFont = &skin->UIFont;
         b->m_hoverTextColor = skin->CheckBoxTextColorMove;
         b->m_normalTextColor = skin->CheckBoxTextColorDefault;
         b->m_downTextColor = skin->CheckBoxTextColorDown;
-        b->LoadImages(skin->CheckBoxDefaultImage, skin->CheckBoxOverImage, skin->CheckBoxDownImage);
+    }
+}
+
+void KNCheckBoxCollection::LoadPictures(const CString& normal, const CString& hover, const CString& down) {
+    for (KNCheckBox* b : m_boxes) {
+        b->LoadImages(normal, hover, down);
     }
 }
 

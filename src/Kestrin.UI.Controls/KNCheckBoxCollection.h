@@ -24,6 +24,10 @@ public:
 
     void Add(KNCheckBox* box) { m_boxes.push_back(box); }
     void ApplySkin(SkinInfo* skin);
+    // The same in two steps, for a window that decodes its pictures later:
+    // the colours and font, then the pictures of the three looks.
+    void ApplySkinColours(SkinInfo* skin);
+    void LoadPictures(const CString& normal, const CString& hover, const CString& down);
     void DrawAll(CDC* dc);
     void PublishProbe(CProbeWriter& writer) const override;
     KNCheckBox* HitTest(const CPoint& point);

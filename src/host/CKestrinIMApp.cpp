@@ -4,6 +4,7 @@
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "core/StartupTrace.h"
+#include "skin/SkinManager.h"
 
 #include <afx/CWnd.h>
 
@@ -88,6 +89,11 @@ BOOL CKestrinIMApp::InitInstance() {
         m_mutexes[other.mutexToClose] = nullptr;
         return FALSE;
     }
+
+    // The skin record, some two hundred reads of the skin file, is read
+    // before the first window exists: no window waits on it then.
+    Kestrin::UI::SkinManager::Instance();
+    trace.Mark("skin read");
 
     // "1" means a copy is logged in now: a run that ended without logging
     // out must not leave it for the next start's second copy to believe.

@@ -98,11 +98,6 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     m_pLoginBKDlg->SetWindowText("登录");
     trace.Mark("login window shown");
 
-    m_pLoginWaitDlg = std::make_unique<KNLoginWaitDialog>(nullptr);
-    m_pLoginWaitDlg->Create(KNLoginWaitDialog::IDD, CWnd::GetDesktopWindow());
-    m_pLoginWaitDlg->m_pHost = this;
-    m_pLoginWaitDlg->SetWindowText("Vonari登录");
-    trace.Mark("progress window made");
     // Recorded at every start, as when the settings window came with the
     // main window at start.
     KNConfigurationDialog::RecordAppDirectory();
@@ -162,6 +157,22 @@ void CKestrinIMDlg::MakeNoticeBoxes() {
     // Its OK logs out.
     m_pLogoutBox->SetHost(this);
     trace.Mark("message boxes made");
+}
+
+KNLoginWaitDialog* CKestrinIMDlg::GetLoginWaitWindow() {
+    if (m_pLoginWaitDlg == nullptr) {
+        StartupTrace trace;
+        m_pLoginWaitDlg = std::make_unique<KNLoginWaitDialog>(nullptr);
+        m_pLoginWaitDlg->Create(KNLoginWaitDialog::IDD, CWnd::GetDesktopWindow());
+        m_pLoginWaitDlg->m_pHost = this;
+        m_pLoginWaitDlg->SetWindowText("Vonari登录");
+        trace.Mark("progress window made");
+    }
+    return m_pLoginWaitDlg.get();
+}
+
+void CKestrinIMDlg::HideLoginWaitWindow() {
+    if (m_pLoginWaitDlg != nullptr) m_pLoginWaitDlg->ShowWindow(SW_HIDE);
 }
 
 KNMessageBox* CKestrinIMDlg::GetNoticeBox() {
@@ -331,7 +342,7 @@ HWND CKestrinIMDlg::NoticeOpener() const {
 }
 
 void CKestrinIMDlg::ShowMainWindow() {
-    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    HideLoginWaitWindow();
     KNMainDialog& main = Main();
     main.ShowWindow(SW_SHOW);
     main.SetForegroundWindow();
@@ -490,6 +501,7 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("mainWindowWhole", m_pMainDlg != nullptr && m_pMainDlg->IsWhole());
     writer.Add("mainWindowTaken", m_mainWindowTaken);
     writer.Add("noticeBoxesMade", m_pNoticeBox != nullptr);
+    writer.Add("progressWindowMade", m_pLoginWaitDlg != nullptr);
     writer.Add("loginPending", m_loginPending);
     writer.Add("loginSuccesses", m_loginSuccesses);
     writer.Add("flashing", IsFlashing());

@@ -1,7 +1,7 @@
 // The hidden host window: the root of the program. It makes and owns the
 // notice boxes, the login window, the login-progress window and the main
-// window (the boxes at their first use, the main window part by part while
-// the login window waits), owns the tray icon, drives the SIP core and turns
+// window (the boxes and the progress window at their first use, the main
+// window part by part while the login window waits), owns the tray icon, drives the SIP core and turns
 // its reports into login results, call states and notices, and runs the login
 // and call timers.
 #pragma once
@@ -129,7 +129,9 @@ public:
     void HandleInputError();
     void HandleLevelText(const CString& text);
 
-    Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow() const { return m_pLoginWaitDlg.get(); }
+    // The login-progress window is made at its first use: the first login.
+    Kestrin::UI::Dialogs::KNLoginWaitDialog* GetLoginWaitWindow();
+    Kestrin::UI::Dialogs::KNLoginWaitDialog* LoginWaitWindowIfMade() const { return m_pLoginWaitDlg.get(); }
     // The main window, whole: what the idle turns have not made yet is made
     // now. The first login takes it, and every login after it.
     Kestrin::UI::Dialogs::KNMainDialog* GetMainWindow();
@@ -193,6 +195,8 @@ private:
         return m_mainWindowTaken ? m_pMainDlg.get() : nullptr;
     }
     void MakeNoticeBoxes();
+    // Hides the login-progress window where one was made.
+    void HideLoginWaitWindow();
     // The window a notice opens on: the main window while it is shown,
     // else the login window.
     HWND NoticeOpener() const;

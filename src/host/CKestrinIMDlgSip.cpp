@@ -158,7 +158,7 @@ LinphoneProxyConfig* CKestrinIMDlg::NewProxyConfig(const CString& identity, cons
 
 void CKestrinIMDlg::RefuseLogin() {
     m_loginPending = false;
-    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    HideLoginWaitWindow();
     m_pLoginBKDlg->ShowLoginOrRegister(true);
     AnswerLogin(kLoginFailed, "无法连接服务器，请检查设置！");
 }
@@ -166,11 +166,12 @@ void CKestrinIMDlg::RefuseLogin() {
 void CKestrinIMDlg::Login(CString account, CString password) {
     StartupTrace trace;
     trace.Mark("login asked");
-    m_pLoginWaitDlg->MoveAnimation(250, 194, 38, 14);
-    m_pLoginWaitDlg->SetAccountText(account);
-    m_pLoginWaitDlg->ShowTip("登录中,请稍后", 20);
-    m_pLoginWaitDlg->ShowWindow(SW_SHOW);
-    m_pLoginWaitDlg->SetForegroundWindow();
+    KNLoginWaitDialog& wait = *GetLoginWaitWindow();
+    wait.MoveAnimation(250, 194, 38, 14);
+    wait.SetAccountText(account);
+    wait.ShowTip("登录中,请稍后", 20);
+    wait.ShowWindow(SW_SHOW);
+    wait.SetForegroundWindow();
 
     const CString userAgent = MakeUserAgent();
     m_account = account;
@@ -214,7 +215,7 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     // subscriber typed; what they had not made yet is made now, while the
     // service answers: the balance asked above lands in it. The progress
     // window paints first.
-    m_pLoginWaitDlg->UpdateWindow();
+    wait.UpdateWindow();
     Main().SetLoginAccount(m_account, m_password);
     m_loginTimer = SetTimer(kLoginTimer, kLoginTimeoutMs, nullptr);
 }
@@ -382,7 +383,7 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         // The server's no is final: the login ends here, not at the time-out,
         // and the login window comes back at once, under the notice.
         if (m_loginPending) {
-            m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+            HideLoginWaitWindow();
             Logout();
         }
         AnswerLogin(kLoginFailed, "用户账号或密码错误，请重试！");
@@ -431,7 +432,7 @@ void CKestrinIMDlg::HandleInputError() {
     if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
         reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Refused);
     }
-    m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+    HideLoginWaitWindow();
     m_pLoginBKDlg->ShowWindow(SW_SHOW);
     const char tip[] = "您的输入有误，请重新输入！";
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
@@ -534,7 +535,7 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     if (id == kLoginTimer) {
         // A tick queued before the login ended some other way times nothing out.
         if (!m_loggedIn && m_loginPending) {
-            m_pLoginWaitDlg->ShowWindow(SW_HIDE);
+            HideLoginWaitWindow();
             Logout();
             // It answers the subscriber's login as a refusal does, over the
             // login window that is back, with the keyboard.

@@ -431,6 +431,37 @@ HWND OwnWindowTitled(const char* title) {
     return search.found;
 }
 
+TEST_F(LoginTest, TheStartShowsTheLoginWindowBeforeItsPicturesAreDecodedAndMakesNoProgressWindow) {
+    // The start as StartHost makes it, watched before any message is served.
+    host_ = std::make_unique<CKestrinIMDlg>(nullptr);
+    AfxGetApp()->m_pMainWnd = host_.get();
+    ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
+    ASSERT_TRUE(LoginWindow()->IsWindowVisible());
+    EXPECT_FALSE(Snapshot(host_.get())["state"]["progressWindowMade"].asBool());
+    EXPECT_EQ(nullptr, host_->LoginWaitWindowIfMade());
+    const auto page = Inside(LoginPage());
+    const auto decoded = [&] {
+        std::vector<bool> held;
+        for (int i : {KNLoginDialog::MinimiseButton, KNLoginDialog::CloseButton, KNLoginDialog::LoginButton}) {
+            held.push_back(page.Button(i).m_normalBitmap.IsLoaded());
+            held.push_back(page.Button(i).m_hoverBitmap.IsLoaded());
+            held.push_back(page.Button(i).m_downBitmap.IsLoaded());
+        }
+        held.push_back(page.AutoLoginBox().m_normalBitmap != nullptr);
+        return held;
+    };
+    for (bool held : decoded()) EXPECT_FALSE(held) << "a picture was decoded with the window";
+
+    // Its first paint decodes them, every one.
+    PumpUntilPainted(LoginPage()->GetSafeHwnd());
+    for (bool held : decoded()) EXPECT_TRUE(held) << "a picture was not decoded at the first paint";
+
+    // The first login makes the progress window.
+    LogInAs(kDemo, kDemoPassword);
+    EXPECT_NE(nullptr, host_->LoginWaitWindowIfMade());
+    EXPECT_TRUE(Snapshot(host_.get())["state"]["progressWindowMade"].asBool());
+}
+
 TEST_F(LoginTest, TheMainWindowIsMadeAPartAtATimeWhileTheLoginWindowWaitsAndServesEveryLogin) {
     // The start as StartHost makes it, but watched from before the first
     // idle turn.

@@ -83,8 +83,13 @@ BOOL KNLoginDialog::OnInitDialog() {
     m_panelCollection.m_pHostWnd = this;
 
     m_background.Load(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png");
-    m_buttonCollection.ApplySkin(skin);
-    m_checkBoxCollection.ApplySkin(skin);
+    m_buttonCollection.ApplySkinColours(skin);
+    m_checkBoxCollection.ApplySkinColours(skin);
+    // The pictures of the skin the page was made in, as its background's.
+    m_pictureFolder = skin->GetSkinDirectory();
+    m_boxPictures[0] = skin->CheckBoxDefaultImage;
+    m_boxPictures[1] = skin->CheckBoxOverImage;
+    m_boxPictures[2] = skin->CheckBoxDownImage;
     m_linkCollection.ApplySkin(skin);
     m_panelCollection.ApplySkin(skin);
 
@@ -92,9 +97,6 @@ BOOL KNLoginDialog::OnInitDialog() {
     char buffer[kConfigValueBufferSize] = {};
     g_user = ReadConfigValueScrambled("user_info", "user", buffer, "config.ini");
     m_accountEdit.SetWindowText(g_user);
-
-    // The same picture whatever the skin, from the program folder.
-    LoadGdiplusImage(".\\Skins\\Default\\UserHead_Big.gif", m_headImage);
 
     m_controlsReady = true;
     LayoutControls();
@@ -264,7 +266,17 @@ void KNLoginDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("autoLogin", m_autoLogin);
 }
 
+void KNLoginDialog::TakePictures() {
+    if (m_picturesTaken) return;
+    m_picturesTaken = true;
+    m_buttonCollection.LoadPictures(m_pictureFolder);
+    m_checkBoxCollection.LoadPictures(m_boxPictures[0], m_boxPictures[1], m_boxPictures[2]);
+    // The same picture whatever the skin, from the program folder.
+    LoadGdiplusImage(".\\Skins\\Default\\UserHead_Big.gif", m_headImage);
+}
+
 void KNLoginDialog::DrawPage(CDC* dc) {
+    TakePictures();
     m_panelCollection.DrawAll(dc);
     m_linkCollection.DrawAll(dc);
     m_buttonCollection.DrawAll(dc);

@@ -98,6 +98,13 @@ private:
     ILoginHost* Host() const { return m_ppHost != nullptr ? *m_ppHost : nullptr; }
     KNRegDialog* RegisterPage() const { return m_registerPage ? m_registerPage() : nullptr; }
     void DrawPage(CDC* dc) override;
+    // The buttons', the box's and the head's pictures are decoded at the
+    // first paint, not with the window: the start shows the login window
+    // sooner and the decoding is a message of its own.
+    void TakePictures();
+    bool m_picturesTaken = false;
+    CString m_pictureFolder;
+    CString m_boxPictures[3];  // the auto-login box's normal, hover and down looks
 
     CFont m_editFont;
     bool m_controlsReady = false;
