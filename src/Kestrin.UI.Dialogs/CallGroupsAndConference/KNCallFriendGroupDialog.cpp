@@ -112,8 +112,7 @@ void KNCallFriendGroupDialog::CreateButtons() {
     m_buttons[EndButton].Create(EndButton, "", CRect(0, 0, 317, 43), "qunhujieshu_up.png", "qunhujieshu_move.png",
                                 "qunhujieshu_down.png");
     for (auto& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
 }
 
 void KNCallFriendGroupDialog::LoadSkinImages() {
@@ -157,7 +156,7 @@ void KNCallFriendGroupDialog::LayoutControls() {
     m_panels.m_panels.clear();
     m_panels.Add(&m_statusLine);
     m_panels.Add(&m_caption);
-    m_panels.m_pHostWnd = this;
+    HostControls(m_panels);
     if (m_busyAnimation.GetSafeHwnd() != nullptr) m_busyAnimation.MoveWindow(140, 420, 75, 50, TRUE);
 }
 

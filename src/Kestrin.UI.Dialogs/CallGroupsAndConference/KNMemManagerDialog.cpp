@@ -65,7 +65,7 @@ BOOL KNMemManagerDialog::OnInitDialog() {
     m_label.m_rect = CRect(228, 38, 388, 71);
     m_label.m_pFont = &m_labelFont;
     m_panels.Add(&m_label);
-    m_panels.m_pHostWnd = this;
+    HostControls(m_panels);
     if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.SetFont(&m_numberFont);
     ApplySkin();
     LayoutControls();

@@ -95,7 +95,7 @@ void KNSearcherDialog::CreateLabels() {
     }
     m_labels[0].m_text = kContactLabel;
     m_labels[1].m_text = "电话号码";
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 }
 
 void KNSearcherDialog::LoadSkinImages() {

@@ -85,7 +85,7 @@ void KNCallInComeDialog::CreateTextPanels() {
     callLabel.m_pFont = &m_font;
     m_panelCollection.Add(&callerLine);
     m_panelCollection.Add(&callLabel);
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
     LayoutCallerLines();
 }
 

@@ -66,7 +66,7 @@ BOOL KNLoginDialog::OnInitDialog() {
     m_autoLoginBox.m_savedHeight = 25;
     m_autoLoginBox.m_checkState = Controls::KNCheckBox::Unchecked;
     m_checkBoxCollection.Add(&m_autoLoginBox);
-    m_checkBoxCollection.m_pHostWnd = this;
+    HostControls(m_checkBoxCollection);
 
     m_links[0].Create(0, "注册账号", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);
     m_links[1].Create(1, "找回密码", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);

@@ -63,8 +63,7 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
     m_buttonCollection.ApplySkin(skin);
     m_buttons[FadeButton].MoveTo(699, 0);
     m_buttons[CloseButton].MoveTo(726, 0);
