@@ -90,8 +90,6 @@ void KNMemManagerDialog::CreateButtons() {
     m_buttons[UnchooseButton].Create(UnchooseButton, "", CRect(0, 0, 30, 32), skin->MemWndDelBtnDefaultImage,
                                      skin->MemWndDelBtnOverImage, skin->MemWndDelBtnDownImage);
     for (auto& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
     // 添加 empties the field and the remove arrow takes the selected row:
     // a double-click on either is one click.
     m_buttonCollection.m_oneClickPerDoubleClick = true;

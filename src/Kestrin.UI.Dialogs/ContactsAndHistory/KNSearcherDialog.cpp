@@ -83,8 +83,6 @@ void KNSearcherDialog::CreateButtons() {
                                    skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     m_buttonCollection.Clear();
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNSearcherDialog::CreateLabels() {

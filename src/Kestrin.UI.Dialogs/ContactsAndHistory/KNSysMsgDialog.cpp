@@ -62,8 +62,6 @@ void KNSysMsgDialog::CreateButtons() {
     m_buttons[ClearButton].Create(ClearButton, "清空消息", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                   skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNSysMsgDialog::LoadSkinImages() {

@@ -68,8 +68,6 @@ void KNCallInComeDialog::CreateButtons() {
     m_buttons[DeclineSlot].Create(DeclineButton, "拒绝", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                   skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNCallInComeDialog::CreateTextPanels() {
