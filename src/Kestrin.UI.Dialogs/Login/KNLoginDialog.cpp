@@ -56,8 +56,6 @@ BOOL KNLoginDialog::OnInitDialog() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 
     m_autoLoginBox.m_index = 0;
     m_autoLoginBox.m_text = "自动登录";
@@ -73,14 +71,11 @@ BOOL KNLoginDialog::OnInitDialog() {
     for (auto& link : m_links) {
         m_linkCollection.Add(&link);
     }
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
 
     m_tipPanel.m_rect = CRect(0, 0, 500, 20);
     m_tipPanel.m_textColor = RGB(200, 0, 0);
     m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
     m_panelCollection.Add(&m_tipPanel);
-    m_panelCollection.m_pHostWnd = this;
 
     m_background.Load(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png");
     m_buttonCollection.ApplySkin(skin);
