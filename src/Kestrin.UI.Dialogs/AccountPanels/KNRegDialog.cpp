@@ -3,7 +3,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"

@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
@@ -99,10 +100,7 @@ BOOL KNCallFriendGroupDialog::OnInitDialog() {
 
 void KNCallFriendGroupDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin, HideButton, CloseButton);
     m_buttons[PickerButton].Create(PickerButton, "", CRect(0, 0, 67, 20), "memadd_up.png", "memadd_move.png",
                                    "memadd_down.png");
     m_buttons[StartButton].Create(StartButton, "", CRect(0, 0, 317, 43), "qunhubohao_up.png",

@@ -4,6 +4,7 @@
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
 #include "skin/SkinManager.h"
 
@@ -78,10 +79,7 @@ void KNMemManagerDialog::CreateButtons() {
         m_buttons[index].Create(index, caption, CRect(0, 0, 55, 22), skin->WndBtnNormalDefaultImage,
                                 skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     };
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin, HideButton, CloseButton);
     normal(OkButton, "确定");
     normal(CancelButton, "取消");
     normal(TypedButton, "添加");

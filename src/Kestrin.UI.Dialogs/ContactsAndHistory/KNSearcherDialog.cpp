@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
 #include "core/KNAccountRequests.h"
 #include "core/PinyinConverter.h"
@@ -73,10 +74,7 @@ BOOL KNSearcherDialog::OnInitDialog() {
 
 void KNSearcherDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[MinimizeButton], m_buttons[CloseButton], skin, MinimizeButton, CloseButton);
     m_buttons[OkButton].Create(OkButton, "确定", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     m_buttons[CancelButton].Create(CancelButton, "取消", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,

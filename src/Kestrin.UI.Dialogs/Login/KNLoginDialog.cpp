@@ -4,7 +4,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"

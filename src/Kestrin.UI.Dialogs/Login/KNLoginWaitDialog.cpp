@@ -5,7 +5,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
