@@ -3,7 +3,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ServiceSettings.h"
 #include "skin/SkinManager.h"
@@ -58,8 +58,6 @@ BOOL KNRegDialog::OnInitDialog() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 
     m_panels[CountdownLine].m_rect = CRect(0, 0, 400, 20);
     m_panels[CountdownLine].m_textColor = RGB(200, 0, 0);
@@ -75,11 +73,8 @@ BOOL KNRegDialog::OnInitDialog() {
     for (auto& panel : m_panels) {
         m_panelCollection.Add(&panel);
     }
-    m_panelCollection.m_pHostWnd = this;
     m_termsLink.Create(0, "<Vonari应用服务协议>", 0, 0, 200, 50, skin->LinkTextColorDefaultColor);
     m_linkCollection.Add(&m_termsLink);
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
 
     m_editFont.CreateFont(20, 0, 0, 0, 400, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "宋体");

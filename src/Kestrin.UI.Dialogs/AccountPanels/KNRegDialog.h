@@ -4,10 +4,7 @@
 #pragma once
 
 #include "Kestrin.UI.Controls/KNButton.h"
-#include "Kestrin.UI.Controls/KNButtonCollection.h"
-#include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextLink.h"
-#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/Login/LoginPage.h"
@@ -98,9 +95,7 @@ private:
     friend struct KNRegDialogProbe;
 
     Controls::KNTextPanel m_panels[4];  // countdown, second hint, first hint, tip
-    Controls::KNPanelCollection m_panelCollection;
     Controls::KNButton m_buttons[6];
-    Controls::KNButtonCollection m_buttonCollection;
     int m_requestCount = 0;
     int m_countdown = 60;  // 60: no countdown runs
     bool m_awaitingCode = false;  // a request went out and is not answered yet
@@ -108,7 +103,6 @@ private:
     CString m_firstHint = "密码将通过短信发送到";
     CString m_secondHint = "你的手机，请注意保存";
     Controls::KNTextLink m_termsLink;
-    Controls::KNTextLinkCollection m_linkCollection;
     KNLoginDialog* m_pLoginDlg = nullptr;
     int m_mode = 0;
 

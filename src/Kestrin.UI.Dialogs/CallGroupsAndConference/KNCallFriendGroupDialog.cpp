@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
@@ -102,10 +103,7 @@ BOOL KNCallFriendGroupDialog::OnInitDialog() {
 
 void KNCallFriendGroupDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin, HideButton, CloseButton);
     m_buttons[PickerButton].Create(PickerButton, "", CRect(0, 0, 67, 20), "memadd_up.png", "memadd_move.png",
                                    "memadd_down.png");
     m_buttons[StartButton].Create(StartButton, "", CRect(0, 0, 317, 43), "qunhubohao_up.png",
@@ -115,8 +113,7 @@ void KNCallFriendGroupDialog::CreateButtons() {
     m_buttons[EndButton].Create(EndButton, "", CRect(0, 0, 317, 43), "qunhujieshu_up.png", "qunhujieshu_move.png",
                                 "qunhujieshu_down.png");
     for (auto& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
 }
 
 void KNCallFriendGroupDialog::LoadSkinImages() {
@@ -160,7 +157,7 @@ void KNCallFriendGroupDialog::LayoutControls() {
     m_panels.m_panels.clear();
     m_panels.Add(&m_statusLine);
     m_panels.Add(&m_caption);
-    m_panels.m_pHostWnd = this;
+    HostControls(m_panels);
     if (m_busyAnimation.GetSafeHwnd() != nullptr) m_busyAnimation.MoveWindow(140, 420, 75, 50, TRUE);
 }
 

@@ -63,8 +63,6 @@ void KNGroupCallDialog::CreateControls() {
     m_newGroupButton.Create(0, "", CRect(0, 0, 67, 20), "groupcall_add_up.png", "groupcall_add_move.png",
                             "groupcall_add_down.png");
     m_buttonCollection.Add(&m_newGroupButton);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
     // Hidden until a reload waits for the service.
     m_busySign.Create("", WS_CHILD | SS_NOTIFY, CRect(0, 0, 10, 10), this, IDC_BUSY_SIGN);
 }

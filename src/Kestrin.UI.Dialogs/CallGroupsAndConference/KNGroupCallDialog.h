@@ -7,9 +7,7 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNGroupTreeOwner.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
@@ -27,10 +25,7 @@ namespace Dialogs {
 
 class IGroupsRole;
 
-class KNGroupCallDialog : public KNHeaderPage,
-                          public IKNButtonCollectionEvent,
-                          public IKNTextLinkCollectionEvent,
-                          public Controls::IKNGroupTreeOwner {
+class KNGroupCallDialog : public KNHeaderPage, public Controls::IKNGroupTreeOwner {
 public:
     enum {
         IDD = IDD_GROUPCALL,

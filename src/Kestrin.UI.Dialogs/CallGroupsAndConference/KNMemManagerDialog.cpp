@@ -4,6 +4,7 @@
 #include "Kestrin.UI.Controls/KNTabCtrl.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
 #include "skin/SkinManager.h"
 
@@ -65,7 +66,7 @@ BOOL KNMemManagerDialog::OnInitDialog() {
     m_label.m_rect = CRect(228, 38, 388, 71);
     m_label.m_pFont = &m_labelFont;
     m_panels.Add(&m_label);
-    m_panels.m_pHostWnd = this;
+    HostControls(m_panels);
     if (m_numberField.GetSafeHwnd() != nullptr) m_numberField.SetFont(&m_numberFont);
     ApplySkin();
     LayoutControls();
@@ -78,10 +79,7 @@ void KNMemManagerDialog::CreateButtons() {
         m_buttons[index].Create(index, caption, CRect(0, 0, 55, 22), skin->WndBtnNormalDefaultImage,
                                 skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     };
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[HideButton], m_buttons[CloseButton], skin, HideButton, CloseButton);
     normal(OkButton, "确定");
     normal(CancelButton, "取消");
     normal(TypedButton, "添加");
@@ -90,8 +88,6 @@ void KNMemManagerDialog::CreateButtons() {
     m_buttons[UnchooseButton].Create(UnchooseButton, "", CRect(0, 0, 30, 32), skin->MemWndDelBtnDefaultImage,
                                      skin->MemWndDelBtnOverImage, skin->MemWndDelBtnDownImage);
     for (auto& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
     // 添加 empties the field and the remove arrow takes the selected row:
     // a double-click on either is one click.
     m_buttonCollection.m_oneClickPerDoubleClick = true;

@@ -5,7 +5,6 @@
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNMemberPickerTreeOwner.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
@@ -28,9 +27,7 @@ namespace Dialogs {
 
 class IGroupsRole;
 
-class KNMemManagerDialog : public KNRoundFrameDialog,
-                           public IKNButtonCollectionEvent,
-                           public Controls::IKNMemberPickerTreeOwner {
+class KNMemManagerDialog : public KNRoundFrameDialog, public Controls::IKNMemberPickerTreeOwner {
 public:
     enum { IDD = IDD_MEMMANAGER, IDC_CONTACT_LIST = IDC_MEMMANAGER_CONTACTS, IDC_CHOSEN_LIST = IDC_MEMMANAGER_CHOSEN, IDC_NUMBER_FIELD = IDC_MEMMANAGER_NUMBER };
     enum Button { HideButton = 0, CloseButton, OkButton, CancelButton, TypedButton, ChooseButton, UnchooseButton,

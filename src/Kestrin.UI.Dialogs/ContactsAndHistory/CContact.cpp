@@ -73,8 +73,6 @@ void CContact::CreateControls() {
     m_buttons[SyncButton].Create(SyncButton, "", CRect(0, 0, 80, 20), "contact_up.png", "contact_move.png",
                                  "contact_down.png");
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 
     const int dpi = ::GetDeviceCaps(afx::WindowDC(nullptr), LOGPIXELSY);
     m_labelFont.CreateFont(-10 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,

@@ -9,9 +9,7 @@
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNContactTreeOwner.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
@@ -40,10 +38,7 @@ namespace Dialogs {
 
 class IContactsRole;
 
-class CContact : public KNHeaderPage,
-                 public IKNButtonCollectionEvent,
-                 public IKNTextLinkCollectionEvent,
-                 public Controls::IKNContactTreeOwner {
+class CContact : public KNHeaderPage, public Controls::IKNContactTreeOwner {
 public:
     enum { IDD = IDD_CONTACT };
     enum Control { IDC_SEARCH = IDC_CONTACT_SEARCH, IDC_TREE = IDC_CONTACT_TREE, IDC_BUSY = IDC_CONTACT_BUSY };

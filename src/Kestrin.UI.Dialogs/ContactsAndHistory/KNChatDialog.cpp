@@ -144,7 +144,7 @@ void KNChatDialog::CreateHeader() {
     signaturePanel.m_textColor = kSignatureColor;
     m_panelCollection.m_panels.clear();
     m_panelCollection.Add(&signaturePanel);
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 
     if (contactLink.m_text.IsEmpty()) {
         contactLink.Create(0, "好友", 40, 5, 150, 20, RGB(255, 255, 255));
@@ -153,8 +153,7 @@ void KNChatDialog::CreateHeader() {
     }
     m_linkCollection.m_links.clear();
     m_linkCollection.Add(&contactLink);
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
+    HostControls(m_linkCollection, this);
 }
 
 void KNChatDialog::CreateButtons() {
@@ -176,8 +175,7 @@ void KNChatDialog::CreateButtons() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
     m_buttons[RestoreButton].Hide();
 
     m_iconButtonCollection.Clear();
@@ -187,8 +185,7 @@ void KNChatDialog::CreateButtons() {
                       row.icon, "", kIconFrame, kIconFill);
         m_iconButtonCollection.Add(&button);
     }
-    m_iconButtonCollection.m_pHostWnd = this;
-    m_iconButtonCollection.m_pEvent = this;
+    HostControls(m_iconButtonCollection, this);
 }
 
 CRect KNChatDialog::GetHistoryRect() const { return ChildRect(*this, historyBox); }

@@ -74,8 +74,6 @@ void KNHistoryDialog::CreateControls() {
     m_clearButton.Create(ClearButton, "", CRect(0, 0, 97, 20), "clear_history_up.png", "clear_history_move.png",
                          "clear_history_down.png");
     m_buttonCollection.Add(&m_clearButton);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNHistoryDialog::LoadSkinImages() {

@@ -8,9 +8,7 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/IKNHistoryTreeOwner.h"
-#include "Kestrin.UI.Controls/IKNTextLinkCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNMenu.h"
@@ -26,10 +24,7 @@ namespace Dialogs {
 
 class IContactsRole;
 
-class KNHistoryDialog : public KNHeaderPage,
-                        public IKNButtonCollectionEvent,
-                        public IKNTextLinkCollectionEvent,
-                        public Controls::IKNHistoryTreeOwner {
+class KNHistoryDialog : public KNHeaderPage, public Controls::IKNHistoryTreeOwner {
 public:
     enum { IDD = IDD_HISTORY };
     enum Control { IDC_TREE = IDC_HISTORY_TREE };

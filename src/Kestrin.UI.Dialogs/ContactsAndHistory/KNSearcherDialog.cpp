@@ -7,6 +7,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
 #include "core/KNAccountRequests.h"
 #include "core/PinyinConverter.h"
@@ -73,18 +74,13 @@ BOOL KNSearcherDialog::OnInitDialog() {
 
 void KNSearcherDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[MinimizeButton], m_buttons[CloseButton], skin, MinimizeButton, CloseButton);
     m_buttons[OkButton].Create(OkButton, "确定", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     m_buttons[CancelButton].Create(CancelButton, "取消", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                    skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     m_buttonCollection.Clear();
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNSearcherDialog::CreateLabels() {
@@ -95,7 +91,7 @@ void KNSearcherDialog::CreateLabels() {
     }
     m_labels[0].m_text = kContactLabel;
     m_labels[1].m_text = "电话号码";
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 }
 
 void KNSearcherDialog::LoadSkinImages() {

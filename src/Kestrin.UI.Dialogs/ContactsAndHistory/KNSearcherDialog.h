@@ -16,7 +16,6 @@
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
@@ -36,7 +35,7 @@ namespace Dialogs {
 class IContactsRole;
 class IGroupsRole;
 
-class KNSearcherDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
+class KNSearcherDialog : public KNRoundFrameDialog {
 public:
     enum { IDD = IDD_SEARCHER };
     enum Control { IDC_NAME = IDC_SEARCHER_NAME, IDC_NUMBER = IDC_SEARCHER_NUMBER };

@@ -3,6 +3,7 @@
 #include "Dravo.Drawing/DrawImageNineGrid.h"
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
 #include "core/ServiceSettings.h"
 #include "data/SysMsg.h"
@@ -55,15 +56,10 @@ BOOL KNSysMsgDialog::OnInitDialog() {
 
 void KNSysMsgDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[MinimizeButton].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                     skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[HideButton].Create(HideButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                 skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[MinimizeButton], m_buttons[HideButton], skin, MinimizeButton, HideButton);
     m_buttons[ClearButton].Create(ClearButton, "清空消息", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                   skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNSysMsgDialog::LoadSkinImages() {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/RichEditEx.h"
@@ -21,7 +20,7 @@ namespace Dialogs {
 
 class IContactsRole;
 
-class KNSysMsgDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent {
+class KNSysMsgDialog : public KNRoundFrameDialog {
 public:
     enum { IDD = IDD_MESSAGEBOX };
     enum Control { IDC_VIEW = IDC_MESSAGEBOX_VIEW };

@@ -141,8 +141,7 @@ void CKeyBoard::CreateControls() {
     m_buttons[26].Create(26, "B", CRect(200, 57, 220, 75), normal, over, down);
     m_buttons[27].Create(27, "C", CRect(200, 74, 220, 92), normal, over, down);
     for (int i = 0; i <= RatingBad; ++i) m_buttonCollection.Add(&m_buttons[i]);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
 
     const BYTE pitch = 0x20;
     m_fontF1.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -186,8 +185,7 @@ void CKeyBoard::CreateControls() {
 
     ratesLink.Create(kRatesLink, "Vonari费率", 220, 68, 76, 15, 0x808080);
     m_linkCollection.Add(&ratesLink);
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
+    HostControls(m_linkCollection, this);
     m_linkCollection.ApplySkin(skin);
 }
 

@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -58,18 +59,13 @@ void KNCallInComeDialog::InitSize() { SetWindowSize(kWidth, kHeight); }
 
 void KNCallInComeDialog::CreateButtons() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
-    m_buttons[MinimizeSlot].Create(MinimizeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                   skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
     // The title's close button declines, as "拒绝" does.
-    m_buttons[CloseSlot].Create(DeclineButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[MinimizeSlot], m_buttons[CloseSlot], skin, MinimizeButton, DeclineButton);
     m_buttons[AcceptSlot].Create(AcceptButton, "接听", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                  skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     m_buttons[DeclineSlot].Create(DeclineButton, "拒绝", CRect(0, 0, 69, 24), skin->WndBtnNormalDefaultImage,
                                   skin->WndBtnNormalOverImage, skin->WndBtnNormalDownImage);
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void KNCallInComeDialog::CreateTextPanels() {
@@ -85,7 +81,7 @@ void KNCallInComeDialog::CreateTextPanels() {
     callLabel.m_pFont = &m_font;
     m_panelCollection.Add(&callerLine);
     m_panelCollection.Add(&callLabel);
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
     LayoutCallerLines();
 }
 

@@ -6,7 +6,6 @@
 
 #include "Dravo.Drawing/DRFont.h"
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
@@ -21,7 +20,7 @@ namespace Dialogs {
 
 class ICallControl;
 
-class KNCallInComeDialog : public KNRoundFrameDialog, public IKNButtonCollectionEvent, public IIncomingCallView {
+class KNCallInComeDialog : public KNRoundFrameDialog, public IIncomingCallView {
 public:
     enum { IDD = IDD_CALLINCOME };
     enum ControlId { IDC_PRIVATE_STATIC = IDC_CALLINCOME_PRIVATE, IDC_CALL_STATIC = IDC_CALLINCOME_CALL };

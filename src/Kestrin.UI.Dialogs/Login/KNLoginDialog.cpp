@@ -4,7 +4,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRegDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PageDrag.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
@@ -56,8 +56,6 @@ BOOL KNLoginDialog::OnInitDialog() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 
     m_autoLoginBox.m_index = 0;
     m_autoLoginBox.m_text = "自动登录";
@@ -66,21 +64,18 @@ BOOL KNLoginDialog::OnInitDialog() {
     m_autoLoginBox.m_savedHeight = 25;
     m_autoLoginBox.m_checkState = Controls::KNCheckBox::Unchecked;
     m_checkBoxCollection.Add(&m_autoLoginBox);
-    m_checkBoxCollection.m_pHostWnd = this;
+    HostControls(m_checkBoxCollection);
 
     m_links[0].Create(0, "注册账号", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);
     m_links[1].Create(1, "找回密码", 0, 0, 100, 20, skin->LinkTextColorDefaultColor);
     for (auto& link : m_links) {
         m_linkCollection.Add(&link);
     }
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
 
     m_tipPanel.m_rect = CRect(0, 0, 500, 20);
     m_tipPanel.m_textColor = RGB(200, 0, 0);
     m_tipPanel.m_state = Dravo::UI::DRControl::Hidden;
     m_panelCollection.Add(&m_tipPanel);
-    m_panelCollection.m_pHostWnd = this;
 
     m_background.Load(skin->GetSkinDirectory() + "LoginWndBackgroundImage.png");
     m_buttonCollection.ApplySkinColours(skin);

@@ -4,12 +4,9 @@
 
 #include "Dravo.Drawing/GdiplusSession.h"
 #include "Kestrin.UI.Controls/KNButton.h"
-#include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Controls/KNCheckBox.h"
 #include "Kestrin.UI.Controls/KNCheckBoxCollection.h"
-#include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextLink.h"
-#include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/TimedTip.h"
 #include "Kestrin.UI.Dialogs/Login/LoginPage.h"
@@ -80,17 +77,14 @@ private:
     friend struct KNLoginDialogProbe;
 
     Controls::KNButton m_buttons[3];
-    Controls::KNButtonCollection m_buttonCollection;
     Controls::KNCheckBox m_autoLoginBox;
     Controls::KNCheckBoxCollection m_checkBoxCollection;
     Controls::KNTextLink m_links[2];
-    Controls::KNTextLinkCollection m_linkCollection;
     CEdit m_accountEdit;
     GdiplusImagePtr m_headImage;
     CFont m_tipFont;
     Controls::KNTextPanel m_tipPanel;
     Controls::TimedTip m_tip{this, &m_tipPanel, kTipTimer};
-    Controls::KNPanelCollection m_panelCollection;
     bool m_loggedIn = false;   // mirrors the host's logged-in state
     bool m_autoLogin = false;  // the last choice of DoLogin or SetAutoLogin
     std::function<KNRegDialog*()> m_registerPage;

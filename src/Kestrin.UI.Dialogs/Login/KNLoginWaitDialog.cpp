@@ -5,7 +5,7 @@
 #include "Kestrin.UI.Dialogs/Login/ILoginHost.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
-#include "Kestrin.UI.Dialogs/Login/TitleButtons.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -60,14 +60,13 @@ BOOL KNLoginWaitDialog::OnInitDialog() {
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
     for (Controls::KNTextPanel* panel : {&m_tipPanel, &m_accountPanel}) {
         panel->m_rect = CRect(0, 0, 200, 20);
         panel->m_textColor = RGB(0, 0, 0);
         m_panelCollection.Add(panel);
     }
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 
     m_background.Load(skin->LoginWaitWndBackground);
     m_buttonCollection.ApplySkin(skin);

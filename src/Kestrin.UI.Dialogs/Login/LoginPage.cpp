@@ -18,6 +18,12 @@ BEGIN_MESSAGE_MAP(LoginPage, CDialog)
     ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
+LoginPage::LoginPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {
+    HostControls(m_buttonCollection, this);
+    HostControls(m_linkCollection, this);
+    HostControls(m_panelCollection);
+}
+
 bool LoginPage::OnTitleButtonClick(int index) {
     if (index == 0) {
         if (CWnd* parent = GetParent()) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
-#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
@@ -12,7 +11,7 @@
 #include <afx/CButton.h>
 #include "resources/resource.h"
 
-class KNCloseNoticeBox : public Kestrin::UI::Dialogs::KNRoundFrameDialog, public Kestrin::UI::IKNButtonCollectionEvent {
+class KNCloseNoticeBox : public Kestrin::UI::Dialogs::KNRoundFrameDialog {
     DECLARE_DYNAMIC(KNCloseNoticeBox)
 public:
     enum { IDD = IDD_CLOSENOTICE };

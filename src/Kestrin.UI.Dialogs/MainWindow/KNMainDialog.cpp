@@ -184,10 +184,9 @@ void KNMainDialog::InitUI() {
         panel->m_textColor = skin->TextColorDefault;
         m_panelCollection.Add(panel);
     }
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 
-    m_linkCollection.m_pHostWnd = this;
-    m_linkCollection.m_pEvent = this;
+    HostControls(m_linkCollection, this);
     // The pages, the pop-ups and the surface follow part by part
     // (KNMainDialogParts.cpp).
 }

@@ -68,8 +68,7 @@ void KNMainDialog::CreateButtons() {
         m_buttons[i].Create(s.index, "", CRect(0, 0, s.width, s.height), s.normal, s.over, s.down);
         m_buttonCollection.Add(&m_buttons[i]);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
     // Every one of them is a command (a sign-in spends one of the day's, the
     // width toggle would undo itself): a double-click is one click.
     m_buttonCollection.m_oneClickPerDoubleClick = true;
@@ -79,8 +78,7 @@ void KNMainDialog::CreateButtons() {
                             0xC98A1A, 0xA6693D);
     m_iconButtonCollection.Clear();
     m_iconButtonCollection.Add(&m_presenceButton);
-    m_iconButtonCollection.m_pHostWnd = this;
-    m_iconButtonCollection.m_pEvent = this;
+    HostControls(m_iconButtonCollection, this);
 }
 
 void KNMainDialog::LoadSkinImages(SkinInfo* skin) {

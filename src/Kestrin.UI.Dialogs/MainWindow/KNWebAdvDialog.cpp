@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
+#include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
 #include <afx/CDC.h>
@@ -13,6 +14,7 @@
 
 using Kestrin::UI::SkinInfo;
 using Kestrin::UI::SkinManager;
+using Kestrin::UI::Dialogs::CreateTitleButtons;
 using Kestrin::UI::Dialogs::KNDialog;
 
 BEGIN_MESSAGE_MAP(KNWebAdvDialog, CDialog)
@@ -55,16 +57,12 @@ BOOL KNWebAdvDialog::OnInitDialog() {
     SkinInfo* skin = SkinManager::Instance()->GetSkinInfo();
     LoadGdiplusImage(skin->MainWndPopADBackground, m_background);
 
-    m_buttons[FadeButton].Create(FadeButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnMiniDefaultImage,
-                                 skin->WndTopBtnMiniOverImage, skin->WndTopBtnMiniDownImage);
-    m_buttons[CloseButton].Create(CloseButton, "", CRect(0, 0, 25, 18), skin->WndTopBtnExitDefaultImage,
-                                  skin->WndTopBtnExitOverImage, skin->WndTopBtnExitDownImage);
+    CreateTitleButtons(m_buttons[FadeButton], m_buttons[CloseButton], skin, FadeButton, CloseButton);
     m_buttonCollection.Clear();
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
     m_buttonCollection.ApplySkin(skin);
     m_buttons[FadeButton].MoveTo(699, 0);
     m_buttons[CloseButton].MoveTo(726, 0);

@@ -100,8 +100,7 @@ void KNChangeSkinDialog::CreateButtons() {
     m_buttons[2].Create(NextButton, "下一页", CRect(0, 0, 69, 24), "", "", "");
     NameButtonPictures(skin);
     for (auto& b : m_buttons) m_buttonCollection.Add(&b);
-    m_buttonCollection.m_pEvent = this;
-    m_buttonCollection.m_pHostWnd = this;
+    HostControls(m_buttonCollection, this);
 }
 
 void KNChangeSkinDialog::NameButtonPictures(SkinInfo* skin) {

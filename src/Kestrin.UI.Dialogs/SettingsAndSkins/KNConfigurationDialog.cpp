@@ -72,8 +72,7 @@ void KNConfigurationDialog::CreateButtons() {
     for (Controls::KNButton& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
 }
 
 void KNConfigurationDialog::CreateCheckBoxes() {
@@ -89,7 +88,7 @@ void KNConfigurationDialog::CreateCheckBoxes() {
         box.m_checkState = ticked[i] ? KNCheckBox::Checked : KNCheckBox::Unchecked;
         m_checkBoxCollection.Add(&box);
     }
-    m_checkBoxCollection.m_pHostWnd = this;
+    HostControls(m_checkBoxCollection);
 
     CString version;
     version.Format("当前的版本是%s", kVersionText);
@@ -98,7 +97,7 @@ void KNConfigurationDialog::CreateCheckBoxes() {
     m_panels[0].m_textColor = RGB(0, 0, 0);
     m_panels[0].m_state = Dravo::UI::DRControl::Hidden;
     m_panelCollection.Add(&m_panels[0]);
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 }
 
 void KNConfigurationDialog::NameButtonPictures(SkinInfo* skin) {

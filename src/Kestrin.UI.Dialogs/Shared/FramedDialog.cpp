@@ -41,8 +41,6 @@ void FramedDialog::CreateButtons(const CRect& minimise, const CRect& close, cons
     for (auto& button : m_buttons) {
         m_buttonCollection.Add(&button);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
 }
 
 void FramedDialog::LoadFrame() {

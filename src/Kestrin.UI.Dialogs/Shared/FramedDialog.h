@@ -7,9 +7,10 @@
 // Deriving one: a static maker that news the window and hands it to
 // CreateSelfDeleting (the caller keeps no pointer: the window deletes itself
 // when it is destroyed); in OnInitDialog call CreateButtons with the four
-// buttons' places and the two captions, then LoadFrame; implement
-// DrawContent for what lies over the border, and OnButtonClick for indexes 2
-// and 3 (0 minimises, 1 closes, as the base does).
+// buttons' places and the two captions (the base is their host and sink),
+// then LoadFrame; implement DrawContent for what lies over the border, and
+// OnButtonClick for indexes 2 and 3 (0 minimises, 1 closes, as the base
+// does).
 #pragma once
 
 #include "Dravo.Drawing/DRIcon.h"
@@ -25,7 +26,9 @@ namespace Dialogs {
 
 class FramedDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
-    FramedDialog(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
+    FramedDialog(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {
+        HostControls(m_buttonCollection, this);
+    }
 
     // Closing destroys the window.
     void OnCancel() override;

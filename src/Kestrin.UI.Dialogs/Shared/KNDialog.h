@@ -3,7 +3,9 @@
 // Escape swallowed, and the hook the skin registry calls on a skin change.
 //
 // Deriving a skinned window (take KNRoundFrameDialog, KNHeaderPage,
-// FramedDialog or LoginPage instead when one fits: they do steps 3 to 5):
+// FramedDialog or LoginPage instead when one fits: each owns the button
+// collection, is its host and sink, and paints off screen; its header says
+// what is left to the subclass):
 //  1. Derive from KNDialog and from IKNButtonCollectionEvent when the window
 //     has drawn buttons; give the class `enum { IDD = IDD_... }` from
 //     resource.h, and pass IDD and the parent to KNDialog's constructor. The
@@ -11,8 +13,11 @@
 //  2. Buttons: one Controls::KNButton member per button and a
 //     KNButtonCollection. In OnInitDialog, Create each button (an index of
 //     the class's own enum, caption, size and the skin record's three picture
-//     names), Add it to the collection, and set the collection's m_pHostWnd
-//     and m_pEvent to this; OnButtonClick(index) gets the clicks.
+//     names; the title strip's minimise and close in one CreateTitleButtons,
+//     Shared/TitleButtons.h), Add it to the collection, and make this window
+//     its host and sink in one HostControls(collection, this);
+//     OnButtonClick(index) gets the clicks. Links, boxes and text lines are
+//     hosted the same way.
 //  3. Skin pictures: load them in one LoadSkinImages (LoadGdiplusImage or
 //     LoadSkinPicture of the skin record's paths from
 //     SkinManager::Instance()->GetSkinInfo(), then the collection's
@@ -110,6 +115,19 @@ public:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
 
 protected:
+    // This window draws, repaints and holds the mouse for a collection of
+    // drawn controls (buttons, links, boxes, text lines) ...
+    template <class Collection>
+    void HostControls(Collection& controls) {
+        controls.m_pHostWnd = this;
+    }
+    // ... and, for controls that click, the sink hears of the clicks.
+    template <class Collection, class Sink>
+    void HostControls(Collection& controls, Sink* sink) {
+        controls.m_pHostWnd = this;
+        controls.m_pEvent = sink;
+    }
+
     DECLARE_MESSAGE_MAP()
 
 private:

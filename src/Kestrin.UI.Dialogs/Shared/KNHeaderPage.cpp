@@ -20,7 +20,9 @@ BEGIN_MESSAGE_MAP(KNHeaderPage, CDialog)
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNHeaderPage::KNHeaderPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
+KNHeaderPage::KNHeaderPage(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {
+    HostControls(m_buttonCollection, this);
+}
 
 KNHeaderPage::~KNHeaderPage() = default;
 

@@ -5,13 +5,15 @@
 //
 // Deriving one: pass IDD and the main window as parent; the base's
 // OnInitDialog calls the three steps in order: CreateControls (Create the
-// header's buttons into m_buttonCollection, set its m_pHostWnd and m_pEvent,
-// make the list), LoadSkinImages (LoadPageSkin, then the page's own
-// pictures) and LayoutControls. DrawBackground draws the page:
+// header's buttons into m_buttonCollection, whose host and sink the base has
+// made this page, and make the list), LoadSkinImages (LoadPageSkin, then the
+// page's own pictures) and LayoutControls. OnButtonClick gets the header's
+// clicks. DrawBackground draws the page:
 // DrawBackgroundPicture, DrawHeader, then what lies below the strip.
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
@@ -19,7 +21,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNHeaderPage : public KNDialog {
+class KNHeaderPage : public KNDialog, public IKNButtonCollectionEvent {
 public:
     KNHeaderPage(UINT templateId, CWnd* parent);
     ~KNHeaderPage() override;

@@ -78,8 +78,7 @@ void KNMessageBox::Setup(int width, int height, int withButtons) {
     for (auto& b : m_buttons) {
         m_buttonCollection.Add(&b);
     }
-    m_buttonCollection.m_pHostWnd = this;
-    m_buttonCollection.m_pEvent = this;
+    HostControls(m_buttonCollection, this);
 
     m_panelCollection.m_panels.clear();
     for (int i = 0; i < 2; ++i) {
@@ -89,7 +88,7 @@ void KNMessageBox::Setup(int width, int height, int withButtons) {
         m_panels[i].m_pFont = &m_font;
         m_panelCollection.Add(&m_panels[i]);
     }
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 
     LoadSkinPicture(skin->MsgWndBackground, m_background);
     m_buttonCollection.ApplySkin(skin);

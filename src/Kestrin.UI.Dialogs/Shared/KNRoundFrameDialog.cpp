@@ -16,7 +16,9 @@ BEGIN_MESSAGE_MAP(KNRoundFrameDialog, CDialog)
     ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-KNRoundFrameDialog::KNRoundFrameDialog(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {}
+KNRoundFrameDialog::KNRoundFrameDialog(UINT templateId, CWnd* parent) : KNDialog(templateId, parent) {
+    HostControls(m_buttonCollection, this);
+}
 
 KNRoundFrameDialog::~KNRoundFrameDialog() = default;
 

@@ -4,13 +4,15 @@
 // editor, the member picker, the system messages, the close-notice box).
 //
 // Deriving one: pass IDD and the parent; Create the buttons into the base's
-// m_buttonCollection in OnInitDialog and set its m_pHostWnd and m_pEvent;
-// implement DrawBackground to draw the whole window (the base paints it off
+// m_buttonCollection in OnInitDialog (the base has made this window their
+// host and sink) and override OnButtonClick for their clicks; implement
+// DrawBackground to draw the whole window (the base paints it off
 // screen on white, sets the rounded region and draws nothing itself, so
 // draw m_buttonCollection there too); load pictures in LoadSkinImages and
 // follow skin changes in OnSkinChanged (KNDialog.h says how).
 #pragma once
 
+#include "Kestrin.UI.Controls/IKNButtonCollectionEvent.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 
@@ -18,7 +20,7 @@ namespace Kestrin {
 namespace UI {
 namespace Dialogs {
 
-class KNRoundFrameDialog : public KNDialog {
+class KNRoundFrameDialog : public KNDialog, public IKNButtonCollectionEvent {
 public:
     KNRoundFrameDialog(UINT templateId, CWnd* parent);
     ~KNRoundFrameDialog() override;

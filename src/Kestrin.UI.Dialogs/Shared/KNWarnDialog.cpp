@@ -75,7 +75,7 @@ void KNWarnDialog::CreateTextPanel() {
     m_text.m_textColor = RGB(0, 0, 0);
     m_panelCollection.m_panels.clear();
     m_panelCollection.Add(&m_text);
-    m_panelCollection.m_pHostWnd = this;
+    HostControls(m_panelCollection);
 }
 
 void KNWarnDialog::LoadSkinImages() {
