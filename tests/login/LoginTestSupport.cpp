@@ -107,6 +107,10 @@ const std::string& ProgramFolder() { return g_programFolder; }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }
 
+namespace {
+DWORD g_lastClick = ::GetTickCount() - ::GetDoubleClickTime() - 1;
+}  // namespace
+
 void ClickAt(CWnd* wnd, CPoint point) {
     const LPARAM at = MAKELPARAM(point.x, point.y);
     wnd->PostMessage(WM_MOUSEMOVE, 0, at);
@@ -115,6 +119,15 @@ void ClickAt(CWnd* wnd, CPoint point) {
     PumpPending();
     wnd->PostMessage(WM_LBUTTONUP, 0, at);
     PumpPending();
+    g_lastClick = ::GetTickCount();
+}
+
+void ClickApartFromTheLast(CWnd* wnd, CPoint point) {
+    // A window that took the last click's place drops a press that could end
+    // a double-click with it; a person's next click comes later than that.
+    const DWORD apart = ::GetDoubleClickTime() + 20;
+    PumpUntil([&] { return ::GetTickCount() - g_lastClick > apart; }, apart + 1000);
+    ClickAt(wnd, point);
 }
 
 void TypeInto(CWnd* edit, const std::string& text) {
@@ -238,7 +251,7 @@ void HostTest::LogInAs(const std::string& account, const std::string& password) 
     passwordEdit->SetWindowText("");
     TypeInto(accountEdit, account);
     TypeInto(passwordEdit, password);
-    ClickAt(page, Inside(page).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
+    ClickApartFromTheLast(page, Inside(page).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
 }
 
 void HostTest::LogInAndWait(const std::string& account, const std::string& password) {

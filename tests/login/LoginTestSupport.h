@@ -48,6 +48,8 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 
 // Posted mouse and key input, as a user's would arrive, then the pump.
 void ClickAt(CWnd* wnd, CPoint point);
+// As ClickAt, once the last click can no longer make a double-click with it.
+void ClickApartFromTheLast(CWnd* wnd, CPoint point);
 void TypeInto(CWnd* edit, const std::string& text);
 // Puts the text on the clipboard and pastes it into the edit.
 void PasteInto(CWnd* edit, const std::string& text);
