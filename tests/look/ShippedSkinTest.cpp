@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Kestrin::UI::SkinInfo;
@@ -281,5 +282,201 @@ TEST(ShippedSkin, ButtonFacesLetNothingShowThroughUnderTheirTopEdge) {
         while (top < bmp->GetHeight() && alpha(top) < 128) ++top;
         ASSERT_LT(top + 3, bmp->GetHeight()) << "no face down the middle";
         for (UINT y = top + 1; y <= top + 3; ++y) EXPECT_EQ(255, alpha(y)) << "row " << y;
+    }
+}
+
+namespace {
+
+// A skin file's sections, each with its keys and values, in file order.
+using IniKeys = std::vector<std::pair<std::string, std::string>>;
+using IniFile = std::vector<std::pair<std::string, IniKeys>>;
+
+// Double-zero-terminated lists, as the profile functions give them.
+std::vector<std::string> SplitNulls(const std::vector<char>& buffer, DWORD used) {
+    std::vector<std::string> out;
+    for (DWORD i = 0; i < used && buffer[i] != '\0'; i += static_cast<DWORD>(out.back().size()) + 1) {
+        out.emplace_back(&buffer[i]);
+    }
+    return out;
+}
+
+IniFile ReadSkinFile(const std::string& path) {
+    IniFile file;
+    std::vector<char> names(64 * 1024);
+    const DWORD n = GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+    for (const std::string& section : SplitNulls(names, n)) {
+        std::vector<char> lines(64 * 1024);
+        const DWORD m =
+            GetPrivateProfileSectionA(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), path.c_str());
+        IniKeys keys;
+        for (const std::string& line : SplitNulls(lines, m)) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos) keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+        file.emplace_back(section, keys);
+    }
+    return file;
+}
+
+const std::string* Find(const IniFile& file, const std::string& section, const std::string& key) {
+    for (const auto& s : file) {
+        if (s.first != section) continue;
+        for (const auto& k : s.second) {
+            if (k.first == key) return &k.second;
+        }
+    }
+    return nullptr;
+}
+
+struct Pixels {
+    int w = 0;
+    int h = 0;
+    std::vector<UINT32> argb;
+    bool operator==(const Pixels& o) const { return w == o.w && h == o.h && argb == o.argb; }
+};
+
+bool ReadPixels(const std::string& path, Pixels& out) {
+    if (!FileExists(path.c_str())) return false;
+    const std::wstring wide = AnsiPathToWide(path.c_str());
+    auto bmp = std::make_unique<Gdiplus::Bitmap>(wide.c_str());
+    if (bmp->GetLastStatus() != Gdiplus::Ok) return false;
+    out.w = static_cast<int>(bmp->GetWidth());
+    out.h = static_cast<int>(bmp->GetHeight());
+    Gdiplus::Rect all(0, 0, out.w, out.h);
+    Gdiplus::BitmapData data{};
+    if (bmp->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+    out.argb.resize(static_cast<size_t>(out.w) * out.h);
+    for (int y = 0; y < out.h; ++y) {
+        const auto* row = reinterpret_cast<const UINT32*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+        std::copy(row, row + out.w, out.argb.begin() + static_cast<size_t>(y) * out.w);
+    }
+    bmp->UnlockBits(&data);
+    return true;
+}
+
+// Opaque, strongly coloured pixels leaning to blue: the default skin's own colour.
+int BluePixels(const Pixels& p) {
+    int n = 0;
+    for (UINT32 c : p.argb) {
+        const int a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        n += a >= 200 && std::max({r, g, b}) - std::min({r, g, b}) >= 80 && b > r && b > g;
+    }
+    return n;
+}
+
+// Pictures every skin shares with the default: none is drawn in the skin's colour.
+const struct {
+    const char* section;
+    std::vector<std::string> keys;
+    const char* why;
+} kSharedPictures[] = {
+    {"MainWndConfigBtn", {"DefaultImage"}, "a white glyph over the skin's own band"},
+    {"MainWndExpendBtn", {"DefaultImage"}, "a white glyph over the skin's own band"},
+    {"MainWndShrinkBtn", {"DefaultImage"}, "a white glyph over the skin's own band"},
+    {"MainWndCheckBtn", {"DefaultImage", "OverImage", "DownImage"}, "a white glyph over the skin's own band"},
+    {"MainWndTopTab", {"DefaultImage", "OverImage", "DownImage"}, "white see-through faces over the band"},
+    {"WndBtnPageNext", {"DefaultImage", "OverImage", "DownImage"}, "a white glyph over the page's band"},
+    {"WndTopBtnExit", {"DefaultImage", "OverImage", "DownImage"}, "title-strip glyphs read on any band"},
+    {"WndTopBtnMini", {"DefaultImage", "OverImage", "DownImage"}, "title-strip glyphs read on any band"},
+    {"WndTopBtnChangeSkin", {"DefaultImage", "OverImage", "DownImage"}, "title-strip glyphs read on any band"},
+    {"ConfigWndBtn", {"DefaultImage", "OverImage", "DownImage"}, "light and shade over the skin's sidebar"},
+    {"MainWndSoundBtn", {"DefaultImage", "OverImage", "DownImage"}, "grey line icon on the white bottom bar"},
+    {"MainWndMicBtn", {"DefaultImage", "OverImage", "DownImage"}, "grey line icon on the white bottom bar"},
+    {"TreeImages", {"ExpandIcon", "CollapseIcon"}, "grey triangles on the white lists"},
+    {"CheckBox", {"DefaultImage"}, "an empty grey box; only its tick wears the skin"},
+    {"RadioBox", {"DefaultImage"}, "an empty grey ring; only its dot wears the skin"},
+    {"WndBtnGetPass", {"Nouse"}, "the grey face of a button that cannot be pressed"},
+    {"MainWndSinginBtn", {"DefaultImage", "OverImage", "DownImage"}, "sign-in is orange in every skin"},
+    {"SignWndOkBtn", {"DefaultImage", "OverImage", "DownImage"}, "sign-in is orange in every skin"},
+};
+
+bool Shared(const std::string& section, const std::string& key) {
+    for (const auto& s : kSharedPictures) {
+        if (section == s.section && std::find(s.keys.begin(), s.keys.end(), key) != s.keys.end()) return true;
+    }
+    return false;
+}
+
+// A file name is a picture; colours are numbers.
+bool NamesPicture(const std::string& value) { return value.find('.') != std::string::npos; }
+
+// Plain names resolve from the default folder, joined ones from the skin file's.
+bool IsPlain(const std::string& section, const std::string& key) {
+    const struct {
+        const char* section;
+        const char* key;
+        bool plain;
+    } table[] = {
+#define SKIN_ENTRY(kind, field, section, key, overlay) {section, key, #kind == std::string("Plain")},
+#include "skin/SkinTable.inc"
+#undef SKIN_ENTRY
+    };
+    for (const auto& row : table) {
+        if (section == row.section && key == row.key) return row.plain;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each colour skin, built in or on the web site, restyles the whole default
+// skin: every section and key of skin.ini is in its file, each picture is
+// there at the default's size, and each one the default draws in its blue is
+// drawn anew, so that no window stays blue under another skin.
+TEST(ShippedSkin, EveryColourSkinCoversEverySectionAndPictureOfTheDefault) {
+    const std::string folder = DefaultSkinFolder();
+    const IniFile base = ReadSkinFile(folder + "skin.ini");
+    ASSERT_EQ(base.size(), 50u);
+    const std::string online = test_paths::BuildDir() + "online-skins\\";
+    struct Skin {
+        std::string file, joinedFolder, plainFolder;
+        bool blue;
+    };
+    std::vector<Skin> skins;
+    for (int n = 0; n < 4; ++n) {
+        // beside skin.ini: joined and plain names both start from the default folder
+        skins.push_back({folder + "skin" + std::to_string(n) + ".ini", folder, folder, n == 0});
+    }
+    for (int n = 0; n < 3; ++n) {
+        // unpacked into a folder of its own below the default folder
+        const std::string own = online + "skin" + std::to_string(n) + "\\";
+        skins.push_back({own + "skin" + std::to_string(n) + ".ini", own, online, false});
+    }
+    for (const Skin& skin : skins) {
+        SCOPED_TRACE(skin.file);
+        ASSERT_TRUE(FileExists(skin.file.c_str()));
+        const IniFile file = ReadSkinFile(skin.file);
+        for (const auto& section : base) {
+            // An overlay's list entries would be added to the chooser's tiles
+            // at every start; nothing reads the other list.
+            if (section.first == "MainWnSkinSrc" || section.first == "ChildWnSkinSrc") {
+                EXPECT_EQ(nullptr, Find(file, section.first, "0")) << section.first;
+                continue;
+            }
+            for (const auto& key : section.second) {
+                const std::string where = "[" + section.first + "] " + key.first;
+                const std::string* value = Find(file, section.first, key.first);
+                if (value == nullptr || value->empty()) {
+                    ADD_FAILURE() << where << " is missing";
+                    continue;
+                }
+                if (!NamesPicture(key.second)) continue;
+                const bool plain = IsPlain(section.first, key.first);
+                Pixels mine, theirs;
+                ASSERT_TRUE(ReadPixels(folder + key.second, theirs)) << where << ": " << key.second;
+                if (!ReadPixels((plain ? skin.plainFolder : skin.joinedFolder) + *value, mine)) {
+                    ADD_FAILURE() << where << ": no picture " << *value;
+                    continue;
+                }
+                EXPECT_EQ(theirs.w, mine.w) << where;
+                EXPECT_EQ(theirs.h, mine.h) << where;
+                if (skin.blue) continue;
+                if (Shared(section.first, key.first)) {
+                    EXPECT_EQ(0, BluePixels(theirs)) << where << " is shared but blue";
+                } else {
+                    EXPECT_FALSE(mine == theirs) << where << " is the default's blue picture";
+                }
+            }
+        }
     }
 }
