@@ -77,6 +77,8 @@ def push_bar(state, p):
 def skin_picture(row, p):
     """(file name, image maker, format) for one key of the skin file, or None."""
     sec, key = row["section"], row["key"]
+    if sec in palettes.NEUTRAL_SECTIONS:
+        p = palettes.NEUTRAL
     state = STATE_OF_KEY.get(key)
     name = "%s_%s.png" % (sec, SUFFIX[state]) if state else None
     backgrounds = {

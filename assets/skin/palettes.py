@@ -41,6 +41,13 @@ GRAPHITE = Palette("Graphite", "石墨灰", (84, 96, 110), (58, 68, 80), (40, 48
 
 ONLINE = [OCEAN, SAKURA, GRAPHITE]
 
+# Keys an applied skin cannot change (the program takes them from skin.ini
+# alone) whose windows otherwise wear the applied skin: the settings window,
+# the credit page's bars and the large buttons (充值 among them). Drawn in one
+# grey in every skin file, they sit beside any colour.
+NEUTRAL = GRAPHITE
+NEUTRAL_SECTIONS = ("ConfigWndBackground", "ConfigWndBtn", "ChargeWndPushBtn", "WndBtnMiddle")
+
 
 def text_colours(p):
     """The colour keys of a skin file, by (section, key)."""

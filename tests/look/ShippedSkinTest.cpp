@@ -387,6 +387,10 @@ const struct {
     {"RadioBox", {"DefaultImage"}, "an empty grey ring; only its dot wears the skin"},
     {"WndBtnGetPass", {"Nouse"}, "the grey face of a button that cannot be pressed"},
     {"MainWndSinginBtn", {"DefaultImage", "OverImage", "DownImage"}, "sign-in is orange in every skin"},
+    // Windows take these from skin.ini whatever skin is applied: grey sits with every colour.
+    {"ConfigWndBackground", {"Image"}, "the settings window keeps skin.ini's"},
+    {"ChargeWndPushBtn", {"DefaultImage", "OverImage", "DownImage"}, "the credit page's bars keep skin.ini's"},
+    {"WndBtnMiddle", {"DefaultImage", "OverImage", "DownImage"}, "充值 and the settings' button keep skin.ini's"},
     {"SignWndOkBtn", {"DefaultImage", "OverImage", "DownImage"}, "sign-in is orange in every skin"},
 };
 
