@@ -60,6 +60,7 @@ void CallStateMachine::OnStatusText(StatusKind kind, int missed, int coreMissed)
 }
 
 void CallStateMachine::OnConnected() {
+    m_talking = true;
     m_effects.ShowCallState(kConnected);
     m_effects.SetNumberLock(true);
     m_effects.SetInCall(true);
@@ -104,6 +105,10 @@ void CallStateMachine::OnCallEnded(const CString& text, bool rating) {
     StartPostCallCountdown();
     if (rating) {
         m_effects.ShowRatingPanel();
+    }
+    if (m_talking) {
+        m_talking = false;
+        m_effects.TalkedCallEnded();
     }
 }
 
@@ -186,7 +191,10 @@ void CallStateMachine::ReturnPadToIdle() {
     m_effects.SetNumberLock(false);
 }
 
-void CallStateMachine::OnLogin() { m_offeredCallEnding = false; }
+void CallStateMachine::OnLogin() {
+    m_offeredCallEnding = false;
+    m_talking = false;
+}
 
 void CallStateMachine::OnLogout() {
     // A call still offered ends with the login: its window and the blinking

@@ -77,4 +77,6 @@ private:
     // A logout turned an offered call away: the library's end report for it
     // is no end of a call of the pad.
     bool m_offeredCallEnding = false;
+    // The call under way has been connected.
+    bool m_talking = false;
 };

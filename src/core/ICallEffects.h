@@ -57,6 +57,10 @@ public:
     // The invitation the pad just started was refused: it ends the dialling.
     virtual void TakeBackInvitation() = 0;
 
+    // A call that was connected has ended: what it cost, if anything, is
+    // asked for.
+    virtual void TalkedCallEnded() = 0;
+
 protected:
     ~ICallEffects() = default;
 };

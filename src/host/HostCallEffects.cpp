@@ -145,3 +145,12 @@ void HostCallEffects::RepaintPad() {
 void HostCallEffects::TakeBackInvitation() {
     if (ICallPanel* panel = PadOf(m_host)) panel->OnInvitationFailed();
 }
+
+void HostCallEffects::TalkedCallEnded() {
+    // Only the charged route costs money; the new balance comes as the
+    // balance button brings it.
+    ICallPanel* panel = PadOf(m_host);
+    if (panel != nullptr && panel->PlacedOnChargedRoute() && m_host.IsLoggedIn()) {
+        m_host.GetMainWindow()->QueryBalanceAfterCall();
+    }
+}

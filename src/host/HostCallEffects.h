@@ -45,6 +45,7 @@ public:
     void SetStatusText(const CString& text) override;
     void RepaintPad() override;
     void TakeBackInvitation() override;
+    void TalkedCallEnded() override;
 
 private:
     CKestrinIMDlg& m_host;

@@ -61,6 +61,7 @@ public:
     void SetStatusText(const CString& text) override { Add("Status", text); }
     void RepaintPad() override { Add("Repaint"); }
     void TakeBackInvitation() override { Add("TakeBack"); }
+    void TalkedCallEnded() override { Add("Talked"); }
 
 private:
     static const char* Name(Timer timer) {
@@ -151,8 +152,17 @@ TEST(CallStateMachine, EachEventAfterItsHistoryHasItsEffectsInOrder) {
          0, 7},
         {"each second counted", {kConnected}, {CallTicks(2)}, "Duration(1)|Repaint|Duration(2)|Repaint", 2, 7},
         {"the far end hangs up: the end look and the rating", {kConnected, CallTicks(3)}, {kTerminated},
-         EndLook(3) + "|Rating", 0, 7},
-        {"the call ended here: no rating", {kConnected, CallTicks(1)}, {kEnded}, EndLook(1), 0, 7},
+         EndLook(3) + "|Rating|Talked", 0, 7},
+        {"the call ended here: no rating", {kConnected, CallTicks(1)}, {kEnded}, EndLook(1) + "|Talked", 0, 7},
+        {"ended before it was answered: nothing talked", {Status(StatusKind::RemoteRinging)}, {kEnded}, EndLook(0), 0,
+         7},
+        {"the next call's end after a talked one is talked only once answered",
+         {kConnected, kEnded, kDialled, Status(StatusKind::RemoteRinging)},
+         {kEnded, kDialled, kConnected, kEnded},
+         EndLook(0) + "|Stop(postcall)|State(通话中...)|Lock(1)|InCall(1)|Flashing(0)|Connected(1)|Start(duration)|"
+                      "Stop(ringing)|ConnectTime|" +
+             EndLook(0) + "|Talked",
+         0, 7},
         {"busy", {}, {Status(StatusKind::UserBusy)}, kDialFailed, 0, 7},
         {"failed", {}, {Status(StatusKind::CallFailed)}, kDialFailed, 0, 7},
         {"not found", {}, {Status(StatusKind::NotFound)}, kDialFailed, 0, 7},
@@ -177,7 +187,7 @@ TEST(CallStateMachine, EachEventAfterItsHistoryHasItsEffectsInOrder) {
          kCountdown, 0, 7},
         {"dialling stops it and keeps its count", {kEnded, PostCallTicks(5)}, {kDialled}, "Stop(postcall)", 0, 2},
         {"the next call's end counts from seven again", {kEnded, PostCallTicks(5), kDialled, kConnected}, {kEnded},
-         EndLook(0), 0, 7},
+         EndLook(0) + "|Talked", 0, 7},
 
         // The network goes.
         {"during a call: the call ended for the user",
@@ -243,7 +253,7 @@ TEST(CallStateMachine, EachEventAfterItsHistoryHasItsEffectsInOrder) {
         {"so does the next offered call", {Incoming("13900139000"), kLogout, Incoming("13700137000"), InCallFlag(true)},
          {kConnected, kEnded},
          "State(通话中...)|Lock(1)|InCall(1)|Flashing(0)|Connected(1)|Start(duration)|Stop(ringing)|ConnectTime|" +
-             EndLook(0),
+             EndLook(0) + "|Talked",
          0, 7},
         {"a logout with no call offered does nothing", {kConnected}, {kLogout}, "", 0, 7},
     };

@@ -33,6 +33,7 @@ public:
         Add("SetConnectTime");
     }
     void KeepCallSeconds(int seconds) override { Add("KeepCallSeconds(" + std::to_string(seconds) + ")"); }
+    bool PlacedOnChargedRoute() const override { return charged; }
     void Repaint() override { Add("Repaint"); }
 
     // The calls since the last Take, joined by '|'.
@@ -48,6 +49,7 @@ public:
     std::string duration = "00:00:00";
     std::string connectTime;
     std::string ownNumber;
+    bool charged = false;
 
 private:
     void Add(const std::string& call) { calls.push_back(call); }

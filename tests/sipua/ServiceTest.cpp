@@ -99,6 +99,89 @@ TEST(Service, ServiceTextsFromAnyoneButTheServerAreOrdinaryMessages) {
     EXPECT_EQ((std::vector<std::string>{"remainmoney:12.50\r\nuserlevel:2\r\n"}), ua.Texts(19));
 }
 
+// The balance questions the service has had, in order ("balance" only).
+std::vector<std::string> BalanceAsks(Standin& s) {
+    std::vector<std::string> asked;
+    for (const std::string& service : s.Control("GET", "/sip/log?kind=service").Texts("service")) {
+        if (service == "balance") asked.push_back(service);
+    }
+    return asked;
+}
+
+// Asks made while a balance question is unanswered send nothing then: one
+// more question follows its answer, so the last text is the balance after
+// everything that came before the last ask (here a sign-in's reward).
+TEST(Service, OneBalanceQuestionAtATimeAndOneMoreAfterItsAnswer) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold", "{\"number\": \"13800138000\"}").Int("status"));
+
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 1; }));
+    Reply r = standin.Control("POST", "/sip/signin",
+                              "{\"to\": \"13800138000\", \"reward\": \"5.00\", \"result\": 0}");
+    ASSERT_EQ(200, r.Int("status")) << r.raw();
+    ASSERT_TRUE(ua.PumpUntil([&] { return !ua.Texts(20).empty(); }));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    // The level asked after them is answered only once they have been
+    // handled: by then a second balance question would have gone out.
+    ASSERT_EQ(0, linphone_core_vip_received(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] {
+        const auto services = standin.Control("GET", "/sip/log?kind=service").Texts("service");
+        return std::find(services.begin(), services.end(), "level") != services.end();
+    }));
+    EXPECT_EQ(1u, BalanceAsks(standin).size()) << "asked again while the first was unanswered";
+    EXPECT_TRUE(ua.Texts(19).empty());
+
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold",
+                                   "{\"number\": \"13800138000\", \"release\": true}").Int("status"));
+    ASSERT_TRUE(ua.PumpUntil([&] { return ua.Texts(19).size() == 2; })) << ::testing::PrintToString(ua.Texts(19));
+    EXPECT_EQ((std::vector<std::string>{"remainmoney:12.50\r\nuserlevel:2\r\n", "remainmoney:17.50\r\nuserlevel:2\r\n"}),
+              ua.Texts(19));
+    // Nothing more after the one question that followed: another level
+    // answer comes after anything asked before it.
+    ASSERT_EQ(0, linphone_core_vip_received(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return ua.Texts(25).size() == 2; }));
+    EXPECT_EQ(2u, BalanceAsks(standin).size());
+    EXPECT_EQ(2u, ua.Texts(19).size());
+}
+
+// An answer that never comes holds nothing up for long: the ask made
+// meanwhile goes out once the first is given up.
+TEST(Service, AnUnansweredBalanceQuestionIsGivenUp) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold", "{\"number\": \"13800138000\"}").Int("status"));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 1; }));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    EXPECT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 2; }));
+}
+
+// The question under way is the account's own: the next account's goes out
+// at once, and the first one's late answer is not taken for it.
+TEST(Service, TheNextAccountsBalanceQuestionDoesNotWaitForTheLastOnes) {
+    Standin standin;
+    TestUa ua;
+    ua.AddAccount(kDemo, kDemoPassword, standin.port());
+    ASSERT_TRUE(ua.WaitFor(6, Success(standin)));
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold", "{\"number\": \"13800138000\"}").Int("status"));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 1; }));
+
+    linphone_core_clear_proxy_config(ua.core());
+    ua.AddAccount("13900139000", "654321", standin.port());
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return ua.Texts(19).size() == 1; }));
+    EXPECT_EQ("remainmoney:3.00\r\nuserlevel:0\r\n", ua.Texts(19).front());
+    EXPECT_EQ(2u, BalanceAsks(standin).size());
+}
+
 TEST(Service, WrongPasswordIsRefusedWithDecline) {
     Standin standin;
     TestUa ua;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "BalanceQuery.h"
 #include "MediaWatch.h"
 #include "PasswordRequest.h"
 #include "PlaybackGain.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr uint32_t kDtmfToneMs = 160;
 constexpr uint32_t kUnregisterWaitMs = 1000;
+// The program stops waiting for a balance after about six seconds; a later
+// ask must reach the service.
+constexpr uint32_t kBalanceWaitMs = 5000;
 
 // baresip's warnings go where the program's diagnostics go: the debugger.
 void OnBaresipLog(uint32_t level, const char* msg) {
@@ -69,6 +73,7 @@ struct SipStack::Account {
     std::string lastFailure;
     std::unique_ptr<Registration> registration;
     std::unique_ptr<PasswordRequest> passwordRequest;
+    std::unique_ptr<BalanceQuery> balance;
     // The account's own SIP server: only its messages speak for the service.
     struct sa server;
     bool serverKnown = false;
@@ -219,6 +224,13 @@ void SipStack::AddAccount(AccountConfig config) {
     struct account* acct = ua_account(a.ua);
     if (!a.config.password.empty()) account_set_auth_pass(acct, a.config.password.c_str());
     if (!a.config.outbound.empty()) account_set_outbound(acct, a.config.outbound.c_str(), 0);
+    struct ua* ua = a.ua;
+    const std::string balanceAddress = "sip:balance@" + a.config.serverHost;
+    a.balance = std::make_unique<BalanceQuery>(
+        [ua, balanceAddress] {
+            return message_send(ua, balanceAddress.c_str(), "balance", nullptr, nullptr) == 0;
+        },
+        kBalanceWaitMs);
     account_set_dtmfmode(acct, settings_.dtmf == DtmfMethod::SipInfo ? DTMFMODE_SIP_INFO
                                                                     : DTMFMODE_RTP_EVENT);
     if (a.config.registerEnabled) StartRegistration(a);
@@ -528,6 +540,10 @@ void SipStack::OnDtmfRelease(void* arg) {
 void SipStack::QueryService(int accountId, const std::string& service) {
     Account* acc = FindAccount(accountId);
     if (!acc || !acc->ua || shuttingDown_) return;
+    if (service == "balance") {
+        acc->balance->Ask();
+        return;
+    }
     std::string to = "sip:" + service + "@" + acc->config.serverHost;
     message_send(acc->ua, to.c_str(), service.c_str(), nullptr, nullptr);
 }
@@ -556,7 +572,7 @@ void SipStack::OnMessage(struct ua* ua, const struct sip_msg* msg) {
     int slot = 12;
     // The From header is anyone's to write; the address it came from is the
     // account's own server or it is an ordinary message.
-    const Account* acc = FindAccount(ua);
+    Account* acc = FindAccount(ua);
     if (acc && acc->serverKnown && sa_cmp(&msg->src, &acc->server, SA_ALL)) {
         const std::string user(msg->from.uri.user.p, msg->from.uri.user.l);
         for (const ServiceAddress& s : kServiceAddresses) {
@@ -567,6 +583,7 @@ void SipStack::OnMessage(struct ua* ua, const struct sip_msg* msg) {
         // not this one's to show.
         const std::string to(msg->to.uri.user.p, msg->to.uri.user.l);
         if (slot != 12 && !to.empty() && to != acc->config.user) return;
+        if (slot == 19 && acc->balance) acc->balance->Answered();
     }
     events_.PushText(slot, std::move(text));
 }

@@ -132,6 +132,7 @@ public:
     void SetDurationText(const CString& text) override;
     void SetConnectTime(const CString& text) override { connectTime = text; }
     void KeepCallSeconds(int seconds) override { m_endedCallSeconds = seconds; }
+    bool PlacedOnChargedRoute() const override { return m_chargedCallPlaced; }
     void Repaint() override;
     void OnInvitationFailed() override;
 
@@ -247,6 +248,9 @@ private:
 
     // The other party of the current call, for the rating.
     CString m_callNumber;
+    // The current call went out on the charged route (a route key pressed
+    // during a call changes chargedRoute, not this).
+    bool m_chargedCallPlaced = false;
     int m_endedCallSeconds = 0;
     int m_pagesOpened = 0;  // by the rates link, for the probe
     RatedCall m_rated;

@@ -89,6 +89,7 @@ void CKeyBoard::Dial(const CString& routedNumber, const CString& number) {
     ShowCallState("拨号中...");
     m_callRole.CallDialling();
     m_callNumber = number;
+    m_chargedCallPlaced = chargedRoute == 1;
     ++m_callSerial;
     callTimeKey = StoreCallRecord(m_callRole.GetContactDatabase(), number, 1,
                                   name, area, CTime::GetCurrentTime());

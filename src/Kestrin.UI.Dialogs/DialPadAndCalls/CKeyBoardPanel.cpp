@@ -155,6 +155,7 @@ void CKeyBoard::ShowAnsweredCall(const CString& caller, const CString& name, con
     ShowCallKeys(false);
     ShowCallState("通话中...");
     incomingAccepted = 1;
+    m_chargedCallPlaced = false;
     callTimeKey = callTime;
     m_callNumber = caller;
     m_boxAtCallStart = GetNumberText();

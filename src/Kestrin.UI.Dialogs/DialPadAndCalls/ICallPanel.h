@@ -34,6 +34,9 @@ public:
     // The seconds of the call that just ended, kept for the quality report
     // before the host counts from 0 again.
     virtual void KeepCallSeconds(int seconds) = 0;
+    // The current call, or the one that just ended, is one this pad placed
+    // on the charged route.
+    virtual bool PlacedOnChargedRoute() const = 0;
     virtual void Repaint() = 0;
     // The library refused the invitation the pad just started (a call
     // exists already): the pad ends the dialling as a failed call.

@@ -254,8 +254,13 @@ public:
     // ---- commands and close flow (KNMainDialogCommands.cpp)
     void OnButtonClick(int index) override;
     void ToggleWidth(int index);
+    // The animation in the balance's place, then the query.
+    void StartBalanceQuery();
     void StartSignIn();
     void QueryBalance() override;
+    // After a charged call: the balance asked as the balance button asks it,
+    // but offline nothing is said (the call's end has said so).
+    void QueryBalanceAfterCall();
     // The query itself, with the host's watchdog for its reply.
     void AskBalance();
     void LoadMenus(SkinInfo* skin);

@@ -105,6 +105,14 @@ void KNMainDialog::QueryBalance() {
         ShowHostNotice("网络不可用");
         return;
     }
+    StartBalanceQuery();
+}
+
+void KNMainDialog::QueryBalanceAfterCall() {
+    if (Connected()) StartBalanceQuery();
+}
+
+void KNMainDialog::StartBalanceQuery() {
     if (SipCore() == nullptr) {
         return;
     }

@@ -1,0 +1,167 @@
+// The balance after a call, by hand: a call on 直拨电话 costs money, and once
+// it ends the header asks for and shows what is left, with the animation
+// and the watchdog of the balance button, without a second question while
+// one is unanswered; a 免费通话 call asks nothing. So too for the next
+// account after a change of account.
+#include "CallStory.h"
+
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "resources/resource.h"
+
+namespace {
+
+using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNMainDialog;
+
+const char kNext[] = "13900139000";
+const char kNextPassword[] = "654321";
+const UINT_PTR kBalanceTimer = 104;
+
+class BalanceAfterCallHand : public CallStory {
+protected:
+    // Logged in as the account, its balance shown, the dial pad in front.
+    void OpenPad(ProgramRun& run, const char* account, const char* password, const char* balance) {
+        if (main_ == nullptr) {
+            main_ = LogInToMain(run, account, password);
+            ASSERT_NE(nullptr, main_);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(LogInByHand(run, account, password));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) && State()["account"].asString() == account; }));
+        // Clear of the advertisement window that opens in the middle later.
+        ASSERT_TRUE(MoveTo(main_, 0, 0));
+        ASSERT_TRUE(WaitUntil([&] { return Balance() == balance; })) << Balance();
+        ASSERT_TRUE(ClickCaptioned(main_, "tab", "拨号"));
+        pad_ = DialPad(main_);
+        ASSERT_NE(nullptr, pad_);
+        ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(account); }));
+    }
+    Json::Value State() const { return Probe(main_)["state"]; }
+    std::string Balance() const { return State()["balance"].asString(); }
+    int Queries() const { return State()["balanceQueries"].asInt(); }
+    bool AnimationShown() const { return ::IsWindowVisible(::GetDlgItem(main_, IDC_MAIN_BUSY)) != FALSE; }
+    // The host window is never shown: found among all of the run's windows.
+    HWND Host(const ProgramRun& run) const {
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } search{run.ProcessId(), nullptr};
+        ::EnumWindows(
+            [](HWND h, LPARAM p) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(p);
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(h, &pid);
+                if (pid != s->pid || !Probe(h)["state"].isMember("balanceCountdown")) return TRUE;
+                s->found = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    bool WatchdogRuns(HWND host) const {
+        Json::Value snapshot;
+        // A busy program can let a probe go unanswered: only an answer counts.
+        WaitUntil([&] { return (snapshot = Probe(host)).isMember("state"); });
+        for (const Json::Value& t : snapshot["timers"]) {
+            if (t["id"].asUInt() == kBalanceTimer) return true;
+        }
+        return false;
+    }
+    // The balance questions the service has had from the account.
+    std::vector<Json::Value> Asked(const std::string& account) const {
+        std::vector<Json::Value> asked;
+        for (const Json::Value& r : SipLog("service")) {
+            if (r["service"].asString() == "balance" && r["number"].asString() == account) asked.push_back(r);
+        }
+        return asked;
+    }
+    size_t Ended(const std::string& number) const {
+        size_t ended = 0;
+        for (const Json::Value& r : SipLog("call_end")) ended += r["callee"].asString().find(number) != std::string::npos;
+        return ended;
+    }
+    // The number typed and called on a route key, answered, hung up by hand.
+    void CallAndHangUp(const std::string& number, int routeKey) {
+        HWND box = ::GetDlgItem(pad_, CKeyBoard::IDC_NUMBER_BOX);
+        ASSERT_TRUE(TypeInto(box, number));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(pad_)["state"]["numberText"].asString() == number; }));
+        const size_t ended = Ended(number);
+        ASSERT_TRUE(ClickPadKey(pad_, routeKey));
+        ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+        ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::HangUpKey));
+        ASSERT_TRUE(WaitUntil([&] { return Ended(number) == ended + 1; })) << "the call was not ended";
+        ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+    }
+    void ChangeAccount(const ProgramRun& run) {
+        ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::SettingsButton));
+        // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
+        ASSERT_TRUE(PickMenuItem(run, 6, 1)) << "no menu";
+        HWND confirm = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (confirm = WindowShowing(run, "您确定要退出，更换其他用户登录吗？")) != nullptr; }));
+        ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main_); }));
+    }
+
+    HWND main_ = nullptr;
+    HWND pad_ = nullptr;
+};
+
+TEST_F(BalanceAfterCallHand, AChargedCallsEndBringsTheNewBalanceWithOneQuestionAtATime) {
+    auto run = Start();
+    ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kDemo, kDemoPassword, "12.50"));
+    HWND host = Host(*run);
+    ASSERT_NE(nullptr, host);
+
+    // A free call costs nothing and asks nothing.
+    const int queries = Queries();
+    ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340241", CKeyBoard::FreeCallKey));
+    EXPECT_EQ(queries, Queries()) << "a free call asked for the balance";
+    EXPECT_FALSE(AnimationShown());
+    EXPECT_EQ("12.50", Balance());
+
+    // The service's answers held back: what the call's end starts can be seen.
+    const size_t asked = Asked(kDemo).size();
+    ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + kDemo + "\"}"));
+    ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340242", CKeyBoard::ChargedCallKey));
+    ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 1; })) << "no balance asked after the call";
+    EXPECT_TRUE(AnimationShown()) << "no animation while the balance is asked";
+    EXPECT_TRUE(WatchdogRuns(host)) << "no watchdog while the balance is asked";
+    EXPECT_EQ(queries + 1, Queries());
+
+    // The balance button meanwhile: its question waits for the one under way.
+    ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::BalanceButton));
+    ASSERT_TRUE(WaitUntil([&] { return Queries() == queries + 2; }));
+    ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + kDemo + "\",\"release\":true}"));
+    ASSERT_TRUE(WaitUntil([&] { return Balance() == "12.40"; })) << "the header shows " << Balance();
+    ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 2; }));
+    const std::vector<Json::Value> released = SipLog("service_released");
+    ASSERT_EQ(1u, released.size());
+    const std::vector<Json::Value> questions = Asked(kDemo);
+    EXPECT_LT(questions[asked]["at"].asDouble(), released[0]["at"].asDouble());
+    EXPECT_GT(questions[asked + 1]["at"].asDouble(), released[0]["at"].asDouble())
+        << "a second balance question went out while the first was unanswered";
+    ASSERT_TRUE(WaitUntil([&] { return !AnimationShown() && !WatchdogRuns(host); }));
+    EXPECT_EQ("12.40", Balance());
+    EXPECT_EQ(nullptr, WindowShowing(*run, "     查询余额失败！！"));
+    ShootIfAsked("balance-after-a-charged-call", main_);
+    EXPECT_EQ(0, run->Close());
+}
+
+// After a change of account the next subscriber's charged call brings the
+// next subscriber's balance.
+TEST_F(BalanceAfterCallHand, AfterAChangeOfAccountTheNextSubscribersCallBringsItsBalance) {
+    auto run = Start();
+    ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kDemo, kDemoPassword, "12.50"));
+    ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340243", CKeyBoard::ChargedCallKey));
+    ASSERT_TRUE(WaitUntil([&] { return Balance() == "12.40"; })) << "the header shows " << Balance();
+
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run));
+    ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kNext, kNextPassword, "3.00"));
+    ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340244", CKeyBoard::ChargedCallKey));
+    ASSERT_TRUE(WaitUntil([&] { return Balance() == "2.90"; })) << "the header shows " << Balance();
+    EXPECT_EQ(kNext, State()["account"].asString());
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
