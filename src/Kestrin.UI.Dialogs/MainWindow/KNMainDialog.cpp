@@ -402,6 +402,7 @@ void KNMainDialog::EndAccount() {
     // What the subscriber typed is not the next account's to see or store.
     if (m_pSearcherDialog != nullptr) m_pSearcherDialog->EndAccount();
     if (m_pContact != nullptr) m_pContact->ForgetAccountsSearch();
+    if (m_pKeyBoard != nullptr) m_pKeyBoard->ForgetAccountsNumbers();
     ForgetAccount();
     m_password.Empty();
     SetHeaderName(CString());
