@@ -175,6 +175,8 @@ class FaultTable:
         if not isinstance(delay, (int, float)) or delay < 0:
             raise ValueError("delay must be a number of seconds")
         fault["delay"] = delay
+        if party != "conference" and not isinstance(fault.setdefault("on_the_way", False), bool):
+            raise ValueError("on_the_way must be true or false")
         if mode == "trickle":
             gap = fault.setdefault("gap", 1.0)
             piece = fault.setdefault("piece", 1)

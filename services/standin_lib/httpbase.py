@@ -358,6 +358,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         released = party.faults.release_event() if party.faults else None
         fault = party.faults.take(party.name, req.path, party.accounts_of(req)) \
             if party.faults else None
+        if fault and fault.get("on_the_way") and fault.get("delay"):
+            if not self._hold_on_the_way(req, fault["delay"], released):
+                return
+            fault = dict(fault, delay=0)
         reply, info = None, {}
         try:
             if fault and not fault.get("process"):
@@ -401,6 +405,23 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if fault and fault.get("delay"):
             party.faults.wait_delay(fault["delay"], released)
         self._send(reply, head_only=req.method == "HEAD")
+
+    def _hold_on_the_way(self, req, seconds, released):
+        """Holds a request before the service takes it, as a slow way there
+        would. False when the client hung up meanwhile: the request is
+        dropped and never reaches the service."""
+        party = self.party
+        record = {"kind": "held", "party": party.name, "path": req.path}
+        record.update(party.describe_request(req))
+        party.log.write(record)
+        end = time.monotonic() + seconds
+        while not released.is_set() and time.monotonic() < end:
+            if self._client_gone(0.05):
+                record["kind"] = "dropped"
+                party.log.write(record)
+                self.close_connection = True
+                return False
+        return True
 
     def _send(self, reply, head_only=False):
         if reply.action == "close":

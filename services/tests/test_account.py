@@ -358,6 +358,60 @@ class AccountServiceTest(unittest.TestCase):
         self.assertFalse(waiter.is_alive())
         self.assertEqual(replies[0][2]["result"], "success")
 
+    def test_a_request_held_on_its_way_takes_effect_only_when_its_client_waited(self):
+        import socket
+        import threading
+        rename = lambda name: dict(ctx(user_number=DEMO, group_id="6f1c2a10-2b7e-11ef-8a01-080027a1b2c3",
+                                       group_name=name, group_type="private",
+                                       update_time="2024-06-10 10:00:00", member=[]),
+                                   oper_type="update")
+
+        def wait_for(kind, n):
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                if len(helpers.read_log(self.log, kind)) >= n:
+                    return
+                time.sleep(0.02)
+            self.fail("no %s record" % kind)
+
+        def family_name():
+            return [g["group_name"] for g in self.snapshot()["groups"]][0]
+
+        hold = {"party": "account", "mode": "delay", "path": GROUPS, "delay": 600, "times": 1,
+                "on_the_way": True}
+        # A client that hangs up while the request is held: it never reaches the service.
+        control(self.s, "POST", "/faults", hold)
+        raw = socket.create_connection(("localhost", self.port), timeout=10)
+        sock = helpers.client_tls().wrap_socket(raw, server_hostname="localhost")
+        data = helpers.fast_writer(rename("亲人"))
+        head = ["POST %s HTTP/1.1" % GROUPS, "Host: localhost:%d" % self.port]
+        head += ["%s:%s" % hv for hv in helpers.program_header_lines()]
+        head += ["Content-Length: %d" % len(data), "Content-Type: application/x-www-form-urlencoded"]
+        sock.sendall(("\r\n".join(head) + "\r\n\r\n").encode("latin-1") + data)
+        wait_for("held", 1)
+        self.assertEqual(helpers.read_log(self.log, "request"), [])
+        sock.close()
+        wait_for("dropped", 1)
+        self.assertEqual(helpers.read_log(self.log, "dropped")[0]["body_json"]["oper_type"], "update")
+        control(self.s, "POST", "/faults/clear", {})
+        self.assertEqual(family_name(), "家人")
+        self.assertEqual([r for r in helpers.read_log(self.log, "request") if r["path"] == GROUPS], [])
+
+        # One that waits is answered once the faults are cleared, and takes effect then.
+        control(self.s, "POST", "/faults", hold)
+        replies = []
+        waiter = threading.Thread(target=lambda: replies.append(post(self.port, GROUPS, rename("老家"),
+                                                                     timeout=60)))
+        waiter.start()
+        wait_for("held", 2)
+        self.assertEqual(family_name(), "家人")
+        control(self.s, "POST", "/faults/clear", {})
+        waiter.join(60)
+        self.assertFalse(waiter.is_alive())
+        self.assertEqual(replies[0][2]["result"], "success", replies[0][2])
+        self.assertEqual(family_name(), "老家")
+        self.assertEqual(len(helpers.read_log(self.log, "dropped")), 1)
+
     def test_a_clear_between_taking_a_delay_and_starting_it_still_releases_it(self):
         import threading
         from standin_lib.common import FaultTable

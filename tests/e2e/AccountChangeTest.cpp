@@ -4,11 +4,14 @@
 
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;
+using Kestrin::UI::Dialogs::CKeyBoard;
 using Kestrin::UI::Dialogs::KNMainDialog;
 using Kestrin::UI::Dialogs::KNSearcherDialog;
 
@@ -111,6 +114,95 @@ TEST_F(AccountChange, TheNextSubscriberFindsNothingOfWhatTheLastOneTyped) {
     form = Probe(editor)["state"];
     EXPECT_EQ("", form["nameText"].asString()) << "the form holds the last subscriber's text";
     EXPECT_EQ("", form["numberText"].asString()) << "the form holds the last subscriber's text";
+    EXPECT_EQ(0, run->Close());
+}
+
+// Each subscriber in turn saves a contact from the editor, which puts its
+// number in the dial box's list, and changes the account: the next one types
+// the number's first digits into the box and gets them alone, nothing of the
+// last one's list completed or listed.
+TEST_F(AccountChange, TheDialBoxCompletesNoNumberTheLastSubscriberSaved) {
+    struct Turn {
+        const char* account;
+        const char* password;
+        const char* contact;
+        int contacts;  // listed once synced
+        std::string number;
+        std::string prefix;  // typed by the next subscriber
+        const char* next;
+        const char* nextPassword;
+    };
+    const Turn turns[] = {
+        {kDemo, kDemoPassword, "杨磊", 8, "15011112222", "15", kNext, kNextPassword},
+        {kNext, kNextPassword, "演示用户", 1, "13800138000", "138", kDemo, kDemoPassword},
+    };
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.account);
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+        HWND page = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (page = ContactPage(main)) != nullptr && Probe(page)["state"]["contacts"].asInt() == turn.contacts;
+        })) << "the synced contacts are not listed";
+        // The contact found by its number, as a subscriber finds it in a long list.
+        ASSERT_TRUE(TypeInto(::GetDlgItem(page, CContact::IDC_SEARCH), turn.number));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(page)["state"]["contacts"].asInt() == 1; })) << "the search found no one";
+        HWND tree = ::GetDlgItem(page, CContact::IDC_TREE);
+        POINT row{};
+        ASSERT_TRUE(RowOf(tree, turn.contact, &row)) << Probe(tree)["state"]["rows"].toStyledString();
+        ASSERT_TRUE(ClickOn(tree, row));
+        ASSERT_TRUE(hand_.RightClick(row));
+        ASSERT_TRUE(PickMenuItem(*run, 5, 0)) << "no menu";
+        HWND editor = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            editor = Editor(*run);
+            return editor != nullptr && ::IsWindowVisible(editor) &&
+                   Probe(editor)["state"]["numberText"].asString() == turn.number;
+        })) << "the editor does not hold the contact";
+        ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); })) << "the contact was not saved";
+
+        // The saving subscriber's own box completes the number.
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+        HWND pad = DialPad(main);
+        ASSERT_NE(nullptr, pad);
+        HWND box = ::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX);
+        ASSERT_TRUE(TypeInto(box, turn.prefix));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString() == turn.number; }))
+            << "the saved number is not in the list: " << Probe(pad)["state"]["numberText"].asString();
+
+        if (&turn == &turns[0]) {
+            // The advertisement window comes once, a while after the first
+            // login, and takes the keyboard: put away before anyone types.
+            HWND advert = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                return (advert = ShownTopWindow(*run, [](HWND h) {
+                            char title[64] = {};
+                            ::GetWindowTextA(h, title, sizeof title);
+                            return std::string(title) == "Vonari资讯";
+                        })) != nullptr;
+            })) << "no advertisement window";
+            ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+        }
+
+        ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+        ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, turn.next, turn.nextPassword));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == turn.next; }));
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+        EXPECT_EQ(0u, Probe(pad)["state"]["numberList"].size()) << "the last subscriber's numbers are listed";
+        ASSERT_TRUE(TypeInto(box, turn.prefix));
+        std::string typed;
+        ASSERT_TRUE(WaitUntil([&] {
+            typed = Probe(pad)["state"]["numberText"].asString();
+            return typed.size() >= turn.prefix.size() && typed.compare(0, turn.prefix.size(), turn.prefix) == 0;
+        })) << "\"" << typed << "\"; " << KeyboardTarget();
+        EXPECT_EQ(turn.prefix, typed) << "completed from the last subscriber's list";
+    }
     EXPECT_EQ(0, run->Close());
 }
 

@@ -132,6 +132,51 @@ protected:
     }
     // The group-call tab pressed: its page reloads the groups.
     void PressGroupTabOnce() { ClickAt(Main()->GetSafeHwnd(), 140, 108); }
+    // The page's row of a group, by its identifier.
+    std::string PageRow(const std::string& id) {
+        for (const TreeRow& row : Rows(PageTree())) {
+            if (row.number == id) return row.name;
+        }
+        return std::string();
+    }
+    // Renamed from the page's menu and the editor, as the user does it.
+    void RenameFromPage(const std::string& id, const char* newName) {
+        const std::string row = PageRow(id);
+        ASSERT_TRUE(ClickRow(PageTree(), row)) << row;
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(row, 2));
+        KNSearcherDialog* editor = Main()->ContactEditor();
+        ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
+        Inside(editor).NameEdit().SetWindowText(newName);
+        const CPoint ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect.CenterPoint();
+        ClickAt(editor->GetSafeHwnd(), ok.x, ok.y);
+    }
+    void DeleteFromPage(const std::string& id) {
+        const std::string row = PageRow(id);
+        ASSERT_TRUE(ClickRow(PageTree(), row)) << row;
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(row, 1));
+    }
+    // The names of the groups the service holds for an account, UTF-8.
+    static std::vector<std::string> ServiceGroupNames(const char* account) {
+        std::vector<std::string> names;
+        const Json::Value state = Services().GetJson(std::string("/state/account?number=") + account);
+        for (const Json::Value& g : state["groups"]) names.push_back(g["group_name"].asString());
+        return names;
+    }
+    // Group requests of an operation for an account, of a kind of log
+    // record ("held", "dropped", "request"), after the log's record `after`.
+    static size_t GroupRecords(const char* kind, const char* account, const char* operation, int after) {
+        size_t count = 0;
+        for (const Json::Value& r : Services().LogRecords("account", kind)) {
+            if (r["seq"].asInt() <= after || r["path"].asString() != kGroupPath) continue;
+            if (r["body_json"]["context"][0]["user_number"].asString() != account) continue;
+            if (r["body_json"]["oper_type"].asString() == operation) ++count;
+        }
+        return count;
+    }
+    static int LastAccountRecord() {
+        const std::vector<Json::Value> records = Services().LogRecords("account");
+        return records.empty() ? 0 : records.back()["seq"].asInt();
+    }
 
     std::unique_ptr<ScriptedSteps> dismiss_;
     std::string stripText_;
@@ -483,6 +528,129 @@ TEST_F(LogoutTest, ASaveRefusedAfterTheLogoutWaitsForItsAccountsReturn) {
     EXPECT_EQ(kFirst, group["user_number"].asString());
     ASSERT_EQ(3u, group["member"].size());
     EXPECT_EQ("13500135000", group["member"][2]["phone"].asString());
+}
+
+// A group created, renamed or deleted whose request is still on its way to
+// the service when the account goes: it goes on, and the service takes it
+// under the account it was made in; its answer, taken or refused, shows
+// nothing to the next account.
+TEST_F(LogoutTest, AGroupChangeStillOnItsWayAtTheLogoutGoesOnUnderItsOwnAccount) {
+    const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";
+    const char kColleaguesId[] = "6f1c2a11-2b7e-11ef-8a01-080027a1b2c3";
+    struct Case {
+        const char* name;
+        const char* operation;
+        bool refused;
+        std::function<void()> make;
+        // The first account's groups on the service once it is answered.
+        std::vector<std::string> groupsAfter;
+    };
+    const Case cases[] = {
+        {"renamed", "update", false, [&] { RenameFromPage(kFamilyId, "亲人"); }, {Utf8("亲人"), Utf8("同事")}},
+        {"created", "add", false, [&] { SaveNewGroup("新组"); }, {Utf8("家人"), Utf8("同事"), Utf8("新组")}},
+        {"deleted", "delete", false, [&] { DeleteFromPage(kColleaguesId); }, {Utf8("家人")}},
+        {"rename refused", "update", true, [&] { RenameFromPage(kFamilyId, "亲人"); }, {Utf8("家人"), Utf8("同事")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(MakeHost());
+        ASSERT_TRUE(LogIn(kFirst, kFirstPassword, true));
+        ASSERT_NO_FATAL_FAILURE(PressGroupTab());
+        const int mark = LastAccountRecord();
+        // The next group request of the first account waits on its way to the
+        // service, which takes it only if its sender still waits for it.
+        ASSERT_TRUE(Services().AddFault(Utf8(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                             R"(","account":")" + kFirst + R"(","times":1,"delay":300,)" +
+                                             R"("on_the_way":true,)" +
+                                             (c.refused ? R"("mode":"failure_text","text":"改名失败"})"
+                                                        : R"("mode":"delay"})"))));
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        ASSERT_TRUE(PumpUntil([&] { return GroupRecords("held", kFirst, c.operation, mark) == 1; }, kPromptMs))
+            << "nothing was sent";
+        ASSERT_TRUE(Main()->IsGroupChangeRunning());
+
+        ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+        ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+        EXPECT_FALSE(Main()->IsGroupChangeRunning()) << "the next account cannot change its groups";
+        EXPECT_EQ(1, Main()->UnansweredGroupChangesOfEarlierAccounts()) << "the change was abandoned at the logout";
+        ASSERT_NO_FATAL_FAILURE(LetGo());
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return GroupRecords("request", kFirst, c.operation, mark) + GroupRecords("dropped", kFirst, c.operation, mark) > 0;
+            },
+            kPromptMs));
+        EXPECT_EQ(0u, GroupRecords("dropped", kFirst, c.operation, mark)) << "the service never got the change";
+        EXPECT_EQ(1u, GroupRecords("request", kFirst, c.operation, mark));
+        ASSERT_TRUE(PumpUntil([&] { return Main()->UnansweredGroupChangesOfEarlierAccounts() == 0; }, kPromptMs));
+        PumpPending();
+        EXPECT_EQ(c.groupsAfter, ServiceGroupNames(kFirst));
+
+        // The next account's windows show nothing of it.
+        EXPECT_EQ(kNext, std::string(Main()->Account()));
+        EXPECT_FALSE(NoticeShown()) << NoticeText();
+        EXPECT_EQ(std::vector<std::string>{"好友"}, GroupNamesOf(Main()));
+        ASSERT_NO_FATAL_FAILURE(PressGroupTab());
+        const std::vector<std::string> rows = Names(PageTree());
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ(0u, rows[0].rfind(Utf8("好友("), 0)) << rows[0];
+        TearDown();
+        SetUp();
+    }
+}
+
+// A member save waiting behind a held one, and a rename of the group held
+// too, when the account goes: the save goes out after the logout carrying
+// the new name, so the service keeps the rename and the members alike.
+TEST_F(LogoutTest, AMemberSaveWaitingAtTheLogoutCarriesTheRenameStillUnanswered) {
+    const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";
+    ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
+    ASSERT_NO_FATAL_FAILURE(PressGroupTab());
+    KNCallFriendGroupDialog* conference = Conference();
+    ASSERT_NE(nullptr, conference);
+    const auto saveWith = [&](const char* name, const char* number) {
+        conference->LoadGroup("家人");
+        conference->ShowWindow(SW_SHOW);
+        conference->AddMember(name, number);
+        PumpPending();
+        ClickButton(conference->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+    saveWith("新朋友", "13500135000");
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == 1; }, kPromptMs));
+    saveWith("老朋友", "13500135001");
+    PumpPending();
+    ASSERT_TRUE(conference->IsSaving());
+    ASSERT_EQ(1u, GroupRequests("update").size()) << "the second save did not wait for the first";
+    ASSERT_NO_FATAL_FAILURE(RenameFromPage(kFamilyId, "亲人"));
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == 2; }, kPromptMs));
+    ASSERT_TRUE(Main()->IsGroupChangeRunning());
+
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+    ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+    ASSERT_NO_FATAL_FAILURE(LetGo());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return conference->UnansweredSavesOfEarlierAccounts() == 0 &&
+                   Main()->UnansweredGroupChangesOfEarlierAccounts() == 0;
+        },
+        kPromptMs));
+
+    const std::vector<Json::Value> updates = GroupRequests("update");
+    ASSERT_EQ(3u, updates.size());
+    for (const Json::Value& update : updates) {
+        EXPECT_EQ(kFirst, update["body_json"]["context"][0]["user_number"].asString());
+    }
+    const Json::Value last = updates.back()["body_json"]["context"][0];
+    EXPECT_EQ(Utf8("亲人"), last["group_name"].asString()) << "the waiting save undid the rename";
+    EXPECT_EQ(4u, last["member"].size());
+    const Json::Value state = Services().GetJson(std::string("/state/account?number=") + kFirst);
+    for (const Json::Value& g : state["groups"]) {
+        if (g["group_id"].asString() != kFamilyId) continue;
+        EXPECT_EQ(Utf8("亲人"), g["group_name"].asString());
+        EXPECT_EQ(4u, g["member"].size());
+    }
+    EXPECT_FALSE(NoticeShown()) << NoticeText();
+    EXPECT_EQ(std::vector<std::string>{"好友"}, GroupNamesOf(Main()));
 }
 
 TEST_F(LogoutTest, WhatTheMemberPickerHeldGoesWithTheAccount) {

@@ -37,7 +37,8 @@ public:
     virtual bool IsGroupReloadRunning() const = 0;
     virtual bool IsGroupNameUnused(const CString& name) const = 0;
     // Group changes on the service, one at a time; `done` runs on this
-    // thread unless the account changed or the window went meanwhile.
+    // thread unless the login ended or the window went meanwhile. A change
+    // under way at a logout goes on under its account, unanswered here.
     using GroupChangeDone = std::function<void(bool stored, const CString& refusal)>;
     virtual bool AddGroup(const FriendGrop& group, GroupChangeDone done) = 0;
     virtual bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) = 0;

@@ -300,6 +300,10 @@ void CKeyBoard::ShowNumber(const CString& number) {
     InvalidateCallTexts();
 }
 
+void CKeyBoard::ForgetAccountsNumbers() {
+    if (m_numberBox.GetSafeHwnd() != nullptr) m_numberBox.ResetContent();
+}
+
 CString CKeyBoard::GetNumberText() const {
     CString text;
     if (m_numberBox.GetSafeHwnd() != nullptr) m_numberBox.GetWindowText(text);
@@ -633,6 +637,15 @@ void CKeyBoard::PublishProbeState(CProbeWriter& writer) {
     writer.EndArray();
     writer.AddRect("numberFrame", m_numberBox.FrameRect());
     writer.Add("numberText", GetNumberText());
+    writer.BeginArray("numberList");
+    if (m_numberBox.GetSafeHwnd() != nullptr) {
+        for (int i = 0; i < m_numberBox.GetCount(); ++i) {
+            CString entry;
+            m_numberBox.GetLBText(i, entry);
+            writer.Value(entry.GetString());
+        }
+    }
+    writer.EndArray();
     writer.Add("editedText", m_numberBox.editedText);
     writer.Add("autoCompleteOn", m_numberBox.autoCompleteOn);
     writer.Add("ownNumber", ownNumber);

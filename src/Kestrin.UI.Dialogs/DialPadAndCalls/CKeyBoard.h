@@ -127,6 +127,9 @@ public:
     // The next account gets an idle pad: no refusal, no home line of a
     // number it never typed.
     void ClearNumberBox() override { ShowNumber(""); }
+    // Logout: the numbers the account's contact saves put in the box's list
+    // are not the next account's to be completed from.
+    void ForgetAccountsNumbers();
     CString GetCallRecordKey() const override { return callTimeKey; }
     CString GetDurationText() const override { return durationLine.m_text; }
     void SetDurationText(const CString& text) override;

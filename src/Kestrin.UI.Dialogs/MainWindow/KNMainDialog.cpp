@@ -30,6 +30,7 @@
 #include <afx/CUiQueue.h>
 #include <afx/CWndLife.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -388,20 +389,33 @@ void KNMainDialog::EndSignInWaiting() {
 
 void KNMainDialog::EndAccount() {
     m_loginGroupWorker.Stop();
-    m_groupChangeWorker.Stop();
-    m_updatingGroupId.Empty();
-    m_updatingName.Empty();
+    // A group created, renamed or deleted is the subscriber's word: the
+    // change under way goes on under the account it was made in (its
+    // request carries the number), and its answer shows nothing to the next
+    // login.
+    m_earlierGroupChanges.erase(std::remove_if(m_earlierGroupChanges.begin(), m_earlierGroupChanges.end(),
+                                               [](const std::unique_ptr<UiWorker>& w) { return !w->Busy(); }),
+                                m_earlierGroupChanges.end());
+    if (m_groupChangeWorker->Busy()) {
+        m_earlierGroupChanges.push_back(std::move(m_groupChangeWorker));
+        m_groupChangeWorker = std::make_unique<UiWorker>(this);
+    }
+    ++m_groupChangeLogin;
     m_groupWrites.clear();
     m_groupQueryWorker.Stop();
     StopGroupPageReload();
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
+    // The member saves waiting there go out carrying a rename still under way.
     if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
+    m_updatingGroupId.Empty();
+    m_updatingName.Empty();
     if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
         m_pMemManagerDialog->EndAccount();
     }
     // What the subscriber typed is not the next account's to see or store.
     if (m_pSearcherDialog != nullptr) m_pSearcherDialog->EndAccount();
     if (m_pContact != nullptr) m_pContact->ForgetAccountsSearch();
+    if (m_pKeyBoard != nullptr) m_pKeyBoard->ForgetAccountsNumbers();
     ForgetAccount();
     m_password.Empty();
     SetHeaderName(CString());
@@ -419,7 +433,8 @@ void KNMainDialog::StopThreads() {
     m_stopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupPageWorker.Stop();
-    m_groupChangeWorker.Stop();
+    m_groupChangeWorker->Stop();
+    for (const auto& earlier : m_earlierGroupChanges) earlier->Stop();
     m_groupQueryWorker.Stop();
     for (OwnedThread* t : {&m_advertPagesThread, &m_advertShowThread}) t->Stop();
 }
@@ -486,7 +501,8 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("historyLoaded", m_historyLoaded.load());
     writer.Add("signInRunning", m_signInRunning.load());
     writer.Add("loginGroupReloadRunning", m_loginGroupWorker.Busy());
-    writer.Add("groupChangeRunning", m_groupChangeWorker.Busy());
+    writer.Add("groupChangeRunning", m_groupChangeWorker->Busy());
+    writer.Add("earlierGroupChanges", UnansweredGroupChangesOfEarlierAccounts());
     writer.Add("compact", m_compact);
     writer.Add("redTip", m_redTip);
     writer.Add("exitChoice", m_exitChoice);

@@ -307,7 +307,9 @@ public:
     bool AddGroup(const FriendGrop& group, GroupChangeDone done) override;
     bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) override;
     bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
-    bool IsGroupChangeRunning() const override { return m_groupChangeWorker.Busy(); }
+    bool IsGroupChangeRunning() const override { return m_groupChangeWorker->Busy(); }
+    // Group changes made before a logout whose answers have not come yet.
+    int UnansweredGroupChangesOfEarlierAccounts() const;
     CString UnansweredGroupName(const CString& groupId) const override;
     // The conference client the conference window drives; null until the
     // pages are made.
@@ -430,7 +432,9 @@ public:
     void ForgetAccount() { m_account.Empty(); }
     // Logout, or a login the service refused: the account's requests still
     // under way are abandoned (their answers dropped), so the next account's
-    // go out at once; the conference window's work for it ends; the header
+    // go out at once, but for its group changes and member saves, which go
+    // on under it and show their answers to nobody; the conference window's
+    // work for it ends; the dial box lists none of its numbers; the header
     // shows no number, balance or level of it.
     void EndAccount();
     ICallPanel* CallPanel() const { return m_pCallPanel; }
@@ -736,13 +740,18 @@ private:
     // The update sent and not answered yet: its group and the name it carries.
     CString m_updatingGroupId;
     CString m_updatingName;
+    // Counts the logouts: a group change belongs to the login of its count.
+    unsigned m_groupChangeLogin = 0;
     bool m_groupsWithDefaults = false;
     // Last: stopped, and so dropping what is under way, before anything
     // its effects touch goes.
     UiWorker m_loginGroupWorker{this};
     // The group tab's reload has a worker of its own: a logout ends it alone.
     UiWorker m_groupPageWorker{this};
-    UiWorker m_groupChangeWorker{this};
+    // This login's group changes; at a logout the one under way keeps its
+    // worker among the earlier logins' and goes on under its own account.
+    std::unique_ptr<UiWorker> m_groupChangeWorker = std::make_unique<UiWorker>(this);
+    std::vector<std::unique_ptr<UiWorker>> m_earlierGroupChanges;
     UiWorker m_groupQueryWorker{this};
 };
 

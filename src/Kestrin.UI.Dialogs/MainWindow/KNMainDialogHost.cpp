@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 #include <linphonecore.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Kestrin {
@@ -182,21 +183,29 @@ struct GroupCopy {
 }  // namespace
 
 bool KNMainDialog::StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done) {
-    if (m_account.IsEmpty() || m_groupChangeWorker.Busy()) return false;
+    if (m_account.IsEmpty() || m_groupChangeWorker->Busy()) return false;
     const CString account = m_account;
     const KNAccountClient client = m_accountClient;
-    m_groupChangeWorker.Post([this, client, account, request, done](HANDLE abortEvent) -> UiWorker::Effect {
+    const unsigned login = m_groupChangeLogin;
+    m_groupChangeWorker->Post([this, client, account, login, request, done](HANDLE abortEvent) -> UiWorker::Effect {
         KNAccountRequests requests(client, account);
         requests.SetAbortEvent(abortEvent);
         CString refusal;
         const bool stored = request(requests, &refusal);
-        return [this, account, stored, refusal, done] {
-            // The answer belongs to an account that has logged out meanwhile.
-            if (account != m_account) return;
+        return [this, login, stored, refusal, done] {
+            // The answer belongs to a login that has ended meanwhile: the
+            // service holds what it took, and the windows are the next
+            // login's now, even when it is the same account's again.
+            if (login != m_groupChangeLogin) return;
             done(stored, refusal);
         };
     });
     return true;
+}
+
+int KNMainDialog::UnansweredGroupChangesOfEarlierAccounts() const {
+    return static_cast<int>(std::count_if(m_earlierGroupChanges.begin(), m_earlierGroupChanges.end(),
+                                          [](const std::unique_ptr<UiWorker>& w) { return w->Busy(); }));
 }
 
 bool KNMainDialog::DeleteGroupOnService(const CString& groupId, GroupChangeDone done) {
