@@ -62,6 +62,24 @@ std::vector<double> Of(const std::vector<Holding>& held, double Holding::*field)
     return v;
 }
 
+// Idle after login is read no sooner than this after the main window shows.
+constexpr double kSettleMs = 5000;
+
+// The main window's probe says the login's work is done: the system messages'
+// first pass and the contact synchronisation delivered, no request, group
+// reload, book write or advertisement page under way. A build whose probe
+// does not say one of these (an older one run beside) is not waited for it.
+bool Settled(const Json::Value& state) {
+    for (const char* busy : {"signInRunning", "loginGroupReloadRunning", "groupChangeRunning", "groupReloadRunning",
+                             "contactSyncRunning", "bookWritesPending", "advertPagesRunning", "advertPagesLoading"}) {
+        if (state[busy].asBool()) return false;
+    }
+    for (const char* done : {"pollsDelivered", "syncsFinished"}) {
+        if (state.isMember(done) && state[done].asInt() < 1) return false;
+    }
+    return true;
+}
+
 // The main window's first paint: shown, and nothing of its surface left to
 // paint.
 bool Painted(HWND window) { return ::IsWindowVisible(window) && !::GetUpdateRect(window, nullptr, FALSE); }
@@ -106,14 +124,16 @@ bool RunOnce(Program& p, StandIns& services, const std::string& temp, DWORD keyM
         std::fprintf(stderr, "program_bench: no main window\n");
         return false;
     }
-    p.toMain.push_back(NowMs() - clicked);
+    const double mainShown = NowMs();
+    p.toMain.push_back(mainShown - clicked);
     WaitUntil([&] { return Painted(main); });
     p.toPaint.push_back(NowMs() - clicked);
     p.loginStall.push_back(watch.Longest());
     watch.Stop();
     p.wholeStall.push_back((std::max)({p.startStall.back(), p.typingStall.back(), p.loginStall.back()}));
 
-    // Idle: the balance shown and the contacts stored.
+    // Idle: the login's work settled, where a subscriber looks at the main
+    // window. The balance shown, the contacts stored, ...
     WaitUntil([&] { return Probe(main)["state"]["balance"].asString() == "12.50"; });
     const std::string copy = temp + "program-bench-contacts.db";
     WaitUntil([&] {
@@ -124,6 +144,13 @@ bool RunOnce(Program& p, StandIns& services, const std::string& temp, DWORD keyM
         db.Open(copy.c_str());
         return db.GetContacts().size() == 8;
     });
+    // ... nothing else under way, and a few seconds gone since the main
+    // window came.
+    if (!WaitUntil([&] { return Settled(Probe(main)["state"]); })) {
+        std::fprintf(stderr, "program_bench: the login's work did not settle\n");
+        return false;
+    }
+    WaitUntil([&] { return NowMs() - mainShown >= kSettleMs; }, static_cast<DWORD>(kSettleMs) + 1000);
     p.idle.push_back(HeldBy(run.Process()));
     if (run.Close() != 0) std::fprintf(stderr, "program_bench: a run of %s did not end with 0\n", p.label.c_str());
     return true;
@@ -210,6 +237,7 @@ int main(int argc, char** argv) {
         {"private bytes (Wine's page-file use) at idle after login", "MB", 0,
          [](const Program& p) { return Of(p.idle, &Holding::privateMb); }},
         {"working set at idle after login", "MB", 0, [](const Program& p) { return Of(p.idle, &Holding::workingSetMb); }},
+        {"threads at idle after login", "threads", 0, [](const Program& p) { return Of(p.idle, &Holding::threads); }},
     };
     const std::string loadAfter = LoadAverage();
     std::printf("%d first starts of each, in turn; a key typed every %lu ms; median (best)\n", runs,

@@ -2,7 +2,10 @@
 
 #include "../tests/support/ProgramRun.h"
 
+#include <afx/HandleOwners.h>
+
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cctype>
@@ -201,6 +204,15 @@ Holding HeldBy(HANDLE process) {
         h.workingSetMb = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
     }
     ::GetProcessHandleCount(process, &h.handles);
+    const DWORD pid = ::GetProcessId(process);
+    const afx::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (snapshot) {
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+            if (entry.th32OwnerProcessID == pid) ++h.threads;
+        }
+    }
     h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
     h.user = ::GetGuiResources(process, GR_USEROBJECTS);
     return h;

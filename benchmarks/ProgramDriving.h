@@ -50,6 +50,8 @@ struct Holding {
     double linuxDirtyMb = 0;
     double workingSetMb = 0;
     DWORD handles = 0;
+    // Its threads: under Wine each holds about a megabyte of written memory.
+    double threads = 0;
     DWORD gdi = 0;
     DWORD user = 0;
 };

@@ -5,29 +5,32 @@
 #include <afx/CUiQueue.h>
 
 BookWriter::~BookWriter() {
-    {
-        std::lock_guard<std::mutex> lock(m_shared.mutex);
-        m_shared.stopping = true;
-    }
-    m_shared.wake.notify_one();
     // The stop sets the event the writes wait for locks on.
     m_thread.Stop();
 }
 
 void BookWriter::Post(const CString& path, Write write, const CWndLife& life) {
-    if (!m_thread.Started()) {
-        Shared* shared = &m_shared;
-        std::atomic<int>* unfinished = &m_unfinished;
-        if (!m_thread.Start([shared, unfinished](ThreadStopper& stop) { Run(*shared, *unfinished, stop); })) {
-            return;
-        }
-    }
+    bool start = false;
     ++m_unfinished;
     {
         std::lock_guard<std::mutex> lock(m_shared.mutex);
         m_shared.queue.push_back(Job{path, std::move(write), life});
+        start = !m_shared.working;
+        m_shared.working = true;
     }
-    m_shared.wake.notify_one();
+    if (!start) return;
+    // The run that ran dry may not have returned yet; nothing of it is left
+    // to stop, and the keeper waits for its end off this thread.
+    if (m_thread.Started()) m_thread.StopInto(m_ending);
+    Shared* shared = &m_shared;
+    std::atomic<int>* unfinished = &m_unfinished;
+    if (!m_thread.Start([shared, unfinished](ThreadStopper& stop) { Run(*shared, *unfinished, stop); })) {
+        // No thread: the write is dropped.
+        std::lock_guard<std::mutex> lock(m_shared.mutex);
+        m_shared.queue.pop_back();
+        m_shared.working = false;
+        --m_unfinished;
+    }
 }
 
 void BookWriter::SetWrittenListener(const CWnd* window, std::function<void()> listener) {
@@ -42,9 +45,12 @@ void BookWriter::Run(Shared& shared, std::atomic<int>& unfinished, ThreadStopper
         CWndLife listenerLife;
         std::function<void()> listener;
         {
-            std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.wake.wait(lock, [&] { return shared.stopping || !shared.queue.empty(); });
-            if (shared.queue.empty()) return;
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            if (shared.queue.empty()) {
+                // Run dry: the next Post starts another thread.
+                shared.working = false;
+                return;
+            }
             job = std::move(shared.queue.front());
             shared.queue.pop_front();
             listenerLife = shared.listenerLife;

@@ -6,15 +6,18 @@
 // file named when it was handed over, and a write that meets a lock waits for
 // it to go, however long that takes. What a write hands back runs on the
 // user-interface thread for the window named with it, while that window lives.
+// The thread ends once the queue runs dry and the next write starts another:
+// an idle thread costs a megabyte of written memory under Wine, and a book
+// may see no write for hours.
 #pragma once
 
 #include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CString.h>
 #include <afx/CWndLife.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,9 +57,10 @@ private:
     };
     struct Shared {
         std::mutex mutex;
-        std::condition_variable wake;
         std::deque<Job> queue;
-        bool stopping = false;
+        // A thread takes the queue; it clears this when it finds the queue
+        // empty and ends.
+        bool working = false;
         CWndLife listenerLife;
         std::function<void()> listener;
     };
@@ -64,6 +68,9 @@ private:
 
     Shared m_shared;
     std::atomic<int> m_unfinished{0};
+    // Runs that ran dry on their way out; their end is waited for after the
+    // run under way's, and before the queue goes.
+    OwnedThreads m_ending;
     // Last: it ends, and its thread with it, before the queue goes.
     OwnedThread m_thread;
 };

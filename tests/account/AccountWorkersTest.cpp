@@ -309,7 +309,9 @@ TEST_F(AccountWorkers, ASynchronisationTheUserAskedForTellsWhetherItWent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetService();
-        if (!c.fault.empty()) ASSERT_TRUE(AddFault(KNAccountRequests::kContactDownloadPath, c.fault));
+        if (!c.fault.empty()) {
+            ASSERT_TRUE(AddFault(KNAccountRequests::kContactDownloadPath, c.fault));
+        }
         TempDir dir;
         const std::string db = dir.file("13800138000.db");
         ContactDatabase(/*made by the host at login*/).Open(db.c_str());

@@ -91,7 +91,9 @@ TEST(WndLife, AClosureRunsOnlyWhileItsWindowLives) {
             c.meanwhile(slot);
             ASSERT_TRUE(PumpQueued());
             EXPECT_EQ(c.runs, ran);
-            if (ran) EXPECT_EQ(ui, ranOn);
+            if (ran) {
+                EXPECT_EQ(ui, ranOn);
+            }
         }
     }
 }

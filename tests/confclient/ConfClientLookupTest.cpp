@@ -75,10 +75,14 @@ TEST_P(ConfClientLookup, OpenFollowsTheLookup) {
     ::SetEvent(release);
     opener.join();
     EXPECT_TRUE(returned) << "Open waited for the host's lookup";
-    if (c.abortMidLookup) EXPECT_TRUE(lookupStillHung) << "the lookup ended before the abort was seen";
+    if (c.abortMidLookup) {
+        EXPECT_TRUE(lookupStillHung) << "the lookup ended before the abort was seen";
+    }
     EXPECT_EQ(c.error, error);
     EXPECT_EQ(c.connected, conn != nullptr);
-    if (c.connected) EXPECT_TRUE(WaitForRecords("connect", 1));
+    if (c.connected) {
+        EXPECT_TRUE(WaitForRecords("connect", 1));
+    }
     conn.reset();
     // Every lookup thread has ended before the test's events go.
     ASSERT_TRUE(WaitUntil([&] { return lookupEnded.load(); }));

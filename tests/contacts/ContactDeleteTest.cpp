@@ -73,7 +73,9 @@ TEST_F(ContactDeleteTest, ARowGoesOnlyWithItsStoredContact) {
         PumpPending();
         EXPECT_EQ(Utf8(c.rows), EntryNames(ContactTree()));
         EXPECT_EQ(c.notice, NoticeShown());
-        if (c.notice) EXPECT_EQ(Utf8(CContact::kDeleteFailedText), NoticeText());
+        if (c.notice) {
+            EXPECT_EQ(Utf8(CContact::kDeleteFailedText), NoticeText());
+        }
         if (&c == &cases[0]) {
             SaveShotIfAsked(Main()->GetSafeHwnd(), "contact-delete-refused");
             if (NoticeShown()) SaveShotIfAsked(host_->GetNoticeBox()->GetSafeHwnd(), "contact-delete-refused-notice");

@@ -6,10 +6,13 @@
 
 #include "core/ContactDatabase.h"
 
+#include <afx/HandleOwners.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -827,8 +830,71 @@ TEST_F(ContactListTest, HostileNamesAreStoredListedAndFoundByTheirOwnText) {
     EXPECT_EQ(Utf8(Names{"乗客"}), EntryNames(ContactTree()));
 }
 
-// Each category label shows its whole text, and the arrow that opens the
-// category menu stands after it, before the synchronise button.
+namespace {
+
+// Near-black: the labels' text, and no part of the header strip behind it.
+bool Ink(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100; }
+
+// What a window shows on the screen once it has painted, read back from its
+// surface.
+class ShownPicture {
+public:
+    explicit ShownPicture(HWND window) : screen_(nullptr), dc_(screen_) {
+        ::UpdateWindow(window);
+        CRect client;
+        ::GetClientRect(window, &client);
+        bitmap_.reset(::CreateCompatibleBitmap(screen_, client.Width(), client.Height()));
+        select_ = std::make_unique<afx::ScopedSelect>(dc_, bitmap_);
+        const afx::WindowDC shown(window);
+        ::BitBlt(dc_, 0, 0, client.Width(), client.Height(), shown, 0, 0, SRCCOPY);
+    }
+    COLORREF PixelAt(int x, int y) const { return ::GetPixel(dc_, x, y); }
+    HDC Dc() const { return dc_; }
+
+private:
+    afx::WindowDC screen_;
+    afx::MemoryDC dc_;
+    afx::GdiObject<HBITMAP> bitmap_;
+    std::unique_ptr<afx::ScopedSelect> select_;
+};
+
+// The box of the ink in an area of a DC, leaving out one rectangle; empty
+// when there is none.
+CRect InkBox(HDC dc, const CRect& area, const CRect& leftOut = CRect()) {
+    int left = area.right, top = area.bottom, right = area.left, bottom = area.top;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (leftOut.PtInRect(CPoint(x, y)) || !Ink(::GetPixel(dc, x, y))) continue;
+            left = (std::min)(left, x);
+            right = (std::max)(right, x + 1);
+            top = (std::min)(top, y);
+            bottom = (std::max)(bottom, y + 1);
+        }
+    }
+    return right > left ? CRect(left, top, right, bottom) : CRect();
+}
+
+// The ink of a text written on one line, on white, with nothing in its way.
+CRect WholeTextInk(HFONT font, const CString& text) {
+    const afx::WindowDC screen(nullptr);
+    const afx::MemoryDC dc(screen);
+    const CRect area(0, 0, 400, 60);
+    const afx::GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(screen, area.Width(), area.Height()));
+    const afx::ScopedSelect selectBitmap(dc, bitmap);
+    const afx::ScopedSelect selectFont(dc, font);
+    ::PatBlt(dc, 0, 0, area.Width(), area.Height(), WHITENESS);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    CRect box = area;
+    ::DrawTextA(dc, text, text.GetLength(), &box, DT_SINGLELINE | DT_NOPREFIX);
+    return InkBox(dc, area);
+}
+
+}  // namespace
+
+// Each category label shows its whole text on one line, and the arrow that
+// opens the category menu stands after it, before the synchronise button:
+// read from what the page shows.
 TEST_F(ContactListTest, BothCategoryLabelsShowWholeBeforeTheirArrow) {
     LogInWith(Mixed());
     for (int item : {0, 1}) {
@@ -837,16 +903,23 @@ TEST_F(ContactListTest, BothCategoryLabelsShowWholeBeforeTheirArrow) {
         const Kestrin::UI::Controls::KNTextPanel& label = Inside(Page()).Label(shown);
         SCOPED_TRACE(Utf8(label.m_text));
         EXPECT_EQ(Utf8(label.m_text), PageProbe()["state"]["category"].asString());
-        SIZE text{};
-        HDC screen = ::GetDC(nullptr);
-        HGDIOBJ old = ::SelectObject(screen, Inside(Page()).LabelFont());
-        ::GetTextExtentPoint32A(screen, label.m_text, label.m_text.GetLength(), &text);
-        ::SelectObject(screen, old);
-        ::ReleaseDC(nullptr, screen);
-        const int inkRight = label.m_rect.left + text.cx;
-        EXPECT_LE(inkRight, label.m_rect.right);
         const CRect arrow = Inside(Page()).Button(CContact::CategoryButton).m_rect;
-        EXPECT_GE(arrow.left, inkRight);
-        EXPECT_LE(arrow.right, Inside(Page()).Button(CContact::SyncButton).m_rect.left);
+        const CRect sync = Inside(Page()).Button(CContact::SyncButton).m_rect;
+        EXPECT_LE(arrow.right, sync.left);
+
+        // The labels' row from the page's left to the synchronise button, the
+        // arrow's own dark picture left out: ink to its right is the text
+        // running on under it.
+        const ShownPicture picture(Page()->GetSafeHwnd());
+        const CRect header(0, 0, sync.left, label.m_rect.bottom);
+        const CRect ink = InkBox(picture.Dc(), header, arrow);
+        ASSERT_FALSE(ink.IsRectEmpty()) << "no text drawn";
+        EXPECT_LE(ink.right, arrow.left) << "the text runs on under the arrow";
+        // All of it: as wide and as high as the text alone on one line (a
+        // pixel either way for the smoothing of its edges on another ground).
+        const CRect whole = WholeTextInk(Inside(Page()).LabelFont(), label.m_text);
+        EXPECT_NEAR(whole.Width(), ink.Width(), 1) << "cut or broken over lines";
+        EXPECT_NEAR(whole.Height(), ink.Height(), 1) << "cut or broken over lines";
+        EXPECT_GE(ink.left, label.m_rect.left);
     }
 }

@@ -135,7 +135,9 @@ TEST_F(DownloadFileTest, TheWholeDownloadHasItsLimit) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(site.ClearFaults("web"));
-        if (!c.fault.empty()) ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        if (!c.fault.empty()) {
+            ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        }
         const std::string file = dir.file("limited.html");
         ::DeleteFileA(file.c_str());
         DownloadLimits limits;
@@ -169,7 +171,9 @@ TEST_F(DownloadFileTest, AReplyPastTheByteLimitIsRefusedAndLeavesNothing) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(site.ClearFaults("web"));
-        if (!c.fault.empty()) ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        if (!c.fault.empty()) {
+            ASSERT_EQ(site.Post("/faults", c.fault), 200) << c.what;
+        }
         const size_t trickles = site.LogRecords("web", "trickle_end").size();
         const std::string file = dir.file("limited.zip");
         ::DeleteFileA(file.c_str());
@@ -179,7 +183,9 @@ TEST_F(DownloadFileTest, AReplyPastTheByteLimitIsRefusedAndLeavesNothing) {
         EXPECT_EQ(DownloadFile((site.WebBase() + path.substr(1)).c_str(), file.c_str(), limits), c.answer) << c.what;
         EXPECT_EQ(PathExists(file), c.answer == 0) << c.what;
         EXPECT_FALSE(PathExists(file + ".~download")) << c.what;
-        if (c.answer == 0) EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(whole)) << c.what;
+        if (c.answer == 0) {
+            EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(whole)) << c.what;
+        }
         if (c.fault.find("trickle") != std::string::npos) {
             // Hung up on after the first byte: the body was never waited for.
             std::vector<Json::Value> ends;

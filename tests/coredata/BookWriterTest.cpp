@@ -7,7 +7,10 @@
 #include "../support/BookLock.h"
 #include "../support/TempDir.h"
 
+#include <afx/HandleOwners.h>
+
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +28,19 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
         ::Sleep(10);
     }
     return true;
+}
+
+// Threads of this process now; -1 when they cannot be counted.
+int ThreadsOfThisProcess() {
+    const afx::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+        if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+    }
+    return count;
 }
 
 struct Row {
@@ -131,4 +147,27 @@ TEST_F(BookWriterTest, TheEndDoesNotWaitForALockThatStays) {
     const DWORD ending = ::GetTickCount();
     book.reset();
     EXPECT_LT(::GetTickCount() - ending, static_cast<DWORD>(SqliteConnection::kBusyTimeoutMs / 2));
+}
+
+// Between writes the writer holds no thread (an idle one is a megabyte of
+// written memory under Wine, and a book may see no write for hours); a write
+// handed over later starts one again and lands after the earlier ones.
+TEST_F(BookWriterTest, HoldsNoThreadOnceItsWritesHaveLanded) {
+    const int before = ThreadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CString phone, length;
+        phone.Format("1390000000%d", round);
+        length.Format("00:00:0%d", round);
+        const CString key = book_.QueueCallRecord(phone, 1, "", "", noon_ + CTimeSpan(0, 0, round, 0));
+        book_.QueueCallRecordTime(key, length);
+        ASSERT_TRUE(Landed());
+        EXPECT_TRUE(WaitUntil([&] { return ThreadsOfThisProcess() <= before; }, 30000))
+            << ThreadsOfThisProcess() << " threads, " << before << " before the first write";
+    }
+    const std::vector<Row> rows = Rows(book_);
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ((Row{"2026-03-04 12:02:00", "13900000002", "00:00:02"}), rows[0]);
+    EXPECT_EQ((Row{"2026-03-04 12:00:00", "13900000000", "00:00:00"}), rows[2]);
 }

@@ -250,14 +250,18 @@ TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswer
             return (::IsWindow(strip) && Probe(strip)["state"]["releasesRead"].asInt() >= 1) ||
                    Probe(recharge)["state"]["releasesHandled"].asInt() > panelReleases;
         }));
-        if (doubleClicked) EXPECT_TRUE(shown()) << "the double-click's second click took the answer away";
+        if (doubleClicked) {
+            EXPECT_TRUE(shown()) << "the double-click's second click took the answer away";
+        }
         // A second click too late for a double-click was a press of 充值 of
         // its own: it asked again, and its answer comes to the strip too.
         ASSERT_TRUE(WaitUntil([&] {
             const Json::Value state = Probe(recharge)["state"];
             return !state["busy"].asBool() && !state["answerWaiting"].asBool();
         })) << "the recharge never answered";
-        if (shown()) ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+        if (shown()) {
+            ASSERT_TRUE(ClickOn(recharge, CentreOnScreen(recharge)));
+        }
         ASSERT_TRUE(WaitUntil([&] { return !shown(); }));
     }
     EXPECT_EQ(0, run->Close());

@@ -232,7 +232,9 @@ TEST_F(GroupEditingTest, ARenameSendsTheGroupsIdentifierAndMembersAndTheRowShows
         EXPECT_EQ(Utf8(c.newName), now["group_name"].asString());
         EXPECT_EQ(stored["member"], now["member"]);
         for (const TreeRow& row : Rows(PageTree())) {
-            if (row.name == Utf8(c.newRow)) EXPECT_EQ(c.id, row.number);
+            if (row.name == Utf8(c.newRow)) {
+                EXPECT_EQ(c.id, row.number);
+            }
         }
     }
     EXPECT_TRUE(Contains(Names(PageTree()), Utf8("同名组(2)")));

@@ -102,7 +102,9 @@ TEST_F(GroupPageTest, TheRowsAreThoseOfTheAccountLoggedInAndAFailedReloadKeepsWh
         PumpPending();
         EXPECT_TRUE(Rows(PageTree()).empty());
         EXPECT_TRUE(Main()->Groups().empty());
-        if (c.loginQueryFails) ASSERT_TRUE(Services().AddFault(http500 + "1}"));
+        if (c.loginQueryFails) {
+            ASSERT_TRUE(Services().AddFault(http500 + "1}"));
+        }
         g_user = kTester;
         g_password = kTesterPassword;
         host_->Login(kTester, kTesterPassword);

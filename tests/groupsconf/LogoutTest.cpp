@@ -236,7 +236,9 @@ TEST_F(LogoutTest, TheFirstAccountsHeldRequestsNeitherHoldNorReachTheNext) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(MakeHost());
-        if (c.atLogin) ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+        if (c.atLogin) {
+            ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));
+        }
         ASSERT_TRUE(LogIn(kFirst, kFirstPassword, !c.atLogin));
         if (!c.atLogin) {
             ASSERT_NO_FATAL_FAILURE(HoldRepliesTo(kFirst));

@@ -287,7 +287,9 @@ TEST_F(PopupsOnDemandTest, WindowsMadeBeforeASkinSwitchTakeItsLook) {
         Gdiplus::Image* held = c.button().m_normalBitmap.Image();
         const double toNew = DistanceFrom(held, now);
         const double toOld = DistanceFrom(held, c.before);
-        if (toNew != toOld) EXPECT_LT(toNew, toOld);
+        if (toNew != toOld) {
+            EXPECT_LT(toNew, toOld);
+        }
     }
     // 上一页's two pictures do differ: the look itself changed.
     EXPECT_LT(DistanceFrom(cases[0].button().m_normalBitmap.Image(), cases[0].picture().GetString()),

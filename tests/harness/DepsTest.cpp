@@ -1,4 +1,6 @@
 // Every third-party library links into a Windows program and does its job.
+#include <winsock2.h>  // before windows.h: curl's header brings it
+
 #include <gtest/gtest.h>
 #include <windows.h>
 

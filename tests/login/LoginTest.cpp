@@ -1,4 +1,6 @@
 // Logging in through the login page as a user does, against the SIP stand-in.
+#include <winsock2.h>  // before the Windows headers the framework brings
+
 #include "LoginTestSupport.h"
 
 #include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
@@ -11,8 +13,6 @@
 #include "core/ConfigFile.h"
 #include "core/KNAccountRequests.h"
 #include "core/ServiceSettings.h"
-
-#include <winsock2.h>
 
 #include <atomic>
 #include <cstring>

@@ -384,7 +384,9 @@ TEST_F(RegisterPageTest, OnlyAnAnsweredRequestSaysSentAndCountsDown) {
         ServiceSettings settings = saved;
         if (row.noServer) settings.sipServer.Empty();
         ServiceSettings::Set(settings);
-        if (*row.fault != '\0') ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        if (*row.fault != '\0') {
+            ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        }
         ASSERT_NO_FATAL_FAILURE(StartHost());
         OpenRegisterPage(0);
         Request("13512345678");
@@ -438,7 +440,9 @@ TEST_F(RegisterPageTest, ARequestsFailureStaysOnThePageUntilTheNextAction) {
         ServiceSettings settings = back.saved;
         if (row.noServer) settings.sipServer.Empty();
         ServiceSettings::Set(settings);
-        if (*row.fault != '\0') ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        if (*row.fault != '\0') {
+            ASSERT_TRUE(SipControl("/sip/password_fault", row.fault));
+        }
         ASSERT_NO_FATAL_FAILURE(StartHost());
         OpenRegisterPage(0);
         Request("13512345678");

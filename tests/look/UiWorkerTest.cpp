@@ -106,7 +106,9 @@ TEST(UiWorker, LetsItsThreadGoWhenTheWorkIsDoneAndTakesWorkAgain) {
         const size_t before = order.size();
         wnd.worker.Post([&](HANDLE) -> UiWorker::Effect { return [&] { order += 'a'; }; });
         // Handed over while the thread may be running dry, on some rounds.
-        if (round % 2 == 1) ASSERT_TRUE(PumpUntil([&] { return order.size() == before + 1; }, 30000));
+        if (round % 2 == 1) {
+            ASSERT_TRUE(PumpUntil([&] { return order.size() == before + 1; }, 30000));
+        }
         wnd.worker.Post([&](HANDLE) -> UiWorker::Effect { return [&] { order += 'b'; }; });
         ASSERT_TRUE(PumpUntil([&] { return !wnd.worker.Busy(); }, 30000));
         EXPECT_EQ("ab", order.substr(before));

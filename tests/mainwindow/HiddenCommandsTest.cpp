@@ -52,7 +52,9 @@ TEST_F(HostedMainWindowTest, HiddenTreeCommandsNoticeAndOpenTheEditorInTheirMode
         editor->SetModes(editor->IsAddMode(), !c.group, editor->IsRenameMode());
         Main()->SendMessage(WM_COMMAND, c.command);
         EXPECT_EQ(c.notice != nullptr, host_->GetNoticeBox()->IsWindowVisible()) << c.command;
-        if (c.notice != nullptr) EXPECT_EQ(c.notice, std::string(host_->GetNoticeBox()->GetLine(0))) << c.command;
+        if (c.notice != nullptr) {
+            EXPECT_EQ(c.notice, std::string(host_->GetNoticeBox()->GetLine(0))) << c.command;
+        }
         EXPECT_EQ(c.title != nullptr, editor->IsWindowVisible()) << c.command;
         if (c.title == nullptr) continue;
         CString title;

@@ -103,7 +103,9 @@ TEST_F(SkinPicturesTest, WindowsDrawingOneFileShareOnePictureAndASwitchFreesTheO
     for (size_t i = 0; i < before.size(); ++i) {
         const SharedPicture& p = now[i];
         EXPECT_EQ(p.followsSwitch, before[i].expired()) << p.file << " of the old skin";
-        if (p.followsSwitch) EXPECT_EQ(CurrentSkinPicture(p.file), p.holders.front().picture->get()) << p.file;
+        if (p.followsSwitch) {
+            EXPECT_EQ(CurrentSkinPicture(p.file), p.holders.front().picture->get()) << p.file;
+        }
     }
 
     // Made after the switch, every window draws the new skin's pictures, and

@@ -10,7 +10,6 @@
 
 #include <afx/CDC.h>
 #include <afx/CDataExchange.h>
-#include <afx/HandleOwners.h>
 #include <afx/CProbeWriter.h>
 #include <afx/HandleOwners.h>
 
@@ -74,7 +73,8 @@ void CContact::CreateControls() {
                                  "contact_down.png");
     for (Controls::KNButton& button : m_buttons) m_buttonCollection.Add(&button);
 
-    const int dpi = ::GetDeviceCaps(afx::WindowDC(nullptr), LOGPIXELSY);
+    const afx::WindowDC screen(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
     m_labelFont.CreateFont(-10 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
     m_searchFont.CreateFont(-12 * dpi / 72, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -84,16 +84,12 @@ void CContact::CreateControls() {
     // (its letters take more room in some faces than the fixed width gave).
     int textWidth = kLabelMinWidth;
     {
-        HDC screen = ::GetDC(nullptr);
-        {
-            afx::ScopedSelect font(screen, m_labelFont.GetSafeHandle());
-            for (const char* text : texts) {
-                SIZE size{};
-                ::GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &size);
-                textWidth = std::max<int>(textWidth, size.cx + kLabelSlack);
-            }
+        afx::ScopedSelect font(screen, m_labelFont.GetSafeHandle());
+        for (const char* text : texts) {
+            SIZE size{};
+            ::GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &size);
+            textWidth = std::max<int>(textWidth, size.cx + kLabelSlack);
         }
-        ::ReleaseDC(nullptr, screen);
     }
     for (int i = 0; i < 2; ++i) {
         m_labels[i].m_index = i;

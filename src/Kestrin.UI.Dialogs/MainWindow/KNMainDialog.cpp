@@ -517,6 +517,13 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("unreadCount", m_unreadCount);
     writer.Add("dockEdge", m_dockEdge);
     writer.Add("groupReloadRunning", m_groupReloadRunning.load());
+    // What a login leaves under way: the passes and writes still to come.
+    writer.Add("pollsDelivered", m_pollsDelivered);
+    writer.Add("syncsFinished", m_syncsFinished);
+    writer.Add("contactSyncRunning", m_accountWorkers != nullptr && m_accountWorkers->IsContactSyncRunning());
+    writer.Add("bookWritesPending", m_contactDatabase->WritesPending());
+    writer.Add("advertPagesRunning", m_advertPagesThread.IsRunning());
+    writer.Add("advertPagesLoading", m_largeBrowser.GetBusy() || m_smallBrowser.GetBusy());
     writer.BeginArray("groups");
     for (const FriendGrop* group : m_groups) {
         writer.BeginObject();

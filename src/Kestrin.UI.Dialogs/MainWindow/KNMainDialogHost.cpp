@@ -1,6 +1,8 @@
 // What the main window reaches of its neighbours: the host window and its
 // notice boxes and timers, the SIP core, the account and conference clients
 // and the web advertisement window. Each is skipped while it is missing.
+#include <winsock2.h>  // before the Windows headers the framework brings
+
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
