@@ -448,7 +448,10 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     // Before the first login there is no main window to reach: the tray
     // reaches the login window alone.
     KNMainDialog* main = MainWindowOfALogin();
-    if (main != nullptr) {
+    // Only a window on the screen is put in front here: one made active while
+    // hidden or minimised asks the display for the keyboard before it has a
+    // place there, and does not ask again when it is shown.
+    if (main != nullptr && main->IsWindowVisible() && !main->IsIconic()) {
         main->SetForegroundWindow();
     }
     const UINT mouse = static_cast<UINT>(lParam);
@@ -459,8 +462,7 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             // Hidden to the tray it comes back as it is restored from the
             // taskbar: shown, drawn and in front, at one click.
             if (shown.IsIconic() || !shown.IsWindowVisible()) {
-                shown.ShowWindow(SW_SHOWNORMAL);
-                shown.SetForegroundWindow();
+                shown.ShowFromTray();
             } else {
                 shown.ShowWindow(SW_MINIMIZE);
             }

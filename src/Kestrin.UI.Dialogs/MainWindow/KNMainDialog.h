@@ -265,6 +265,9 @@ public:
     void AskBalance();
     void LoadMenus(SkinInfo* skin);
     void ShowTrayMenu();
+    // Back from the tray or the taskbar: shown, not minimised, in front and
+    // with the keyboard.
+    void ShowFromTray();
     void ShowSettingsMenu();
     void ShowAboutBox();
     void RequestClose();

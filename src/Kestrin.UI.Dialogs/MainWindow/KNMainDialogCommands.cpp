@@ -206,7 +206,21 @@ void KNMainDialog::ShowAboutBox() {
     ShowPopupAt(*box, GetSafeHwnd(), CRect(CPoint(client.left + 15, client.bottom - 356), CSize(260, 110)));
 }
 
-void KNMainDialog::OnTrayShow() { ShowWindow(SW_SHOW); }
+void KNMainDialog::OnTrayShow() { ShowFromTray(); }
+
+void KNMainDialog::ShowFromTray() {
+    // Made the active window while it was off the screen (the tray's menu
+    // wants its owner in front), it asked the display for the keyboard when
+    // it had no place there yet, and nothing asks again once it is shown.
+    const bool activeWhileAway = ::GetActiveWindow() == GetSafeHwnd() && (IsIconic() || !IsWindowVisible());
+    if (IsIconic() || !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
+    SetForegroundWindow();
+    if (!activeWhileAway) return;
+    HWND focus = ::GetFocus();
+    if (focus != GetSafeHwnd() && !::IsChild(GetSafeHwnd(), focus)) focus = GetSafeHwnd();
+    ::SetFocus(nullptr);
+    ::SetFocus(focus);
+}
 
 void KNMainDialog::OnTrayExit() {
     if (m_inCall) {

@@ -1,0 +1,147 @@
+// The main window brought back from the tray under a real hand: put away by
+// its minimise button or by ✕ to the tray, brought back by one click on the
+// tray icon or by 显示 in the icon's menu. Each time it comes back shown, not
+// minimised and in front, the display's keyboard is with it, and what the
+// subscriber types into the number box arrives there.
+#include "PopupStory.h"
+
+#include "../support/TestPaths.h"
+
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNMainDialog;
+
+const int kToTray = 1078;  // the close notice's 最小化到托盘区
+
+class TrayRestoreHand : public PopupStory {
+protected:
+    bool Minimise(HWND main) {
+        return ClickIndexed(main, "button", KNMainDialog::MinimizeButton) &&
+               WaitUntil([&] { return ::IsIconic(main) != FALSE; });
+    }
+
+    // ✕, then 最小化到托盘区 and 确定 on the close notice.
+    bool CloseToTray(const ProgramRun& run, HWND main) {
+        HWND box = nullptr;
+        if (!ClickIndexed(main, "button", KNMainDialog::CloseButton) || !WaitUntil([&] {
+                return (box = WindowWhere(run, [](const Json::Value& s) { return HasChildId(s, kToTray); })) !=
+                       nullptr;
+            })) {
+            return false;
+        }
+        for (int id : {kToTray, IDOK}) {
+            HWND control = ::GetDlgItem(box, id);
+            if (control == nullptr || !ClickOn(control, CentreOnScreen(control))) return false;
+        }
+        return WaitUntil([&] { return !::IsWindowVisible(main); });
+    }
+
+    // The right button on the program's icon in Wine's tray window, then
+    // 显示, the first of the menu's two items.
+    bool ShowFromTrayMenu(const ProgramRun& run) {
+        HWND tray = ::FindWindowA(nullptr, "Wine System Tray");
+        if (tray == nullptr || !::IsWindowVisible(tray)) return false;
+        POINT icon{10, 10};
+        ::ClientToScreen(tray, &icon);
+        return hand_.RightClick(icon) && PickMenuItem(run, 2, 1);
+    }
+
+    // The X window that has the display's keyboard, "id name".
+    std::string DisplayFocus() {
+        const std::string file =
+            test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+        std::string line;
+        if (hand_.Shell("w=$(xdotool getwindowfocus) && echo \"$w $(xdotool getwindowname $w)\" > '" +
+                        UnixPathOf(file) + "'")) {
+            std::ifstream in(file);
+            std::getline(in, line);
+        }
+        ::DeleteFileA(file.c_str());
+        return line;
+    }
+    // Whether the display gives the keys to the window's own X window.
+    bool DisplayKeyboardWith(HWND window) {
+        const auto xwindow = reinterpret_cast<unsigned long long>(::GetPropA(window, "__wine_x11_whole_window"));
+        const std::string focus = DisplayFocus();
+        return xwindow != 0 && focus.compare(0, focus.find(' '), std::to_string(xwindow)) == 0;
+    }
+
+    static HWND NumberEdit(HWND pad) {
+        return ::FindWindowExA(::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX), nullptr, "Edit", nullptr);
+    }
+    static std::string Number(HWND pad) { return Probe(pad)["state"]["numberText"].asString(); }
+};
+
+// Away and back again, the ways a subscriber does it; ✕ and one click come
+// back most often, the way the keyboard was seen lost.
+TEST_F(TrayRestoreHand, BroughtBackFromTheTrayTheMainWindowIsInFrontAndTakesTheKeys) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    // Clear of Wine's tray window at the top left.
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+
+    const std::function<bool()> minimise = [&] { return Minimise(main); };
+    const std::function<bool()> closeToTray = [&] { return CloseToTray(*run, main); };
+    const std::function<bool()> click = [&] { return ClickTrayIcon(); };
+    const std::function<bool()> menu = [&] { return ShowFromTrayMenu(*run); };
+    struct Round {
+        const char* name;
+        std::function<bool()> away;
+        std::function<bool()> back;
+    };
+    std::vector<Round> rounds = {
+        {"minimised, one click", minimise, click},
+        {"minimised, 显示", minimise, menu},
+        {"to the tray by the close button, one click", closeToTray, click},
+        {"to the tray by the close button, 显示", closeToTray, menu},
+    };
+    // The one that lost the keyboard, again and again: the display hands it
+    // over in a race, and each round is one more chance for it to go wrong.
+    for (int i = 0; i < 6; ++i) {
+        rounds.push_back({"to the tray by the close button, one click again", closeToTray, click});
+    }
+    for (size_t i = 0; i < rounds.size(); ++i) {
+        const Round& round = rounds[i];
+        SCOPED_TRACE(Utf8(round.name) + " (round " + std::to_string(i) + ")");
+        // Never what the box holds already, so that keys gone astray show.
+        const std::string typed = i % 2 == 0 ? "555" : "1234";
+        ASSERT_TRUE(round.away());
+        ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
+            << "not shown again (minimised: " << (::IsIconic(main) != FALSE) << ")";
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();
+        std::string over;
+        EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(main)).empty(); }, 10000))
+            << "windows shown over it:" << over;
+        EXPECT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000))
+            << "the display's keyboard is with " << DisplayFocus() << "; " << KeyboardTarget();
+
+        // Into the number box, as the subscriber goes on dialling.
+        HWND edit = NumberEdit(pad);
+        ASSERT_NE(nullptr, edit);
+        ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
+        ASSERT_TRUE(hand_.ClearField());
+        ASSERT_TRUE(hand_.Type(typed));
+        EXPECT_TRUE(WaitUntil([&] { return Number(pad) == typed; }, 10000))
+            << "the box holds \"" << Number(pad) << "\"; " << KeyboardTarget() << "; the display's keyboard is with "
+            << DisplayFocus();
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
