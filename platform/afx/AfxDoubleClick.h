@@ -18,6 +18,20 @@ bool AfxCompletesDoubleClick(const MSG& press);
 // can be told where it lands.
 void AfxLastPressReplacesTarget();
 
+// For a window that comes onto the screen (`comes`) or leaves it (hidden,
+// destroyed or minimised); the framework tells it of every window of its
+// own. A window that went from under a press made on it or inside it, or a
+// window of its own (no child) that came up while the last press was made
+// elsewhere, marks that press as AfxLastPressReplacesTarget does: whatever
+// the click's handling did, at once or later, the rest of its double-click
+// lands on another window than it began on.
+void AfxWindowComesOrGoes(HWND window, bool comes);
+
+// For a left press that no window of the framework handles (a plain
+// control's, or one a loop of its own takes from the queue): it becomes the
+// thread's last left press, as if such a window had handled it.
+void AfxNoteLeftPress(const MSG& press);
+
 // True when `press`, a left press read from the queue (a window's
 // PreTranslateMessage), lands on another window than the marked press and
 // is near enough to it in time and place to make a double-click with it.

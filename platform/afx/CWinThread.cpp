@@ -1,5 +1,6 @@
 #include <afx/CWinThread.h>
 
+#include <afx/AfxDoubleClick.h>
 #include <afx/AfxHandleMap.h>
 #include <afx/AfxState.h>
 #include <afx/CException.h>
@@ -7,6 +8,17 @@
 #include <afx/CWnd.h>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+
+namespace {
+// The framework's windows note their own presses as they handle them; a
+// plain control's (a dialog's push button) is noted on its way to it.
+void NoteOutsidePress(const MSG& msg) {
+    if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) && msg.hwnd != nullptr &&
+        CWnd::FromHandlePermanent(msg.hwnd) == nullptr) {
+        AfxNoteLeftPress(msg);
+    }
+}
+}  // namespace
 
 CWinThread::CWinThread() : m_pMainWnd(nullptr), m_hThread(nullptr), m_nThreadID(0) {}
 
@@ -48,6 +60,7 @@ BOOL CWinThread::PumpMessage() {
     }
     if (got == -1) return TRUE;
     if (!AfxPreTranslateMessage(&msg)) {
+        NoteOutsidePress(msg);
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
@@ -110,6 +123,7 @@ BOOL AFXAPI AfxPumpMessage() {
     }
     if (got == -1) return TRUE;
     if (!AfxPreTranslateMessage(&msg)) {
+        NoteOutsidePress(msg);
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }

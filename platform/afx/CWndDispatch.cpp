@@ -50,6 +50,27 @@ LRESULT HandleEscapedException(CException* e, const MSG& msg) {
 }
 }  // namespace
 
+namespace {
+void RecordLeftPress(AfxThreadState& state, HWND window, LPARAM lParam, DWORD time, POINT at, bool second) {
+    state.lastLeftPressTime = time;
+    state.lastLeftPressAt = at;
+    state.lastLeftPressSecond = second;
+    state.anyLeftPress = true;
+    state.lastLeftPressWnd = window;
+    POINT placed{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ClientToScreen(window, &placed);
+    state.lastLeftPressPlaced = placed;
+    // Any later press ends the chance of a double-click with the marked one.
+    state.replacingPressSet = false;
+}
+}  // namespace
+
+void AfxNoteLeftPress(const MSG& press) {
+    if (press.message != WM_LBUTTONDOWN && press.message != WM_LBUTTONDBLCLK) return;
+    RecordLeftPress(AfxGetThreadState(), press.hwnd, press.lParam, press.time, press.pt,
+                    press.message == WM_LBUTTONDBLCLK);
+}
+
 LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     AfxThreadState& state = AfxGetThreadState();
     MSG saved = state.lastSent;
@@ -60,16 +81,16 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM
     if (message == WM_LBUTTONDBLCLK) state.doubleClickWnd = hWnd;
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         const DWORD pos = ::GetMessagePos();
-        state.lastLeftPressTime = static_cast<DWORD>(::GetMessageTime());
-        state.lastLeftPressAt = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
-        state.lastLeftPressSecond = message == WM_LBUTTONDBLCLK || savedDoubleClick == hWnd;
-        state.anyLeftPress = true;
-        state.lastLeftPressWnd = hWnd;
-        POINT placed{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ClientToScreen(hWnd, &placed);
-        state.lastLeftPressPlaced = placed;
-        // Any later press ends the chance of a double-click with the marked one.
-        state.replacingPressSet = false;
+        RecordLeftPress(state, hWnd, lParam, static_cast<DWORD>(::GetMessageTime()),
+                        POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)},
+                        message == WM_LBUTTONDBLCLK || savedDoubleClick == hWnd);
+    }
+    if (message == WM_WINDOWPOSCHANGED) {
+        const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+        if ((flags & SWP_SHOWWINDOW) != 0) AfxWindowComesOrGoes(hWnd, true);
+        if ((flags & SWP_HIDEWINDOW) != 0) AfxWindowComesOrGoes(hWnd, false);
+    } else if (message == WM_SIZE && wParam == SIZE_MINIMIZED) {
+        AfxWindowComesOrGoes(hWnd, false);
     }
     ++state.dispatchDepth;
     LRESULT result = 0;
@@ -135,6 +156,20 @@ void AfxLastPressReplacesTarget() {
     state.replacingPressTime = state.lastLeftPressTime;
     state.replacingPressAt = state.lastLeftPressPlaced;
     state.replacingPressWnd = state.lastLeftPressWnd;
+}
+
+void AfxWindowComesOrGoes(HWND window, bool comes) {
+    const AfxThreadState& state = AfxGetThreadState();
+    if (window == nullptr || !state.anyLeftPress) return;
+    const HWND pressed = state.lastLeftPressWnd;
+    const bool pressedOnIt = pressed == window || (pressed != nullptr && ::IsChild(window, pressed));
+    if (comes) {
+        // Pages and controls come and go inside their window at every click:
+        // only a window of its own comes up over another's press.
+        if (!pressedOnIt && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) AfxLastPressReplacesTarget();
+    } else if (pressedOnIt) {
+        AfxLastPressReplacesTarget();
+    }
 }
 
 bool AfxEndsReplacingDoubleClick(const MSG& press) {

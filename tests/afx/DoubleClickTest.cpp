@@ -79,3 +79,73 @@ TEST(DoubleClickBegunElsewhere, OnlyTheRestOfAMarkedPressOnAnotherWindowIsIt) {
         first.DestroyWindow();
     }
 }
+
+// The framework marks the press itself when a window goes from under it or
+// comes up over it, whenever that happens after the press.
+TEST(DoubleClickBegunElsewhere, AWindowThatGoesOrComesMarksThePress) {
+    enum Change { HidePressed, DestroyPressed, MinimisePressed, ShowAnother, ShowChild, HideAnother };
+    struct Case {
+        const char* what;
+        Change change;
+        bool onPlainControl;  // the press went to a plain control of the first window
+        bool expected;
+    };
+    const Case cases[] = {
+        {"the pressed window hidden", HidePressed, false, true},
+        {"the pressed window destroyed", DestroyPressed, false, true},
+        {"the pressed window minimised", MinimisePressed, false, true},
+        {"a plain control pressed, its window hidden", HidePressed, true, true},
+        {"a window of its own come up", ShowAnother, false, true},
+        {"a child come up", ShowChild, false, false},
+        {"another window hidden", HideAnother, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWnd first;
+        CWnd second;
+        CWnd other;
+        ASSERT_TRUE(CreateAt(first, "first"));
+        ASSERT_TRUE(second.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "second", WS_POPUP, kLeft, kTop, 80, 60,
+                                    nullptr, nullptr));
+        ASSERT_TRUE(CreateAt(other, "other"));
+        CWnd child;
+        ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "child", WS_CHILD, 0, 0, 80, 60,
+                                   first.GetSafeHwnd(), nullptr));
+        const LPARAM at = MAKELPARAM(30, 20);
+        if (c.onPlainControl) {
+            HWND control = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 60,
+                                             first.GetSafeHwnd(), nullptr, nullptr, nullptr);
+            ASSERT_NE(nullptr, control);
+            ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            MSG peek;
+            while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) AfxPumpMessage();
+        } else {
+            ::SendMessageA(first.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        }
+        ::SendMessageA(first.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
+        const DWORD pressed = AfxGetThreadState().lastLeftPressTime;
+        HWND lands = second.GetSafeHwnd();
+        switch (c.change) {
+        case HidePressed: first.ShowWindow(SW_HIDE); break;
+        case DestroyPressed: first.DestroyWindow(); break;
+        case MinimisePressed: first.ShowWindow(SW_MINIMIZE); break;
+        case ShowAnother: second.ShowWindow(SW_SHOWNOACTIVATE); break;
+        case ShowChild:
+            child.ShowWindow(SW_SHOW);
+            lands = child.GetSafeHwnd();
+            break;
+        case HideAnother: other.ShowWindow(SW_HIDE); break;
+        }
+        MSG press{};
+        press.hwnd = lands;
+        press.message = WM_LBUTTONDOWN;
+        press.wParam = MK_LBUTTON;
+        press.lParam = at;
+        press.time = pressed + 100;
+        press.pt = POINT{kLeft + 30, kTop + 20};
+        EXPECT_EQ(c.expected, AfxEndsReplacingDoubleClick(press));
+        other.DestroyWindow();
+        second.DestroyWindow();
+        if (first.GetSafeHwnd() != nullptr) first.DestroyWindow();
+    }
+}

@@ -3,6 +3,7 @@
 // second press does nothing to what the window uncovers.
 #include "PopupStory.h"
 
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNSearcherDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 using Kestrin::UI::Dialogs::KNMessageBox;
@@ -107,10 +109,11 @@ protected:
     }
     // The hand double-clicks the point, which `gone` shows to take its
     // window away; then nothing beneath has changed by `state`.
-    void DoubleClickAway(POINT at, const std::function<bool()>& gone, const std::function<std::string()>& state) {
+    void DoubleClickAway(POINT at, const std::function<bool()>& gone, const std::function<std::string()>& state,
+                         int gapMs = 100) {
         const std::string before = state();
         ASSERT_TRUE(hand_.MoveTo(at));
-        ASSERT_TRUE(hand_.DoubleClick(at));
+        ASSERT_TRUE(hand_.DoubleClick(at, gapMs));
         ASSERT_TRUE(WaitUntil(gone)) << "the window stayed";
         // The double-click has been handled whole once a click after it has.
         ASSERT_TRUE(ChooseTab("历史", KNMainDialog::HistoryTab));
@@ -177,6 +180,18 @@ TEST_F(NoticeDoubleClickHand, ADoubleClickThatClosesAWindowOverTheMainWindowPres
     const auto editor = [&] {
         return ClickIndexed(contacts_, "button", CContact::AddButton) ? windowWith("addMode") : nullptr;
     };
+    // The editor holding a new contact: its 确定 stores it, and the editor
+    // goes once the book has answered.
+    int added = 0;
+    const auto filledEditor = [&]() -> HWND {
+        HWND window = editor();
+        const std::string number = "1331234000" + std::to_string(++added);
+        if (window == nullptr || !TypeInto(::GetDlgItem(window, KNSearcherDialog::IDC_NAME), "Li Lei") ||
+            !TypeInto(::GetDlgItem(window, KNSearcherDialog::IDC_NUMBER), number)) {
+            return nullptr;
+        }
+        return window;
+    };
     struct WindowCase {
         const char* name;
         const char* tab;
@@ -185,13 +200,18 @@ TEST_F(NoticeDoubleClickHand, ADoubleClickThatClosesAWindowOverTheMainWindowPres
         const char* caption;  // of the button; null: by index
         int index;
         bool onPad;  // else over the contact list
+        int gapMs;   // between the two clicks
     };
     const WindowCase cases[] = {
-        {"更改账号 取消", "拨号", KNMainDialog::DialTab, question, nullptr, KNMessageBox::CancelButton, true},
-        {"更改账号 cross", "拨号", KNMainDialog::DialTab, question, nullptr, KNMessageBox::CloseButton, true},
-        {"添加联系人 取消", "通讯录", KNMainDialog::ContactTab, editor, nullptr, KNSearcherDialog::CancelButton, false},
+        {"更改账号 取消", "拨号", KNMainDialog::DialTab, question, nullptr, KNMessageBox::CancelButton, true, 100},
+        {"更改账号 cross", "拨号", KNMainDialog::DialTab, question, nullptr, KNMessageBox::CloseButton, true, 100},
+        {"添加联系人 取消", "通讯录", KNMainDialog::ContactTab, editor, nullptr, KNSearcherDialog::CancelButton, false, 100},
+        // The editor goes when the book has stored the contact, between the
+        // two clicks of an unhurried hand.
+        {"添加联系人 确定", "通讯录", KNMainDialog::ContactTab, filledEditor, nullptr, KNSearcherDialog::OkButton, false,
+         300},
     };
-    for (const WindowCase& c : cases) {
+    const auto doubleClickAway = [&](const WindowCase& c) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ChooseTab(c.tab, c.tabIndex));
         HWND window = c.open();
@@ -201,9 +221,16 @@ TEST_F(NoticeDoubleClickHand, ADoubleClickThatClosesAWindowOverTheMainWindowPres
                                               : ButtonOn(window, c.index);
         ASSERT_TRUE(c.onPad ? OnPadKey(at) : OnTreeRow(at)) << "nothing that acts lies under " << at.x << "," << at.y;
         DoubleClickAway(
-            at, [&] { return !::IsWindowVisible(window); },
-            [&] { return c.onPad ? PadState() : TreeState(); });
-    }
+            at, [&] { return !::IsWindowVisible(window); }, [&] { return PadState() + " / " + TreeState(); }, c.gapMs);
+        EXPECT_FALSE(::IsWindowVisible(window)) << "it came back";
+    };
+    for (const WindowCase& c : cases) ASSERT_NO_FATAL_FAILURE(doubleClickAway(c));
+    // The same after the conference window has come and gone.
+    HWND conference = OpenConference(*run, main_);
+    ASSERT_NE(nullptr, conference);
+    ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::HideButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(conference); }));
+    for (const WindowCase& c : cases) ASSERT_NO_FATAL_FAILURE(doubleClickAway(c));
     EXPECT_EQ(0, run->Close());
 }
 

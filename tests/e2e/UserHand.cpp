@@ -100,7 +100,9 @@ std::string UserHand::MoveLine(POINT at) {
 
 bool UserHand::Click(POINT at) { return Run(MoveLine(at) + " && xdotool click 1"); }
 
-bool UserHand::DoubleClick(POINT at) { return Run(MoveLine(at) + " && xdotool click --repeat 2 1"); }
+bool UserHand::DoubleClick(POINT at, int gapMs) {
+    return Run(MoveLine(at) + " && xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1");
+}
 
 bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool click 3"); }
 

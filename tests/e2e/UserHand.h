@@ -16,7 +16,9 @@ public:
     // Each answers whether xdotool ran and ended with status 0; it has
     // finished when they return.
     bool Click(POINT screen);
-    bool DoubleClick(POINT screen);
+    // Two clicks `gapMs` apart: a slower hand's double-click still falls
+    // within the system's double-click time.
+    bool DoubleClick(POINT screen, int gapMs = 100);
     // The right button pressed and let go there.
     bool RightClick(POINT screen);
     // The pointer moved there, no button pressed.

@@ -186,7 +186,13 @@ void KNTipShadowDialog::ShowTip(CString text, CWnd* anchor, int x, int y, int ma
             }
             // Taken after all (it came between the look and the take): its
             // window gets it first thing once the strip has gone.
-            if (meantForAnother(msg)) ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            if (meantForAnother(msg)) {
+                ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            } else {
+                // A press on the strip takes it away: the rest of its
+                // double-click is no press on what lies beneath.
+                AfxNoteLeftPress(msg);
+            }
             break;
         }
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) ++m_releasesRead;

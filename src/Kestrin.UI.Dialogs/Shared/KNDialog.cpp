@@ -6,7 +6,6 @@
 #include "skin/DialogRegistry.h"
 #include "skin/SkinManager.h"
 
-#include <afx/AfxDoubleClick.h>
 #include <afx/CDC.h>
 #include <afx/CRgn.h>
 
@@ -55,7 +54,8 @@ bool IsTextField(HWND window) {
 
 BOOL KNDialog::PreTranslateMessage(MSG* msg) {
     // A click elsewhere took its window away from over this one (a notice's
-    // 确定): the rest of that double-click presses nothing here.
+    // 确定), or brought this one up under the pointer: the rest of that
+    // double-click presses nothing here.
     if (Controls::EndsDoubleClickBegunElsewhere(*msg, GetSafeHwnd()) && !IsTextField(msg->hwnd)) return TRUE;
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
         return TRUE;
@@ -82,17 +82,6 @@ BOOL KNDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         const LRESULT pressed = SendMessage(WM_LBUTTONDOWN, wParam, lParam);
         if (result != nullptr) *result = pressed;
         return TRUE;
-    }
-    if (message == WM_LBUTTONUP) {
-        // Only the handle after the handling: the click may destroy the window.
-        const HWND self = m_hWnd;
-        const bool shown = ::IsWindowVisible(self) != FALSE;
-        const BOOL handled = CDialog::OnWndMsg(message, wParam, lParam, result);
-        // A click that took this window away (a notice's 确定, a window's
-        // close cross) uncovers what lay beneath: the rest of its
-        // double-click presses nothing there.
-        if (shown && !(::IsWindow(self) && ::IsWindowVisible(self))) AfxLastPressReplacesTarget();
-        return handled;
     }
     return CDialog::OnWndMsg(message, wParam, lParam, result);
 }
