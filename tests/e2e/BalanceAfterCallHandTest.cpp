@@ -158,6 +158,10 @@ TEST_F(BalanceAfterCallHand, AfterAChangeOfAccountTheNextSubscribersCallBringsIt
 
     ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run));
     ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kNext, kNextPassword, "3.00"));
+    // The other pages visited on the way back to the pad.
+    for (const char* tab : {"群呼", "历史", "赚话费", "拨号"}) {
+        ASSERT_TRUE(ClickCaptioned(main_, "tab", tab)) << tab;
+    }
     ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340244", CKeyBoard::ChargedCallKey));
     ASSERT_TRUE(WaitUntil([&] { return Balance() == "2.90"; })) << "the header shows " << Balance();
     EXPECT_EQ(kNext, State()["account"].asString());
