@@ -7,8 +7,10 @@
 
 #include "../support/TestPaths.h"
 
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 
 #include <fstream>
 #include <functional>
@@ -18,6 +20,8 @@
 namespace {
 
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 const int kToTray = 1078;  // the close notice's 最小化到托盘区
@@ -75,6 +79,45 @@ protected:
         return xwindow != 0 && focus.compare(0, focus.find(' '), std::to_string(xwindow)) == 0;
     }
 
+    // A way away and a way back.
+    struct Round {
+        const char* name;
+        std::function<bool()> away;
+        std::function<bool()> back;
+    };
+
+    // Each round in turn: the window away and back, then checked and the
+    // number box typed into.
+    void PlayRounds(HWND main, HWND pad, const std::vector<Round>& rounds) {
+        for (size_t i = 0; i < rounds.size(); ++i) {
+            const Round& round = rounds[i];
+            SCOPED_TRACE(Utf8(round.name) + " (round " + std::to_string(i) + ")");
+            // Never what the box holds already, so that keys gone astray show.
+            const std::string typed = i % 2 == 0 ? "555" : "1234";
+            ASSERT_TRUE(round.away());
+            ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
+            EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
+                << "not shown again (minimised: " << (::IsIconic(main) != FALSE) << ")";
+            EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();
+            std::string over;
+            EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(main)).empty(); }, 10000))
+                << "windows shown over it:" << over;
+            EXPECT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000))
+                << "the display's keyboard is with " << DisplayFocus() << "; " << KeyboardTarget();
+
+            // Into the number box, as the subscriber goes on dialling.
+            HWND edit = NumberEdit(pad);
+            ASSERT_NE(nullptr, edit);
+            ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
+            ASSERT_TRUE(hand_.ClearField());
+            ASSERT_TRUE(hand_.Type(typed));
+            EXPECT_TRUE(WaitUntil([&] { return Number(pad) == typed; }, 10000))
+                << "the box holds \"" << Number(pad) << "\"; " << KeyboardTarget()
+                << "; the display's keyboard is with " << DisplayFocus();
+            if (testing::Test::HasFailure()) return;
+        }
+    }
+
     static HWND NumberEdit(HWND pad) {
         return ::FindWindowExA(::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX), nullptr, "Edit", nullptr);
     }
@@ -98,11 +141,6 @@ TEST_F(TrayRestoreHand, BroughtBackFromTheTrayTheMainWindowIsInFrontAndTakesTheK
     const std::function<bool()> closeToTray = [&] { return CloseToTray(*run, main); };
     const std::function<bool()> click = [&] { return ClickTrayIcon(); };
     const std::function<bool()> menu = [&] { return ShowFromTrayMenu(*run); };
-    struct Round {
-        const char* name;
-        std::function<bool()> away;
-        std::function<bool()> back;
-    };
     std::vector<Round> rounds = {
         {"minimised, one click", minimise, click},
         {"minimised, 显示", minimise, menu},
@@ -114,33 +152,53 @@ TEST_F(TrayRestoreHand, BroughtBackFromTheTrayTheMainWindowIsInFrontAndTakesTheK
     for (int i = 0; i < 6; ++i) {
         rounds.push_back({"to the tray by the close button, one click again", closeToTray, click});
     }
-    for (size_t i = 0; i < rounds.size(); ++i) {
-        const Round& round = rounds[i];
-        SCOPED_TRACE(Utf8(round.name) + " (round " + std::to_string(i) + ")");
-        // Never what the box holds already, so that keys gone astray show.
-        const std::string typed = i % 2 == 0 ? "555" : "1234";
-        ASSERT_TRUE(round.away());
-        ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
-        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
-            << "not shown again (minimised: " << (::IsIconic(main) != FALSE) << ")";
-        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();
-        std::string over;
-        EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(main)).empty(); }, 10000))
-            << "windows shown over it:" << over;
-        EXPECT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000))
-            << "the display's keyboard is with " << DisplayFocus() << "; " << KeyboardTarget();
+    ASSERT_NO_FATAL_FAILURE(PlayRounds(main, pad, rounds));
+    EXPECT_EQ(0, run->Close());
+}
 
-        // Into the number box, as the subscriber goes on dialling.
-        HWND edit = NumberEdit(pad);
-        ASSERT_NE(nullptr, edit);
-        ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
-        ASSERT_TRUE(hand_.ClearField());
-        ASSERT_TRUE(hand_.Type(typed));
-        EXPECT_TRUE(WaitUntil([&] { return Number(pad) == typed; }, 10000))
-            << "the box holds \"" << Number(pad) << "\"; " << KeyboardTarget() << "; the display's keyboard is with "
-            << DisplayFocus();
-        if (HasFailure()) return;
-    }
+// The same after a tour of the other windows: a conference window opened
+// and closed, the skin chooser opened and closed, an account change.
+TEST_F(TrayRestoreHand, AfterATourOfTheOtherWindowsTheTrayStillGivesTheWindowBackWithTheKeys) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+
+    HWND conference = OpenConference(*run, main);
+    ASSERT_NE(nullptr, conference) << "no conference window";
+    ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(conference); }));
+    HWND chooser = nullptr;
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::SkinButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        return (chooser = WindowWhere(*run, [](const Json::Value& s) { return s["state"].isMember("tiles"); })) !=
+               nullptr;
+    })) << "no skin chooser";
+    ASSERT_TRUE(ClickIndexed(chooser, "button", KNChangeSkinDialog::ExitButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(chooser); }));
+    ASSERT_TRUE(PickSettingsItem(*run, main, 1));  // 更改账号
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (question = WindowShowing(*run, "您确定要退出，更换其他用户登录吗？")) != nullptr; }));
+    ASSERT_TRUE(ClickCaptioned(question, "button", "确定"));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+    ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kDemo, kDemoPassword));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+
+    const std::function<bool()> minimise = [&] { return Minimise(main); };
+    const std::function<bool()> closeToTray = [&] { return CloseToTray(*run, main); };
+    const std::function<bool()> click = [&] { return ClickTrayIcon(); };
+    const std::function<bool()> menu = [&] { return ShowFromTrayMenu(*run); };
+    ASSERT_NO_FATAL_FAILURE(PlayRounds(main, pad,
+                                       {{"minimised, 显示", minimise, menu},
+                                        {"to the tray by the close button, one click", closeToTray, click},
+                                        {"to the tray by the close button, 显示", closeToTray, menu},
+                                        {"to the tray by the close button, one click again", closeToTray, click}}));
     EXPECT_EQ(0, run->Close());
 }
 
