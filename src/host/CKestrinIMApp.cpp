@@ -1,6 +1,7 @@
 #include "host/CKestrinIMApp.h"
 
 #include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
 #include "core/StartupTrace.h"
@@ -57,6 +58,13 @@ bool CKestrinIMApp::BringForward(const char* title) {
     ::SetForegroundWindow(window);
     ::SetFocus(window);
     return true;
+}
+
+BOOL CKestrinIMApp::PreTranslateMessage(MSG* msg) {
+    // Whichever window a press lands in, its top-level window's pop-ups come
+    // back over it: the window that takes the press may keep it from there.
+    Kestrin::UI::Dialogs::OwnedPopups::RaiseOverAfterPress(*msg);
+    return CWinApp::PreTranslateMessage(msg);
 }
 
 BOOL CKestrinIMApp::InitInstance() {

@@ -15,6 +15,8 @@ public:
     // Runs the program; always FALSE, so the framework ends it right after.
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Every message of the thread before its windows see it.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The window of a running copy to bring forward, by that copy's last
     // login outcome and auto-login setting, and the index (0 "Vonari",

@@ -333,10 +333,6 @@ BOOL KNMainDialog::PreTranslateMessage(MSG* msg) {
         POINT at{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
         ::ClientToScreen(msg->hwnd, &at);
         m_lastMousePoint = at;
-    } else if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN) {
-        // A click raises the window over what it owns on the display once
-        // it is done: they come back over it.
-        AfxRunOnUiThreadFor(this, [this] { OwnedPopups::RaiseOver(GetSafeHwnd()); });
     }
     return KNDialog::PreTranslateMessage(msg);
 }

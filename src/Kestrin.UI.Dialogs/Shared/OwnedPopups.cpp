@@ -2,6 +2,8 @@
 
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 
+#include <afx/CUiQueue.h>
+
 namespace Kestrin {
 namespace UI {
 namespace Dialogs {
@@ -31,6 +33,15 @@ std::vector<HWND> ShownOwnedBy(HWND owner) {
 }  // namespace
 
 void OwnedPopups::RaiseOver(HWND owner) { RaiseOwnedOnDisplay(owner); }
+
+void OwnedPopups::RaiseOverAfterPress(const MSG& msg) {
+    if (msg.hwnd == nullptr || (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN)) return;
+    const HWND pressed = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (pressed == nullptr) return;
+    AfxRunOnUiThread([pressed] {
+        if (::IsWindow(pressed) && ::IsWindowVisible(pressed) && !::IsIconic(pressed)) RaiseOwnedOnDisplay(pressed);
+    });
+}
 
 void OwnedPopups::HideWith(HWND owner) {
     const std::vector<HWND> found = ShownOwnedBy(owner);

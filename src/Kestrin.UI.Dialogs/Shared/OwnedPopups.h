@@ -27,6 +27,12 @@ public:
     // their order, on the display too: Wine raises only the owner there
     // when it is clicked.
     static void RaiseOver(HWND owner);
+    // A press of the mouse on any window of this thread: once it is done,
+    // what the pressed window's top-level window owns comes back over it.
+    // Wine raises that top-level window over its pop-ups at the press, and a
+    // page inside it (the contact list's) takes the press before the
+    // top-level window's own PreTranslateMessage hears of it.
+    static void RaiseOverAfterPress(const MSG& msg);
 
 private:
     std::vector<HWND> m_hidden;  // top first
