@@ -2,6 +2,7 @@
 // online skins downloaded, unpacked and applied, and packs that try to
 // reach beyond their own folder.
 #include "ControlsTestSupport.h"
+#include "../support/PumpWhileWaiting.h"
 #include "../support/StandIns.h"
 #include "ZipBuilder.h"
 
@@ -85,6 +86,11 @@ protected:
         ASSERT_TRUE(owned->Create(KNChangeSkinDialog::IDD, CWnd::GetDesktopWindow()));
         owned->ShowWindow(SW_SHOWNOACTIVATE);
         PumpPending();
+        // The chooser comes where the last test's was: a person's first click
+        // on it comes later than the second click of a double-click would.
+        const DWORD apart = ::GetDoubleClickTime() + 20;
+        const DWORD shown = ::GetTickCount();
+        PumpWhileWaiting([&] { return ::GetTickCount() - shown > apart; }, apart + 1000, 20);
     }
     void TearDown() override {
         site.ClearFaults("web");

@@ -216,6 +216,10 @@ void HostTest::SetUp() {
 void HostTest::TearDown() { StopHost(); }
 
 void HostTest::StartHost() {
+    // The windows of a new start come where the last ones were clicked: a
+    // person's first click on them comes later than a double-click's second.
+    const DWORD apart = ::GetDoubleClickTime() + 20;
+    PumpUntil([&] { return ::GetTickCount() - g_lastClick > apart; }, apart + 1000);
     host_ = std::make_unique<CKestrinIMDlg>(nullptr);
     AfxGetApp()->m_pMainWnd = host_.get();
     ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
