@@ -195,12 +195,26 @@ TEST_F(AccountChange, TheDialBoxCompletesNoNumberTheLastSubscriberSaved) {
             [&] { return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == turn.next; }));
         ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
         EXPECT_EQ(0u, Probe(pad)["state"]["numberList"].size()) << "the last subscriber's numbers are listed";
-        ASSERT_TRUE(TypeInto(box, turn.prefix));
+        // The box clicked, and typed into once the keyboard is there: the
+        // login window has only just given the keyboard back.
+        ASSERT_TRUE(ClickOn(box, CentreOnScreen(box)));
+        ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
+        HWND edit = ::FindWindowExA(box, nullptr, "Edit", nullptr);
+        ASSERT_TRUE(WaitUntil([&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return ::GetForegroundWindow() == main &&
+                   ::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info) && info.hwndFocus == edit;
+        })) << KeyboardTarget();
+        ASSERT_TRUE(hand_.ClearField() && hand_.Type(turn.prefix));
+        const std::string afterTyping = KeyboardTarget();
         std::string typed;
         ASSERT_TRUE(WaitUntil([&] {
             typed = Probe(pad)["state"]["numberText"].asString();
             return typed.size() >= turn.prefix.size() && typed.compare(0, turn.prefix.size(), turn.prefix) == 0;
-        })) << "\"" << typed << "\"; " << KeyboardTarget();
+        })) << "\"" << typed << "\"; " << KeyboardTarget() << "; after typing: " << afterTyping << "; pad "
+            << Probe(pad)["state"]["editedText"].asString() << " locked "
+            << Probe(pad)["state"]["callTextsLocked"].asInt();
         EXPECT_EQ(turn.prefix, typed) << "completed from the last subscriber's list";
     }
     EXPECT_EQ(0, run->Close());

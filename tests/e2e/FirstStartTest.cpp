@@ -22,29 +22,7 @@ size_t StoredContacts(const std::string& file, const std::string& copy) {
     return db.GetContacts().size();
 }
 
-class FirstStart : public SubscriberStory {
-protected:
-    // The display gives the keys to one of the program's windows. With no
-    // window manager on the test display, Wine moves the display's focus
-    // itself, and the tray's window (another process) can take it while the
-    // login window is hidden and keep it against the program's later asks,
-    // though the system already names the program's window as the one in
-    // front. A window manager would give the keys to that window: so does
-    // the hand, and only to the window the system puts in front.
-    bool DisplayKeysReachTheProgram() {
-        const auto reached = [&] {
-            return hand_.Shell("xprop -id \"$(xdotool getwindowfocus)\" WM_CLASS | grep -q vonari.exe");
-        };
-        if (WaitUntil(reached, 3000)) return true;
-        HWND front = ::GetForegroundWindow();
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(front, &process);
-        const auto display = reinterpret_cast<uintptr_t>(::GetPropA(front, "__wine_x11_whole_window"));
-        if (front == nullptr || display == 0 || process == ::GetCurrentProcessId()) return false;
-        hand_.Shell("xdotool windowfocus " + std::to_string(display));
-        return WaitUntil(reached, 20000);
-    }
-};
+class FirstStart : public SubscriberStory {};
 
 TEST_F(FirstStart, ANumberTooLongForAnAccountIsRefusedAtOnce) {
     auto run = Start();
