@@ -283,7 +283,9 @@ class GeneratedOnlineSkinsTest(unittest.TestCase):
             skin = configparser.ConfigParser(interpolation=None)
             skin.optionxform = str
             skin.read_string(pack.read("skin%d/skin%d.ini" % (n, n)).decode("gbk"))
-            allowed = {(sec, key) for kind, sec, key, ov in table if ov == "Theme" and kind != "List"}
+            # every key of skin.ini but the lists, also those an applied skin
+            # cannot change, so that each skin file reads whole on its own
+            allowed = {(sec, key) for kind, sec, key, ov in table if kind != "List"}
             self.assertEqual({(sec, key) for sec in skin.sections() for key in skin[sec]}, allowed)
             for kind, sec, key, ov in table:
                 if (sec, key) not in allowed:
