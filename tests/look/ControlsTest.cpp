@@ -4,6 +4,7 @@
 #include "SampleSkinWindow.h"
 
 #include "LookTestSupport.h"
+#include "../support/PumpWhileWaiting.h"
 #include "skin/SkinManager.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,11 @@ protected:
         w.ShowWindow(SW_SHOWNOACTIVATE);
         PumpPending();
         h = w.GetSafeHwnd();
+        // The window comes where the last test's was: a person's first press
+        // on it comes later than the second press of a double-click would.
+        const DWORD apart = ::GetDoubleClickTime() + 20;
+        const DWORD shown = ::GetTickCount();
+        PumpWhileWaiting([&] { return ::GetTickCount() - shown > apart; }, apart + 1000, 20);
     }
     void Move(POINT p) { MoveTo(h, p.x, p.y); }
     void Down(POINT p) { PostMouse(h, WM_LBUTTONDOWN, p.x, p.y); }
