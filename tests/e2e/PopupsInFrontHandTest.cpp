@@ -7,6 +7,7 @@
 #include "PopupStory.h"
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using Kestrin::UI::Dialogs::CKeyBoard;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
@@ -183,6 +185,63 @@ TEST_F(PopupsInFrontHand, TheSkinChooserStaysInFrontOfTheMainWindowWhateverBring
         if (!way.usesTheSkinChooser) ways.push_back(way);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectInFrontAfterEach(ways, popups, main));
+    EXPECT_EQ(0, run->Close());
+}
+
+// A dial key acts at its release and gives the number box the keyboard
+// there, after the press has brought the pop-ups back.
+TEST_F(PopupsInFrontHand, OpenPopupsStayInFrontOfTheMainWindowAtAClickOnADialKey) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+
+    std::vector<Popup> popups;
+    HWND editor = OpenEditor(*run, main);
+    ASSERT_NE(nullptr, editor) << "no contact editor";
+    popups.push_back({"添加联系人", editor});
+    ASSERT_TRUE(PickSettingsItem(*run, main, 5));  // 设置
+    HWND settings = WindowWith(*run, "upgradePage");
+    ASSERT_NE(nullptr, settings) << "no settings window";
+    popups.push_back({"设置", settings});
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+    HWND pad = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (pad = DialPad(main)) != nullptr && ::IsWindowVisible(pad); }));
+
+    struct Key {
+        int index;
+        char digit;
+    };
+    const Key keys[] = {{CKeyBoard::Key0, '0'}, {CKeyBoard::KeyHash, '#'}, {CKeyBoard::KeyStar, '*'},
+                        {CKeyBoard::Key7, '7'}, {CKeyBoard::Key8, '8'},    {CKeyBoard::Key9, '9'}};
+    int clicked = 0;
+    std::string covered;
+    for (const Key& key : keys) {
+        const POINT at = OnScreen(pad, Probe(pad)["state"]["buttons"][key.index]["rect"]);
+        // Only a key the pop-ups leave uncovered.
+        if (::WindowFromPoint(at) != pad) {
+            covered += std::string(" ") + key.digit + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " by " +
+                       Title(::GetAncestor(::WindowFromPoint(at), GA_ROOT)) + ";";
+            continue;
+        }
+        SCOPED_TRACE(std::string("the key ") + key.digit);
+        const std::string before = Probe(pad)["state"]["numberText"].asString();
+        ASSERT_TRUE(ClickOn(pad, at));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString() == before + key.digit; }))
+            << "the key did not type";
+        ++clicked;
+        for (const Popup& p : popups) {
+            SCOPED_TRACE(Utf8(p.name));
+            std::string behind;
+            EXPECT_TRUE(WaitUntil(
+                [&] { return ::IsWindowVisible(p.window) && (behind = BehindOf(p.window, main)).empty(); }, 10000))
+                << "behind the main window" << behind << (::IsWindowVisible(p.window) ? "" : " (hidden)") << ";"
+                << Stacking(main);
+        }
+        if (clicked == 2) break;
+    }
+    EXPECT_EQ(2, clicked) << "the pop-ups cover the dial keys:" << covered << Stacking(main);
     EXPECT_EQ(0, run->Close());
 }
 

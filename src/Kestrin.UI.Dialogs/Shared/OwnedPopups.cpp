@@ -35,7 +35,13 @@ std::vector<HWND> ShownOwnedBy(HWND owner) {
 void OwnedPopups::RaiseOver(HWND owner) { RaiseOwnedOnDisplay(owner); }
 
 void OwnedPopups::RaiseOverAfterPress(const MSG& msg) {
-    if (msg.hwnd == nullptr || (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN)) return;
+    // After the release too: a button that acts there may give the keyboard
+    // to its window (a dial key to the number box), and Wine raises that
+    // window over its pop-ups again.
+    if (msg.hwnd == nullptr || (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN &&
+                                msg.message != WM_LBUTTONUP && msg.message != WM_RBUTTONUP)) {
+        return;
+    }
     const HWND pressed = ::GetAncestor(msg.hwnd, GA_ROOT);
     if (pressed == nullptr) return;
     AfxRunOnUiThread([pressed] {
