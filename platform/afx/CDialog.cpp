@@ -42,8 +42,18 @@ LPCDLGTEMPLATEA CDialog::LoadTemplate(HINSTANCE* instance) const {
     return nullptr;
 }
 
+namespace {
+DWORD StyleOf(LPCDLGTEMPLATEA dialogTemplate) {
+    const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
+    // An extended template: version, 0xFFFF, help id, extended style, style.
+    if (words[0] == 1 && words[1] == 0xFFFF) return *reinterpret_cast<const DWORD*>(words + 6);
+    return dialogTemplate->style;
+}
+}  // namespace
+
 BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA dialogTemplate, HWND parent, HINSTANCE instance) {
     if (m_hWnd != nullptr || dialogTemplate == nullptr) return FALSE;
+    m_madeHidden = !(m_nFlags & WF_CONTINUEMODAL) && !(StyleOf(dialogTemplate) & (WS_VISIBLE | WS_CHILD));
     AfxHookWindowCreate(this);
     HWND h = ::CreateDialogIndirectParamA(instance, dialogTemplate, parent, &AfxDlgProc, 0);
     if (!AfxUnhookWindowCreate()) PostNcDestroy();
@@ -131,7 +141,13 @@ void CDialog::EndDialog(int result) {
     }
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+    const BOOL defaultFocus = OnInitDialog();
+    // The system would set the focus now, and with it make the hidden dialog
+    // the active window: the keys typed into the window in front would go to
+    // it. Shown and activated, the dialog gives its first control the focus.
+    return m_madeHidden ? FALSE : defaultFocus;
+}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);

@@ -12,7 +12,9 @@ public:
     explicit CDialog(LPCSTR templateName, CWnd* parent = nullptr);
     ~CDialog() override;
 
-    // Modeless. A null parent means the application's main window.
+    // Modeless. A null parent means the application's main window. A
+    // top-level dialog whose template is not visible is made without the
+    // keyboard: it takes it when it is shown and made active.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
     virtual BOOL Create(LPCSTR templateName, CWnd* parent = nullptr);
     virtual BOOL CreateIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent = nullptr,
@@ -50,4 +52,9 @@ protected:
     LPCDLGTEMPLATEA LoadTemplate(HINSTANCE* instance) const;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Made modeless, top-level and hidden: its default focus waits for its
+    // activation.
+    bool m_madeHidden = false;
 };

@@ -171,6 +171,9 @@ KNLoginWaitDialog* CKestrinIMDlg::GetLoginWaitWindow() {
     return m_pLoginWaitDlg.get();
 }
 
+// Called once the window that follows it is shown and in front: hidden while
+// it is the active window, it would hand the keyboard to another program's
+// window, and the display may keep it there.
 void CKestrinIMDlg::HideLoginWaitWindow() {
     if (m_pLoginWaitDlg != nullptr) m_pLoginWaitDlg->ShowWindow(SW_HIDE);
 }
@@ -342,10 +345,10 @@ HWND CKestrinIMDlg::NoticeOpener() const {
 }
 
 void CKestrinIMDlg::ShowMainWindow() {
-    HideLoginWaitWindow();
     KNMainDialog& main = Main();
     main.ShowWindow(SW_SHOW);
     main.SetForegroundWindow();
+    HideLoginWaitWindow();
     main.OnStatusInvisible();
     m_loggedIn = true;
     if (KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage()) {

@@ -158,8 +158,8 @@ LinphoneProxyConfig* CKestrinIMDlg::NewProxyConfig(const CString& identity, cons
 
 void CKestrinIMDlg::RefuseLogin() {
     m_loginPending = false;
-    HideLoginWaitWindow();
     m_pLoginBKDlg->ShowLoginOrRegister(true);
+    HideLoginWaitWindow();
     AnswerLogin(kLoginFailed, "无法连接服务器，请检查设置！");
 }
 
@@ -383,8 +383,8 @@ void CKestrinIMDlg::HandleStatusText(const CString& text) {
         // The server's no is final: the login ends here, not at the time-out,
         // and the login window comes back at once, under the notice.
         if (m_loginPending) {
-            HideLoginWaitWindow();
             Logout();
+            HideLoginWaitWindow();
         }
         AnswerLogin(kLoginFailed, "用户账号或密码错误，请重试！");
         break;
@@ -432,8 +432,8 @@ void CKestrinIMDlg::HandleInputError() {
     if (KNRegDialog* reg = m_pLoginBKDlg->RegisterPageIfMade()) {
         reg->OnCodeRequestAnswered(KNRegDialog::CodeAnswer::Refused);
     }
-    HideLoginWaitWindow();
     m_pLoginBKDlg->ShowWindow(SW_SHOW);
+    HideLoginWaitWindow();
     const char tip[] = "您的输入有误，请重新输入！";
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr && page->IsWindowVisible()) {
@@ -535,8 +535,8 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     if (id == kLoginTimer) {
         // A tick queued before the login ended some other way times nothing out.
         if (!m_loggedIn && m_loginPending) {
-            HideLoginWaitWindow();
             Logout();
+            HideLoginWaitWindow();
             // It answers the subscriber's login as a refusal does, over the
             // login window that is back, with the keyboard.
             AnswerLogin(" 登录超时,请重新登录！", CString());

@@ -237,6 +237,52 @@ TEST(Dialog, EndDialogHidesAModelessDialogAndKeepsIt) {
     EXPECT_TRUE(dialog.IsWindowVisible());
 }
 
+// A pop-up made hidden while the user types elsewhere, as a notice or an
+// advertisement is made at its time: the keys stay where they were going
+// until it is shown, and then its first control has them.
+TEST(Dialog, AModelessPopupMadeHiddenLeavesTheKeysWhereTheyWereUntilShown) {
+    HWND typing = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, typing);
+    ::SetForegroundWindow(typing);
+    ::SetFocus(typing);
+    PumpPending();
+    ASSERT_EQ(typing, ::GetForegroundWindow());
+
+    CSampleDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SAMPLE, CWnd::GetDesktopWindow()));
+    PumpPending();
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_EQ(typing, ::GetForegroundWindow());
+    EXPECT_EQ(typing, ::GetActiveWindow());
+    EXPECT_EQ(typing, ::GetFocus());
+
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetForegroundWindow();
+    PumpPending();
+    EXPECT_EQ(dialog.m_hWnd, ::GetForegroundWindow());
+    EXPECT_EQ(::GetNextDlgTabItem(dialog.m_hWnd, nullptr, FALSE), ::GetFocus());
+    EXPECT_NE(nullptr, ::GetFocus());
+    dialog.DestroyWindow();
+    ::DestroyWindow(typing);
+}
+
+// A modal dialog still starts with its first control focused.
+TEST(Dialog, AModalDialogStartsWithTheFocusOnItsFirstControl) {
+    CSampleDialog dialog;
+    HWND focus = nullptr, first = nullptr;
+    RunSteps({
+        [&] {
+            focus = ::GetFocus();
+            first = ::GetNextDlgTabItem(dialog.m_hWnd, nullptr, FALSE);
+        },
+        [&] { PostClick(Item(dialog, IDCANCEL)); },
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_NE(nullptr, first);
+    EXPECT_EQ(first, focus);
+}
+
 TEST(Dialog, QuitMessageEndsTheModalLoopAndIsPassedOn) {
     CSampleDialog dialog;
     RunSteps({[] { ::PostQuitMessage(3); }});

@@ -101,7 +101,9 @@ TEST_F(WebAdvDialogTest, AWorkerThreadBringsItToTheFrontThroughTheQueueOnly) {
 
 TEST_F(WebAdvDialogTest, ItComesInFrontWithoutTakingTheKeysOfTheWindowBeingTypedIn) {
     // A window the subscriber types a number into when the advertisement
-    // comes by itself.
+    // comes by itself: the main window makes it only then.
+    window.reset();
+    PumpPending();
     HWND typing = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120, nullptr,
                                     nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, typing);
@@ -110,7 +112,13 @@ TEST_F(WebAdvDialogTest, ItComesInFrontWithoutTakingTheKeysOfTheWindowBeingTyped
     PumpPending();
     ASSERT_EQ(typing, ::GetForegroundWindow());
 
+    window = std::make_unique<KNWebAdvDialog>(url, nullptr);
+    ASSERT_TRUE(window->Create(KNWebAdvDialog::IDD_BROWSER, CWnd::GetDesktopWindow()));
+    h = window->GetSafeHwnd();
+    EXPECT_EQ(typing, ::GetForegroundWindow()) << "made, it took the keys";
     window->ShowWindowFront();
+    // Its page asked for (the browser never loads one here).
+    ASSERT_TRUE(PumpUntil([this] { return Probe(h)["state"]["navigated"].asBool(); }));
     PumpPending();
     EXPECT_TRUE(::IsWindowVisible(h));
     EXPECT_TRUE(InFrontOf(h, typing));

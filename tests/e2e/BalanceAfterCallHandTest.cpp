@@ -85,7 +85,8 @@ protected:
     void CallAndHangUp(const std::string& number, int routeKey) {
         HWND box = ::GetDlgItem(pad_, CKeyBoard::IDC_NUMBER_BOX);
         ASSERT_TRUE(TypeInto(box, number));
-        ASSERT_TRUE(WaitUntil([&] { return Probe(pad_)["state"]["numberText"].asString() == number; }));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(pad_)["state"]["numberText"].asString() == number; }))
+            << KeyboardTarget();
         const size_t ended = Ended(number);
         ASSERT_TRUE(ClickPadKey(pad_, routeKey));
         ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");

@@ -77,6 +77,48 @@ TEST_F(DialPadHand, QuickClicksOnTheKeysAreEveryOneAPress) {
     EXPECT_EQ(0, run->Close());
 }
 
+// The advertisement window comes by itself a while after the login, often
+// while a number is being typed: it comes in front, and the rest of the
+// number still lands in the number box.
+TEST_F(DialPadHand, TheAdvertisementComingByItselfLeavesTheKeysInTheNumberBox) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    ASSERT_TRUE(TypeInto(Box(), "138"));
+    ASSERT_TRUE(WaitNumber("138")) << Number() << "; " << KeyboardTarget();
+    HWND advert = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (advert = ShownTopWindow(*run, [](HWND h) {
+                    char title[64] = {};
+                    ::GetWindowTextA(h, title, sizeof title);
+                    return std::string(title) == "Vonari资讯";
+                })) != nullptr;
+    })) << "no advertisement window";
+    ASSERT_TRUE(hand_.Type("00138000"));
+    EXPECT_TRUE(WaitNumber("13800138000")) << Number() << "; " << KeyboardTarget();
+    EXPECT_EQ(main_, ::GetForegroundWindow()) << KeyboardTarget();
+    EXPECT_EQ(0, run->Close());
+}
+
+// The session's first hang-up readies the notices of the calls: readied
+// hidden, they take no keys, and the next number is typed straight on.
+TEST_F(DialPadHand, AfterTheFirstHangUpTheNextKeysStillGoToTheNumberBox) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    ASSERT_TRUE(TypeInto(Box(), "13612340245"));
+    ASSERT_TRUE(WaitNumber("13612340245")) << Number() << "; " << KeyboardTarget();
+    ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::FreeCallKey));
+    ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+    ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::HangUpKey));
+    ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+    ASSERT_TRUE(hand_.Type("9"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string number = Number();
+        return !number.empty() && number.back() == '9';
+    })) << Number() << "; " << KeyboardTarget();
+    EXPECT_EQ(main_, ::GetForegroundWindow()) << KeyboardTarget();
+    EXPECT_EQ(0, run->Close());
+}
+
 TEST_F(DialPadHand, APressOnTheDeleteKeyThatSlidesOffItEndsItsRepeatOnRelease) {
     auto run = Start();
     ASSERT_TRUE(OpenPad(*run));

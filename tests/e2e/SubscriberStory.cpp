@@ -322,17 +322,7 @@ std::string SubscriberStory::KeyboardTarget() {
 }
 
 bool SubscriberStory::DisplayKeysReachTheProgram() {
-    const auto reached = [&] {
-        return hand_.Shell("xprop -id \"$(xdotool getwindowfocus)\" WM_CLASS | grep -q vonari.exe");
-    };
-    if (WaitUntil(reached, 3000)) return true;
-    HWND front = ::GetForegroundWindow();
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(front, &process);
-    const auto display = reinterpret_cast<uintptr_t>(::GetPropA(front, "__wine_x11_whole_window"));
-    if (front == nullptr || display == 0 || process == ::GetCurrentProcessId()) return false;
-    hand_.Shell("xdotool windowfocus " + std::to_string(display));
-    return WaitUntil(reached, 20000);
+    return WaitUntil([&] { return hand_.Shell("xprop -id \"$(xdotool getwindowfocus)\" WM_CLASS | grep -q vonari.exe"); });
 }
 
 void SubscriberStory::TypeLoginByHand(ProgramRun& run, const std::string& account, const std::string& password,

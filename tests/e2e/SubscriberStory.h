@@ -87,11 +87,10 @@ protected:
     static std::string KeyboardTarget();
     // The display gives the keys to one of the program's windows. With no
     // window manager on the test display, Wine moves the display's focus
-    // itself, and the tray's window (another process) can take it while the
-    // login window is hidden and keep it against the program's later asks,
-    // though the system already names the program's window as the one in
-    // front. A window manager would give the keys to that window: so does
-    // the hand, and only to the window the system puts in front.
+    // itself: a program that hides its active window before it puts the
+    // next one in front hands the keys to the tray's window (another
+    // process), which keeps them though the system names the program's
+    // window as the one in front.
     bool DisplayKeysReachTheProgram();
     // Where the pointer's moves at `at` go (the window under it, the mouse
     // capture of that window's thread) and the button's drawn state, for a

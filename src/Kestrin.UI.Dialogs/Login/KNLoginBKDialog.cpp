@@ -31,7 +31,7 @@ KNLoginBKDialog::~KNLoginBKDialog() {
 BOOL KNLoginBKDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowSize(500, 300);
-    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     m_pLoginDlg = std::make_unique<KNLoginDialog>(nullptr);
     m_pLoginDlg->Create(KNLoginDialog::IDD, this);

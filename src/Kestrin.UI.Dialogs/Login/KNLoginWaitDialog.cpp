@@ -48,7 +48,7 @@ KNLoginWaitDialog::~KNLoginWaitDialog() = default;
 
 BOOL KNLoginWaitDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ModifyStyle(0, WS_CLIPCHILDREN);
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
     MoveWindow(0, 0, 499, 299);
@@ -116,10 +116,12 @@ void KNLoginWaitDialog::SetAccountText(const CString& account) {
 }
 
 void KNLoginWaitDialog::CancelLogin() {
-    ShowWindow(SW_HIDE);
     if (m_pHost == nullptr) {
+        ShowWindow(SW_HIDE);
         return;
     }
+    // The login window comes in front before this one goes: hidden while
+    // active, this one would hand the keyboard to another program's window.
     m_pHost->Logout();
     if (KNLoginBKDialog* login = m_pHost->GetLoginWindow()) {
         login->ShowWindow(SW_SHOW);
@@ -127,6 +129,7 @@ void KNLoginWaitDialog::CancelLogin() {
             page->KillTimer(KNLoginDialog::kConnectTimer);
         }
     }
+    ShowWindow(SW_HIDE);
 }
 
 void KNLoginWaitDialog::OnButtonClick(int index) {

@@ -86,7 +86,7 @@ BOOL KNChangeSkinDialog::OnInitDialog() {
     ModifyStyle(0, WS_CLIPCHILDREN);
     // No taskbar button.
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
-    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CreateButtons();
     LoadSkinImages();
     LayoutControls();

@@ -168,7 +168,8 @@ int KNDialog::OnCreate(LPCREATESTRUCT cs) {
     CRect client;
     GetClientRect(&client);
     ModifyStyle(WS_CAPTION, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
-    SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(), SWP_FRAMECHANGED);
+    // Made hidden, a pop-up must not become the active window here.
+    SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(), SWP_FRAMECHANGED | SWP_NOACTIVATE);
     return static_cast<int>(Default());
 }
 

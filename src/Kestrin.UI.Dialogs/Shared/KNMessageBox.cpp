@@ -51,7 +51,7 @@ KNMessageBox::~KNMessageBox() = default;
 
 BOOL KNMessageBox::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CenterWindow();
     return TRUE;
 }
