@@ -172,6 +172,9 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     wait.ShowTip("登录中,请稍后", 20);
     wait.ShowWindow(SW_SHOW);
     wait.SetForegroundWindow();
+    // The login window goes once this one is in front: hidden while active,
+    // it would hand the keyboard to another program's window.
+    m_pLoginBKDlg->ShowWindow(SW_HIDE);
 
     const CString userAgent = MakeUserAgent();
     m_account = account;

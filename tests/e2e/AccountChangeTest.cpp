@@ -8,6 +8,10 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
+#include "../support/TestPaths.h"
+
+#include <fstream>
+
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;
@@ -252,6 +256,88 @@ TEST_F(AccountChange, ABalanceAnsweredAfterTheChangeStaysOutOfTheNextHeader) {
     const Json::Value state = Probe(main)["state"];
     EXPECT_EQ("3.00", state["balance"].asString()) << "the first subscriber's balance shows in the second's header";
     EXPECT_EQ(0, state["userLevel"].asInt());
+    EXPECT_EQ(0, run->Close());
+}
+
+// The windows that held the display's keyboard while it watched, sampled by
+// a shell loop on the display (the system tells no other process its
+// changes of the front): the classes of those of another program than
+// vonari.exe.
+class DisplayFocusWatch {
+public:
+    // `folder`: a scratch folder on the Z: drive, with its final backslash.
+    DisplayFocusWatch(UserHand& hand, const std::string& folder) : hand_(hand), folder_(folder) {
+        ::CreateDirectoryA(folder_.c_str(), nullptr);
+        const std::string unix = UnixPathOf(folder_);
+        started_ = !unix.empty() &&
+                   hand_.Shell("cd '" + unix + "' && rm -f stop held held.tmp && " +
+                               "{ while [ ! -e stop ]; do xdotool getwindowfocus 2>/dev/null; done | sort -u > held.tmp;" +
+                               " mv held.tmp held; } >/dev/null 2>&1 &");
+    }
+    ~DisplayFocusWatch() {
+        if (started_) hand_.Shell("touch '" + UnixPathOf(folder_) + "stop'");
+    }
+    DisplayFocusWatch(const DisplayFocusWatch&) = delete;
+    DisplayFocusWatch& operator=(const DisplayFocusWatch&) = delete;
+
+    bool Started() const { return started_; }
+    // Ends the watch; "-" when it could not tell.
+    std::string Others() {
+        const std::string unix = UnixPathOf(folder_);
+        started_ = false;
+        if (!hand_.Shell("cd '" + unix + "' && touch stop && while [ ! -e held ]; do sleep 0.05; done && " +
+                         "for w in $(cat held); do xprop -id \"$w\" WM_CLASS 2>/dev/null | " +
+                         "sed -n 's/^WM_CLASS[^=]*= \"\\([^\"]*\\)\".*/\\1/p'; done | grep -v '^vonari.exe$' > others; true")) {
+            return "-";
+        }
+        std::string others, line;
+        {
+            std::ifstream in(folder_ + "others");
+            while (std::getline(in, line)) others += (others.empty() ? "" : ", ") + line;
+        }
+        hand_.Shell("cd '" + unix + "' && rm -f stop held others");
+        return others;
+    }
+
+private:
+    UserHand& hand_;
+    std::string folder_;
+    bool started_ = false;
+};
+
+// Each login hands the keyboard from the login window to the progress window
+// and on to the main window: no window of another program takes it in
+// between. A login window hidden while it was the active window gave the
+// front to the tray's window (another process), which could keep the
+// display's keys, and what the subscriber typed next went nowhere.
+TEST_F(AccountChange, EachLoginKeepsTheKeysWithTheProgram) {
+    struct Turn {
+        const char* account;
+        const char* password;
+    };
+    const Turn turns[] = {{kDemo, kDemoPassword}, {kNext, kNextPassword}, {kDemo, kDemoPassword}};
+    const std::string scratch = test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    auto run = Start();
+    HWND main = nullptr;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.account);
+        if (main != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+        }
+        HWND page = nullptr;
+        ASSERT_NO_FATAL_FAILURE(TypeLoginByHand(*run, turn.account, turn.password, &page));
+        DisplayFocusWatch watch(hand_, scratch);
+        ASSERT_TRUE(watch.Started());
+        ASSERT_TRUE(ClickCaptioned(page, "button", "登录"));
+        if (main == nullptr) main = run->WaitForWindow("Vonari", true, 60000);
+        ASSERT_NE(nullptr, main);
+        ASSERT_TRUE(WaitUntil([&] {
+            return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == turn.account;
+        })) << "not logged in";
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; })) << KeyboardTarget();
+        ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
+        EXPECT_EQ("", watch.Others()) << "another program's window took the keyboard during the login";
+    }
     EXPECT_EQ(0, run->Close());
 }
 

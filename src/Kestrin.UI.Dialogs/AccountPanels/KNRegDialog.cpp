@@ -286,9 +286,6 @@ void KNRegDialog::FinishRegistration() {
         return;
     }
     SyncCodeState();
-    if (CWnd* parent = GetParent()) {
-        parent->ShowWindow(SW_HIDE);
-    }
     // The new account's data must go into its own database file, which is
     // named after g_user.
     g_user = phone;

@@ -176,9 +176,6 @@ void KNLoginDialog::DoLogin() {
         ShowTip(kInputErrorTip, 5);
         return;
     }
-    if (CWnd* parent = GetParent()) {
-        parent->ShowWindow(SW_HIDE);
-    }
     if (ILoginHost* host = Host()) {
         host->Login(g_user, g_password);
     }
