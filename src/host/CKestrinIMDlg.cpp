@@ -127,7 +127,7 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     m_autoLogin = autoLogin == "1";
 
     if (m_autoLogin && !m_account.IsEmpty() && !m_password.IsEmpty()) {
-        m_pLoginBKDlg->ShowWindow(SW_HIDE);
+        // The login window goes once the progress window is in front.
         Login(m_account, m_password);
     }
 
@@ -135,7 +135,10 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     // While the subscriber types, the main window is made at idle.
     if (m_pMainDlg == nullptr || !m_pMainDlg->IsWhole()) SetTimer(kMakeMainTimer, kMakeMainFirstMs, nullptr);
     trace.Mark("start done");
-    return TRUE;
+    // Never seen, it takes no focus: that would make it the active window
+    // over the login or progress window, and the display would give the
+    // keys to no window of the program.
+    return FALSE;
 }
 
 void CKestrinIMDlg::MakeNoticeBoxes() {

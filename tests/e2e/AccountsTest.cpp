@@ -8,6 +8,8 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/KNRechargeDialog.h"
 #include "core/ContactDatabase.h"
+#include "DisplayFocusWatch.h"
+#include "../support/TestPaths.h"
 
 #include <algorithm>
 
@@ -115,12 +117,19 @@ TEST_F(Accounts, AutoLoginTickedTheTrayMenusExitEndsCleanlyAndTheNextStartLogsIn
 
     // Nothing of it left running: a new start is a first instance again.
     ASSERT_EQ(200, services_->Post("/sip/reset", "{}"));
+    const std::string scratch =
+        test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    DisplayFocusWatch watch(hand_, scratch);
+    ASSERT_TRUE(watch.Started());
     auto again = Start();
     HWND nextMain = again->WaitForWindow("Vonari", true, 60000);
     ASSERT_NE(nullptr, nextMain) << "the next start did not log in by itself";
     EXPECT_EQ(nullptr, again->FindWindowTitled("登录", true));
     EXPECT_EQ(kDemo, Probe(nextMain)["state"]["account"].asString());
     EXPECT_EQ(1u, services_->GetJson("/sip/log?kind=register")["records"].size());
+    // In front, and no other program's window had the keys on the way.
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == nextMain; })) << KeyboardTarget();
+    EXPECT_EQ("", watch.Others()) << "another program's window took the keyboard during the login";
     EXPECT_EQ(0, again->Close());
 }
 
