@@ -200,7 +200,15 @@ int GroupsConfTest::LeftmostTextInk(HWND tree) {
 }
 
 void GroupsConfTest::ClickButton(HWND window, int index) {
-    const Json::Value button = ControlOf(Snapshot(window), "button", index);
+    // A button joins the window's probe when first drawn: a window just shown
+    // may not have painted yet, and a person clicks only what is on screen.
+    Json::Value button;
+    PumpUntil(
+        [&] {
+            button = ControlOf(Snapshot(window), "button", index);
+            return button.isObject();
+        },
+        10000);
     ASSERT_TRUE(button.isObject()) << "no button " << index;
     const RECT r = RectOf(button);
     ASSERT_LT(r.left, r.right) << "button " << index << " is hidden";
