@@ -124,14 +124,9 @@ protected:
     static std::string Number(HWND pad) { return Probe(pad)["state"]["numberText"].asString(); }
 };
 
-// Both stories are off: on this display the first restore after a minimise
-// has since failed in most runs (the desktop in front, the display's keys
-// with Wine's tray window) on trees with and without the last changes to
-// activation, after passing every run before; the cause is not found yet.
-// Run them with GTEST_ALSO_RUN_DISABLED_TESTS=1.
 // Away and back again, the ways a subscriber does it; ✕ and one click come
 // back most often, the way the keyboard was seen lost.
-TEST_F(TrayRestoreHand, DISABLED_BroughtBackFromTheTrayTheMainWindowIsInFrontAndTakesTheKeys) {
+TEST_F(TrayRestoreHand, BroughtBackFromTheTrayTheMainWindowIsInFrontAndTakesTheKeys) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
@@ -163,7 +158,7 @@ TEST_F(TrayRestoreHand, DISABLED_BroughtBackFromTheTrayTheMainWindowIsInFrontAnd
 
 // The same after a tour of the other windows: a conference window opened
 // and closed, the skin chooser opened and closed, an account change.
-TEST_F(TrayRestoreHand, DISABLED_AfterATourOfTheOtherWindowsTheTrayStillGivesTheWindowBackWithTheKeys) {
+TEST_F(TrayRestoreHand, AfterATourOfTheOtherWindowsTheTrayStillGivesTheWindowBackWithTheKeys) {
     auto run = Start();
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);

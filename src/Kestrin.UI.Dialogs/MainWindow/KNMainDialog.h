@@ -134,7 +134,7 @@ public:
         ButtonCount
     };
     enum Tab { ContactTab = 0, DialTab = 1, GroupTab = 2, HistoryTab = 3, CreditTab = 4 };
-    enum Timer { DockRevealTimer = 0, DockWatchTimer = 1, MeterTimer = 2, ShownRaiseTimer = 3 };
+    enum Timer { DockRevealTimer = 0, DockWatchTimer = 1, MeterTimer = 2, ShownRaiseTimer = 3, TrayKeysTimer = 4 };
     enum LayoutElement { AccountElement = 1, HeaderEditElement = 2, TabBarElement = 6, BalanceElement = 8 };
     static constexpr int kWideWidth = 758;
     static constexpr int kCompactWidth = 285;
@@ -623,6 +623,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The focus set anew inside the window, so that the display hands it the keys.
+    void AskForKeys();
+    // The two seconds after a restore from the tray: the keys asked for again.
+    void OnTrayKeysTimer();
+    static constexpr int kTrayKeysChecks = 8;
+    int m_trayKeysChecks = 0;
     // A reload's outcome: the groups, and whether the account had none and
     // the two default groups were made on the service.
     struct GroupReload {

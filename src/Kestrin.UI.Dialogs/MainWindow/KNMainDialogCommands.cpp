@@ -215,11 +215,44 @@ void KNMainDialog::ShowFromTray() {
     const bool activeWhileAway = ::GetActiveWindow() == GetSafeHwnd() && (IsIconic() || !IsWindowVisible());
     if (IsIconic() || !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
     SetForegroundWindow();
-    if (!activeWhileAway) return;
+    // The tray's own window takes the display's keyboard at the same click,
+    // in another process and possibly after this request; under Wine the
+    // display may also refuse a request timed before that click. Asked once
+    // more when the click has settled, and again while the front goes to the
+    // desktop behind this window's back.
+    m_trayKeysChecks = kTrayKeysChecks;
+    SetTimer(TrayKeysTimer, 250, nullptr);
+    if (activeWhileAway) AskForKeys();
+}
+
+void KNMainDialog::AskForKeys() {
     HWND focus = ::GetFocus();
     if (focus != GetSafeHwnd() && !::IsChild(GetSafeHwnd(), focus)) focus = GetSafeHwnd();
+    // A focus set anew reaches the display; one set again to the same window does not.
     ::SetFocus(nullptr);
     ::SetFocus(focus);
+}
+
+void KNMainDialog::OnTrayKeysTimer() {
+    const bool first = m_trayKeysChecks == kTrayKeysChecks;
+    if (--m_trayKeysChecks <= 0 || !IsWindowVisible() || IsIconic()) {
+        m_trayKeysChecks = 0;
+        KillTimer(TrayKeysTimer);
+        if (!IsWindowVisible() || IsIconic()) return;
+    }
+    const HWND front = ::GetForegroundWindow();
+    if (front == GetSafeHwnd()) {
+        if (first) AskForKeys();
+        return;
+    }
+    // The subscriber went on to another window: left there.
+    if (front != ::GetDesktopWindow() && front != nullptr) {
+        m_trayKeysChecks = 0;
+        KillTimer(TrayKeysTimer);
+        return;
+    }
+    SetForegroundWindow();
+    if (::GetForegroundWindow() == GetSafeHwnd()) AskForKeys();
 }
 
 void KNMainDialog::OnTrayExit() {

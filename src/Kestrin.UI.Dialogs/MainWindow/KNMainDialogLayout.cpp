@@ -363,6 +363,8 @@ void KNMainDialog::OnTimer(UINT_PTR id) {
     } else if (id == ShownRaiseTimer) {
         KillTimer(ShownRaiseTimer);
         RaisePopupsSoon();
+    } else if (id == TrayKeysTimer) {
+        OnTrayKeysTimer();
     }
     CDialog::OnTimer(id);
 }
