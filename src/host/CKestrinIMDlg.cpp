@@ -470,7 +470,7 @@ LRESULT CKestrinIMDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
             if (shown.IsIconic() || !shown.IsWindowVisible()) {
                 shown.ShowFromTray();
             } else {
-                shown.ShowWindow(SW_MINIMIZE);
+                shown.MinimizeAway();
             }
         } else {
             KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();

@@ -94,6 +94,16 @@ protected:
             SCOPED_TRACE(Utf8(round.name) + " (round " + std::to_string(i) + ")");
             // Never what the box holds already, so that keys gone astray show.
             const std::string typed = i % 2 == 0 ? "555" : "1234";
+            // Left while typing in the number box: back, the keys go on there.
+            HWND edit = NumberEdit(pad);
+            ASSERT_NE(nullptr, edit);
+            // The last round ended typing there; a click would select the
+            // whole number, which the next key replaces.
+            if (i == 0) {
+                ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000)) << DisplayFocus();
+            const std::string before = Number(pad);
             ASSERT_TRUE(round.away());
             ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
             EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
@@ -105,9 +115,12 @@ protected:
             EXPECT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000))
                 << "the display's keyboard is with " << DisplayFocus() << "; " << KeyboardTarget();
 
-            // Into the number box, as the subscriber goes on dialling.
-            HWND edit = NumberEdit(pad);
-            ASSERT_NE(nullptr, edit);
+            ASSERT_TRUE(hand_.Type("7"));
+            EXPECT_TRUE(WaitUntil([&] { return Number(pad) == before + "7"; }, 10000))
+                << "typed on without a click, the box holds \"" << Number(pad) << "\" after \"" << before
+                << "\"; " << KeyboardTarget();
+
+            // Into the number box again, as the subscriber starts a new number.
             ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
             ASSERT_TRUE(hand_.ClearField());
             ASSERT_TRUE(hand_.Type(typed));

@@ -341,6 +341,9 @@ public:
     void TakePopupsAlong(UINT sizeType);
     // Into the tray with the pop-ups it owns; they come back when it is shown.
     void HideToTray();
+    // Minimised by its own button or the tray icon; the control that had the
+    // keys gets them back when the window comes back.
+    void MinimizeAway();
     void FollowMove();
     // Whatever brought the window forward (a click, the keyboard, the tray,
     // another window closing), what it owns comes back over it once that is
@@ -623,12 +626,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The focus set anew inside the window, so that the display hands it the keys.
-    void AskForKeys();
+    // The focus set anew inside the window (on `focus`, or where it is), so
+    // that the display hands it the keys.
+    void AskForKeys(HWND focus);
     // The two seconds after a restore from the tray: the keys asked for again.
     void OnTrayKeysTimer();
     static constexpr int kTrayKeysChecks = 8;
     int m_trayKeysChecks = 0;
+    // The control that had the keys when the window went away: a minimised
+    // window has none, and one shown again while still active gets none back.
+    void RememberFocus();
+    HWND m_focusAway = nullptr;
     // A reload's outcome: the groups, and whether the account had none and
     // the two default groups were made on the service.
     struct GroupReload {

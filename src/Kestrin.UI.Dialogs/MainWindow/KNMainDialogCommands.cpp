@@ -37,7 +37,7 @@ void OpenPage(const CString& address) { AfxShellExecute(nullptr, "open", address
 void KNMainDialog::OnButtonClick(int index) {
     switch (index) {
     case MinimizeButton:
-        MinimizeWindow();
+        MinimizeAway();
         break;
     case CloseButton:
         RequestClose();
@@ -208,7 +208,39 @@ void KNMainDialog::ShowAboutBox() {
 
 void KNMainDialog::OnTrayShow() { ShowFromTray(); }
 
+namespace {
+
+// Where the caret of a text box was, kept across a focus change: the dialog
+// and a combo box select the whole text of the box they give the focus to.
+class CaretPlace {
+public:
+    explicit CaretPlace(HWND box) {
+        char cls[16] = {};
+        if (box != nullptr) ::GetClassNameA(box, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Edit") != 0) return;
+        m_box = box;
+        ::SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&m_start), reinterpret_cast<LPARAM>(&m_end));
+    }
+    void PutBack() const {
+        if (m_box != nullptr && ::IsWindow(m_box)) ::SendMessageA(m_box, EM_SETSEL, m_start, m_end);
+    }
+
+private:
+    HWND m_box = nullptr;
+    DWORD m_start = 0;
+    DWORD m_end = 0;
+};
+
+}  // namespace
+
 void KNMainDialog::ShowFromTray() {
+    // The control that had the keys when the window went gets them back, the
+    // caret where it was, whatever the dialog's own activation chooses (its
+    // first tab stop, the web page, the whole text selected).
+    const HWND before = m_focusAway;
+    m_focusAway = nullptr;
+    const bool hadKeys = before != nullptr && ::IsChild(GetSafeHwnd(), before) && ::IsWindowEnabled(before);
+    const CaretPlace caret(hadKeys ? before : nullptr);
     // Made the active window while it was off the screen (the tray's menu
     // wants its owner in front), it asked the display for the keyboard when
     // it had no place there yet, and nothing asks again once it is shown.
@@ -222,15 +254,36 @@ void KNMainDialog::ShowFromTray() {
     // desktop behind this window's back.
     m_trayKeysChecks = kTrayKeysChecks;
     SetTimer(TrayKeysTimer, 250, nullptr);
-    if (activeWhileAway) AskForKeys();
+    const HWND focus = ::GetFocus();
+    if (hadKeys && ::IsWindowVisible(before)) {
+        if (before != focus || activeWhileAway) AskForKeys(before);
+        caret.PutBack();
+    } else if (activeWhileAway || focus == nullptr || (focus != GetSafeHwnd() && !::IsChild(GetSafeHwnd(), focus))) {
+        AskForKeys(nullptr);
+    }
 }
 
-void KNMainDialog::AskForKeys() {
-    HWND focus = ::GetFocus();
+void KNMainDialog::MinimizeAway() {
+    RememberFocus();
+    MinimizeWindow();
+}
+
+void KNMainDialog::RememberFocus() {
+    const HWND focus = ::GetFocus();
+    if (focus != nullptr && ::IsChild(GetSafeHwnd(), focus)) m_focusAway = focus;
+}
+
+void KNMainDialog::AskForKeys(HWND focus) {
+    if (focus == nullptr) focus = ::GetFocus();
     if (focus != GetSafeHwnd() && !::IsChild(GetSafeHwnd(), focus)) focus = GetSafeHwnd();
+    const CaretPlace caret(focus);
     // A focus set anew reaches the display; one set again to the same window does not.
     ::SetFocus(nullptr);
     ::SetFocus(focus);
+    caret.PutBack();
+    // Wine raises the window on the display as it hands it the keys: its
+    // pop-ups go back over it.
+    RaisePopupsSoon();
 }
 
 void KNMainDialog::OnTrayKeysTimer() {
@@ -242,7 +295,7 @@ void KNMainDialog::OnTrayKeysTimer() {
     }
     const HWND front = ::GetForegroundWindow();
     if (front == GetSafeHwnd()) {
-        if (first) AskForKeys();
+        if (first) AskForKeys(nullptr);
         return;
     }
     // The subscriber went on to another window: left there.
@@ -252,7 +305,7 @@ void KNMainDialog::OnTrayKeysTimer() {
         return;
     }
     SetForegroundWindow();
-    if (::GetForegroundWindow() == GetSafeHwnd()) AskForKeys();
+    if (::GetForegroundWindow() == GetSafeHwnd()) AskForKeys(nullptr);
 }
 
 void KNMainDialog::OnTrayExit() {
@@ -266,6 +319,8 @@ void KNMainDialog::OnTrayExit() {
 // ---- close flow
 
 void KNMainDialog::RequestClose() {
+    // Before the close notice takes the keys: the window may go to the tray.
+    RememberFocus();
     KNCallFriendGroupDialog* conference = ConferenceWindowIfMade();
     if (conference != nullptr && conference->running) {
         // Said in the conference window, which comes back when it was hidden.

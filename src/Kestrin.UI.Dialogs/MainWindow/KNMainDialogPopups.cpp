@@ -85,6 +85,7 @@ void KNMainDialog::TakePopupsAlong(UINT sizeType) {
 }
 
 void KNMainDialog::HideToTray() {
+    RememberFocus();
     // A hidden owner leaves its pop-ups on the screen, with nothing of the
     // program around them.
     if (!m_popupsAway.IsHolding()) m_popupsAway.HideWith(GetSafeHwnd());
