@@ -155,6 +155,7 @@ void KNMainDialog::ClosePopups() {
     m_loggedOut = true;
     // What a minimise took away belongs to the account that ends.
     m_popupsAway.Forget();
+    m_focusAway = nullptr;
     CWnd* const popups[] = {m_pConfigurationDialog.get(), m_pChangeSkinDialog.get(), m_pSearcherDialog.get(),
                             m_pSysMsgDialog.get(), m_pMemManagerDialog.get(), m_pWebAdvDialog.get()};
     for (CWnd* popup : popups) {
