@@ -394,6 +394,15 @@ const struct {
     {"SignWndOkBtn", {"DefaultImage", "OverImage", "DownImage"}, "sign-in is orange in every skin"},
 };
 
+// Sections an applied skin cannot change but whose windows sit beside its
+// colours: every skin file draws them in skin.ini's one grey.
+bool Neutral(const std::string& section) {
+    for (const char* neutral : {"ConfigWndBackground", "ConfigWndBtn", "ChargeWndPushBtn", "WndBtnMiddle"}) {
+        if (section == neutral) return true;
+    }
+    return false;
+}
+
 bool Shared(const std::string& section, const std::string& key) {
     for (const auto& s : kSharedPictures) {
         if (section == s.section && std::find(s.keys.begin(), s.keys.end(), key) != s.keys.end()) return true;
@@ -474,6 +483,9 @@ TEST(ShippedSkin, EveryColourSkinCoversEverySectionAndPictureOfTheDefault) {
                 }
                 EXPECT_EQ(theirs.w, mine.w) << where;
                 EXPECT_EQ(theirs.h, mine.h) << where;
+                if (Neutral(section.first)) {
+                    EXPECT_TRUE(mine == theirs) << where << " is not skin.ini's neutral grey";
+                }
                 if (skin.blue) continue;
                 if (Shared(section.first, key.first)) {
                     EXPECT_EQ(0, BluePixels(theirs)) << where << " is shared but blue";
