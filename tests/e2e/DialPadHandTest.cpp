@@ -7,6 +7,7 @@
 #include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace {
 
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 class DialPadHand : public CallStory {
@@ -288,7 +290,8 @@ TEST_F(DialPadHand, ANumberFromAContactTakesTheRefusalAndTheOldHomeAway) {
 // What the number box shows is what the call keys dial, after every kind
 // of call: once the pad is idle again the box still shows the number it
 // holds, and the next call dials that number. A charged call's end asks for
-// the balance, whose answer may come late, while the pad waits to be idle.
+// the balance, whose answer may come late, while the pad waits to be idle;
+// a call comes by itself and is declined.
 TEST_F(DialPadHand, AfterEveryKindOfCallTheBoxShowsTheNumberTheKeysDial) {
     auto run = Start();
     ASSERT_TRUE(OpenPad(*run));
@@ -345,6 +348,29 @@ TEST_F(DialPadHand, AfterEveryKindOfCallTheBoxShowsTheNumberTheKeysDial) {
         EXPECT_GE(shown * 4, typed * 3) << "the box shows " << shown << " dark pixels of the " << typed
                                         << " it showed with the number typed";
     }
+
+    // A call comes by itself and is declined: once the pad is idle again
+    // the box still shows its number.
+    const int before = DarkPixelsShown(Edit());
+    ASSERT_GT(before, 0);
+    const std::string id = CallFrom("13612340254");
+    HWND incoming = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; })) << "no incoming call";
+    ASSERT_TRUE(ClickIndexed(incoming, "button", KNCallInComeDialog::DeclineButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Json::Value& e : SipLog("call_end")) {
+            if (e["call"].asString() == id) return true;
+        }
+        return false;
+    })) << "the call was not declined";
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value state = Probe(pad_)["state"];
+        return state["callTextsLocked"].asInt() == 0 && !state["panels"]["stateLine"]["shown"].asBool();
+    })) << "the pad never came back idle";
+    EXPECT_EQ(cases[2].number, Number());
+    const int after = DarkPixelsShown(Edit());
+    EXPECT_GE(after * 4, before * 3) << "the box shows " << after << " dark pixels of the " << before
+                                     << " it showed before the call came";
 
     // The next call dials what the box shows.
     const size_t invites = SipLog("invite").size();
