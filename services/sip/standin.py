@@ -821,8 +821,12 @@ class SipStandin:
             if not body.get("release"):
                 self.service_holds.setdefault(number, [])
                 return 200, {"holding": sorted(self.service_holds)}
-            # Released in the order they were asked, to the address that asked.
-            for service, addr, text in self.service_holds.pop(number, []):
+            # Released in the order they were asked, to the address that asked;
+            # "keep" goes on holding what is asked from now on.
+            held = self.service_holds.pop(number, [])
+            if body.get("keep"):
+                self.service_holds[number] = []
+            for service, addr, text in held:
                 self.log.write({"kind": "service_released", "service": service, "number": number})
                 self._send_text(service, number, addr, text)
             return 200, {"holding": sorted(self.service_holds)}

@@ -169,6 +169,25 @@ class ServiceMessageTest(StandinCase):
         self.assertEqual(2, len(self.log("service_released")))
         self.assertEqual(400, self.standin.control("POST", "/sip/service_hold", {})[0])
 
+    def test_a_release_that_keeps_the_hold_holds_the_answers_asked_after_it(self):
+        ua = self.client()
+        self.assertEqual(200, self.standin.control("POST", "/sip/service_hold", {"number": DEMO})[0])
+        self.assertEqual(200, ua.ask("balance").status)
+        self.wait_log("service_held", 1)
+        status, reply = self.standin.control("POST", "/sip/service_hold",
+                                             {"number": DEMO, "release": True, "keep": True})
+        self.assertEqual(200, status)
+        self.assertEqual([DEMO], reply["holding"])
+        req, _ = ua.wait_request("MESSAGE")
+        self.assertEqual("remainmoney:12.50\r\nuserlevel:2\r\n", req.text_body())
+        self.assertEqual(200, ua.ask("balance").status)
+        self.wait_log("service_held", 2)
+        req, _ = ua.wait_request("MESSAGE", timeout=0.5)
+        self.assertIsNone(req)
+        self.assertEqual(200, self.standin.control("POST", "/sip/service_hold",
+                                                   {"number": DEMO, "release": True})[0])
+        self.assertEqual("remainmoney:12.50\r\nuserlevel:2\r\n", ua.wait_request("MESSAGE")[0].text_body())
+
     def test_a_service_question_needs_the_accounts_password(self):
         self.assertEqual(403, self.client(DEMO, "bad").ask("balance").status)
 

@@ -128,6 +128,12 @@ void CallStateMachine::OnCallFailed(const CString& text, bool stateFirst) {
     StartPostCallCountdown();
     m_effects.SetFlashing(false);
     m_effects.MarkHistoryStale();
+    // A failure is this call's end as much as a hang-up: the mark must not
+    // make the next call's end look talked.
+    if (m_talking) {
+        m_talking = false;
+        m_effects.TalkedCallEnded();
+    }
 }
 
 void CallStateMachine::OnMissedCalls(int count) {
@@ -209,6 +215,9 @@ void CallStateMachine::OnLogout() {
 }
 
 void CallStateMachine::OnNetworkLost(bool stopRinging, bool stopPostCall, bool resetButtons) {
+    // The call is lost: nothing it cost can be asked for offline, and its
+    // mark must not make the next call's end look talked.
+    m_talking = false;
     m_effects.ShowNotice(kNoNetwork);
     m_effects.StopTimer(Timer::CallDuration);
     m_effects.ShowCallState(kNoNetwork);

@@ -117,8 +117,6 @@ BOOL CKestrinIMDlg::OnInitDialog() {
     g_sipCallbacks.input_error = &CKestrinIMDlg::OnInputError;
     g_sipCallbacks.level_received = &CKestrinIMDlg::OnLevelText;
 
-    m_balanceCountdown = 5;
-
     char buffer[kConfigValueBufferSize] = {};
     m_account = ReadConfigValueScrambled("user_info", "user", buffer, "config.ini");
     m_password = ReadConfigValueProtected("user_info", "pwd", "config.ini");
@@ -518,7 +516,9 @@ void CKestrinIMDlg::PublishProbeState(CProbeWriter& writer) {
     writer.Add("threadsStarted", m_threadsStarted);
     writer.Add("callSeconds", GetCallSeconds());
     writer.Add("postCallCountdown", GetPostCallCountdown());
-    writer.Add("balanceCountdown", m_balanceCountdown);
+    writer.Add("balanceCountdown", m_balanceWatch.Countdown());
+    writer.Add("balanceOpen", m_balanceWatch.Open());
+    writer.Add("balanceWaiting", m_balanceWatch.Waiting());
     writer.Add("account", m_account);
     writer.Add("coreReady", g_core != nullptr);
     writer.BeginObject("tray");

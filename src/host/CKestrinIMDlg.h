@@ -11,6 +11,7 @@
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "core/AppGlobals.h"
+#include "core/BalanceWatch.h"
 #include "core/CallStateMachine.h"
 #include "core/MachineTexts.h"
 #include "core/TrayFlasher.h"
@@ -86,6 +87,7 @@ public:
     void StartPostCallCountdown() override { m_callStates.StartPostCallCountdown(); }
     void StopPostCallCountdown() override { m_callStates.StopPostCallCountdown(); }
     void OnIncomingDeclined() override { m_callStates.OnIncomingDeclined(); }
+    void AskBalance() override;
 
     // A notice that answers the subscriber's login: over the login window,
     // with the keyboard.
@@ -148,7 +150,7 @@ public:
     Kestrin::UI::Dialogs::KNMessageBox* GetThirdBox() override;
     const NOTIFYICONDATAA& GetTrayRecord() const { return m_trayRecord; }
     int GetPostCallCountdown() const { return m_callStates.GetPostCallCountdown(); }
-    int GetBalanceCountdown() const { return m_balanceCountdown; }
+    int GetBalanceCountdown() const { return m_balanceWatch.Countdown(); }
     bool IsAutoLogin() const { return m_autoLogin; }
     bool IsLoginPending() const { return m_loginPending; }
     int GetLoginSuccesses() const { return m_loginSuccesses; }
@@ -180,6 +182,9 @@ private:
     // call is refused, and the notice says why; true when it refused.
     bool RefuseSwitchUser();
     void OnLoginSucceeded();
+    // What the balance watch decided: the question sent with the watchdog
+    // (re)started, the watchdog stopped, or the warning.
+    void ActOnBalance(BalanceWatch::Step step);
     // What a logout and a refused login share: the login and balance timers
     // stop, the main window ends the account's work and the SIP library
     // forgets the account.
@@ -233,7 +238,8 @@ private:
     // A login waits for its outcome: only then does "successful." count.
     bool m_loginPending = false;
     int m_loginSuccesses = 0;
-    int m_balanceCountdown = 5;
+    // The balance questions and their watchdog, timer 104.
+    BalanceWatch m_balanceWatch;
     HICON m_hIcon = nullptr;  // the program's icon, shared: never destroyed
     TrayFlasher m_trayFlasher;
     // The account text the core points at; it lives until the next login.

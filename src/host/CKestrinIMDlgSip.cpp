@@ -209,9 +209,8 @@ void CKestrinIMDlg::Login(CString account, CString password) {
     linphone_core_set_default_proxy(g_core, config);
     m_loginPending = true;
 
-    linphone_core_get_balance(g_core);
     // The login's balance is watched as the balance button's is.
-    SetTimer(kBalanceTimer, 1000, nullptr);
+    AskBalance();
     linphone_core_vip_received(g_core);
 
     // The login window's idle turns have made the main window while the
@@ -296,7 +295,7 @@ void CKestrinIMDlg::EndAccount() {
     m_loginPending = false;
     // A balance asked for the account gets no warning over the login window.
     KillTimer(kBalanceTimer);
-    m_balanceCountdown = 5;
+    m_balanceWatch.Forget();
     // A main window still being made behind the login window holds no account.
     if (KNMainDialog* main = MainWindowOfALogin()) {
         main->EndAccount();
@@ -457,14 +456,41 @@ void CKestrinIMDlg::HandleInputError() {
     m_loginPending = false;
 }
 
+void CKestrinIMDlg::AskBalance() { ActOnBalance(m_balanceWatch.Ask()); }
+
+void CKestrinIMDlg::ActOnBalance(BalanceWatch::Step step) {
+    switch (step) {
+    case BalanceWatch::Step::None:
+        break;
+    case BalanceWatch::Step::Send:
+        SetTimer(kBalanceTimer, 1000, nullptr);
+        if (g_core != nullptr) {
+            linphone_core_get_balance(g_core);
+        }
+        break;
+    case BalanceWatch::Step::Stop:
+        KillTimer(kBalanceTimer);
+        break;
+    case BalanceWatch::Step::GiveUp:
+        KillTimer(kBalanceTimer);
+        ShowNotice("     查询余额失败！！");
+        // The query is given up: the last balance back, the animation stopped.
+        if (m_pMainDlg != nullptr) {
+            m_pMainDlg->ShowBalance(m_pMainDlg->BalanceText());
+        }
+        break;
+    }
+}
+
 void CKestrinIMDlg::HandleBalanceText(const CString& text) {
-    KillTimer(kBalanceTimer);
+    // Any balance text settles the question out; one asked meanwhile goes
+    // out now and is watched on its own.
+    ActOnBalance(m_balanceWatch.OnAnswer());
     CString balance;
     if (!ValueAfter(text, "remainmoney:", balance)) {
         return;
     }
     Main().ShowBalance(balance);
-    KillTimer(kBalanceTimer);
     CString level;
     if (ValueAfter(text, "userlevel:", level)) {
         Main().SetUserLevel(std::atoi(level));
@@ -523,17 +549,7 @@ void CKestrinIMDlg::OnTimer(UINT_PTR id) {
     } else if (id == kPostCallTimer) {
         m_callStates.OnPostCallTick(Connected());
     } else if (id == kBalanceTimer) {
-        if (m_balanceCountdown > 0) {
-            --m_balanceCountdown;
-        } else {
-            ShowNotice("     查询余额失败！！");
-            KillTimer(kBalanceTimer);
-            m_balanceCountdown = 5;
-            // The query is given up: the last balance back, the animation stopped.
-            if (m_pMainDlg != nullptr) {
-                m_pMainDlg->ShowBalance(m_pMainDlg->BalanceText());
-            }
-        }
+        ActOnBalance(m_balanceWatch.OnTick());
     }
     if (id == kLoginTimer) {
         // A tick queued before the login ended some other way times nothing out.

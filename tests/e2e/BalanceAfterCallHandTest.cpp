@@ -41,24 +41,7 @@ protected:
     std::string Balance() const { return State()["balance"].asString(); }
     int Queries() const { return State()["balanceQueries"].asInt(); }
     bool AnimationShown() const { return ::IsWindowVisible(::GetDlgItem(main_, IDC_MAIN_BUSY)) != FALSE; }
-    // The host window is never shown: found among all of the run's windows.
-    HWND Host(const ProgramRun& run) const {
-        struct Search {
-            DWORD pid;
-            HWND found;
-        } search{run.ProcessId(), nullptr};
-        ::EnumWindows(
-            [](HWND h, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(h, &pid);
-                if (pid != s->pid || !Probe(h)["state"].isMember("balanceCountdown")) return TRUE;
-                s->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
+    HWND Host(const ProgramRun& run) const { return HostWindow(run); }
     bool WatchdogRuns(HWND host) const {
         Json::Value snapshot;
         // A busy program can let a probe go unanswered: only an answer counts.
@@ -94,6 +77,23 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Ended(number) == ended + 1; })) << "the call was not ended";
         ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
     }
+    // The service's balance answers for the account held back, or sent;
+    // `keep` holds back what is asked after the release.
+    void Hold(const char* account) {
+        ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + account + "\"}"));
+    }
+    void Release(const char* account, bool keep) {
+        ASSERT_EQ(200, services_->Post("/sip/service_hold", std::string("{\"number\":\"") + account +
+                                                                "\",\"release\":true,\"keep\":" +
+                                                                (keep ? "true" : "false") + "}"));
+    }
+    // The host's watch: the ticks left to the question out ("balanceCountdown").
+    int CountdownOf(HWND host) const {
+        Json::Value snapshot;
+        WaitUntil([&] { return (snapshot = Probe(host)).isMember("state"); });
+        return snapshot["state"]["balanceCountdown"].asInt();
+    }
+    HWND BalanceWarning(const ProgramRun& run) const { return WindowShowing(run, "     查询余额失败！！"); }
     void ChangeAccount(const ProgramRun& run) {
         ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::SettingsButton));
         // 设置, 帮助, 费率, 充值, 更改账号, 关于Vonari.
@@ -166,6 +166,100 @@ TEST_F(BalanceAfterCallHand, AfterAChangeOfAccountTheNextSubscribersCallBringsIt
     ASSERT_NO_FATAL_FAILURE(CallAndHangUp("13612340244", CKeyBoard::ChargedCallKey));
     ASSERT_TRUE(WaitUntil([&] { return Balance() == "2.90"; })) << "the header shows " << Balance();
     EXPECT_EQ(kNext, State()["account"].asString());
+    EXPECT_EQ(0, run->Close());
+}
+
+// A late answer leaves the next question its five seconds: its warning
+// comes no sooner than five seconds after it was asked.
+TEST_F(BalanceAfterCallHand, AfterALateAnswerTheNextQuestionHasItsOwnFiveSeconds) {
+    auto run = Start();
+    ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kDemo, kDemoPassword, "12.50"));
+    HWND host = Host(*run);
+    ASSERT_NE(nullptr, host);
+    ASSERT_NO_FATAL_FAILURE(Hold(kDemo));
+
+    // ⟳, answered on the program's third tick of waiting.
+    const size_t asked = Asked(kDemo).size();
+    ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::BalanceButton));
+    ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 1; })) << "no balance asked";
+    ASSERT_TRUE(WaitUntil([&] { return CountdownOf(host) <= 2; }));
+    ASSERT_NO_FATAL_FAILURE(Release(kDemo, true));
+    ASSERT_TRUE(WaitUntil([&] { return !AnimationShown() && !WatchdogRuns(host); }));
+    EXPECT_EQ("12.50", Balance());
+    EXPECT_EQ(nullptr, BalanceWarning(*run));
+
+    // ⟳ again, never answered: warned about, but not before its own time.
+    const ULONGLONG clicked = ::GetTickCount64();
+    ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::BalanceButton));
+    ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 2; })) << "no balance asked";
+    ASSERT_TRUE(WaitUntil([&] { return BalanceWarning(*run) != nullptr; })) << "no warning";
+    EXPECT_GE(::GetTickCount64() - clicked, 5000u) << "the warning came before the question's five seconds";
+    EXPECT_FALSE(WatchdogRuns(host));
+    EXPECT_FALSE(AnimationShown());
+    EXPECT_EQ("12.50", Balance());
+    ASSERT_NO_FATAL_FAILURE(Release(kDemo, false));
+    EXPECT_EQ(0, run->Close());
+}
+
+// A question asked while one is unanswered (⟳ twice, or ⟳ during a charged
+// call and the call's end): the first answer is not the second question's,
+// which goes out then and is warned about on its own time; its late answer
+// still shows.
+TEST_F(BalanceAfterCallHand, AQuestionAskedWhileOneIsUnansweredIsWatchedOnItsOwn) {
+    struct Case {
+        const char* name;
+        bool duringACall;  // the first ⟳ during a charged call, the second question its end
+        const char* lastBalance;
+    };
+    const Case cases[] = {{"the balance button twice", false, "12.50"},
+                         {"the balance button during a charged call, then its end", true, "12.40"}};
+    auto run = Start();
+    ASSERT_NO_FATAL_FAILURE(OpenPad(*run, kDemo, kDemoPassword, "12.50"));
+    HWND host = Host(*run);
+    ASSERT_NE(nullptr, host);
+    const std::string number = "13612340246";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.duringACall) {
+            ASSERT_TRUE(TypeInto(::GetDlgItem(pad_, CKeyBoard::IDC_NUMBER_BOX), number));
+            ASSERT_TRUE(WaitUntil([&] { return Probe(pad_)["state"]["numberText"].asString() == number; }));
+            ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::ChargedCallKey));
+            ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+        }
+        ASSERT_NO_FATAL_FAILURE(Hold(kDemo));
+        const size_t asked = Asked(kDemo).size();
+        const int queries = Queries();
+        ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::BalanceButton));
+        ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 1; })) << "no balance asked";
+        ASSERT_TRUE(WaitUntil([&] { return CountdownOf(host) <= 3; }));
+        if (c.duringACall) {
+            const size_t ended = SipLog("call_end").size();
+            ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::HangUpKey));
+            ASSERT_TRUE(WaitUntil([&] { return SipLog("call_end").size() == ended + 1; })) << "the call was not ended";
+        } else {
+            ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::BalanceButton));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Queries() == queries + 2; }));
+        EXPECT_EQ(asked + 1, Asked(kDemo).size()) << "a second question went out while the first was unanswered";
+
+        // The first answer: shown, and the second question goes out.
+        const ULONGLONG released = ::GetTickCount64();
+        ASSERT_NO_FATAL_FAILURE(Release(kDemo, true));
+        ASSERT_TRUE(WaitUntil([&] { return Asked(kDemo).size() == asked + 2; })) << "the second question never went";
+        EXPECT_EQ("12.50", Balance());
+        ASSERT_TRUE(WaitUntil([&] { return BalanceWarning(*run) != nullptr; }))
+            << "no warning: the first answer was taken for the second question's";
+        EXPECT_GE(::GetTickCount64() - released, 5000u) << "the warning came before the question's five seconds";
+        EXPECT_FALSE(WatchdogRuns(host));
+
+        // Its answer, late, still shows.
+        ASSERT_NO_FATAL_FAILURE(Release(kDemo, false));
+        EXPECT_TRUE(WaitUntil([&] { return Balance() == c.lastBalance; })) << "the header shows " << Balance();
+        HWND warning = BalanceWarning(*run);
+        ASSERT_NE(nullptr, warning);
+        ASSERT_TRUE(ClickCaptioned(warning, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return BalanceWarning(*run) == nullptr; }));
+    }
     EXPECT_EQ(0, run->Close());
 }
 

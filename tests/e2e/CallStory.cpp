@@ -1,6 +1,10 @@
 #include "CallStory.h"
 
 #include "core/ContactDatabase.h"
+#include "../support/TestPaths.h"
+
+#include <windows.h>
+#include <gdiplus.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -43,6 +47,24 @@ HWND CallStory::IncomingWindow(const ProgramRun& run) {
         const Json::Value& state = snapshot["state"];
         return state["offered"].asBool() && state.isMember("callerLine");
     });
+}
+
+HWND CallStory::HostWindow(const ProgramRun& run) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{run.ProcessId(), nullptr};
+    ::EnumWindows(
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            if (pid != s->pid || !Probe(h)["state"].isMember("balanceCountdown")) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::string CallStory::PadLine(HWND pad, const char* line) {
@@ -102,6 +124,37 @@ std::string CallStory::CallWith(const std::string& number) const {
         if (c["callee"].asString() == number || c["caller"].asString() == number) id = c["id"].asString();
     }
     return id;
+}
+
+int CallStory::DarkPixelsShown(HWND window) {
+    static std::atomic<int> serial{0};
+    RECT area{};
+    if (!::GetWindowRect(window, &area)) return -1;
+    // Where the display's picture tool can write: the build tree.
+    const std::string path = test_paths::BuildDir() + "tests\\e2e\\shown-" + std::to_string(::GetCurrentProcessId()) +
+                             "-" + std::to_string(++serial) + ".png";
+    if (!WaitUntil([&] { return hand_.Shoot(path, area); }, 30000)) return -1;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return -1;
+    int dark = -1;
+    {
+        const std::wstring wide(path.begin(), path.end());
+        Gdiplus::Bitmap picture(wide.c_str());
+        if (picture.GetLastStatus() == Gdiplus::Ok) {
+            dark = 0;
+            for (UINT y = 0; y < picture.GetHeight(); ++y) {
+                for (UINT x = 0; x < picture.GetWidth(); ++x) {
+                    Gdiplus::Color c;
+                    picture.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &c);
+                    dark += c.GetR() + c.GetG() + c.GetB() < 3 * 96;
+                }
+            }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    ::DeleteFileA(path.c_str());
+    return dark;
 }
 
 namespace {

@@ -21,6 +21,9 @@ protected:
     // A visible top-level window of the run offering an incoming call.
     static HWND IncomingWindow(const ProgramRun& run);
 
+    // The run's host window, never shown: found among all of its windows.
+    static HWND HostWindow(const ProgramRun& run);
+
     // A line of the dial pad's call panel ("stateLine", "nameLine", ...).
     static std::string PadLine(HWND pad, const char* line);
     // Waits until the pad's state line reads the text (GBK).
@@ -35,6 +38,10 @@ protected:
     std::string CallFrom(const std::string& caller, const std::string& to = kDemo) const;
     // The id of the stand-in's call with that other party, empty when none.
     std::string CallWith(const std::string& number) const;
+
+    // What the display shows of a window: its dark pixels (digits on a light
+    // ground), counted in a picture of the screen; -1 when none was taken.
+    int DarkPixelsShown(HWND window);
 
     // The account's call history, read from a copy of its file.
     std::vector<userPhoneRecord> StoredCalls(const std::string& account = kDemo) const;

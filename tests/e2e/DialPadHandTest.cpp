@@ -7,14 +7,17 @@
 #include "Dravo.UI/DRControl.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
 
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 class DialPadHand : public CallStory {
@@ -281,6 +284,104 @@ TEST_F(DialPadHand, ANumberFromAContactTakesTheRefusalAndTheOldHomeAway) {
     EXPECT_TRUE(WaitUntil([&] { return Line("locationLine") == std::make_pair(contactHome.first, true); }))
         << Line("locationLine").first << " after typing, " << contactHome.first << " from the contact";
     EXPECT_FALSE(contactHome.first.empty());
+    EXPECT_EQ(0, run->Close());
+}
+
+// What the number box shows is what the call keys dial, after every kind
+// of call: once the pad is idle again the box still shows the number it
+// holds, and the next call dials that number. A charged call's end asks for
+// the balance, whose answer may come late, while the pad waits to be idle;
+// a call comes by itself and is declined.
+TEST_F(DialPadHand, AfterEveryKindOfCallTheBoxShowsTheNumberTheKeysDial) {
+    auto run = Start();
+    ASSERT_TRUE(OpenPad(*run));
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+    struct CallCase {
+        const char* name;
+        int key;
+        const char* number;  // answered by the stand-in
+        bool lateBalance;    // the balance answer held until the pad is idle
+    };
+    const CallCase cases[] = {
+        {"免费通话", CKeyBoard::FreeCallKey, "13612340251", false},
+        {"直拨电话", CKeyBoard::ChargedCallKey, "13612340252", false},
+        {"直拨电话, its balance answered late", CKeyBoard::ChargedCallKey, "13612340253", true},
+    };
+    const std::string hold = std::string("{\"number\":\"") + kDemo + "\"";
+    for (const CallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The other pages visited on the way to the pad, as a subscriber does.
+        for (const char* tab : {"通讯录", "历史", "拨号"}) ASSERT_TRUE(ClickCaptioned(main_, "tab", tab)) << tab;
+        ASSERT_TRUE(TypeInto(Box(), c.number));
+        ASSERT_TRUE(WaitNumber(c.number)) << Number() << "; " << KeyboardTarget();
+        const int typed = DarkPixelsShown(Edit());
+        ASSERT_GT(typed, 0) << "the box shows nothing of what was typed";
+
+        if (c.lateBalance) ASSERT_EQ(200, services_->Post("/sip/service_hold", hold + "}"));
+        const size_t asked = SipLog("service").size();
+        ASSERT_TRUE(ClickPadKey(pad_, c.key));
+        ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+        ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::HangUpKey));
+        ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+        if (c.lateBalance) {
+            // The answer comes late, but before the question is given up,
+            // while the pad still shows the call's end.
+            ASSERT_TRUE(WaitUntil([&] { return SipLog("service").size() > asked; })) << "no balance asked";
+            HWND host = HostWindow(*run);
+            ASSERT_NE(nullptr, host);
+            ASSERT_TRUE(WaitUntil([&] { return Probe(host)["state"]["balanceCountdown"].asInt() <= 2; }));
+            const int fen = services_->GetJson(std::string("/state/account?number=") + kDemo)["balance_fen"].asInt();
+            char balance[32] = {};
+            std::snprintf(balance, sizeof balance, "%d.%02d", fen / 100, fen % 100);
+            ASSERT_EQ(200, services_->Post("/sip/service_hold", hold + ",\"release\":true}"));
+            ASSERT_TRUE(WaitUntil([&] { return Probe(main_)["state"]["balance"].asString() == balance; }))
+                << Probe(main_)["state"]["balance"].asString() << " not " << balance;
+        }
+        // Idle again: the countdown's end hides the call's lines.
+        ASSERT_TRUE(WaitUntil([&] {
+            const Json::Value state = Probe(pad_)["state"];
+            return state["callTextsLocked"].asInt() == 0 && !state["panels"]["stateLine"]["shown"].asBool();
+        })) << "the pad never came back idle";
+        EXPECT_EQ(nullptr, WindowShowing(*run, "     查询余额失败！！"));
+        EXPECT_EQ(c.number, Number());
+        const int shown = DarkPixelsShown(Edit());
+        EXPECT_GE(shown * 4, typed * 3) << "the box shows " << shown << " dark pixels of the " << typed
+                                        << " it showed with the number typed";
+    }
+
+    // A call comes by itself and is declined: once the pad is idle again
+    // the box still shows its number.
+    const int before = DarkPixelsShown(Edit());
+    ASSERT_GT(before, 0);
+    const std::string id = CallFrom("13612340254");
+    HWND incoming = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; })) << "no incoming call";
+    ASSERT_TRUE(ClickIndexed(incoming, "button", KNCallInComeDialog::DeclineButton));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Json::Value& e : SipLog("call_end")) {
+            if (e["call"].asString() == id) return true;
+        }
+        return false;
+    })) << "the call was not declined";
+    ASSERT_TRUE(WaitUntil([&] {
+        const Json::Value state = Probe(pad_)["state"];
+        return state["callTextsLocked"].asInt() == 0 && !state["panels"]["stateLine"]["shown"].asBool();
+    })) << "the pad never came back idle";
+    EXPECT_EQ(cases[2].number, Number());
+    const int after = DarkPixelsShown(Edit());
+    EXPECT_GE(after * 4, before * 3) << "the box shows " << after << " dark pixels of the " << before
+                                     << " it showed before the call came";
+
+    // The next call dials what the box shows.
+    const size_t invites = SipLog("invite").size();
+    ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::FreeCallKey));
+    ASSERT_TRUE(WaitSipLog("invite", invites + 1));
+    EXPECT_NE(std::string::npos, SipLog("invite").back()["dialled"].asString().find(std::string("92") + cases[2].number))
+        << SipLog("invite").back()["dialled"].asString();
+    ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+    ASSERT_TRUE(ClickPadKey(pad_, CKeyBoard::HangUpKey));
+    ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+    ShootIfAsked("number-box-after-the-calls", main_);
     EXPECT_EQ(0, run->Close());
 }
 

@@ -201,7 +201,13 @@ TEST_F(CallStateTest, ThePostCallCountdownIdlesThePadOnTheEighthTick) {
 }
 
 TEST_F(CallStateTest, TheBalanceWatchdogWarnsOnTheSixthTickAndAReplyStopsIt) {
-    host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
+    // Asked as the header asks; the timer's own ticks kept away.
+    const auto ask = [&] {
+        host_->AskBalance();
+        ASSERT_TRUE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
+        host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
+    };
+    ask();
     Tick(CKestrinIMDlg::kBalanceTimer, 5);
     EXPECT_FALSE(NoticeBox()->IsWindowVisible());
     Tick(CKestrinIMDlg::kBalanceTimer);
@@ -210,19 +216,41 @@ TEST_F(CallStateTest, TheBalanceWatchdogWarnsOnTheSixthTickAndAReplyStopsIt) {
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
     EXPECT_EQ(5, host_->GetBalanceCountdown());
 
-    // A reply on the second tick stops the watchdog but leaves its count.
+    // A reply on the second tick stops the watchdog, and the next question
+    // has five seconds of its own: its warning comes on its sixth tick.
     NoticeBox()->ShowWindow(SW_HIDE);
-    host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
+    ask();
     Tick(CKestrinIMDlg::kBalanceTimer, 2);
     host_->HandleBalanceText("remainmoney:8.20\r\nuserlevel:3\r\n");
     EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
     EXPECT_EQ("8.20", MainWindow()->BalanceText());
     EXPECT_EQ(3, Inside(MainWindow()).UserLevel());
-    host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
-    Tick(CKestrinIMDlg::kBalanceTimer, 3);
+    ask();
+    Tick(CKestrinIMDlg::kBalanceTimer, 5);
     EXPECT_FALSE(NoticeBox()->IsWindowVisible());
     Tick(CKestrinIMDlg::kBalanceTimer);
     EXPECT_TRUE(NoticeBox()->IsWindowVisible());
+}
+
+// A second question while the first is unanswered: the first one's answer
+// is no answer to it, and its five seconds start once it goes out.
+TEST_F(CallStateTest, AQuestionAskedWhileOneIsUnansweredIsWatchedOnItsOwn) {
+    host_->AskBalance();
+    host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
+    Tick(CKestrinIMDlg::kBalanceTimer, 3);
+    host_->AskBalance();
+    // Not the first one's count.
+    Tick(CKestrinIMDlg::kBalanceTimer, 2);
+    EXPECT_FALSE(NoticeBox()->IsWindowVisible());
+    host_->HandleBalanceText("remainmoney:8.20\r\nuserlevel:3\r\n");
+    EXPECT_EQ("8.20", MainWindow()->BalanceText());
+    ASSERT_TRUE(HostHasTimer(CKestrinIMDlg::kBalanceTimer)) << "the first answer stopped the second one's watch";
+    host_->SetTimer(CKestrinIMDlg::kBalanceTimer, 3600000, nullptr);
+    Tick(CKestrinIMDlg::kBalanceTimer, 5);
+    EXPECT_FALSE(NoticeBox()->IsWindowVisible());
+    Tick(CKestrinIMDlg::kBalanceTimer);
+    EXPECT_TRUE(NoticeBox()->IsWindowVisible());
+    EXPECT_FALSE(HostHasTimer(CKestrinIMDlg::kBalanceTimer));
 }
 
 TEST_F(CallStateTest, BalanceLevelAndSignInTexts) {

@@ -149,8 +149,22 @@ TEST(Service, OneBalanceQuestionAtATimeAndOneMoreAfterItsAnswer) {
     EXPECT_EQ(2u, ua.Texts(19).size());
 }
 
+// The level questions the service has had.
+size_t LevelAsks(Standin& s) {
+    const auto services = s.Control("GET", "/sip/log?kind=service").Texts("service");
+    return static_cast<size_t>(std::count(services.begin(), services.end(), "level"));
+}
+
+// A level question asked after the balance asks and seen at the service: by
+// then a balance question sent with those asks would have been seen too.
+void AskLevelAfterThem(TestUa& ua, Standin& standin) {
+    const size_t levels = LevelAsks(standin);
+    ASSERT_EQ(0, linphone_core_vip_received(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return LevelAsks(standin) > levels; }));
+}
+
 // An answer that never comes holds nothing up for long: the ask made
-// meanwhile goes out once the first is given up.
+// meanwhile waits for the first, and goes out once the first is given up.
 TEST(Service, AnUnansweredBalanceQuestionIsGivenUp) {
     Standin standin;
     TestUa ua;
@@ -160,11 +174,16 @@ TEST(Service, AnUnansweredBalanceQuestionIsGivenUp) {
     ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
     ASSERT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 1; }));
     ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_NO_FATAL_FAILURE(AskLevelAfterThem(ua, standin));
+    EXPECT_EQ(1u, BalanceAsks(standin).size()) << "asked again while the first was unanswered";
+    // Never answered (the hold stays): only giving the first up sends it.
     EXPECT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 2; }));
+    EXPECT_TRUE(ua.Texts(19).empty());
 }
 
 // The question under way is the account's own: the next account's goes out
-// at once, and the first one's late answer is not taken for it.
+// at once, and the first one's late answer is not taken for it. The next
+// account's questions go one at a time in their turn.
 TEST(Service, TheNextAccountsBalanceQuestionDoesNotWaitForTheLastOnes) {
     Standin standin;
     TestUa ua;
@@ -180,6 +199,27 @@ TEST(Service, TheNextAccountsBalanceQuestionDoesNotWaitForTheLastOnes) {
     ASSERT_TRUE(ua.PumpUntil([&] { return ua.Texts(19).size() == 1; }));
     EXPECT_EQ("remainmoney:3.00\r\nuserlevel:0\r\n", ua.Texts(19).front());
     EXPECT_EQ(2u, BalanceAsks(standin).size());
+
+    // The next account's own question under way holds back its next ask.
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold", "{\"number\": \"13900139000\"}").Int("status"));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_TRUE(ua.PumpUntil([&] { return BalanceAsks(standin).size() == 3; }));
+    ASSERT_EQ(0, linphone_core_get_balance(ua.core()));
+    ASSERT_NO_FATAL_FAILURE(AskLevelAfterThem(ua, standin));
+    EXPECT_EQ(3u, BalanceAsks(standin).size()) << "the next account asked again while its question was unanswered";
+
+    // The first account's late answer, then the next one's: only the next
+    // account's texts reach the balance slot, and its held-back ask follows
+    // its own answer.
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold",
+                                   "{\"number\": \"13800138000\", \"release\": true}").Int("status"));
+    ASSERT_EQ(200, standin.Control("POST", "/sip/service_hold",
+                                   "{\"number\": \"13900139000\", \"release\": true}").Int("status"));
+    ASSERT_TRUE(ua.PumpUntil([&] { return ua.Texts(19).size() >= 3; })) << ::testing::PrintToString(ua.Texts(19));
+    EXPECT_EQ(4u, BalanceAsks(standin).size());
+    for (const std::string& text : ua.Texts(19)) {
+        EXPECT_EQ("remainmoney:3.00\r\nuserlevel:0\r\n", text) << "the first account's answer taken for the next's";
+    }
 }
 
 TEST(Service, WrongPasswordIsRefusedWithDecline) {

@@ -573,12 +573,30 @@ void CKeyBoard::OnTimer(UINT_PTR id) {
 
 void CKeyBoard::OnPaint() {
     if (!m_picturesLoaded) LoadSkinImages();
+    RepaintNumberBoxUnder();
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
     CKMemDC memory(&paint, &client);
     DrawBackground(&memory);
     m_linkCollection.DrawAll(&memory);
+}
+
+void CKeyBoard::RepaintNumberBoxUnder() {
+    // The main window paints across its pages, this one's number box
+    // included, and its repaint reaches this page but stops here: the page
+    // keeps its children out of its own painting. So where the page is to be
+    // painted again, the box is too, or it would show the main window's
+    // ground instead of its number.
+    if (m_numberBox.GetSafeHwnd() == nullptr) return;
+    CRect update;
+    if (!GetUpdateRect(&update, FALSE)) return;
+    CRect box;
+    m_numberBox.GetWindowRect(&box);
+    ScreenToClient(&box);
+    CRect both;
+    if (!both.IntersectRect(&update, &box)) return;
+    m_numberBox.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CKeyBoard::DrawBackground(CDC* dc) {

@@ -166,6 +166,8 @@ protected:
 private:
     // The main window's call handling, which owns the call flags.
     ICallControl& m_callRole;
+    // The number box painted again wherever the page is about to be.
+    void RepaintNumberBoxUnder();
     // The delete key's repeat stopped.
     void StopDeleteRepeat();
     // A tick of the held delete key: a character less while the pointer is on the key.

@@ -46,6 +46,10 @@ public:
     virtual void StopPostCallCountdown() = 0;
     // The user declined the offered call: its look stays through the countdown.
     virtual void OnIncomingDeclined() = 0;
+    // A balance question, watched by the host's timer 104: it goes out now,
+    // or once the one still unanswered is settled, with five seconds of its
+    // own.
+    virtual void AskBalance() = 0;
 
 protected:
     ~IMainWindowHost() = default;

@@ -128,8 +128,12 @@ void KNMainDialog::StartBalanceQuery() {
 
 void KNMainDialog::AskBalance() {
     ++m_balanceQueries;
-    SetHostTimer(IMainWindowHost::kBalanceTimer, 1000);
-    if (SipCore() != nullptr) linphone_core_get_balance(SipCore());
+    // The host watches each question for its answer.
+    if (m_pHost != nullptr && m_pHost->HasHostWindow()) {
+        m_pHost->AskBalance();
+    } else if (SipCore() != nullptr) {
+        linphone_core_get_balance(SipCore());
+    }
 }
 
 // ---- menus
