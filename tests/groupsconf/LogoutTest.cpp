@@ -55,35 +55,12 @@ protected:
         ASSERT_NE(nullptr, Main());
         PumpPending();
     }
-    // A login through the host, waited for until the main window shows;
-    // with `groups`, also until its group list has come.
-    bool LogIn(const char* account, const char* password, bool groups) {
-        g_user = account;
-        g_password = password;
-        host_->Login(account, password);
-        return PumpUntil(
-            [&] {
-                return host_->IsLoggedIn() && Main()->IsWindowVisible() &&
-                       (!groups || !Main()->IsLoginGroupReloadRunning());
-            },
-            30000);
-    }
     // Every reply to the account waits until LetGo.
     void HoldRepliesTo(const char* account) {
         ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","mode":"delay","delay":300,"account":")") +
                                         account + "\"}"));
     }
     void LetGo() { ASSERT_TRUE(Services().ClearFaults("account")); }
-
-    // 更改账号 from the settings menu, and "确定" in the host's box.
-    void ChangeAccount() {
-        Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
-        KNMessageBox* box = host_->GetLogoutBox();
-        ASSERT_TRUE(box->IsWindowVisible());
-        const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
-        ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
-        ASSERT_FALSE(host_->IsLoggedIn());
-    }
 
     // Requests of a path for an account (the body's user_number, or the
     // recharged number), of one operation when given.
