@@ -356,7 +356,8 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
         ASSERT_NE(nullptr, main);
         ASSERT_TRUE(MoveTo(main, 0, 80));
         ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvert(*run));
-        ASSERT_TRUE(ClickCaptioned(main, "tab", "群呼"));
+        // A tour of the pages first, as a subscriber looks around.
+        for (const char* tab : {"通讯录", "拨号", "历史", "赚话费", "群呼"}) ASSERT_TRUE(ClickCaptioned(main, "tab", tab));
         HWND pageTree = nullptr;
         ASSERT_TRUE(WaitUntil([&] {
             return (pageTree = FoundIn(Probe(main), [](const Json::Value& w) {

@@ -22,7 +22,7 @@ const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
 
 class GroupChangeOrderTest : public ConferenceReopenTest {
 protected:
-    enum class Change { Rename, RemoveWang, Delete };
+    enum class Change { Rename, RenameAgain, RemoveWang, Delete };
     enum class Between { Nothing, NextAccountBeforeItLands, SameAccountAgainBeforeTheSecond };
 
     // The service's 家人 of the demo account; null when it has none.
@@ -67,13 +67,15 @@ protected:
     // the conference window's rows and its close.
     void Make(Change change) {
         switch (change) {
-        case Change::Rename: {
+        case Change::Rename:
+        case Change::RenameAgain: {
             const std::string row = PageRow(kFamilyId);
             ASSERT_TRUE(ClickRow(PageTree(), row)) << row;
             ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(row, 2));
             KNSearcherDialog* editor = Main()->ContactEditor();
             ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
-            ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), "亲人");
+            ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(),
+                             change == Change::Rename ? "亲人" : "家里人");
             const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
             ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
             ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() == FALSE; }));
@@ -125,6 +127,8 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
          Between::Nothing, "家人", {kLi}, "家人(2)"},
         {"a rename while the member save is on its way", Change::RemoveWang, false, Change::Rename,
          Between::Nothing, "亲人", {kLi}, "亲人(2)"},
+        {"a second rename while the first is on its way", Change::Rename, false, Change::RenameAgain,
+         Between::Nothing, "家里人", {kLi, kWang}, "家里人(3)"},
         {"a delete while the rename is on its way", Change::Rename, false, Change::Delete, Between::Nothing,
          nullptr, {}, nullptr},
     };

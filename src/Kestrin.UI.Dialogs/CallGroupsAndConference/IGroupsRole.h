@@ -46,8 +46,6 @@ public:
     // The group (by identifier) with these members. `done` runs after a
     // logout too: the conference window keeps what the answer is for.
     virtual bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) = 0;
-    // A change made in this login not answered yet.
-    virtual bool IsGroupChangeRunning() const = 0;
     // The service took a new group of that name: its row in the hidden
     // group tree, and the group page's rows again.
     virtual void GroupAdded(const CString& name) = 0;

@@ -314,7 +314,8 @@ public:
     bool RenameGroupOnService(const FriendGrop& group, const CString& name, GroupChangeDone done) override;
     bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
     bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) override;
-    bool IsGroupChangeRunning() const override;
+    // A group change made in this login not answered yet.
+    bool IsGroupChangeRunning() const;
     // Group changes made before a logout whose answers have not come yet.
     int UnansweredGroupChangesOfEarlierAccounts() const;
     // The conference client the conference window drives; null until the
