@@ -364,6 +364,13 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
                         return w["id"].asInt() == kGroupPageTree && w["visible"].asBool();
                     })) != nullptr;
         }));
+        // The page's reload answered: the next group request is the rename.
+        ASSERT_TRUE(WaitUntil([&] {
+            const Json::Value state = Probe(main)["state"];
+            HWND page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("refreshPending"); });
+            return page != nullptr && !Probe(page)["state"]["refreshPending"].asBool() &&
+                   !state["groupReloadRunning"].asBool() && !state["loginGroupReloadRunning"].asBool();
+        })) << "the group page never finished its reload";
 
         // The next group request waits on its way to the service.
         ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
