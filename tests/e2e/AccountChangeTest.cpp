@@ -94,6 +94,13 @@ protected:
         }
         return count;
     }
+    // No group reload of the main window or its group page under way.
+    static bool ReloadAnswered(HWND main) {
+        const Json::Value state = Probe(main)["state"];
+        HWND page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("refreshPending"); });
+        return page != nullptr && !Probe(page)["state"]["refreshPending"].asBool() &&
+               !state["groupReloadRunning"].asBool() && !state["loginGroupReloadRunning"].asBool();
+    }
     // The demo account's 家人 as the service holds it.
     Json::Value ServiceFamily() const {
         const Json::Value state = services_->GetJson(std::string("/state/account?number=") + kDemo);
@@ -365,12 +372,7 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
                     })) != nullptr;
         }));
         // The page's reload answered: the next group request is the rename.
-        ASSERT_TRUE(WaitUntil([&] {
-            const Json::Value state = Probe(main)["state"];
-            HWND page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("refreshPending"); });
-            return page != nullptr && !Probe(page)["state"]["refreshPending"].asBool() &&
-                   !state["groupReloadRunning"].asBool() && !state["loginGroupReloadRunning"].asBool();
-        })) << "the group page never finished its reload";
+        ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
 
         // The next group request waits on its way to the service.
         ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
@@ -393,6 +395,7 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
         ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
         ASSERT_TRUE(WaitUntil([&] { return GroupRecords("held", "update") == heldBefore + 1; }))
             << "the rename was not sent";
+        const size_t queriesBefore = GroupRecords("request", "query");
 
         if (!c.changeAccount) {
             // A caller meanwhile, declined.
@@ -432,6 +435,12 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
             << "王芳 was not removed";
         ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(conference); }));
+        // Back to the page by way of the dial pad: its reload is answered
+        // while the rename is still held.
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "群呼"));
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "query") > queriesBefore; }));
+        ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
 
         if (c.changeAccount) {
             ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));

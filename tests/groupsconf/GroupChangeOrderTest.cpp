@@ -146,6 +146,10 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
             PressGroupTab();
         }
         ASSERT_NO_FATAL_FAILURE(Make(c.second));
+        // The page reloads meanwhile: a query asked after the second change,
+        // answered while the first one is still held.
+        Main()->GroupsChanged();
+        ASSERT_TRUE(WaitForReload());
         if (c.between == Between::NextAccountBeforeItLands) {
             ASSERT_NO_FATAL_FAILURE(ChangeAccount());
             ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
