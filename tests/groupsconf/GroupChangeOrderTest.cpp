@@ -114,13 +114,13 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
         Between between;
         const char* nameAfter;  // null: the group is gone
         std::vector<std::string> membersAfter;
-        const char* rowAfter;
+        const char* rowAfter;  // the group's row once the account reloads, if still logged in
     };
     const Case cases[] = {
         {"a member removed while the rename is on its way", Change::Rename, false, Change::RemoveWang,
          Between::Nothing, "亲人", {kLi}, "亲人(2)"},
         {"and 更改账号 before the rename lands", Change::Rename, false, Change::RemoveWang,
-         Between::NextAccountBeforeItLands, "亲人", {kLi}, "亲人(2)"},
+         Between::NextAccountBeforeItLands, "亲人", {kLi}, nullptr},
         {"a member removed after 更改账号 back to the account", Change::Rename, false, Change::RemoveWang,
          Between::SameAccountAgainBeforeTheSecond, "亲人", {kLi}, "亲人(2)"},
         {"a member removed while a refused rename is on its way", Change::Rename, true, Change::RemoveWang,
@@ -171,17 +171,18 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
             HideNotice();
         }
         if (c.between != Between::NextAccountBeforeItLands) {
-            // The page shows what the service holds, the list too.
-            ASSERT_TRUE(WaitForReload());
-            Main()->GroupsChanged();
-            ASSERT_TRUE(WaitForReload());
-            EXPECT_EQ(c.rowAfter != nullptr ? Utf8(c.rowAfter) : std::string(), PageRow(kFamilyId));
+            // The list holds what the service took as soon as it is answered,
+            // whatever reload is on its way; the page shows it after the next.
             for (const auto* group : Main()->Groups()) {
                 if (std::string(group->group_id) != kFamilyId) continue;
                 ASSERT_NE(nullptr, c.nameAfter) << "the list keeps the deleted group";
                 EXPECT_EQ(c.nameAfter, std::string(group->group_name));
                 EXPECT_EQ(c.membersAfter.size(), group->members.size());
             }
+            ASSERT_TRUE(WaitForReload());
+            Main()->GroupsChanged();
+            ASSERT_TRUE(WaitForReload());
+            EXPECT_EQ(c.rowAfter != nullptr ? Utf8(c.rowAfter) : std::string(), PageRow(kFamilyId));
         }
         TearDown();
         SetUp();
