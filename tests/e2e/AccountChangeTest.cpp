@@ -2,9 +2,11 @@
 // typed or was answered.
 #include "CallStory.h"
 
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/CContact.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
@@ -15,11 +17,16 @@ namespace {
 
 using Kestrin::UI::Dialogs::CContact;
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
 using Kestrin::UI::Dialogs::KNSearcherDialog;
 
 const char kNext[] = "13900139000";
 const char kNextPassword[] = "654321";
+const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";  // 家人: 李娜, 王芳
+const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
+const int kGroupPageTree = 1094;
 
 class AccountChange : public CallStory {
 protected:
@@ -59,6 +66,48 @@ protected:
             return editor != nullptr && ::IsWindowVisible(editor) && Probe(editor)["state"]["addMode"].asBool();
         });
         return editor;
+    }
+    // The advertisement window comes once, a while after the first login,
+    // and takes the keyboard: put away before anyone types.
+    void PutAwayTheAdvert(const ProgramRun& run) {
+        HWND advert = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (advert = ShownTopWindow(run, [](HWND h) {
+                        char title[64] = {};
+                        ::GetWindowTextA(h, title, sizeof title);
+                        return std::string(title) == "Vonari资讯";
+                    })) != nullptr;
+        })) << "no advertisement window";
+        ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+    }
+    // The demo account's group requests of an operation the service logged
+    // as a kind of record ("held", "request").
+    size_t GroupRecords(const char* kind, const char* operation) const {
+        size_t count = 0;
+        for (const Json::Value& r : services_->LogRecords("account", kind)) {
+            if (r["path"].asString() != kGroupPath) continue;
+            const Json::Value& body = r["body_json"];
+            if (body["context"][0]["user_number"].asString() == kDemo && body["oper_type"].asString() == operation) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // No group reload of the main window or its group page under way.
+    static bool ReloadAnswered(HWND main) {
+        const Json::Value state = Probe(main)["state"];
+        HWND page = ChildWhere(main, [](const Json::Value& s) { return s.isMember("refreshPending"); });
+        return page != nullptr && !Probe(page)["state"]["refreshPending"].asBool() &&
+               !state["groupReloadRunning"].asBool() && !state["loginGroupReloadRunning"].asBool();
+    }
+    // The demo account's 家人 as the service holds it.
+    Json::Value ServiceFamily() const {
+        const Json::Value state = services_->GetJson(std::string("/state/account?number=") + kDemo);
+        for (const Json::Value& g : state["groups"]) {
+            if (g["group_id"].asString() == kFamilyId) return g;
+        }
+        return Json::Value();
     }
 };
 
@@ -292,6 +341,129 @@ TEST_F(AccountChange, EachLoginKeepsTheKeysWithTheProgram) {
         EXPECT_EQ("", watch.Others()) << "another program's window took the keyboard during the login";
     }
     EXPECT_EQ(0, run->Close());
+}
+
+// 家人 renamed by hand while the service is slow to take the rename, and
+// 王芳 removed from it in the conference window before the rename lands: the
+// service keeps both, whether the subscriber stays or changes the account
+// before the rename lands. A call that rings meanwhile is declined.
+TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
+    struct Case {
+        const char* name;
+        bool changeAccount;
+    };
+    const Case cases[] = {{"staying", false}, {"with 更改账号 before the rename lands", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(200, services_->Post("/state/reset", "{}"));
+        const size_t updatesBefore = GroupRecords("request", "update");
+        const size_t heldBefore = GroupRecords("held", "update");
+        auto run = Start();
+        HWND main = LogInToMain(*run);
+        ASSERT_NE(nullptr, main);
+        ASSERT_TRUE(MoveTo(main, 0, 80));
+        ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvert(*run));
+        // A tour of the pages first, as a subscriber looks around.
+        for (const char* tab : {"通讯录", "拨号", "历史", "赚话费", "群呼"}) ASSERT_TRUE(ClickCaptioned(main, "tab", tab));
+        HWND pageTree = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (pageTree = FoundIn(Probe(main), [](const Json::Value& w) {
+                        return w["id"].asInt() == kGroupPageTree && w["visible"].asBool();
+                    })) != nullptr;
+        }));
+        // The page's reload answered: the next group request is the rename.
+        ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
+
+        // The next group request waits on its way to the service.
+        ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                        R"(","account":")" + kDemo +
+                                        R"(","times":1,"delay":300,"on_the_way":true,"mode":"delay"})"));
+        // 重命名组群 from the row's menu, the new name typed, 确定.
+        POINT row{};
+        ASSERT_TRUE(RowOf(pageTree, "家人(3)", &row));
+        ASSERT_TRUE(ClickOn(pageTree, row));
+        ASSERT_TRUE(hand_.RightClick(row));
+        // 新建组群, 删除组群, 重命名组群.
+        ASSERT_TRUE(PickMenuItem(*run, 3, 0)) << "no menu";
+        HWND editor = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            editor = Editor(*run);
+            return editor != nullptr && ::IsWindowVisible(editor) && Probe(editor)["state"]["renameMode"].asBool();
+        })) << "no rename";
+        ASSERT_TRUE(TypeInto(::GetDlgItem(editor, KNSearcherDialog::IDC_NAME), "laoyou"));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(editor)["state"]["nameText"].asString() == "laoyou"; }));
+        ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("held", "update") == heldBefore + 1; }))
+            << "the rename was not sent";
+        const size_t queriesBefore = GroupRecords("request", "query");
+
+        if (!c.changeAccount) {
+            // A caller meanwhile, declined.
+            ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+            CallFrom("13612340091");
+            HWND incoming = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; })) << "no call";
+            ASSERT_TRUE(ClickIndexed(incoming, "button", KNCallInComeDialog::DeclineButton));
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+            ASSERT_TRUE(ClickCaptioned(main, "tab", "群呼"));
+        }
+
+        // 家人 opened by a double-click, 李娜 clicked off, the rest removed, closed.
+        ASSERT_TRUE(RowOf(pageTree, "家人(3)", &row));
+        ASSERT_TRUE(ClickOn(pageTree, row, true));
+        HWND conference = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (conference = WindowWhere(*run, [](const Json::Value& w) {
+                        return HasChildId(w, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
+                    })) != nullptr;
+        }));
+        ASSERT_TRUE(OnScreenWhole(conference));
+        HWND members = ::GetDlgItem(conference, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
+        const auto numbers = [&] {
+            std::vector<std::string> shown;
+            const Json::Value snapshot = Probe(members);
+            for (const Json::Value& r : snapshot["state"]["records"]) {
+                if (r["kind"].asInt() == 0) shown.push_back(r["number"].asString());
+            }
+            return shown;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return numbers().size() == 3; }));
+        ASSERT_TRUE(RowOf(members, "李娜", &row));
+        ASSERT_TRUE(ClickOn(members, row));
+        ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::RemoveButton));
+        ASSERT_TRUE(WaitUntil([&] { return numbers() == std::vector<std::string>{kDemo, "13612345678"}; }))
+            << "王芳 was not removed";
+        ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(conference); }));
+        // Back to the page by way of the dial pad: its reload is answered
+        // while the rename is still held.
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "群呼"));
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "query") > queriesBefore; }));
+        ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
+
+        if (c.changeAccount) {
+            ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+            ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kNext, kNextPassword));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == kNext; }));
+        }
+        // The rename lands; whatever waited behind it follows.
+        ASSERT_TRUE(services_->ClearFaults("account"));
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "update") == updatesBefore + 2; }))
+            << "not both changes reached the service";
+        const Json::Value family = ServiceFamily();
+        ASSERT_TRUE(family.isObject()) << "the group is gone";
+        EXPECT_EQ("laoyou", family["group_name"].asString()) << "the rename was lost";
+        std::vector<std::string> phones;
+        for (const Json::Value& m : family["member"]) phones.push_back(m["phone"].asString());
+        EXPECT_EQ(std::vector<std::string>{"13612345678"}, phones) << "the removed member came back";
+        if (!c.changeAccount) {
+            // The page shows the group as the service now holds it.
+            ASSERT_TRUE(RowOf(pageTree, "laoyou(2)", &row)) << Probe(pageTree)["state"]["rows"].toStyledString();
+        }
+        EXPECT_EQ(0, run->Close());
+    }
 }
 
 }  // namespace

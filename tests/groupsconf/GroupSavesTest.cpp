@@ -1,7 +1,8 @@
 // A group's member saves against an account service that holds its answers:
 // the saves of two groups never take each other's place, a refused one is
 // kept for its group, and a rename made while edits wait is the name they
-// are saved under.
+// are saved under. A group's changes reach the service one after another,
+// each once the one before it is answered.
 #include "ConferenceFixture.h"
 
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
@@ -203,6 +204,13 @@ TEST_F(GroupSavesTest, ARenameCarriesTheMembersLastSavedNotThoseOfTheLastReload)
         ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), c.newName);
         const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
         ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+        if (c.holdSave) {
+            // The rename waits for the save's answer, and goes out after it:
+            // the last update the service takes is the rename.
+            ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() == FALSE; }));
+            ASSERT_TRUE(Main()->IsGroupChangeRunning());
+            ReleaseHeldAnswer();
+        }
         ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000));
         const Json::Value sent = GroupRequests("update").back()["body_json"]["context"][0];
         EXPECT_EQ(Utf8(c.newName), sent["group_name"].asString());
@@ -284,8 +292,12 @@ TEST_F(GroupSavesTest, AMemberSaveSentWhileARenameWaitsGoesOutUnderTheNewName) {
         ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 1; }, 15000));
         ASSERT_TRUE(Main()->IsGroupChangeRunning());
         Close();
-        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000))
-            << "the member save waited for the rename's answer";
+        // The member save waits for the rename's answer, and goes out after
+        // it: the last update the service takes is the save.
+        ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() == FALSE; }));
+        ASSERT_TRUE(Conference()->IsSaving());
+        ReleaseHeldAnswer();
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == updates + 2; }, 15000));
         const Json::Value sent = GroupRequests("update").back()["body_json"]["context"][0];
         EXPECT_EQ(Utf8(c.newName), sent["group_name"].asString());
         ASSERT_EQ(1u, sent["member"].size());

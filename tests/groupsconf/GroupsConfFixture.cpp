@@ -5,9 +5,11 @@
 #include "../support/TestPaths.h"
 #include "../support/WindowPicture.h"
 
+#include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
 #include "core/AppGlobals.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
+#include "resources/resource.h"
 
 #include <afx/CWinApp.h>
 
@@ -109,6 +111,26 @@ void GroupsConfTest::LogInAs(const char* account, const char* password, bool wai
         << "no login for " << account;
     // Where the login's own group reload ends, this test's requests start.
     accountMark_ = LastSeq("account");
+}
+
+bool GroupsConfTest::LogIn(const char* account, const char* password, bool groups) {
+    g_user = account;
+    g_password = password;
+    host_->Login(account, password);
+    return PumpUntil(
+        [&] {
+            return host_->IsLoggedIn() && Main()->IsWindowVisible() && (!groups || !Main()->IsLoginGroupReloadRunning());
+        },
+        30000);
+}
+
+void GroupsConfTest::ChangeAccount() {
+    Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
+    Kestrin::UI::Dialogs::KNMessageBox* box = host_->GetLogoutBox();
+    ASSERT_TRUE(box->IsWindowVisible());
+    const CPoint ok = box->GetButton(Kestrin::UI::Dialogs::KNMessageBox::OkButton).m_rect.CenterPoint();
+    ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
+    ASSERT_FALSE(host_->IsLoggedIn());
 }
 
 void GroupsConfTest::PressGroupTab() {

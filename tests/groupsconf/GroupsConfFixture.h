@@ -39,6 +39,11 @@ protected:
     // The host, a login through it, the main window shown; and the login's
     // group reload answered, unless the test holds that answer.
     void LogInAs(const char* account, const char* password, bool waitForGroups = true);
+    // A login through the host made already, waited for until the main
+    // window shows; with `groups`, also until its group list has come.
+    bool LogIn(const char* account, const char* password, bool groups);
+    // 更改账号 from the settings menu, and "确定" in the host's box.
+    void ChangeAccount();
     Kestrin::UI::Dialogs::KNMainDialog* Main() const { return host_->GetMainWindow(); }
     Kestrin::UI::Dialogs::KNGroupCallDialog* Page() const { return Inside(Main()).GroupPage(); }
     Kestrin::UI::Dialogs::KNCallFriendGroupDialog* Conference() const {

@@ -55,35 +55,12 @@ protected:
         ASSERT_NE(nullptr, Main());
         PumpPending();
     }
-    // A login through the host, waited for until the main window shows;
-    // with `groups`, also until its group list has come.
-    bool LogIn(const char* account, const char* password, bool groups) {
-        g_user = account;
-        g_password = password;
-        host_->Login(account, password);
-        return PumpUntil(
-            [&] {
-                return host_->IsLoggedIn() && Main()->IsWindowVisible() &&
-                       (!groups || !Main()->IsLoginGroupReloadRunning());
-            },
-            30000);
-    }
     // Every reply to the account waits until LetGo.
     void HoldRepliesTo(const char* account) {
         ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","mode":"delay","delay":300,"account":")") +
                                         account + "\"}"));
     }
     void LetGo() { ASSERT_TRUE(Services().ClearFaults("account")); }
-
-    // 更改账号 from the settings menu, and "确定" in the host's box.
-    void ChangeAccount() {
-        Main()->SendMessage(WM_COMMAND, ID_SETTINGS_SWITCH_USER);
-        KNMessageBox* box = host_->GetLogoutBox();
-        ASSERT_TRUE(box->IsWindowVisible());
-        const CPoint ok = box->GetButton(KNMessageBox::OkButton).m_rect.CenterPoint();
-        ClickAt(box->GetSafeHwnd(), ok.x, ok.y);
-        ASSERT_FALSE(host_->IsLoggedIn());
-    }
 
     // Requests of a path for an account (the body's user_number, or the
     // recharged number), of one operation when given.
@@ -600,9 +577,10 @@ TEST_F(LogoutTest, AGroupChangeStillOnItsWayAtTheLogoutGoesOnUnderItsOwnAccount)
     }
 }
 
-// A member save waiting behind a held one, and a rename of the group held
-// too, when the account goes: the save goes out after the logout carrying
-// the new name, so the service keeps the rename and the members alike.
+// A member save waiting behind a held one, and a rename of the group made
+// after it, when the account goes: both go out after the logout in the
+// order they were made, the rename carrying the members the saves left, so
+// the service keeps the rename and the members alike.
 TEST_F(LogoutTest, AMemberSaveWaitingAtTheLogoutCarriesTheRenameStillUnanswered) {
     const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";
     ASSERT_NO_FATAL_FAILURE(LogInAs(kFirst, kFirstPassword));
@@ -624,7 +602,8 @@ TEST_F(LogoutTest, AMemberSaveWaitingAtTheLogoutCarriesTheRenameStillUnanswered)
     ASSERT_TRUE(conference->IsSaving());
     ASSERT_EQ(1u, GroupRequests("update").size()) << "the second save did not wait for the first";
     ASSERT_NO_FATAL_FAILURE(RenameFromPage(kFamilyId, "亲人"));
-    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("update").size() == 2; }, kPromptMs));
+    KNSearcherDialog* editor = Main()->ContactEditor();
+    ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() == FALSE; }, kPromptMs));
     ASSERT_TRUE(Main()->IsGroupChangeRunning());
 
     ASSERT_NO_FATAL_FAILURE(ChangeAccount());
@@ -643,7 +622,7 @@ TEST_F(LogoutTest, AMemberSaveWaitingAtTheLogoutCarriesTheRenameStillUnanswered)
         EXPECT_EQ(kFirst, update["body_json"]["context"][0]["user_number"].asString());
     }
     const Json::Value last = updates.back()["body_json"]["context"][0];
-    EXPECT_EQ(Utf8("亲人"), last["group_name"].asString()) << "the waiting save undid the rename";
+    EXPECT_EQ(Utf8("亲人"), last["group_name"].asString()) << "a change of the group undid the rename";
     EXPECT_EQ(4u, last["member"].size());
     const Json::Value state = Services().GetJson(std::string("/state/account?number=") + kFirst);
     for (const Json::Value& g : state["groups"]) {

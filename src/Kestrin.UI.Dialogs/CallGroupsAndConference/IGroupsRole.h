@@ -24,29 +24,28 @@ class IGroupsRole : public ISessionRole {
 public:
     // ---- the account's groups, swapped whole by each reload
     virtual const FriendGropList& Groups() const = 0;
-    // The service took the new name: the list carries it at once, so a
-    // member save made before the next reload goes out under it.
-    virtual void RenameGroup(const CString& groupId, const CString& name) = 0;
-    // The service took a member save: the listed group carries those
-    // members (copied) until the next reload, so a rename sends them.
-    virtual void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) = 0;
     // The service deleted the group: it leaves the list, if still there.
     virtual void RemoveGroup(const CString& groupId) = 0;
     // A reload on a worker unless one runs; false when none was started.
     virtual bool StartGroupReload() = 0;
     virtual bool IsGroupReloadRunning() const = 0;
     virtual bool IsGroupNameUnused(const CString& name) const = 0;
-    // Group changes on the service, one at a time; `done` runs on this
-    // thread unless the login ended or the window went meanwhile. A change
-    // under way at a logout goes on under its account, unanswered here.
+    // Group changes on the service, in the order they are made: a group's
+    // change goes out once the service has answered the ones of the group
+    // made before it, and carries what they left (a rename the members, a
+    // member save the name). The list takes what the service took. `done`
+    // runs on this thread unless the login ended or the window went
+    // meanwhile; a change made before a logout goes on under its account,
+    // unanswered here. False when nothing was queued.
     using GroupChangeDone = std::function<void(bool stored, const CString& refusal)>;
     virtual bool AddGroup(const FriendGrop& group, GroupChangeDone done) = 0;
-    virtual bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) = 0;
+    // The group (by identifier) under the new name.
+    virtual bool RenameGroupOnService(const FriendGrop& group, const CString& name, GroupChangeDone done) = 0;
+    // False while a delete of the group waits already.
     virtual bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) = 0;
-    virtual bool IsGroupChangeRunning() const = 0;
-    // The name an update of the group carries while the service has not
-    // answered it yet: the name the subscriber gave last. Empty when none.
-    virtual CString UnansweredGroupName(const CString& groupId) const = 0;
+    // The group (by identifier) with these members. `done` runs after a
+    // logout too: the conference window keeps what the answer is for.
+    virtual bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) = 0;
     // The service took a new group of that name: its row in the hidden
     // group tree, and the group page's rows again.
     virtual void GroupAdded(const CString& name) = 0;

@@ -8,7 +8,6 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
-#include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "data/userPhone.h"
 #include "skin/SkinManager.h"
@@ -45,9 +44,8 @@ bool Invites(const CString& status) { return status == "1" || status == "2"; }
 
 }  // namespace
 
-// What a close hands to the save thread: the group as it is to be stored.
+// What a close saves: the group's rows as they are to be stored.
 struct KNCallFriendGroupDialog::SaveRequest {
-    KNAccountClient client;
     CString account;
     FriendGrop group;
     std::vector<std::unique_ptr<userPhone>> members;
@@ -78,11 +76,7 @@ KNCallFriendGroupDialog::KNCallFriendGroupDialog(IGroupsRole& groups)
     MakeFont(m_nameFont, 15, FW_BOLD);
 }
 
-KNCallFriendGroupDialog::~KNCallFriendGroupDialog() {
-    // A save under way is abandoned: its result has no window to go to.
-    StopSaveWorkers();
-    m_startWorker.Stop();
-}
+KNCallFriendGroupDialog::~KNCallFriendGroupDialog() { m_startWorker.Stop(); }
 
 void KNCallFriendGroupDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -242,42 +236,22 @@ bool KNCallFriendGroupDialog::HasUnsavedEdits() {
 
 bool KNCallFriendGroupDialog::IsSaving() const {
     for (const auto& entry : m_saves) {
-        if (entry.second.inFlight) return true;
+        if (!entry.second.unanswered.empty()) return true;
     }
     return false;
 }
 
 bool KNCallFriendGroupDialog::IsSavingGroup(const CString& groupId) const {
     const auto it = m_saves.find(groupId);
-    return it != m_saves.end() && it->second.inFlight != nullptr;
-}
-
-const std::vector<userPhone*>* KNCallFriendGroupDialog::MembersOfUnansweredSave(const CString& groupId) const {
-    const auto it = m_saves.find(groupId);
-    if (it == m_saves.end()) return nullptr;
-    // The newest: a save waiting behind the one under way was made after it.
-    for (const auto* save : {&it->second.pending, &it->second.inFlight}) {
-        if (*save) return &(*save)->group.members;
-    }
-    return nullptr;
+    return it != m_saves.end() && !it->second.unanswered.empty();
 }
 
 const KNCallFriendGroupDialog::SaveRequest* KNCallFriendGroupDialog::UnsavedRows(const CString& groupId) const {
     const auto it = m_saves.find(groupId);
     if (it == m_saves.end()) return nullptr;
     // The newest of them is what the user made of the group last.
-    for (const auto* save : {&it->second.pending, &it->second.inFlight, &it->second.failed}) {
-        if (*save) return save->get();
-    }
-    return nullptr;
-}
-
-const FriendGrop* KNCallFriendGroupDialog::ListedGroup(const CString& groupId) const {
-    if (groupId.IsEmpty()) return nullptr;
-    for (const FriendGrop* group : m_groupsRole.Groups()) {
-        if (group->group_id == groupId) return group;
-    }
-    return nullptr;
+    if (!it->second.unanswered.empty()) return it->second.unanswered.back().get();
+    return it->second.failed.get();
 }
 
 void KNCallFriendGroupDialog::SetGroupNodeName(const CString& name) {
@@ -341,9 +315,7 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         TakeBackRowsOfLoggedOutSave(account, m_groupId);
         const auto saves = m_saves.find(m_groupId);
         if (saves != m_saves.end()) {
-            for (auto* save : {&saves->second.inFlight, &saves->second.pending}) {
-                if (*save) (*save)->generation = m_loadGeneration;
-            }
+            for (const auto& save : saves->second.unanswered) save->generation = m_loadGeneration;
         }
         const SaveRequest* unsaved = UnsavedRows(m_groupId);
         const std::vector<userPhone*>& members = unsaved != nullptr ? unsaved->group.members : group->members;
@@ -425,18 +397,14 @@ void KNCallFriendGroupDialog::BringBack() {
 
 void KNCallFriendGroupDialog::EndAccount() {
     AbandonStart();
-    // The saves made are the subscriber's word: the one under way is
-    // answered, and the one waiting behind it goes out after it on the
-    // group's worker, each under the account it was made in (its request
-    // carries the number). Their answers reach nothing of the next account.
+    // The saves made are the subscriber's word: they stay on the account's
+    // queue and go out in order under the account they were made in (each
+    // request carries the number). Their answers reach nothing of the next
+    // account.
     for (auto& entry : m_saves) {
-        GroupSaves& saves = entry.second;
-        if (saves.inFlight) ++m_earlierAccountsSaves;
-        if (!saves.inFlight || !saves.pending) continue;
-        ++m_earlierAccountsSaves;
-        saves.inFlight->followed = true;
-        TakeLatestName(*saves.pending);
-        SendSave(std::move(saves.pending));
+        const auto& unanswered = entry.second.unanswered;
+        m_earlierAccountsSaves += static_cast<int>(unanswered.size());
+        for (size_t i = 0; i + 1 < unanswered.size(); ++i) unanswered[i]->followed = true;
     }
     ++m_accountRun;
     // Nothing of the group may be saved under the next account's number.
@@ -642,11 +610,10 @@ void KNCallFriendGroupDialog::CloseWindow() {
     if (m_groupId.IsEmpty()) return;
     const std::vector<CString> numbers = MemberNumbers();
     const auto saves = m_saves.find(m_groupId);
-    if (saves != m_saves.end() && saves->second.inFlight) {
-        // The save under way may still fail: the rows as they are now go
-        // out after it, whatever it answers.
-        if (numbers == saves->second.inFlight->numbers) saves->second.pending.reset();
-        else StartSave(numbers);
+    if (saves != m_saves.end() && !saves->second.unanswered.empty()) {
+        // The saves on their way may still fail: the rows as they are now go
+        // out after them, whatever they answer, unless the newest carries them.
+        if (numbers != saves->second.unanswered.back()->numbers) StartSave(numbers);
         return;
     }
     if (numbers != m_loadedNumbers) {
@@ -659,9 +626,10 @@ void KNCallFriendGroupDialog::CloseWindow() {
 }
 
 void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
-    // The members are taken here, as the window shows them; the thread only sends.
+    // The members are taken here, as the window shows them; the queue sends
+    // them once the changes of the group before them are answered, under
+    // the name those leave.
     auto request = std::make_shared<SaveRequest>();
-    request->client = m_groupsRole.AccountClient();
     request->account = m_groupsRole.Account();
     request->group.group_name = m_groupName;
     request->group.group_type = m_groupType;
@@ -674,56 +642,15 @@ void KNCallFriendGroupDialog::StartSave(const std::vector<CString>& numbers) {
     request->numbers = numbers;
     request->generation = m_loadGeneration;
     request->accountRun = m_accountRun;
+    // The user-interface thread never waits for a save: the window hides
+    // at once, and the answer comes back here.
+    const bool queued = m_groupsRole.SaveGroupMembers(
+        request->group, [this, request](bool saved, const CString& refusal) { OnSaveDone(request, saved, refusal); });
+    if (!queued) return;
     GroupSaves& saves = m_saves[m_groupId];
-    if (saves.inFlight) {
-        // One save of a group at a time, and the user-interface thread never
-        // waits for one: this one goes out when the one under way has
-        // answered. Another group's saves are their own.
-        saves.pending = request;
-        return;
-    }
-    LaunchSave(request);
-}
-
-void KNCallFriendGroupDialog::TakeLatestName(SaveRequest& request) const {
-    // A rename since the rows were taken is the service's name now: the
-    // members go out under it, never under the old one. A rename still
-    // waiting for its answer is newer still.
-    if (const FriendGrop* listed = ListedGroup(request.group.group_id)) {
-        request.group.group_name = listed->group_name;
-        request.group.group_type = listed->group_type;
-    }
-    const CString renamed = m_groupsRole.UnansweredGroupName(request.group.group_id);
-    if (!renamed.IsEmpty()) request.group.group_name = renamed;
-}
-
-void KNCallFriendGroupDialog::LaunchSave(std::shared_ptr<SaveRequest> request) {
-    TakeLatestName(*request);
-    GroupSaves& saves = m_saves[request->group.group_id];
-    saves.inFlight = request;
+    saves.unanswered.push_back(request);
     saves.failed.reset();
     Invalidate(FALSE);
-    SendSave(std::move(request));
-}
-
-void KNCallFriendGroupDialog::SendSave(std::shared_ptr<SaveRequest> request) {
-    SaveWorkerFor(request->group.group_id).Post([this, request](HANDLE abortEvent) -> UiWorker::Effect {
-        CString refusal;
-        KNAccountRequests requests(request->client, request->account);
-        requests.SetAbortEvent(abortEvent);
-        const bool saved = requests.UpdateGroup(request->group, &refusal);
-        return [this, request, saved, refusal] { OnSaveDone(request, saved, refusal); };
-    });
-}
-
-UiWorker& KNCallFriendGroupDialog::SaveWorkerFor(const CString& groupId) {
-    std::unique_ptr<UiWorker>& worker = m_saveWorkers[groupId];
-    if (worker == nullptr) worker = std::make_unique<UiWorker>(this);
-    return *worker;
-}
-
-void KNCallFriendGroupDialog::StopSaveWorkers() {
-    for (auto& entry : m_saveWorkers) entry.second->Stop();
 }
 
 void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal) {
@@ -732,29 +659,28 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
         return;
     }
     const CString groupId = request->group.group_id;
-    GroupSaves& saves = m_saves[groupId];
-    saves.inFlight.reset();
-    std::shared_ptr<SaveRequest> next = std::move(saves.pending);
+    const auto found = m_saves.find(groupId);
+    if (found == m_saves.end()) return;
+    GroupSaves& saves = found->second;
+    saves.unanswered.erase(std::remove(saves.unanswered.begin(), saves.unanswered.end(), request),
+                           saves.unanswered.end());
+    // A newer save of the group follows on the queue: it carries the rows
+    // the user made last, whatever this one answered.
+    const bool followed = !saves.unanswered.empty();
     if (!saved) {
         // Still unsaved: the group opened again shows these rows, and its
-        // next close sends them, unless a newer save of it goes out now.
-        if (!next) {
+        // next close sends them.
+        if (!followed) {
             saves.failed = request;
             m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
         }
-    } else {
-        m_groupsRole.GroupMembersSaved(groupId, request->group.members);
-        if (groupId == m_groupId && request->generation == m_loadGeneration) {
-            // Only the load the save was made from takes its answer: another
-            // group, or a newer load, compares with its own list.
-            m_loadedNumbers = request->numbers;
-        }
+    } else if (groupId == m_groupId && request->generation == m_loadGeneration) {
+        // Only the load the save was made from takes its answer: another
+        // group, or a newer load, compares with its own list.
+        m_loadedNumbers = request->numbers;
     }
-    if (next) {
-        LaunchSave(next);
-        return;
-    }
-    if (!saves.failed) m_saves.erase(groupId);
+    if (followed) return;
+    if (!saves.failed) m_saves.erase(found);
     if (saved) m_groupsRole.GroupsChanged();
 }
 

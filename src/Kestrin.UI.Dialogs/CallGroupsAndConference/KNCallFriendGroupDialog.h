@@ -24,6 +24,7 @@
 #include "data/FriendGrop.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -91,9 +92,6 @@ public:
     bool UnsavedMemberCount(CString* groupId, int* members);
     // A member save of any group is under way.
     bool IsSaving() const;
-    // The members of the group's newest save the service has not answered
-    // yet (waiting or under way); null when there is none.
-    const std::vector<userPhone*>* MembersOfUnansweredSave(const CString& groupId) const;
     // Saves of accounts that have logged out since, not answered yet.
     int UnansweredSavesOfEarlierAccounts() const { return m_earlierAccountsSaves; }
     // A start pressed whose connection is still being made.
@@ -128,11 +126,10 @@ private:
     // What the group windows reach of the main window.
     IGroupsRole& m_groupsRole;
     struct SaveRequest;
-    // The member saves of one group: the one under way, the one that waits
-    // for it, and the rows of one the service did not take.
+    // The member saves of one group: those the service has not answered,
+    // oldest first, and the rows of one the service did not take.
     struct GroupSaves {
-        std::shared_ptr<SaveRequest> inFlight;
-        std::shared_ptr<SaveRequest> pending;
+        std::deque<std::shared_ptr<SaveRequest>> unanswered;
         std::shared_ptr<SaveRequest> failed;
     };
     // Every member row in display order (group nodes and rows without data left out).
@@ -140,8 +137,6 @@ private:
     bool IsOwnEntry(const Kestrin::Data::KNUser& row) const { return row.displayName == kOwnEntryName; }
     Kestrin::Data::KNUser MemberRow(const CString& number, const CString& name, const CString& status) const;
     void LoadFound(const FriendGrop* group, bool listEmpty, const CString& groupName);
-    // The group as the main window lists it now, by identifier.
-    const FriendGrop* ListedGroup(const CString& groupId) const;
     // The rows a group's saves still hold that the service has not yet taken.
     const SaveRequest* UnsavedRows(const CString& groupId) const;
     void SetGroupNodeName(const CString& name);
@@ -159,11 +154,9 @@ private:
     void TellMemberCount();
     bool HasUnsavedEdits();
     bool IsSavingGroup(const CString& groupId) const;
+    // The rows saved on the account's group-change queue: after the
+    // changes of the group made before, under the name they leave.
     void StartSave(const std::vector<CString>& numbers);
-    void LaunchSave(std::shared_ptr<SaveRequest> request);
-    // The name the group goes out under: the one the subscriber gave last.
-    void TakeLatestName(SaveRequest& request) const;
-    void SendSave(std::shared_ptr<SaveRequest> request);
     void OnSaveDone(std::shared_ptr<SaveRequest> request, bool saved, const CString& refusal);
     // The answer to a save of an account that has logged out since.
     void OnEarlierAccountsSaveDone(const std::shared_ptr<SaveRequest>& request, bool saved);
@@ -215,13 +208,6 @@ private:
     std::vector<CString> m_invitedNumbers;
     // Counts the loads: a save's answer belongs to the load it was made from.
     unsigned m_loadGeneration = 0;
-    // The member saves off the user-interface thread, one worker per group
-    // identifier: a group's saves go out in order, and never wait for
-    // another group's answer. Stopped, never dropped, while the window
-    // lives: an answer already queued still names its worker.
-    std::map<CString, std::unique_ptr<UiWorker>> m_saveWorkers;
-    UiWorker& SaveWorkerFor(const CString& groupId);
-    void StopSaveWorkers();
     // Host lookups a stopped start left behind: they end before the window's
     // object does, after the start's worker.
     KNConfClient::Lookups m_lookups;

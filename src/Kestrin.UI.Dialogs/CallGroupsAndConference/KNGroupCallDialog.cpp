@@ -329,7 +329,8 @@ void KNGroupCallDialog::OnDeleteGroup() {
         return;
     }
     const CString groupId = group->group_id;
-    // One change at a time: a second delete while one runs does nothing.
+    // After the changes of the group made before it; a second delete of the
+    // group while one waits does nothing.
     m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, item](bool stored, const CString& refusal) {
         if (!stored) {
             // Nothing changed on the service: the row and the group stay.

@@ -5,7 +5,6 @@
 #include "Dravo.Drawing/DrawingHelpers.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
-#include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "core/ContactDatabase.h"
@@ -370,9 +369,8 @@ void KNSearcherDialog::FinishContactSave(const CString& number) {
 // ---- call groups
 
 void KNSearcherDialog::SaveGroup() {
-    // One group change at a time: the editor keeps its text until the last
-    // one is answered.
-    if (m_groupsRole.IsGroupChangeRunning()) return;
+    // A change made while an earlier one waits for the service goes out
+    // after it, in the order they were made.
     const CString name = GetNameText();
     if (name.IsEmpty()) {
         Notice("请输入群组名称！");
@@ -416,24 +414,14 @@ void KNSearcherDialog::SaveGroup() {
         return;
     }
     // The update carries the members: the service keeps what it gets. They
-    // are those the user saved last: a member save not answered yet holds
-    // newer ones than the list, which the rename must not undo.
-    FriendGrop renamed = *found;
-    renamed.update_time.Empty();
-    renamed.group_name = name;
-    const KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
-    const std::vector<userPhone*>* unanswered =
-        conference != nullptr ? conference->MembersOfUnansweredSave(renamed.group_id) : nullptr;
-    if (unanswered != nullptr) renamed.members = *unanswered;
-    const CString groupId = renamed.group_id;
-    m_groupsRole.UpdateGroup(renamed, [this, groupId, name](bool stored, const CString& refusal) {
+    // go as the member saves of the group made before this rename leave
+    // them, so the rename never undoes one; the list takes the new name once
+    // the service has it.
+    m_groupsRole.RenameGroupOnService(*found, name, [this](bool stored, const CString& refusal) {
         if (!stored) {
             NoticeGroupFailure(refusal);
             return;
         }
-        // The service holds the new name now: a member save made before the
-        // reload answers goes out under it, not under the old one.
-        m_groupsRole.RenameGroup(groupId, name);
         m_groupsRole.GroupsChanged();
     });
 }

@@ -389,26 +389,18 @@ void KNMainDialog::EndSignInWaiting() {
 
 void KNMainDialog::EndAccount() {
     m_loginGroupWorker.Stop();
-    // A group created, renamed or deleted is the subscriber's word: the
-    // change under way goes on under the account it was made in (its
-    // request carries the number), and its answer shows nothing to the next
-    // login.
-    m_earlierGroupChanges.erase(std::remove_if(m_earlierGroupChanges.begin(), m_earlierGroupChanges.end(),
-                                               [](const std::unique_ptr<UiWorker>& w) { return !w->Busy(); }),
-                                m_earlierGroupChanges.end());
-    if (m_groupChangeWorker->Busy()) {
-        m_earlierGroupChanges.push_back(std::move(m_groupChangeWorker));
-        m_groupChangeWorker = std::make_unique<UiWorker>(this);
-    }
+    // The conference window's group goes with the account; the member saves
+    // made in it are on the account's queue already.
+    if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
+    // A group created, renamed, deleted or saved is the subscriber's word:
+    // the changes on the account's queue go on under the account they were
+    // made in (each request carries the number), and their answers show
+    // nothing to the next login.
     ++m_groupChangeLogin;
     m_groupWrites.clear();
     m_groupQueryWorker.Stop();
     StopGroupPageReload();
     if (m_pChargeDialog != nullptr) m_pChargeDialog->GetRechargePanel()->AbandonRecharge();
-    // The member saves waiting there go out carrying a rename still under way.
-    if (m_pCallFriendGroupDialog != nullptr) m_pCallFriendGroupDialog->EndAccount();
-    m_updatingGroupId.Empty();
-    m_updatingName.Empty();
     if (m_pMemManagerDialog != nullptr && m_pMemManagerDialog->GetSafeHwnd() != nullptr) {
         m_pMemManagerDialog->EndAccount();
     }
@@ -433,8 +425,7 @@ void KNMainDialog::StopThreads() {
     m_stopper->Stop();
     m_loginGroupWorker.Stop();
     m_groupPageWorker.Stop();
-    m_groupChangeWorker->Stop();
-    for (const auto& earlier : m_earlierGroupChanges) earlier->Stop();
+    for (const auto& queue : m_groupChanges) queue.second->Stop();
     m_groupQueryWorker.Stop();
     for (OwnedThread* t : {&m_advertPagesThread, &m_advertShowThread}) t->Stop();
 }
@@ -501,7 +492,7 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("historyLoaded", m_historyLoaded.load());
     writer.Add("signInRunning", m_signInRunning.load());
     writer.Add("loginGroupReloadRunning", m_loginGroupWorker.Busy());
-    writer.Add("groupChangeRunning", m_groupChangeWorker->Busy());
+    writer.Add("groupChangeRunning", IsGroupChangeRunning());
     writer.Add("earlierGroupChanges", UnansweredGroupChangesOfEarlierAccounts());
     writer.Add("compact", m_compact);
     writer.Add("redTip", m_redTip);

@@ -34,6 +34,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/IContactsRole.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/IGroupsRole.h"
+#include "Kestrin.UI.Dialogs/MainWindow/GroupChangeQueue.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/IRechargeFields.h"
@@ -301,19 +302,22 @@ public:
     void DeleteWebAdvertWindow();
     void CreateConferenceClient();
     void DeleteConferenceClient();
-    // The contact editor's and the group page's group changes for the
-    // logged-in account, one at a time on the window's worker. `done` runs on
-    // the user-interface thread with whether the service took the change and
-    // its refusal text, unless the account changed or the window went
-    // meanwhile. False, and nothing sent, while an earlier change runs. An
-    // add gives a group without an identifier a new one for the request only.
+    // The group changes of the logged-in account (the contact editor's, the
+    // group page's, the conference window's member saves), each group's in
+    // the order they were made, on the account's queue (GroupChangeQueue).
+    // `done` runs on the user-interface thread with whether the service took
+    // the change and its refusal text, unless the login ended (but for a
+    // member save) or the window went meanwhile. False, and nothing sent,
+    // with no account. An add gives a group without an identifier a new one
+    // for the request only.
     bool AddGroup(const FriendGrop& group, GroupChangeDone done) override;
-    bool UpdateGroup(const FriendGrop& group, GroupChangeDone done) override;
+    bool RenameGroupOnService(const FriendGrop& group, const CString& name, GroupChangeDone done) override;
     bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
-    bool IsGroupChangeRunning() const override { return m_groupChangeWorker->Busy(); }
+    bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) override;
+    // A group change made in this login not answered yet.
+    bool IsGroupChangeRunning() const;
     // Group changes made before a logout whose answers have not come yet.
     int UnansweredGroupChangesOfEarlierAccounts() const;
-    CString UnansweredGroupName(const CString& groupId) const override;
     // The conference client the conference window drives; null until the
     // pages are made.
     KNConfClient* ConferenceClient() const override { return m_pConfClient.get(); }
@@ -367,8 +371,8 @@ public:
     // PostGroupReload instead, so only tests call it.
     bool QueryGroups(std::function<void(bool answered)> done);
     bool IsGroupQueryRunning() const { return m_groupQueryWorker.Busy(); }
-    // Deletes the group on the service on the group-change worker, as
-    // DeleteGroupOnService does; m_groups stays as it is. Kept as a named
+    // Deletes the group on the service on the account's group-change queue,
+    // as DeleteGroupOnService does; m_groups stays as it is. Kept as a named
     // operation; the group page deletes through DeleteGroupOnService, so only
     // tests call it.
     bool DeleteGroup(const CString& groupId, GroupChangeDone done);
@@ -381,9 +385,7 @@ public:
     CString OsText() const override { return m_osText; }
     ContactDatabase* GetContactDatabase() override { return m_contactDatabase.get(); }
     const FriendGropList& Groups() const override { return m_groups; }
-    void RenameGroup(const CString& groupId, const CString& name) override;
     void RemoveGroup(const CString& groupId) override;
-    void GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) override;
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void GroupMembersShown(const CString& groupId, int members) override;
@@ -667,7 +669,15 @@ private:
     void KeepNewerWrites(unsigned ask, FriendGropList& answer) const;
     // The hidden group tree's rows from the list held.
     void ShowGroupRows();
-    bool StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done);
+    // The logged-in account's queue of group changes, made at its first change.
+    GroupChangeQueue& GroupChanges();
+    // The listed group of that identifier; null when the list has none.
+    const FriendGrop* ListedGroup(const CString& groupId) const;
+    // The service took a rename or a member save of the account's group:
+    // the list holds the group as it was sent until a newer answer comes.
+    void GroupTaken(const CString& account, const FriendGrop& sent);
+    // `done` for the editor and the pages: nothing of another login runs.
+    GroupChangeDone ForThisLogin(GroupChangeDone done);
     void OnLoginGroupsLoaded(const CString& account, unsigned reloadNumber, unsigned ask, GroupReload reload);
     using GroupReloadDone = void (KNMainDialog::*)(const CString& account, unsigned reloadNumber, unsigned ask,
                                                    GroupReload reload);
@@ -754,9 +764,6 @@ private:
         unsigned members = 0;
     };
     std::map<CString, GroupWrites> m_groupWrites;
-    // The update sent and not answered yet: its group and the name it carries.
-    CString m_updatingGroupId;
-    CString m_updatingName;
     // Counts the logouts: a group change belongs to the login of its count.
     unsigned m_groupChangeLogin = 0;
     bool m_groupsWithDefaults = false;
@@ -765,10 +772,10 @@ private:
     UiWorker m_loginGroupWorker{this};
     // The group tab's reload has a worker of its own: a logout ends it alone.
     UiWorker m_groupPageWorker{this};
-    // This login's group changes; at a logout the one under way keeps its
-    // worker among the earlier logins' and goes on under its own account.
-    std::unique_ptr<UiWorker> m_groupChangeWorker = std::make_unique<UiWorker>(this);
-    std::vector<std::unique_ptr<UiWorker>> m_earlierGroupChanges;
+    // Each account's group changes, by account: kept while the window lives,
+    // so a change made before a logout goes on under its account, and one
+    // made after a login back into it waits for those of its group.
+    std::map<CString, std::unique_ptr<GroupChangeQueue>> m_groupChanges;
     UiWorker m_groupQueryWorker{this};
 };
 

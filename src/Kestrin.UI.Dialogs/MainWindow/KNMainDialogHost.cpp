@@ -15,14 +15,12 @@
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
 #include "core/AppGlobals.h"
 #include "core/MachineTexts.h"
-#include "core/KNAccountRequests.h"
 #include "core/KNConfClient.h"
 #include "core/StartupTrace.h"
 
 #include <curl/curl.h>
 #include <linphonecore.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace Kestrin {
@@ -163,84 +161,6 @@ void KNMainDialog::DeleteConferenceClient() {
     if (m_pConfClient == nullptr) return;
     m_pConfClient->CloseThreadHandle();
     m_pConfClient.reset();
-}
-
-namespace {
-
-// A group as the worker sends it: members copied, so the window's list may
-// change meanwhile.
-struct GroupCopy {
-    FriendGrop group;
-    std::vector<std::unique_ptr<userPhone>> members;
-
-    explicit GroupCopy(const FriendGrop& from) : group(from) {
-        group.members.clear();
-        for (const userPhone* member : from.members) {
-            members.push_back(std::make_unique<userPhone>(*member));
-            group.members.push_back(members.back().get());
-        }
-    }
-};
-
-}  // namespace
-
-bool KNMainDialog::StartGroupChange(std::function<bool(KNAccountRequests&, CString*)> request, GroupChangeDone done) {
-    if (m_account.IsEmpty() || m_groupChangeWorker->Busy()) return false;
-    const CString account = m_account;
-    const KNAccountClient client = m_accountClient;
-    const unsigned login = m_groupChangeLogin;
-    m_groupChangeWorker->Post([this, client, account, login, request, done](HANDLE abortEvent) -> UiWorker::Effect {
-        KNAccountRequests requests(client, account);
-        requests.SetAbortEvent(abortEvent);
-        CString refusal;
-        const bool stored = request(requests, &refusal);
-        return [this, login, stored, refusal, done] {
-            // The answer belongs to a login that has ended meanwhile: the
-            // service holds what it took, and the windows are the next
-            // login's now, even when it is the same account's again.
-            if (login != m_groupChangeLogin) return;
-            done(stored, refusal);
-        };
-    });
-    return true;
-}
-
-int KNMainDialog::UnansweredGroupChangesOfEarlierAccounts() const {
-    return static_cast<int>(std::count_if(m_earlierGroupChanges.begin(), m_earlierGroupChanges.end(),
-                                          [](const std::unique_ptr<UiWorker>& w) { return w->Busy(); }));
-}
-
-bool KNMainDialog::DeleteGroupOnService(const CString& groupId, GroupChangeDone done) {
-    return StartGroupChange(
-        [groupId](KNAccountRequests& requests, CString* refusal) { return requests.DeleteGroup(groupId, refusal); },
-        std::move(done));
-}
-
-bool KNMainDialog::AddGroup(const FriendGrop& group, GroupChangeDone done) {
-    auto copy = std::make_shared<GroupCopy>(group);
-    return StartGroupChange(
-        [copy](KNAccountRequests& requests, CString* refusal) { return requests.AddGroup(copy->group, refusal); },
-        std::move(done));
-}
-
-bool KNMainDialog::UpdateGroup(const FriendGrop& group, GroupChangeDone done) {
-    auto copy = std::make_shared<GroupCopy>(group);
-    const bool started = StartGroupChange(
-        [copy](KNAccountRequests& requests, CString* refusal) { return requests.UpdateGroup(copy->group, refusal); },
-        [this, done](bool stored, const CString& refusal) {
-            m_updatingGroupId.Empty();
-            m_updatingName.Empty();
-            done(stored, refusal);
-        });
-    if (started) {
-        m_updatingGroupId = group.group_id;
-        m_updatingName = group.group_name;
-    }
-    return started;
-}
-
-CString KNMainDialog::UnansweredGroupName(const CString& groupId) const {
-    return !groupId.IsEmpty() && groupId == m_updatingGroupId ? m_updatingName : CString();
 }
 
 void KNMainDialog::ConfirmSwitchUserOnHost(const CRect& screenClient) {

@@ -37,32 +37,6 @@ void KNMainDialog::GroupMembersShown(const CString& groupId, int members) {
     if (m_pGroupCallDialog != nullptr) m_pGroupCallDialog->ShowMemberCount(groupId, members);
 }
 
-void KNMainDialog::RenameGroup(const CString& groupId, const CString& name) {
-    m_groupWrites[groupId].name = m_groupAsks;
-    for (FriendGrop* group : m_groups) {
-        if (group->group_id == groupId) group->group_name = name;
-    }
-}
-
-void KNMainDialog::GroupMembersSaved(const CString& groupId, const std::vector<userPhone*>& members) {
-    m_groupWrites[groupId].members = m_groupAsks;
-    for (FriendGrop* group : m_groups) {
-        if (group->group_id != groupId) continue;
-        for (userPhone* member : group->members) delete member;
-        group->members.clear();
-        for (const userPhone* member : members) group->members.push_back(new userPhone(*member));
-    }
-}
-
-void KNMainDialog::RemoveGroup(const CString& groupId) {
-    auto& groups = m_groups.items();
-    auto it = std::find_if(groups.begin(), groups.end(), [&](FriendGrop* g) { return g->group_id == groupId; });
-    if (it == groups.end()) return;
-    FriendGrop* gone = *it;
-    groups.erase(it);
-    DeleteGroupRecord(gone);
-}
-
 void KNMainDialog::CallDialling() {
     m_inCall = true;
     m_callConnected = false;
