@@ -9,6 +9,7 @@
 
 namespace {
 
+using Kestrin::UI::Dialogs::Inside;
 using Kestrin::UI::Dialogs::KNMainDialog;
 
 std::string Stored(const char* key) {
@@ -229,6 +230,70 @@ TEST_F(HostedMainWindowTest, TheCloseNoticeOpensOverTheMainWindowWhollyOnItsScre
             EXPECT_LE(std::abs(box.CenterPoint().x - main.CenterPoint().x), 1) << box.left << " across " << main.left;
         }
         EXPECT_LE(std::abs(box.CenterPoint().y - main.CenterPoint().y), 1) << box.top << " down " << main.top;
+    }
+}
+
+// 显示 gives the keys back to the control that had them when the window went
+// to the tray. A close press that leaves the window where it was, or a window
+// that came back some other way, leaves no older control behind to take them
+// from the one the subscriber went on with.
+TEST_F(HostedMainWindowTest, TrayShowGivesTheKeysToTheControlThatHadThemWhenTheWindowWent) {
+    MakeHost();
+    Main()->ShowWindow(SW_SHOW);
+    PumpPending();
+    const HWND first = Inside(Main()).SpeakerSlider().GetSafeHwnd();
+    const HWND later = Inside(Main()).MicrophoneSlider().GetSafeHwnd();
+    auto pressCloseAnswering = [this](std::vector<int> clicks) {
+        std::vector<std::function<void(HWND)>> steps;
+        for (int id : clicks) steps.push_back(ClickIn(id));
+        ScriptedSteps script(&CloseBox, steps);
+        PressClose(MainHwnd());
+        return PumpUntil([&] { return script.Done(); });
+    };
+    const struct {
+        const char* name;
+        // Done while `first` has the keys; the window may stay or go.
+        std::function<bool()> leave;
+    } cases[] = {
+        {"the close cancelled in its notice", [&] { return pressCloseAnswering({IDCANCEL}); }},
+        {"the close refused in a call",
+         [&] {
+             Main()->CallDialling();
+             PressClose(MainHwnd());
+             Main()->CallOver();
+             host_->GetNoticeBox()->ShowWindow(SW_HIDE);
+             return true;
+         }},
+        {"the close refused in a conference",
+         [&] {
+             Main()->ConferenceWindow()->running = true;
+             PressClose(MainHwnd());
+             Main()->ConferenceWindow()->running = false;
+             return true;
+         }},
+        {"minimised, then back some other way",
+         [&] {
+             ClickAt(MainHwnd(), 247, 9);
+             if (!PumpUntil([&] { return Main()->IsIconic() != FALSE; })) return false;
+             Main()->ShowWindow(SW_RESTORE);
+             return PumpUntil([&] { return Main()->IsIconic() == FALSE; });
+         }},
+        // Last: the box's tray answer asks again at the next press.
+        {"to the tray by the close button", [&] { return pressCloseAnswering({1078, IDOK}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetFocus(first);
+        ASSERT_EQ(first, ::GetFocus());
+        ASSERT_TRUE(c.leave());
+        PumpPending();
+        const bool went = !Main()->IsWindowVisible();
+        // Where the subscriber went on, with the window still there.
+        if (!went) ::SetFocus(later);
+        Main()->SendMessage(WM_COMMAND, 32791);
+        PumpPending();
+        EXPECT_TRUE(Main()->IsWindowVisible());
+        EXPECT_EQ(went ? first : later, ::GetFocus()) << "the keys went to " << (::GetFocus() == first ? "the control that had them before" : "another control");
     }
 }
 

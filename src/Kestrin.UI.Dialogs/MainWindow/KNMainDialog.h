@@ -343,8 +343,10 @@ public:
     // The pop-ups it owns go with it when it is minimised and come back with
     // it; the docked conference window follows its moves.
     void TakePopupsAlong(UINT sizeType);
-    // Into the tray with the pop-ups it owns; they come back when it is shown.
-    void HideToTray();
+    // Into the tray with the pop-ups it owns; they come back when it is shown,
+    // and `focus` (the control that had the keys before the close began, or
+    // null) gets the keys back.
+    void HideToTray(HWND focus);
     // Minimised by its own button or the tray icon; the control that had the
     // keys gets them back when the window comes back.
     void MinimizeAway();
@@ -637,7 +639,10 @@ private:
     int m_trayKeysChecks = 0;
     // The control that had the keys when the window went away: a minimised
     // window has none, and one shown again while still active gets none back.
-    void RememberFocus();
+    // Taken only as the window goes; none when the keys were elsewhere.
+    void RememberFocus(HWND focus);
+    // The window's own control that has the keys now, or null.
+    HWND FocusInside() const;
     HWND m_focusAway = nullptr;
     // A reload's outcome: the groups, and whether the account had none and
     // the two default groups were made on the service.

@@ -238,18 +238,20 @@ private:
 }  // namespace
 
 void KNMainDialog::ShowFromTray() {
+    const bool away = IsIconic() || !IsWindowVisible();
     // The control that had the keys when the window went gets them back, the
     // caret where it was, whatever the dialog's own activation chooses (its
-    // first tab stop, the web page, the whole text selected).
-    const HWND before = m_focusAway;
+    // first tab stop, the web page, the whole text selected). A window that
+    // came back some other way keeps the keys where the subscriber put them since.
+    const HWND before = away ? m_focusAway : nullptr;
     m_focusAway = nullptr;
     const bool hadKeys = before != nullptr && ::IsChild(GetSafeHwnd(), before) && ::IsWindowEnabled(before);
     const CaretPlace caret(hadKeys ? before : nullptr);
     // Made the active window while it was off the screen (the tray's menu
     // wants its owner in front), it asked the display for the keyboard when
     // it had no place there yet, and nothing asks again once it is shown.
-    const bool activeWhileAway = ::GetActiveWindow() == GetSafeHwnd() && (IsIconic() || !IsWindowVisible());
-    if (IsIconic() || !IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
+    const bool activeWhileAway = ::GetActiveWindow() == GetSafeHwnd() && away;
+    if (away) ShowWindow(SW_SHOWNORMAL);
     SetForegroundWindow();
     // The tray's own window takes the display's keyboard at the same click,
     // in another process and possibly after this request; under Wine the
@@ -268,13 +270,17 @@ void KNMainDialog::ShowFromTray() {
 }
 
 void KNMainDialog::MinimizeAway() {
-    RememberFocus();
+    RememberFocus(FocusInside());
     MinimizeWindow();
 }
 
-void KNMainDialog::RememberFocus() {
+void KNMainDialog::RememberFocus(HWND focus) {
+    m_focusAway = focus != nullptr && ::IsChild(GetSafeHwnd(), focus) ? focus : nullptr;
+}
+
+HWND KNMainDialog::FocusInside() const {
     const HWND focus = ::GetFocus();
-    if (focus != nullptr && ::IsChild(GetSafeHwnd(), focus)) m_focusAway = focus;
+    return focus != nullptr && ::IsChild(GetSafeHwnd(), focus) ? focus : nullptr;
 }
 
 void KNMainDialog::AskForKeys(HWND focus) {
@@ -323,8 +329,9 @@ void KNMainDialog::OnTrayExit() {
 // ---- close flow
 
 void KNMainDialog::RequestClose() {
-    // Before the close notice takes the keys: the window may go to the tray.
-    RememberFocus();
+    // Before the close notice takes the keys; remembered only if the window
+    // does go to the tray, since a close refused or cancelled leaves it here.
+    const HWND focus = FocusInside();
     KNCallFriendGroupDialog* conference = ConferenceWindowIfMade();
     if (conference != nullptr && conference->running) {
         // Said in the conference window, which comes back when it was hidden.
@@ -342,9 +349,9 @@ void KNMainDialog::RequestClose() {
         WriteConfigValueScrambled("state_config", "Direct_Exit", m_exitChoice, "config.ini");
         WriteConfigValueScrambled("state_config", "Save_Config", m_askChoice, "config.ini");
     };
-    auto act = [this](const KNCloseNoticeBox& box) {
+    auto act = [this, focus](const KNCloseNoticeBox& box) {
         if (box.GetChoice() == KNCloseNoticeBox::HideToTray) {
-            HideToTray();
+            HideToTray(focus);
         } else {
             ExitProgram();
         }
@@ -386,7 +393,7 @@ void KNMainDialog::RequestClose() {
     if (m_exitChoice == "0") {
         ExitProgram();
     } else if (m_exitChoice == "1") {
-        HideToTray();
+        HideToTray(focus);
     }
 }
 

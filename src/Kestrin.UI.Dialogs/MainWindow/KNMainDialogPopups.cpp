@@ -84,8 +84,8 @@ void KNMainDialog::TakePopupsAlong(UINT sizeType) {
     }
 }
 
-void KNMainDialog::HideToTray() {
-    RememberFocus();
+void KNMainDialog::HideToTray(HWND focus) {
+    RememberFocus(focus);
     // A hidden owner leaves its pop-ups on the screen, with nothing of the
     // program around them.
     if (!m_popupsAway.IsHolding()) m_popupsAway.HideWith(GetSafeHwnd());
