@@ -1,6 +1,7 @@
 #include "host/CKestrinIMApp.h"
 
 #include "host/CKestrinIMDlg.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
 #include "core/ConfigFile.h"
 #include "core/ServiceSettings.h"
@@ -61,6 +62,8 @@ bool CKestrinIMApp::BringForward(const char* title) {
 }
 
 BOOL CKestrinIMApp::PreTranslateMessage(MSG* msg) {
+    // Seen first here, whichever page inside the main window takes the input.
+    Kestrin::UI::Dialogs::KNMainDialog::KeysAtTouch(*msg);
     // Whichever window a press lands in, its top-level window's pop-ups come
     // back over it: the window that takes the press may keep it from there.
     Kestrin::UI::Dialogs::OwnedPopups::RaiseOverAfterPress(*msg);

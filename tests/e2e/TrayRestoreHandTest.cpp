@@ -131,6 +131,17 @@ protected:
         }
     }
 
+    // The program in the state a long session leaves it in: Wine stamps its
+    // requests for the keys ahead of the display's clock, and the display
+    // refuses all but those made at one of its own inputs
+    // (display_clock_ahead.py).
+    bool AfterALongSession(HWND main) {
+        const auto xwindow = reinterpret_cast<unsigned long long>(::GetPropA(main, "__wine_x11_whole_window"));
+        const std::string script = UnixPathOf(test_paths::SourceDir() + "tests\\e2e\\display_clock_ahead.py");
+        return xwindow != 0 && !script.empty() &&
+               hand_.Shell("python3 '" + script + "' " + std::to_string(xwindow) + " 5000");
+    }
+
     static HWND NumberEdit(HWND pad) {
         return ::FindWindowExA(::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX), nullptr, "Edit", nullptr);
     }
@@ -212,6 +223,78 @@ TEST_F(TrayRestoreHand, AfterATourOfTheOtherWindowsTheTrayStillGivesTheWindowBac
                                         {"to the tray by the close button, one click", closeToTray, click},
                                         {"to the tray by the close button, 显示", closeToTray, menu},
                                         {"to the tray by the close button, one click again", closeToTray, click}}));
+    EXPECT_EQ(0, run->Close());
+}
+
+}  // namespace
+
+namespace {
+
+// After a long session the requests the program makes of itself for the keys
+// (at the tray's click, from its timers) are refused, and the keys stay with
+// the tray's window: the subscriber's first touch of the window, a click into
+// the number box or the pointer moved onto it, brings them back.
+TEST_F(TrayRestoreHand, AfterALongSessionTheFirstTouchOfTheWindowBringsTheKeysBack) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_NO_FATAL_FAILURE(CloseAdvertWhenShown(*run));
+    ASSERT_TRUE(MoveTo(main, 300, 150));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+    HWND pad = DialPad(main);
+    ASSERT_NE(nullptr, pad);
+    HWND edit = NumberEdit(pad);
+    ASSERT_NE(nullptr, edit);
+    ASSERT_TRUE(ClickOn(edit, CentreOnScreen(edit)));
+    ASSERT_TRUE(AfterALongSession(main)) << "the display's clock could not be stepped";
+
+    // The top strip, clear of every control.
+    const std::function<bool()> pointerOnto = [&] {
+        RECT frame{};
+        ::GetWindowRect(main, &frame);
+        return hand_.MoveTo(POINT{frame.left + kGrip.x, frame.top + kGrip.y});
+    };
+    const std::function<bool()> clickIntoTheBox = [&] { return ClickOn(edit, CentreOnScreen(edit)); };
+    const std::function<bool()> minimise = [&] { return Minimise(main); };
+    const std::function<bool()> closeToTray = [&] { return CloseToTray(*run, main); };
+    const std::function<bool()> click = [&] { return ClickTrayIcon(); };
+    const std::function<bool()> menu = [&] { return ShowFromTrayMenu(*run); };
+    const struct {
+        const char* name;
+        const std::function<bool()>& away;
+        const std::function<bool()>& back;
+        const std::function<bool()>& touch;
+        bool newNumber;  // the box emptied by hand before the digits
+    } rounds[] = {
+        {"minimised, one click, a click into the number box", minimise, click, clickIntoTheBox, true},
+        {"to the tray by the close button, one click, a click into the number box", closeToTray, click,
+         clickIntoTheBox, true},
+        {"to the tray by the close button, one click, the pointer onto the window", closeToTray, click, pointerOnto,
+         false},
+        {"to the tray by the close button, 显示, the pointer onto the window", closeToTray, menu, pointerOnto, false},
+        {"minimised, 显示, a click into the number box", minimise, menu, clickIntoTheBox, true},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(Utf8(round.name));
+        const std::string before = Number(pad);
+        ASSERT_TRUE(round.away());
+        ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
+            << "not shown again (minimised: " << (::IsIconic(main) != FALSE) << ")";
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();
+        ASSERT_TRUE(round.touch());
+        EXPECT_TRUE(WaitUntil([&] { return DisplayKeyboardWith(main); }, 10000))
+            << "the display's keyboard is with " << DisplayFocus() << "; " << KeyboardTarget();
+        if (round.newNumber) {
+            ASSERT_TRUE(hand_.ClearField());
+        }
+        ASSERT_TRUE(hand_.Type("58"));
+        const std::string expected = round.newNumber ? "58" : before + "58";
+        EXPECT_TRUE(WaitUntil([&] { return Number(pad) == expected; }, 10000))
+            << "the box holds \"" << Number(pad) << "\", not \"" << expected << "\"; " << KeyboardTarget()
+            << "; the display's keyboard is with " << DisplayFocus();
+        if (testing::Test::HasFailure()) break;
+    }
     EXPECT_EQ(0, run->Close());
 }
 

@@ -39,6 +39,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowThreads.h"
 #include "Kestrin.UI.Dialogs/AccountPanels/IRechargeFields.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IWebBaseProvider.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KeysBackAtTouch.h"
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNChatWindowMap.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
@@ -269,6 +270,10 @@ public:
     // Back from the tray or the taskbar: shown, not minimised, in front and
     // with the keyboard.
     void ShowFromTray();
+    // Every message of the program, before any window takes it: back from the
+    // tray, the window asks for the keys again at the subscriber's first
+    // touch of it, stamped with that input (KeysBackAtTouch.h).
+    static void KeysAtTouch(const MSG& msg);
     void ShowSettingsMenu();
     void ShowAboutBox();
     void RequestClose();
@@ -644,6 +649,7 @@ private:
     // The window's own control that has the keys now, or null.
     HWND FocusInside() const;
     HWND m_focusAway = nullptr;
+    KeysBackAtTouch m_keysAtTouch;
     // A reload's outcome: the groups, and whether the account had none and
     // the two default groups were made on the service.
     struct GroupReload {

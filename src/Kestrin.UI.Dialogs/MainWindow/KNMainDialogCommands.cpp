@@ -260,6 +260,12 @@ void KNMainDialog::ShowFromTray() {
     // desktop behind this window's back.
     m_trayKeysChecks = kTrayKeysChecks;
     SetTimer(TrayKeysTimer, 250, nullptr);
+    // Refused for a stamp ahead of the display's, as after a long session,
+    // these requests leave the keys with the tray: the subscriber's first
+    // touch of the window asks again.
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    m_keysAtTouch.Arm(pointer);
     const HWND focus = ::GetFocus();
     if (hadKeys && ::IsWindowVisible(before)) {
         if (before != focus || activeWhileAway) AskForKeys(before);
@@ -269,7 +275,25 @@ void KNMainDialog::ShowFromTray() {
     }
 }
 
+void KNMainDialog::KeysAtTouch(const MSG& msg) {
+    if (msg.hwnd == nullptr) return;
+    auto* main = dynamic_cast<KNMainDialog*>(CWnd::FromHandlePermanent(::GetAncestor(msg.hwnd, GA_ROOT)));
+    if (main == nullptr) return;
+    // In front, or the front lost to the desktop as the tray took the keys;
+    // never taken from a window the subscriber went on to.
+    const HWND front = ::GetForegroundWindow();
+    const bool frontFree = front == nullptr || front == ::GetDesktopWindow();
+    const bool inFront =
+        (front == main->GetSafeHwnd() || frontFree) && main->IsWindowVisible() && !main->IsIconic();
+    if (!main->m_keysAtTouch.AsksAt(msg, inFront)) return;
+    // Asked here, before the message goes on: the thread's message time,
+    // which stamps the requests, is still that of the input.
+    if (frontFree) main->SetForegroundWindow();
+    main->AskForKeys(nullptr);
+}
+
 void KNMainDialog::MinimizeAway() {
+    m_keysAtTouch.Disarm();
     RememberFocus(FocusInside());
     MinimizeWindow();
 }

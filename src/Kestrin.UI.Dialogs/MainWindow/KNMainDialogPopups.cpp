@@ -85,6 +85,7 @@ void KNMainDialog::TakePopupsAlong(UINT sizeType) {
 }
 
 void KNMainDialog::HideToTray(HWND focus) {
+    m_keysAtTouch.Disarm();
     RememberFocus(focus);
     // A hidden owner leaves its pop-ups on the screen, with nothing of the
     // program around them.
@@ -156,6 +157,7 @@ void KNMainDialog::ClosePopups() {
     // What a minimise took away belongs to the account that ends.
     m_popupsAway.Forget();
     m_focusAway = nullptr;
+    m_keysAtTouch.Disarm();
     CWnd* const popups[] = {m_pConfigurationDialog.get(), m_pChangeSkinDialog.get(), m_pSearcherDialog.get(),
                             m_pSysMsgDialog.get(), m_pMemManagerDialog.get(), m_pWebAdvDialog.get()};
     for (CWnd* popup : popups) {
