@@ -9,6 +9,7 @@
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 using Kestrin::UI::Dialogs::CKeyBoard;
+using Kestrin::UI::Dialogs::KNCallInComeDialog;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNChangeSkinDialog;
 using Kestrin::UI::Dialogs::KNMainDialog;
@@ -231,9 +233,10 @@ TEST_F(TrayRestoreHand, AfterATourOfTheOtherWindowsTheTrayStillGivesTheWindowBac
 namespace {
 
 // After a long session the requests the program makes of itself for the keys
-// (at the tray's click, from its timers) are refused, and the keys stay with
-// the tray's window: the subscriber's first touch of the window, a click into
-// the number box or the pointer moved onto it, brings them back.
+// (at the tray's click, from its timers, as a declined call brings the window
+// back) are refused, and the keys stay with the tray's window: the
+// subscriber's first touch of the window, a click into the number box or the
+// pointer moved onto it, brings them back.
 TEST_F(TrayRestoreHand, AfterALongSessionTheFirstTouchOfTheWindowBringsTheKeysBack) {
     auto run = Start();
     HWND main = LogInToMain(*run);
@@ -259,6 +262,16 @@ TEST_F(TrayRestoreHand, AfterALongSessionTheFirstTouchOfTheWindowBringsTheKeysBa
     const std::function<bool()> closeToTray = [&] { return CloseToTray(*run, main); };
     const std::function<bool()> click = [&] { return ClickTrayIcon(); };
     const std::function<bool()> menu = [&] { return ShowFromTrayMenu(*run); };
+    // A call rings while the window is away; declined, it brings the window
+    // back with the call on its dial pad.
+    const std::function<bool()> callDeclined = [&] {
+        CallFrom("13612340091");
+        HWND incoming = nullptr;
+        return WaitUntil([&] { return (incoming = IncomingWindow(*run)) != nullptr; }) &&
+               ClickIndexed(incoming, "button", KNCallInComeDialog::DeclineButton) &&
+               WaitUntil([&] { return !::IsWindowVisible(incoming); });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
     const struct {
         const char* name;
         const std::function<bool()>& away;
@@ -273,12 +286,15 @@ TEST_F(TrayRestoreHand, AfterALongSessionTheFirstTouchOfTheWindowBringsTheKeysBa
          false},
         {"to the tray by the close button, 显示, the pointer onto the window", closeToTray, menu, pointerOnto, false},
         {"minimised, 显示, a click into the number box", minimise, menu, clickIntoTheBox, true},
+        {"to the tray by the close button, a call declined, a click into the number box", closeToTray, callDeclined,
+         clickIntoTheBox, true},
+        {"minimised, a call declined, a click into the number box", minimise, callDeclined, clickIntoTheBox, true},
     };
     for (const auto& round : rounds) {
         SCOPED_TRACE(Utf8(round.name));
         const std::string before = Number(pad);
         ASSERT_TRUE(round.away());
-        ASSERT_TRUE(round.back()) << "the hand could not reach the tray";
+        ASSERT_TRUE(round.back()) << "the hand could not bring the window back";
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) && !::IsIconic(main); }, 10000))
             << "not shown again (minimised: " << (::IsIconic(main) != FALSE) << ")";
         ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 10000)) << KeyboardTarget();

@@ -270,9 +270,9 @@ public:
     // Back from the tray or the taskbar: shown, not minimised, in front and
     // with the keyboard.
     void ShowFromTray();
-    // Every message of the program, before any window takes it: back from the
-    // tray, the window asks for the keys again at the subscriber's first
-    // touch of it, stamped with that input (KeysBackAtTouch.h).
+    // Every message of the program, before any window takes it: brought to
+    // the front by the program, the window asks for the keys again at the
+    // subscriber's first touch of it, stamped with that input (KeysBackAtTouch.h).
     static void KeysAtTouch(const MSG& msg);
     void ShowSettingsMenu();
     void ShowAboutBox();

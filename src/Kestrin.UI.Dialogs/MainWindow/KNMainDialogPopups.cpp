@@ -115,6 +115,15 @@ void KNMainDialog::OnWindowPosChanged(WINDOWPOS* pos) {
 
 void KNMainDialog::OnActivate(UINT state, CWnd* other, BOOL minimized) {
     CDialog::OnActivate(state, other, minimized);
+    // Activated by a click, the window asked the display with the click's
+    // own stamp; otherwise the first touch of it asks again.
+    if (state == WA_INACTIVE || minimized) {
+        m_keysAtTouch.Disarm();
+    } else if (state == WA_ACTIVE) {
+        POINT pointer{};
+        ::GetCursorPos(&pointer);
+        m_keysAtTouch.Arm(pointer);
+    }
     if (state != WA_INACTIVE && !minimized) RaisePopupsSoon();
 }
 

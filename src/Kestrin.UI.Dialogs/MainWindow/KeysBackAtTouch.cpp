@@ -26,7 +26,9 @@ bool KeysBackAtTouch::AsksAt(const MSG& msg, bool inFront) {
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-        return inFront;
+        if (!inFront) return false;
+        m_armed = false;
+        return true;
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:
         // A move the system makes up where the pointer stood (a window shown
