@@ -2,7 +2,8 @@
 // window wherever on it the hand clicks: the incoming-call window while the
 // call rings, and the notice boxes with their 确定 (and 取消). Wine raises a
 // pressed window over the others on the display; the subscriber must still
-// see and reach the answer.
+// see and reach the answer. The conference window's member picker, likewise,
+// stays in front of the conference window at a press on it.
 #include "PopupStory.h"
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
@@ -308,6 +309,55 @@ TEST_F(WaitingWindowsInFrontHand, TheBoxesThatWaitForAnAnswerStayInFrontOfTheMai
     ASSERT_TRUE(close.answer(box)) << "it could not be answered;" << Stacking(main_);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(box) || !::IsWindow(box); }));
     EXPECT_TRUE(::IsWindowVisible(main_)) << "an answer took the main window away";
+    EXPECT_EQ(0, run_->Close());
+}
+
+// The member picker belongs to the conference window that opened it: a press
+// anywhere on that window leaves the picker in front of it.
+TEST_F(WaitingWindowsInFrontHand, TheMemberPickerStaysInFrontOfItsConferenceWindowAtAPressOnIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenPad());
+    HWND conference = OpenConference(*run_, main_);
+    ASSERT_NE(nullptr, conference) << "no conference window";
+    ASSERT_TRUE(OnScreenWhole(conference));
+    ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::PickerButton));
+    HWND picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (picker = ShownTopWindow(*run_, [](HWND h) { return Title(h) == Utf8("成员管理"); })) != nullptr;
+    })) << "no member picker";
+    HWND members = ::GetDlgItem(conference, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
+    ASSERT_NE(nullptr, members);
+    RECT frame{};
+    ::GetWindowRect(conference, &frame);
+    const std::vector<Spot> spots = {
+        {"its top strip",
+         [&](POINT* at) {
+             return FreePoint(conference, RECT{frame.left + 40, frame.top + 4, frame.left + 200, frame.top + 22}, at);
+         },
+         nullptr},
+        {"the group's name",
+         [&](POINT* at) {
+             return FreePoint(conference, RECT{frame.left + 10, frame.top + 56, frame.left + 160, frame.top + 78}, at);
+         },
+         nullptr},
+        {"its member list",
+         [&](POINT* at) {
+             RECT r{};
+             ::GetWindowRect(members, &r);
+             return FreePoint(conference, r, at);
+         },
+         nullptr},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        POINT at{};
+        ASSERT_TRUE(spot.find(&at)) << "the picker covers it;" << Stacking(main_);
+        ASSERT_TRUE(ClickOn(::WindowFromPoint(at), at));
+        std::string behind;
+        EXPECT_TRUE(
+            WaitUntil([&] { return ::IsWindowVisible(picker) && (behind = BehindOf(picker, conference)).empty(); }, 10000))
+            << "behind the conference window" << behind << ";" << Stacking(main_);
+    }
+    ASSERT_TRUE(ClickCaptioned(picker, "button", "取消"));
     EXPECT_EQ(0, run_->Close());
 }
 
