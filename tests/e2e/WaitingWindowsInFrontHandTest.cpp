@@ -113,9 +113,10 @@ protected:
 
     // The hand clicks each spot, with the main window active and again
     // right after a click on the first window's own top strip; after each
-    // every window is shown in front of the main window, in the system's
-    // order and on the display.
-    void ExpectInFrontAtEachClick(const std::vector<Waiting>& windows, const std::vector<Spot>& spots) {
+    // every window is shown in front of the main window, and of each of
+    // `alsoOver`, in the system's order and on the display.
+    void ExpectInFrontAtEachClick(const std::vector<Waiting>& windows, const std::vector<Spot>& spots,
+                                  const std::vector<HWND>& alsoOver = {}) {
         for (const bool windowFirst : {false, true}) {
             for (const Spot& spot : spots) {
                 SCOPED_TRACE(std::string("a click on ") + spot.name + (windowFirst ? " after one on the window" : ""));
@@ -141,6 +142,10 @@ protected:
                         10000))
                         << Utf8(w.name) << " behind the main window" << behind
                         << (::IsWindowVisible(w.window) ? "" : " (hidden)") << ";" << Stacking(main_);
+                    for (HWND other : alsoOver) {
+                        EXPECT_TRUE(WaitUntil([&] { return (behind = BehindOf(w.window, other)).empty(); }, 10000))
+                            << Utf8(w.name) << " behind " << Title(other) << behind << ";" << Stacking(main_);
+                    }
                 }
             }
         }
@@ -245,6 +250,73 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheMainWindowAtEv
             })) << "the caller was not declined";
         }
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+    }
+    EXPECT_EQ(0, run_->Close());
+}
+
+// A call arrives while the conference window or the contact editor is open
+// over the main window: the ringing window comes in front of both, stays in
+// front of them at every click on the main window, and its answer takes.
+TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheWindowsOpenWhenItCame) {
+    ASSERT_NO_FATAL_FAILURE(OpenPad());
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+    struct Open {
+        const char* name;
+        std::function<HWND()> open;
+        std::function<bool(HWND)> close;
+        const char* answer;  // the button the hand answers with
+        const char* caller;
+    };
+    const Open opens[] = {
+        {"the conference window", [&] { return OpenConference(*run_, main_); },
+         [&](HWND w) { return ClickIndexed(w, "button", KNCallFriendGroupDialog::CloseButton); }, "接听",
+         "13612340093"},
+        {"the contact editor", [&] { return OpenEditor(*run_, main_); },
+         [&](HWND w) { return ClickCaptioned(w, "button", "取消"); }, "拒绝", "13612340094"},
+    };
+    for (const Open& o : opens) {
+        SCOPED_TRACE(o.name);
+        HWND open = o.open();
+        ASSERT_NE(nullptr, open) << "it did not open";
+        // The dial pad back in view by its tab, under the open window.
+        ASSERT_TRUE(ClickCaptioned(main_, "tab", "拨号"));
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(pad_) != FALSE; }));
+        ASSERT_TRUE(::IsWindowVisible(open)) << "the open window went";
+        std::string id;
+        HWND incoming = Ring(o.caller, &id);
+        ASSERT_NE(nullptr, incoming) << "no incoming-call window";
+        for (HWND under : {main_, open}) {
+            std::string behind;
+            EXPECT_TRUE(WaitUntil([&] { return (behind = BehindOf(incoming, under)).empty(); }, 10000))
+                << "it came behind " << Title(under) << behind << ";" << Stacking(main_);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}}, MainWindowSpots(), {open}));
+        ASSERT_TRUE(::IsWindowVisible(open)) << "the open window went";
+
+        const POINT answer = ButtonOn(incoming, o.answer);
+        ASSERT_GE(answer.x, 0) << "no button " << Utf8(o.answer);
+        EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(answer), GA_ROOT))
+            << "the answer button is covered;" << Stacking(main_);
+        ASSERT_TRUE(ClickOn(incoming, answer));
+        if (std::string(o.answer) == "接听") {
+            ASSERT_TRUE(WaitSipLog("answered", 1)) << "the far end was not answered";
+            EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
+            ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+            ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
+            ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+        } else {
+            ASSERT_TRUE(WaitUntil([&] {
+                for (const Json::Value& e : SipLog("call_end")) {
+                    if (e["call"].asString() == id) return e["status"].asInt() == 603;
+                }
+                return false;
+            })) << "the caller was not declined";
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+        if (::IsWindowVisible(open)) {
+            ASSERT_TRUE(o.close(open)) << "it could not be closed;" << Stacking(main_);
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(open); }));
+        }
     }
     EXPECT_EQ(0, run_->Close());
 }
