@@ -7,13 +7,16 @@
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
+#include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+using Kestrin::UI::Dialogs::CKeyBoard;
 using Kestrin::UI::Dialogs::KNCallFriendGroupDialog;
 using Kestrin::UI::Dialogs::KNMemManagerDialog;
 
@@ -85,6 +88,11 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Status(kLi) == "1" && Status(kWang) == "1"; }));
     }
     Json::Value State() const { return Probe(window_)["state"]; }
+    static std::string WindowTitle(HWND h) {
+        char title[64] = {};
+        ::GetWindowTextA(h, title, sizeof title);
+        return title;
+    }
     std::string Status(const std::string& number) const { return Member(number)["status"].asString(); }
     std::string Action(const std::string& number) const { return Member(number)["action"].asString(); }
     Json::Value Member(const std::string& number) const {
@@ -324,6 +332,117 @@ TEST_F(ConferenceHand, ADoubleClickInTheMemberPickerIsOneClick) {
     EXPECT_FALSE(State()["starting"].asBool()) << "the double-click on 确定 started the conference";
     EXPECT_TRUE(Requests("CONF_START").empty());
     ShootIfAsked("member-picker-double-clicks", window_);
+    EXPECT_EQ(0, run_->Close());
+}
+
+// The member picker goes with the conference window that opened it. Closed
+// with ✕ or given another group, the window takes the picker along and what
+// was chosen in it; put away with –, the picker goes too and keeps it, as
+// its own – does. Nothing of it stays over the dial pad's keys, and the
+// group it was opened for keeps its members.
+TEST_F(ConferenceHand, TheMemberPickerGoesWithItsConferenceWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenFamily());
+    HWND pageTree = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (pageTree = FoundIn(Probe(main_), [](const Json::Value& w) { return w["id"].asInt() == kPageTree; })) !=
+               nullptr;
+    }));
+    // The group's row of the call-group page double-clicked.
+    const auto openGroup = [&](const char* row, const char* name) {
+        POINT at{};
+        return ClickCaptioned(main_, "tab", "群呼") && WaitUntil([&] { return ::IsWindowVisible(pageTree) != FALSE; }) &&
+               RowOf(pageTree, row, &at) && ClickOn(pageTree, at, true) && WaitUntil([&] {
+                   return ::IsWindowVisible(window_) && State()["groupName"].asString() == Utf8(name);
+               });
+    };
+    HWND picker = nullptr;
+    const auto openPicker = [&] {
+        return ClickIndexed(window_, "button", KNCallFriendGroupDialog::PickerButton) && WaitUntil([&] {
+                   return (picker = ShownTopWindow(
+                               *run_, [](HWND h) { return WindowTitle(h) == "成员管理"; })) != nullptr;
+               });
+    };
+    const auto chosenNumbers = [&] {
+        std::vector<std::string> numbers;
+        const Json::Value snapshot = Probe(::GetDlgItem(picker, KNMemManagerDialog::IDC_CHOSEN_LIST));
+        for (const Json::Value& r : snapshot["state"]["records"]) {
+            if (r["kind"].asInt() == 0) numbers.push_back(r["number"].asString());
+        }
+        return numbers;
+    };
+    const auto groupChanges = [&] {
+        size_t changes = 0;
+        for (const Json::Value& r : services_->RequestsFor("account", "/Application/vonari/confgroup.jsp")) {
+            if (r["body_json"]["oper_type"].asString() != "query") ++changes;
+        }
+        return changes;
+    };
+
+    struct Way {
+        const char* name;
+        std::function<bool()> go;
+        bool keepsTheChoice;
+    };
+    const Way ways[] = {
+        {"closed with its x", [&] { return ClickIndexed(window_, "button", KNCallFriendGroupDialog::CloseButton); }, false},
+        {"another group opened in it", [&] { return openGroup("同事(4)", "同事"); }, false},
+        {"put away with its -", [&] { return ClickIndexed(window_, "button", KNCallFriendGroupDialog::HideButton); }, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(Utf8(way.name));
+        ASSERT_TRUE(openGroup("家人(3)", "家人"));
+        ASSERT_TRUE(openPicker()) << "no member picker";
+        // 杨磊 chosen for 家人.
+        HWND contacts = ::GetDlgItem(picker, KNMemManagerDialog::IDC_CONTACT_LIST);
+        ASSERT_TRUE(WaitUntil([&] { return Probe(picker)["state"]["contacts"].asInt() > 0; }));
+        if (chosenNumbers().empty()) {
+            POINT row{};
+            ASSERT_TRUE(RowOf(contacts, "杨磊", &row));
+            ASSERT_TRUE(ClickOn(contacts, row));
+            ASSERT_TRUE(ClickIndexed(picker, "button", KNMemManagerDialog::ChooseButton));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return chosenNumbers() == std::vector<std::string>{kYang}; }));
+
+        ASSERT_TRUE(way.go());
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(picker); }, 10000)) << "the picker stayed";
+
+        // The keys of the dial pad's right column, under the hand.
+        ASSERT_TRUE(ClickCaptioned(main_, "tab", "拨号"));
+        HWND pad = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (pad = FoundIn(Probe(main_), [](const Json::Value& w) {
+                        return w["state"].isMember("numberText") && w["visible"].asBool();
+                    })) != nullptr;
+        }));
+        for (const int key : {CKeyBoard::Key3, CKeyBoard::Key6, CKeyBoard::Key9, CKeyBoard::KeyHash}) {
+            const std::string before = Probe(pad)["state"]["numberText"].asString();
+            const POINT at = OnScreen(pad, Probe(pad)["state"]["buttons"][key]["rect"]);
+            if (::WindowFromPoint(at) != pad) {
+                ADD_FAILURE() << "the key " << key << " is covered by \""
+                              << Utf8(WindowTitle(::GetAncestor(::WindowFromPoint(at), GA_ROOT))) << "\"";
+                continue;
+            }
+            ASSERT_TRUE(ClickOn(pad, at));
+            EXPECT_TRUE(WaitUntil([&] { return Probe(pad)["state"]["numberText"].asString().size() == before.size() + 1; }))
+                << "the key " << key << " did not type";
+        }
+
+        // 家人 again, and the picker: what was chosen went with the window,
+        // or waits with it after –.
+        ASSERT_TRUE(openGroup("家人(3)", "家人"));
+        EXPECT_EQ(nullptr, ShownTopWindow(*run_, [picker](HWND h) { return h == picker; }))
+            << "the picker came back without 添加成员";
+        ASSERT_TRUE(openPicker());
+        EXPECT_EQ(way.keepsTheChoice ? std::vector<std::string>{kYang} : std::vector<std::string>{}, chosenNumbers());
+        ASSERT_TRUE(ClickIndexed(picker, "button", KNMemManagerDialog::CancelButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(picker); }));
+    }
+    // Closed unchanged, 家人 is saved nowhere, and its row still counts three.
+    ASSERT_TRUE(ClickIndexed(window_, "button", KNCallFriendGroupDialog::CloseButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(window_); }));
+    POINT row{};
+    EXPECT_TRUE(RowOf(pageTree, "家人(3)", &row));
+    EXPECT_EQ(0u, groupChanges()) << "a group was changed on the service";
     EXPECT_EQ(0, run_->Close());
 }
 

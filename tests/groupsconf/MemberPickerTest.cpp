@@ -210,4 +210,46 @@ TEST_F(MemberPickerTest, ANumberAlreadyListedUnderAnyNameIsNotAddedAgain) {
     }
 }
 
+// The picker goes with the conference window that opened it: closed, or
+// given another group, the window takes what was chosen along; only put
+// away, or given its own group again, it leaves it for the next 添加成员.
+TEST_F(MemberPickerTest, WhatWasChosenGoesWithTheConferenceWindowThatOpenedIt) {
+    OpenPicker();
+    const auto openGroup = [this](const char* row) {
+        PressGroupTab();
+        ASSERT_TRUE(DoubleClickRow(PageTree(), Utf8(row)));
+        ASSERT_TRUE(PumpUntil([this] { return Conference()->IsWindowVisible() != FALSE; }));
+        PumpPending();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> go;
+        bool pickerStays;
+        bool keepsTheChoice;
+    };
+    const Way ways[] = {
+        {"closed", [this] { ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::CloseButton); }, false,
+         false},
+        {"put away", [this] { ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::HideButton); }, false,
+         true},
+        {"its group opened again", [&] { openGroup("空组(1)"); }, true, true},
+        {"another group opened in it", [&] { openGroup("同名组(2)"); }, false, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // 空组 in view, its picker open with one number chosen.
+        ASSERT_NO_FATAL_FAILURE(openGroup("空组(1)"));
+        ClickButton(Conference()->GetSafeHwnd(), KNCallFriendGroupDialog::PickerButton);
+        ASSERT_TRUE(PumpUntil([this] { return Picker()->IsWindowVisible() != FALSE; }));
+        if (Rows(Chosen()).empty()) Type("15900001111");
+        ASSERT_EQ(1u, Rows(Chosen()).size());
+
+        ASSERT_NO_FATAL_FAILURE(way.go());
+        PumpPending();
+        EXPECT_EQ(way.pickerStays, Picker()->IsWindowVisible() != FALSE);
+        EXPECT_EQ(way.keepsTheChoice ? 1u : 0u, Rows(Chosen()).size());
+        for (const TreeRow& row : Rows(MemberTree())) EXPECT_NE("15900001111", row.number) << "it joined a group";
+    }
+}
+
 }  // namespace

@@ -64,6 +64,7 @@ public:
     virtual KNCallFriendGroupDialog* ConferenceWindow() = 0;
     virtual KNCallFriendGroupDialog* ConferenceWindowIfMade() const = 0;
     virtual KNMemManagerDialog* MemberPicker() = 0;
+    virtual KNMemManagerDialog* MemberPickerIfMade() const = 0;
     // The conference client the conference window drives; null until the
     // pages are made.
     virtual ::KNConfClient* ConferenceClient() const = 0;

@@ -281,6 +281,8 @@ void KNCallFriendGroupDialog::LoadFound(const FriendGrop* group, bool listEmpty,
         Invalidate(FALSE);
         return;
     }
+    // What was chosen in the picker was for the group shown before.
+    if (!shown) TakePickerAlong(false);
     ++m_loadGeneration;
     // Nothing of the group shown before may be saved under this one.
     m_groupId.Empty();
@@ -368,6 +370,7 @@ void KNCallFriendGroupDialog::OnButtonClick(int index) {
     switch (index) {
     case HideButton:
         ShowWindow(SW_HIDE);
+        TakePickerAlong(true);
         break;
     case CloseButton:
         CloseWindow();
@@ -431,6 +434,16 @@ void KNCallFriendGroupDialog::OpenPicker() {
     ClientToScreen(&client);
     picker->ReloadContacts();
     ShowPopupAt(*picker, GetSafeHwnd(), CRect(CPoint(client.left - 70, client.bottom - 356), CSize(428, 365)));
+}
+
+void KNCallFriendGroupDialog::TakePickerAlong(bool keepChoice) {
+    KNMemManagerDialog* picker = m_groupsRole.MemberPickerIfMade();
+    if (picker == nullptr || picker->GetSafeHwnd() == nullptr) return;
+    if (keepChoice) {
+        picker->PutAway();
+    } else {
+        picker->Dismiss();
+    }
 }
 
 void KNCallFriendGroupDialog::StartConference() {
@@ -602,9 +615,11 @@ void KNCallFriendGroupDialog::CloseWindow() {
         ShowStatus("正在群呼通话，无法关闭！", 5);
         return;
     }
-    // A start still connecting goes with the window.
+    // A start still connecting goes with the window, and so does the picker
+    // with what was chosen for this group.
     AbandonStart();
     ShowWindow(SW_HIDE);
+    TakePickerAlong(false);
     // Only a group the window loaded, and that the service knows by its
     // identifier, is saved.
     if (m_groupId.IsEmpty()) return;

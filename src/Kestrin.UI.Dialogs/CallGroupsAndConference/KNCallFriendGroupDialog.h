@@ -148,6 +148,9 @@ private:
     void RemoveSelectedMembers();
     void CloseWindow();
     void OpenPicker();
+    // The member picker goes with the window: put away (`keepChoice`), it
+    // keeps what was chosen; closed or given another group, it forgets it.
+    void TakePickerAlong(bool keepChoice);
     bool IsShownGroup(const FriendGrop* group, const CString& groupName) const;
     std::vector<CString> MemberNumbers();
     // The group page's row of the shown group counts the rows here.

@@ -232,7 +232,11 @@ void KNMemManagerDialog::Confirm() {
 
 void KNMemManagerDialog::Cancel() {
     ClearChosen();
-    ShowWindow(SW_HIDE);
+    if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
+}
+
+void KNMemManagerDialog::PutAway() {
+    if (GetSafeHwnd() != nullptr && IsWindowVisible()) ShowWindow(SW_HIDE);
 }
 
 void KNMemManagerDialog::EndAccount() {

@@ -49,6 +49,12 @@ public:
     void OnButtonClick(int index) override;
     // The account went: what it chose or typed goes with it, and the window hides.
     void EndAccount();
+    // The picker goes with its conference window. Closed, or given another
+    // group, that window takes what was chosen along: as 取消, the chosen
+    // are forgotten and the picker hides. Only put away, it leaves them for
+    // the next 添加成员: as the picker's own –, it hides and keeps them.
+    void Dismiss() { Cancel(); }
+    void PutAway();
 
     Controls::KNTreeCtrl& ContactTree() { return m_contactList; }
     Controls::KNTreeCtrl& ChosenTree() { return m_chosenList; }

@@ -5,6 +5,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CallRecordKeys.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/ICallControl.h"
 #include "Kestrin.UI.Dialogs/MainWindow/IMainWindowHost.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
@@ -146,7 +147,10 @@ void KNCallInComeDialog::SetCaller(const CString& number) {
 void KNCallInComeDialog::ShowIncoming() {
     // The tray's double-click asks again: only a call still offered comes back.
     if (!m_offered || GetSafeHwnd() == nullptr) return;
-    ShowWindow(SW_SHOW);
+    // The call comes by itself: the keys the subscriber is typing stay where
+    // they go, and the answer buttons take a click all the same.
+    ShowWindow(SW_SHOWNOACTIVATE);
+    RaiseOnDisplay(GetSafeHwnd());
 }
 
 void KNCallInComeDialog::HideIncoming() {

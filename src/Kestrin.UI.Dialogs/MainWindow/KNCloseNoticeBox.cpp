@@ -34,6 +34,9 @@ BOOL KNCloseNoticeBox::OnInitDialog() {
     CDialog::OnInitDialog();
     // Its own taskbar button: the main window may be hidden behind it.
     ModifyStyleEx(0, WS_EX_APPWINDOW);
+    // In front of the main window's other pop-ups, as the program's other
+    // questions are, while it waits for the answer.
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     LoadSkinPicture(SkinManager::Instance()->GetSkinInfo()->MsgWndBackground, m_background);
     if (m_over != nullptr && ::IsWindow(m_over)) {
         CRect over;
@@ -44,6 +47,9 @@ BOOL KNCloseNoticeBox::OnInitDialog() {
         const CRect wanted(CPoint(centre.x - self.Width() / 2, centre.y - self.Height() / 2), self.Size());
         const CRect place = Kestrin::UI::Dialogs::KeptOn(Kestrin::UI::Dialogs::WorkAreaOf(m_over), wanted);
         SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The question is about that window: it stays in front of it at a
+        // click there, which the box leaves free (the window keeps working).
+        Kestrin::UI::Dialogs::OwnPopup(*this, m_over);
     }
     return TRUE;
 }

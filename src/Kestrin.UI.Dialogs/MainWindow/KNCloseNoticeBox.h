@@ -25,8 +25,8 @@ public:
     int GetRemember() const { return m_remember; }
 
     // The window the box opens over: centred on it, wholly on the work area
-    // of its screen. Set before DoModal; without one the box stays where
-    // the system puts it.
+    // of its screen, and owned by it. Set before DoModal; without one the
+    // box stays where the system puts it.
     void PlaceOver(HWND window) { m_over = window; }
 
     BOOL OnInitDialog() override;

@@ -338,7 +338,7 @@ public:
     // The same windows only when made already: a window never made holds
     // no conference, no list to refresh, nothing to clear.
     KNCallFriendGroupDialog* ConferenceWindowIfMade() const override { return m_pCallFriendGroupDialog.get(); }
-    KNMemManagerDialog* MemberPickerIfMade() const { return m_pMemManagerDialog.get(); }
+    KNMemManagerDialog* MemberPickerIfMade() const override { return m_pMemManagerDialog.get(); }
     KNChangeSkinDialog* SkinChooserIfMade() const { return m_pChangeSkinDialog.get(); }
     KNConfigurationDialog* SettingsWindowIfMade() const { return m_pConfigurationDialog.get(); }
     // Logout: the pop-ups showing this account's work close with the main

@@ -32,7 +32,7 @@ std::vector<HWND> ShownOwnedBy(HWND owner) {
 
 }  // namespace
 
-void OwnedPopups::RaiseOver(HWND owner) { RaiseOwnedOnDisplay(owner); }
+void OwnedPopups::RaiseOver(HWND owner) { RaiseKeptOverOnDisplay(owner); }
 
 void OwnedPopups::RaiseOverAfterPress(const MSG& msg) {
     // After the release too: a button that acts there may give the keyboard
@@ -45,7 +45,7 @@ void OwnedPopups::RaiseOverAfterPress(const MSG& msg) {
     const HWND pressed = ::GetAncestor(msg.hwnd, GA_ROOT);
     if (pressed == nullptr) return;
     AfxRunOnUiThread([pressed] {
-        if (::IsWindow(pressed) && ::IsWindowVisible(pressed) && !::IsIconic(pressed)) RaiseOwnedOnDisplay(pressed);
+        if (::IsWindow(pressed) && ::IsWindowVisible(pressed) && !::IsIconic(pressed)) RaiseKeptOverOnDisplay(pressed);
     });
 }
 

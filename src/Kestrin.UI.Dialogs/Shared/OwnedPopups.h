@@ -23,12 +23,14 @@ public:
     void Forget() { m_hidden.clear(); }
     bool IsHolding() const { return !m_hidden.empty(); }
 
-    // The shown windows `owner` owns, at any depth, brought back over it in
-    // their order, on the display too: Wine raises only the owner there
-    // when it is clicked.
+    // The shown windows `owner` owns, at any depth, and, when it is an
+    // ordinary window, the top-most ones that stand by themselves, brought
+    // back over it in their order, on the display too: Wine raises only the
+    // owner there when it is clicked.
     static void RaiseOver(HWND owner);
     // A press of the mouse on any window of this thread: once it is done,
-    // what the pressed window's top-level window owns comes back over it.
+    // what the pressed window's top-level window owns, and the top-most
+    // windows that stand by themselves (the incoming call), come back over it.
     // Wine raises that top-level window over its pop-ups at the press, and a
     // page inside it (the contact list's) takes the press before the
     // top-level window's own PreTranslateMessage hears of it.

@@ -36,6 +36,12 @@ const UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 bool IsTopMost(HWND window) { return (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// No shown window owns it (the hidden host may).
+bool StandsAlone(HWND window) {
+    const HWND owner = ::GetWindow(window, GW_OWNER);
+    return owner == nullptr || !::IsWindowVisible(owner);
+}
+
 // This thread's shown top-level windows that pass the test, top first.
 template <typename Test>
 std::vector<HWND> ShownOfThread(Test test) {
@@ -96,8 +102,15 @@ void RaiseOnDisplay(HWND popup) {
     RaiseInOrder(order);
 }
 
-void RaiseOwnedOnDisplay(HWND owner) {
-    std::vector<HWND> order = ShownOfThread([owner](HWND h) { return IsOwnedBy(h, owner); });
+void RaiseKeptOverOnDisplay(HWND window) {
+    // Wine stacks a pressed or activated window over the top-most ones on the
+    // display too, though the system keeps them in front of it. Those that
+    // stand by themselves (the incoming call) come back over it; those of a
+    // shown owner keep the place they have among that owner's pop-ups.
+    const bool ordinary = !IsTopMost(window);
+    std::vector<HWND> order = ShownOfThread([window, ordinary](HWND h) {
+        return IsOwnedBy(h, window) || (ordinary && h != window && IsTopMost(h) && StandsAlone(h));
+    });
     std::reverse(order.begin(), order.end());
     RaiseInOrder(order);
 }

@@ -39,9 +39,11 @@ void DisownPopup(CWnd& popup);
 // The window to the top of its band (a top-most window stays top-most), on
 // the display too, with the shown windows it owns over it.
 void RaiseOnDisplay(HWND window);
-// The shown windows `owner` owns, at any depth, brought back over it in
-// their order, on the display too.
-void RaiseOwnedOnDisplay(HWND owner);
+// What the system keeps in front of the window brought back over it in its
+// order, on the display too: the shown windows it owns, at any depth, and,
+// over an ordinary window, this thread's shown top-most windows that no
+// shown window owns.
+void RaiseKeptOverOnDisplay(HWND window);
 
 // The pop-up put at `wanted` kept on the work area of `opener`'s monitor,
 // owned by `opener`'s top-level window, shown, and brought to the top of the
