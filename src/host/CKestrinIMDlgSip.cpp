@@ -288,6 +288,17 @@ void CKestrinIMDlg::Logout() {
         main->ShowWindow(SW_HIDE);
     }
     m_pLoginBKDlg->ShowLoginOrRegister(true);
+    // What was said to the account, and what it still had open, goes with it;
+    // only now that the login window is in front: a window hidden while it
+    // has the keys would hand them to another program's window.
+    if (main != nullptr) main->CloseWhatItOwns();
+    HideNoticeBoxes();
+}
+
+void CKestrinIMDlg::HideNoticeBoxes() {
+    for (KNMessageBox* box : {m_pNoticeBox.get(), m_pLogoutBox.get(), m_pThirdBox.get()}) {
+        if (box != nullptr && box->GetSafeHwnd() != nullptr && box->IsWindowVisible()) box->ShowWindow(SW_HIDE);
+    }
 }
 
 void CKestrinIMDlg::EndAccount() {
