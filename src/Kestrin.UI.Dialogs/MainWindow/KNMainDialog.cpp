@@ -393,8 +393,10 @@ void KNMainDialog::EndAccount() {
     // change under way goes on under the account it was made in (its
     // request carries the number), and its answer shows nothing to the next
     // login.
+    // Those answered whose threads have gone are let go: the logout waits
+    // for no thread.
     m_earlierGroupChanges.erase(std::remove_if(m_earlierGroupChanges.begin(), m_earlierGroupChanges.end(),
-                                               [](const std::unique_ptr<UiWorker>& w) { return !w->Busy(); }),
+                                               [](const std::unique_ptr<UiWorker>& w) { return w->HasEnded(); }),
                                 m_earlierGroupChanges.end());
     if (m_groupChangeWorker->Busy()) {
         m_earlierGroupChanges.push_back(std::move(m_groupChangeWorker));

@@ -40,6 +40,9 @@ public:
     bool Busy() const { return m_pending > 0; }
     // A thread is at work or on its way out.
     bool HoldsThread() const { return m_thread.IsRunning(); }
+    // Nothing handed over is left and every thread it ran has gone: its end
+    // waits for nothing.
+    bool HasEnded() { return !Busy() && m_thread.HasEnded() && m_ending.AllEnded(); }
     // Ends the work under way at once and drops every effect not yet run;
     // the worker can be posted to again afterwards. It does not wait for the
     // request under way to give up: the worker's end does.
