@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < programs.size(); ++k) std::printf("---|");
     std::printf("\n");
     std::vector<std::vector<std::string>> missed(programs.size());
+    bool allRead = true;
     int limits = 0;
     for (const Row& row : rows) {
         const bool mb = std::strcmp(row.unit, "MB") == 0;
@@ -262,6 +263,22 @@ int main(int argc, char** argv) {
         }
         for (size_t k = 0; k < programs.size(); ++k) {
             const std::vector<double> v = row.values(programs[k]);
+            // A reading that failed is no figure: it meets no limit.
+            const long unread = static_cast<long>(std::count_if(v.begin(), v.end(), [](double x) { return !IsRead(x); }));
+            if (v.empty() || unread > 0) {
+                allRead = false;
+                if (v.empty()) {
+                    std::printf(" not read");
+                } else {
+                    std::printf(" not read in %ld of %ld runs", unread, static_cast<long>(v.size()));
+                }
+                if (row.limit > 0) {
+                    std::printf(", NOT MET");
+                    missed[k].push_back(std::string(row.what) + " (not read)");
+                }
+                std::printf(" |");
+                continue;
+            }
             const char* format = mb ? " %.1f %s (%.1f)" : " %.0f %s (%.0f)";
             std::printf(format, Median(v), row.unit, Best(v));
             if (row.limit > 0) {
@@ -279,6 +296,10 @@ int main(int argc, char** argv) {
                     limits);
         for (size_t m = 0; m < missed[k].size(); ++m) std::printf("%s%s", m == 0 ? "; not met: " : "; ", missed[k][m].c_str());
         std::printf("\n");
+    }
+    if (!allRead) {
+        std::fprintf(stderr, "program_bench: some figures could not be read\n");
+        return 1;
     }
     return 0;
 }

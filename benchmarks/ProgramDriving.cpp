@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,8 +147,8 @@ std::string FileText(const std::string& path) {
 // Wine names each of its processes by the Windows command line in
 // /proc/PID/cmdline: the one whose first argument is the process's image.
 struct LinuxPrivate {
-    double cleanAndDirtyMb = 0;
-    double dirtyMb = 0;
+    double cleanAndDirtyMb = kNotRead;
+    double dirtyMb = kNotRead;
 };
 
 LinuxPrivate LinuxPrivateOf(HANDLE process) {
@@ -168,12 +169,20 @@ LinuxPrivate LinuxPrivateOf(HANDLE process) {
         std::istringstream rollup(FileText(dir + "smaps_rollup"));
         std::string line;
         double clean = 0, dirty = 0;
+        bool cleanRead = false, dirtyRead = false;
         while (std::getline(rollup, line)) {
-            if (line.rfind("Private_Clean:", 0) == 0) clean += std::atof(line.c_str() + line.find(':') + 1);
-            if (line.rfind("Private_Dirty:", 0) == 0) dirty += std::atof(line.c_str() + line.find(':') + 1);
+            if (line.rfind("Private_Clean:", 0) == 0) {
+                clean += std::atof(line.c_str() + line.find(':') + 1);
+                cleanRead = true;
+            }
+            if (line.rfind("Private_Dirty:", 0) == 0) {
+                dirty += std::atof(line.c_str() + line.find(':') + 1);
+                dirtyRead = true;
+            }
         }
-        mb.cleanAndDirtyMb = (clean + dirty) / 1024.0;
-        mb.dirtyMb = dirty / 1024.0;
+        // A file that said nothing of them was no reading.
+        if (dirtyRead) mb.dirtyMb = dirty / 1024.0;
+        if (cleanRead && dirtyRead) mb.cleanAndDirtyMb = (clean + dirty) / 1024.0;
         break;
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
@@ -181,6 +190,13 @@ LinuxPrivate LinuxPrivateOf(HANDLE process) {
 }
 
 }  // namespace
+
+std::string MbText(double mb) {
+    if (!IsRead(mb)) return "not read";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", mb);
+    return text;
+}
 
 std::string LoadAverage() {
     std::istringstream fields(FileText("Z:\\proc\\loadavg"));
@@ -206,12 +222,15 @@ Holding HeldBy(HANDLE process) {
     ::GetProcessHandleCount(process, &h.handles);
     const DWORD pid = ::GetProcessId(process);
     const afx::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    if (snapshot) {
+    if (snapshot && pid != 0) {
+        double threads = 0;
         THREADENTRY32 entry{};
         entry.dwSize = sizeof entry;
         for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
-            if (entry.th32OwnerProcessID == pid) ++h.threads;
+            if (entry.th32OwnerProcessID == pid) ++threads;
         }
+        // A process has one thread at least: none found is no reading.
+        if (threads > 0) h.threads = threads;
     }
     h.gdi = ::GetGuiResources(process, GR_GDIOBJECTS);
     h.user = ::GetGuiResources(process, GR_USEROBJECTS);

@@ -9,7 +9,9 @@
 
 #include <json/json.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,22 +42,30 @@ bool PostLogin(HWND login, const char* account, const char* password, DWORD keyP
 HWND TypeLogin(HWND login, const char* account, const char* password, DWORD keyPauseMs = 0);
 bool PostLoginClick(HWND page);
 
+// A figure that could not be read: never a number that passes for one (a
+// process not found is no process of 0 MB).
+constexpr double kNotRead = std::numeric_limits<double>::quiet_NaN();
+inline bool IsRead(double figure) { return !std::isnan(figure); }
+
+// Each figure kNotRead when its reading failed.
 struct Holding {
-    double privateMb = 0;
+    double privateMb = kNotRead;
     // Private_Clean + Private_Dirty of the process's Wine process on the Linux
-    // side (what start_compare.py reads); 0 when it cannot be found. It also
-    // counts Wine's own library pages that no other Wine process maps then.
-    double linuxPrivateMb = 0;
+    // side (what start_compare.py reads). It also counts Wine's own library
+    // pages that no other Wine process maps then.
+    double linuxPrivateMb = kNotRead;
     // Private_Dirty alone: the pages the process has written.
-    double linuxDirtyMb = 0;
-    double workingSetMb = 0;
+    double linuxDirtyMb = kNotRead;
+    double workingSetMb = kNotRead;
     DWORD handles = 0;
     // Its threads: under Wine each holds about a megabyte of written memory.
-    double threads = 0;
+    double threads = kNotRead;
     DWORD gdi = 0;
     DWORD user = 0;
 };
 Holding HeldBy(HANDLE process);
+// "12.3 MB", or "not read".
+std::string MbText(double mb);
 
 // How long the user-interface thread of another process leaves a message
 // unanswered: from its start, a thread sends WM_NULL to a window of that

@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
     std::printf("| When | private bytes | private on the Linux side | working set | handles | GDI | USER |\n"
                 "|---|---|---|---|---|---|---|\n");
     for (const Mark& m : marks) {
-        std::printf("| %s | %.1f MB | %.1f MB | %.1f MB | %lu | %lu | %lu |\n", m.when.c_str(), m.held.privateMb,
-                    m.held.linuxPrivateMb, m.held.workingSetMb, static_cast<unsigned long>(m.held.handles),
+        std::printf("| %s | %s | %s | %s | %lu | %lu | %lu |\n", m.when.c_str(), MbText(m.held.privateMb).c_str(),
+                    MbText(m.held.linuxPrivateMb).c_str(), MbText(m.held.workingSetMb).c_str(),
+                    static_cast<unsigned long>(m.held.handles),
                     static_cast<unsigned long>(m.held.gdi), static_cast<unsigned long>(m.held.user));
     }
     std::printf("\n| What | median | best | runs |\n|---|---|---|---|\n");

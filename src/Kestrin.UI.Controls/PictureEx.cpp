@@ -571,8 +571,9 @@ void CPictureEx::EndAnimation() {
         m_run->exit = true;
         ::SetEvent(m_run->exitEvent.get());
     }
-    // The thread ends at its next look at the flag: at most one frame's paint.
-    m_thread.Stop();
+    // The thread ends at its next look at the flag, after at most one
+    // frame's paint into the canvas it shares; nothing waits for it here.
+    m_thread.StopInto(m_stopped);
     m_run.reset();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/OwnedThread.h"
+#include "base/OwnedThreads.h"
 
 #include <afx/CStatic.h>
 #include <afx/CString.h>
@@ -80,6 +81,8 @@ private:
     PicturePtr m_picture;
     std::shared_ptr<Canvas> m_canvas;
     std::shared_ptr<Run> m_run;
+    // Stopped runs on their way out; the control's end waits for them.
+    OwnedThreads m_stopped;
     OwnedThread m_thread;
     int m_starts = 0;
 };

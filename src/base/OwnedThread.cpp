@@ -2,6 +2,9 @@
 
 #include "base/OwnedThreads.h"
 
+#include <pthread.h>
+#include <windows.h>
+
 #include <system_error>
 #include <utility>
 
@@ -42,4 +45,13 @@ void OwnedThread::StopInto(OwnedThreads& keeper) {
 
 void OwnedThread::Join() {
     if (m_thread.joinable()) m_thread.join();
+}
+
+bool OwnedThread::HasEnded() {
+    if (!m_thread.joinable()) return true;
+    if (IsRunning()) return false;
+    // The thread's own handle stays open until the join; none means we
+    // cannot tell, and the join is left to the owner's end.
+    const HANDLE handle = static_cast<HANDLE>(pthread_gethandle(m_thread.native_handle()));
+    return handle != nullptr && ::WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
 }

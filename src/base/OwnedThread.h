@@ -41,6 +41,10 @@ public:
     bool IsRunning() const { return m_run != nullptr && m_run->running.load(); }
     // A run has started and not been joined yet.
     bool Started() const { return m_thread.joinable(); }
+    // No run, or one whose thread has gone: a join waits for nothing. (A
+    // body that has returned still leaves its thread to end, which a loaded
+    // machine may not let it do for a while.)
+    bool HasEnded();
 
 private:
     // What a run shares with its thread, which may outlive this object's

@@ -10,7 +10,7 @@ OwnedThreads::~OwnedThreads() {
 
 bool OwnedThreads::Start(OwnedThread::Body body) {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_threads.remove_if([](const OwnedThread& t) { return !t.IsRunning(); });
+    m_threads.remove_if([](OwnedThread& t) { return t.HasEnded(); });
     m_threads.emplace_back();
     if (m_threads.back().Start(std::move(body))) return true;
     m_threads.pop_back();
@@ -19,7 +19,7 @@ bool OwnedThreads::Start(OwnedThread::Body body) {
 
 void OwnedThreads::Adopt(OwnedThread&& thread) {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_threads.remove_if([](const OwnedThread& t) { return !t.IsRunning(); });
+    m_threads.remove_if([](OwnedThread& t) { return t.HasEnded(); });
     m_threads.push_back(std::move(thread));
 }
 
@@ -29,3 +29,4 @@ int OwnedThreads::Running() {
     for (const OwnedThread& t : m_threads) running += t.IsRunning() ? 1 : 0;
     return running;
 }
+

@@ -1,8 +1,9 @@
 // Threads for work that cannot be stopped once begun (a name lookup, a
 // download step), kept by the object that started them: whoever waited for
 // the work may have given up, but the thread stays here until it ends. Each
-// start lets go of the threads that have ended; the keeper's end waits for
-// the rest, so keep it in an object that outlives the work's callers.
+// start lets go of the threads that have ended, and waits for none; the
+// keeper's end waits for the rest, so keep it in an object that outlives the
+// work's callers.
 #pragma once
 
 #include "base/OwnedThread.h"

@@ -200,6 +200,8 @@ private:
         return m_mainWindowTaken ? m_pMainDlg.get() : nullptr;
     }
     void MakeNoticeBoxes();
+    // The three boxes hidden where they are shown: a logout ends what they said.
+    void HideNoticeBoxes();
     // Hides the login-progress window where one was made.
     void HideLoginWaitWindow();
     // The window a notice opens on: the main window while it is shown,

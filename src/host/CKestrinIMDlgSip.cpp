@@ -246,6 +246,8 @@ void CKestrinIMDlg::Logout() {
     if (RefuseSwitchUser()) {
         return;
     }
+    StartupTrace trace;
+    trace.Mark("logout asked");
     // A call still offered ends with the login: its window and the blinking
     // go, and the library's end report for it belongs to no call of the pad.
     m_callStates.OnLogout();
@@ -254,7 +256,25 @@ void CKestrinIMDlg::Logout() {
     KNLoginDialog* page = m_pLoginBKDlg->GetLoginPage();
     if (page != nullptr) {
         page->SetLoggedIn(false);
+        // Empty before the login window shows it.
+        page->SetDlgItemText(KNLoginDialog::IDC_PASSWORD, "");
     }
+    // The login window comes first, drawn; what the subscriber no longer
+    // sees is cleared after it, still in this one call, so that no answer
+    // for the account can come in between.
+    if (main != nullptr) {
+        main->ClosePopups();
+        main->ShowWindow(SW_HIDE);
+    }
+    m_pLoginBKDlg->ShowLoginOrRegister(true);
+    // What was said to the account, and what it still had open, goes with it;
+    // only now that the login window is in front: a window hidden while it
+    // has the keys would hand them to another program's window.
+    if (main != nullptr) main->CloseWhatItOwns();
+    HideNoticeBoxes();
+    m_pLoginBKDlg->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    trace.Mark("logout: login window in front");
+
     // Before the first login there is no main window to clear.
     if (main != nullptr) {
         main->SetHistoryLoaded(false);
@@ -276,17 +296,17 @@ void CKestrinIMDlg::Logout() {
             main->SystemMessagesWindow()->ResetForLogout();
         }
     }
-    SetTrayIcon(TrayIcon::Offline);
-    if (page != nullptr) {
-        page->SetDlgItemText(KNLoginDialog::IDC_PASSWORD, "");
-    }
     EndAccount();
+    // The tray's window lives in another process: it is told last.
+    SetTrayIcon(TrayIcon::Offline);
     WriteConfigValueScrambled("state_config", "LoginSuccessful", "0", kConfigFile);
-    if (main != nullptr) {
-        main->ClosePopups();
-        main->ShowWindow(SW_HIDE);
+    trace.Mark("logout done");
+}
+
+void CKestrinIMDlg::HideNoticeBoxes() {
+    for (KNMessageBox* box : {m_pNoticeBox.get(), m_pLogoutBox.get(), m_pThirdBox.get()}) {
+        if (box != nullptr && box->GetSafeHwnd() != nullptr && box->IsWindowVisible()) box->ShowWindow(SW_HIDE);
     }
-    m_pLoginBKDlg->ShowLoginOrRegister(true);
 }
 
 void CKestrinIMDlg::EndAccount() {

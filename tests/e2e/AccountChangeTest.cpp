@@ -27,6 +27,21 @@ const char kNextPassword[] = "654321";
 const char kFamilyId[] = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3";  // 家人: 李娜, 王芳
 const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
 const int kGroupPageTree = 1094;
+const char kCaller[] = "13700137000";
+const char kSyncPath[] = "/Application/contact/download.do";
+const int kToTray = 1078;  // the close notice's 最小化到托盘区
+
+// A shown control of the snapshot, or of a window inside it, whose caption
+// holds the text (UTF-8).
+bool HoldsCaption(const Json::Value& snapshot, const std::string& text) {
+    for (const Json::Value& c : snapshot["state"]["controls"]) {
+        if (c["caption"].asString().find(text) != std::string::npos) return true;
+    }
+    for (const Json::Value& child : snapshot["children"]) {
+        if (HoldsCaption(child, text)) return true;
+    }
+    return false;
+}
 
 class AccountChange : public CallStory {
 protected:
@@ -44,6 +59,34 @@ protected:
         ASSERT_NE(nullptr, confirm) << "no question";
         ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+    }
+    // The advertisement window comes once, a while after the first login,
+    // and takes the keyboard: put away before the story goes on, as a
+    // subscriber would.
+    void PutAwayTheAdvertisement(const ProgramRun& run) {
+        HWND advert = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (advert = ShownTopWindow(run, [](HWND h) {
+                        char title[64] = {};
+                        ::GetWindowTextA(h, title, sizeof title);
+                        return std::string(title) == "Vonari资讯";
+                    })) != nullptr;
+        })) << "no advertisement window";
+        ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+    }
+    // A shown window of the run saying the text (GBK), in part or whole.
+    static HWND Saying(const ProgramRun& run, const std::string& text) {
+        const std::string said = Utf8(text);
+        return WindowWhere(run, [&](const Json::Value& w) { return HoldsCaption(w, said); });
+    }
+    // The login window back, in front of the program's windows.
+    static HWND LoginWindowBack(const ProgramRun& run) { return run.WaitForWindow("登录", true, 60000); }
+    void LogInAs(ProgramRun& run, HWND main, const char* account, const char* password) {
+        ASSERT_NO_FATAL_FAILURE(LogInByHand(run, account, password));
+        ASSERT_TRUE(WaitUntil([&] {
+            return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == account;
+        })) << "not logged in as " << account;
     }
     static HWND ContactPage(HWND main) {
         return ChildWhere(main, [](const Json::Value& s) { return s.isMember("callRequests"); });
@@ -304,6 +347,200 @@ TEST_F(AccountChange, ABalanceAnsweredAfterTheChangeStaysOutOfTheNextHeader) {
     const Json::Value state = Probe(main)["state"];
     EXPECT_EQ("3.00", state["balance"].asString()) << "the first subscriber's balance shows in the second's header";
     EXPECT_EQ(0, state["userLevel"].asInt());
+    EXPECT_EQ(0, run->Close());
+}
+
+// What the last subscriber was told, or had come up, goes with the account:
+// at 更改账号 none of it stays over the login window, and none of it shows
+// over the next subscriber's main window. Each comes as it comes to a
+// subscriber: asked for and answered late, pushed by the service, or
+// arriving by itself while the question to change stands open.
+TEST_F(AccountChange, WhatTheAccountWasToldGoesWithIt) {
+    struct Turn {
+        const char* account;
+        const char* password;
+        int contacts;  // listed once synced
+    };
+    const Turn turns[] = {{kDemo, kDemoPassword, 8}, {kNext, kNextPassword, 1}};
+    struct Case {
+        const char* name;
+        // The text it says; empty for the incoming-call window.
+        std::string says;
+        // It comes after the question is open, while the hand is on 确定.
+        bool whileAsked;
+        // Brings it for the account logged in; the window it is in, or null.
+        std::function<HWND(ProgramRun&, HWND main, const char* account)> bring;
+        // Once the account has changed: what was held back for it goes.
+        std::function<void(const char* account)> after;
+    };
+    const std::vector<Case> cases = {
+        {"the balance's watchdog", "查询余额失败！！", false,
+         [&](ProgramRun& run, HWND main, const char* account) -> HWND {
+             // The SIP service keeps the balance to itself.
+             if (services_->Post("/sip/service_hold", std::string("{\"number\":\"") + account + "\"}") != 200) {
+                 return nullptr;
+             }
+             if (!ClickIndexed(main, "button", KNMainDialog::BalanceButton)) return nullptr;
+             HWND notice = nullptr;
+             WaitUntil([&] { return (notice = Saying(run, "查询余额失败！！")) != nullptr; });
+             return notice;
+         },
+         [&](const char* account) {
+             services_->Post("/sip/service_hold", std::string("{\"number\":\"") + account + "\",\"release\":true}");
+         }},
+        {"a sign-in pushed by the service", "您今天已经签到，请明天再来！", false,
+         [&](ProgramRun& run, HWND, const char* account) -> HWND {
+             if (services_->Post("/sip/signin", std::string("{\"to\":\"") + account +
+                                                     "\",\"reward\":\"1.00\",\"result\":1}") != 200) {
+                 return nullptr;
+             }
+             HWND notice = nullptr;
+             WaitUntil([&] { return (notice = Saying(run, "您今天已经签到，请明天再来！")) != nullptr; });
+             return notice;
+         },
+         nullptr},
+        {"the synchronisation's answer while asked", "同步通讯录成功！", true,
+         [&](ProgramRun& run, HWND main, const char*) -> HWND {
+             HWND page = ContactPage(main);
+             // Offered once the login's own synchronisation is over.
+             if (page == nullptr || !WaitUntil([&] { return Probe(page)["state"]["syncButtonShown"].asBool(); }) ||
+                 !ClickIndexed(page, "button", CContact::SyncButton) ||
+                 !WaitUntil([&] { return Probe(page)["state"]["syncRunning"].asBool(); })) {
+                 ADD_FAILURE() << "no 同步 pressed";
+                 return nullptr;
+             }
+             // The question is opened at once: the answer comes while it stands.
+             HWND confirm = AskToChange(run, main);
+             if (confirm == nullptr) {
+                 ADD_FAILURE() << "no question";
+                 return nullptr;
+             }
+             HWND notice = nullptr;
+             WaitUntil([&] { return (notice = Saying(run, "同步通讯录成功！")) != nullptr; });
+             return notice;
+         },
+         nullptr},
+        {"the about box", "Vonari 3.2.0", false,
+         [&](ProgramRun& run, HWND main, const char*) -> HWND {
+             // 关于Vonari, the settings menu's last item.
+             if (!ClickIndexed(main, "button", KNMainDialog::SettingsButton) || !PickMenuItem(run, 6, 0)) return nullptr;
+             HWND about = nullptr;
+             WaitUntil([&] { return (about = Saying(run, "Vonari 3.2.0")) != nullptr; });
+             return about;
+         },
+         nullptr},
+        {"a call that rings while asked", std::string(), true,
+         [&](ProgramRun& run, HWND main, const char* account) -> HWND {
+             if (AskToChange(run, main) == nullptr || CallFrom(kCaller, account).empty()) return nullptr;
+             HWND incoming = nullptr;
+             WaitUntil([&] { return (incoming = IncomingWindow(run)) != nullptr; });
+             return incoming;
+         },
+         nullptr},
+    };
+
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvertisement(*run));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    ASSERT_TRUE(WaitUntil([&] {
+        HWND page = ContactPage(main);
+        return page != nullptr && Probe(page)["state"]["contacts"].asInt() == 8;
+    })) << "the synced contacts are not listed";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Turn& now = turns[i % 2];
+        const Turn& next = turns[(i + 1) % 2];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+        // Shown and filled: laid out for the account, its buttons in place.
+        ASSERT_TRUE(WaitUntil([&] {
+            HWND page = ContactPage(main);
+            return page != nullptr && ::IsWindowVisible(page) &&
+                   Probe(page)["state"]["contacts"].asInt() == now.contacts;
+        })) << "the contact page does not show the account's contacts";
+        HWND shown = c.bring(*run, main, now.account);
+        ASSERT_NE(nullptr, shown) << "it never came";
+        HWND confirm = c.whileAsked ? WindowShowing(*run, "您确定要退出，更换其他用户登录吗？") : AskToChange(*run, main);
+        ASSERT_NE(nullptr, confirm) << "no question";
+        ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+        ASSERT_NE(nullptr, LoginWindowBack(*run));
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(shown); }, 10000)) << "it stayed over the login window";
+        if (c.after) c.after(now.account);
+        ASSERT_NO_FATAL_FAILURE(LogInAs(*run, main, next.account, next.password));
+        EXPECT_FALSE(::IsWindowVisible(shown)) << "it shows over the next subscriber's main window";
+        if (!c.says.empty()) {
+            EXPECT_EQ(nullptr, Saying(*run, c.says)) << "the next subscriber is told it";
+        }
+        EXPECT_EQ(nullptr, IncomingWindow(*run)) << "a call of the last subscriber rings for the next";
+    }
+    EXPECT_EQ(0, run->Close());
+}
+
+// The subscriber asks for a synchronisation, the service is slow, and the
+// account changes meanwhile: the answer that comes once the service lets it
+// go is the last account's, and says nothing to anyone.
+TEST_F(AccountChange, ASynchronisationAnsweredAfterTheChangeSaysNothing) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = ContactPage(main)) != nullptr && Probe(page)["state"]["contacts"].asInt() == 8; }));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["syncsFinished"].asInt() >= 1; }));
+
+    ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","mode":"delay","delay":60,"on_the_way":true,"path":")") +
+                                    kSyncPath + "\"}"));
+    const size_t held = services_->LogRecords("account", "held").size();
+    ASSERT_TRUE(ClickIndexed(page, "button", CContact::SyncButton));
+    ASSERT_TRUE(WaitUntil([&] { return services_->LogRecords("account", "held").size() > held; })) << "nothing asked";
+    ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
+    ASSERT_NE(nullptr, LoginWindowBack(*run));
+    // The service lets it go, and the synchronisation's thread ends: what it
+    // had to say is on its way to the windows before anything said later.
+    ASSERT_TRUE(services_->ClearFaults("account"));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["accountWorkersEnding"].asInt() == 0; }))
+        << "the synchronisation's thread never ended";
+
+    // The next subscriber's own synchronisation is delivered after it.
+    const int syncs = Probe(main)["state"]["syncsFinished"].asInt();
+    ASSERT_NO_FATAL_FAILURE(LogInAs(*run, main, kNext, kNextPassword));
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main)["state"]["syncsFinished"].asInt() > syncs; }))
+        << "the next login's synchronisation never finished";
+    EXPECT_EQ(nullptr, Saying(*run, "同步通讯录成功！")) << "the last subscriber's answer was shown";
+    EXPECT_EQ(0, run->Close());
+}
+
+// The question to change stands open and the subscriber presses ✕ on the
+// main window, then 确定 on the question: the close notice goes with the
+// account, and the next subscriber's main window takes clicks.
+TEST_F(AccountChange, TheCloseNoticeOpenAtTheChangeGoesWithTheAccount) {
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    HWND confirm = AskToChange(*run, main);
+    ASSERT_NE(nullptr, confirm) << "no question";
+    ASSERT_TRUE(ClickIndexed(main, "button", KNMainDialog::CloseButton));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (box = WindowWhere(*run, [](const Json::Value& s) { return HasChildId(s, kToTray); })) != nullptr;
+    })) << "no close notice";
+    ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
+    ASSERT_NE(nullptr, LoginWindowBack(*run));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 10000))
+        << "the close notice stayed over the login window";
+
+    ASSERT_NO_FATAL_FAILURE(LogInAs(*run, main, kNext, kNextPassword));
+    EXPECT_TRUE(::IsWindowEnabled(main)) << "the next subscriber's main window is still held by the close notice";
+    // A click reaches it: the tab it names comes up.
+    ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
+    EXPECT_TRUE(WaitUntil([&] { return ContactPage(main) != nullptr && ::IsWindowVisible(ContactPage(main)); }, 10000));
     EXPECT_EQ(0, run->Close());
 }
 

@@ -512,6 +512,8 @@ void KNMainDialog::PublishProbeState(CProbeWriter& writer) {
     writer.Add("pollsDelivered", m_pollsDelivered);
     writer.Add("syncsFinished", m_syncsFinished);
     writer.Add("contactSyncRunning", m_accountWorkers != nullptr && m_accountWorkers->IsContactSyncRunning());
+    // Stopped at a logout and still giving up their requests.
+    writer.Add("accountWorkersEnding", m_accountWorkers != nullptr ? m_accountWorkers->EndingWorkers() : 0);
     writer.Add("bookWritesPending", m_contactDatabase->WritesPending());
     writer.Add("advertPagesRunning", m_advertPagesThread.IsRunning());
     writer.Add("advertPagesLoading", m_largeBrowser.GetBusy() || m_smallBrowser.GetBusy());

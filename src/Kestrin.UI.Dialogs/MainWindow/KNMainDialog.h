@@ -67,6 +67,7 @@
 #include "resources/resource.h"
 
 class C_ColorToolTip;
+class KNCloseNoticeBox;
 class KNWebAdvDialog;
 class KNConfClient;
 class KNAccountRequests;
@@ -345,6 +346,10 @@ public:
     // window (the advertisement window, minimised or not, with them). The
     // conference window keeps its own close, which saves.
     void ClosePopups();
+    // Logout, once the login window is in front: the close notice asked
+    // meanwhile is answered with 取消, and every window the main window still
+    // owns (a notice over it or over one of its pop-ups) goes.
+    void CloseWhatItOwns();
     // The pop-ups it owns go with it when it is minimised and come back with
     // it; the docked conference window follows its moves.
     void TakePopupsAlong(UINT sizeType);
@@ -521,6 +526,9 @@ private:
     bool m_askAgain = false;
     bool m_remembered = false;
     bool m_boxOpen = false;
+    // The close notice while it asks (it runs its own loop).
+    ::KNCloseNoticeBox* m_closeNotice = nullptr;
+    INT_PTR RunCloseNotice(::KNCloseNoticeBox& box);
     bool m_layoutReady = false;
     CPoint m_lastMousePoint{0, 0};
     int m_dockEdge = 0;

@@ -383,7 +383,7 @@ void KNMainDialog::RequestClose() {
     if (m_askAgain) {
         KNCloseNoticeBox box;
         box.PlaceOver(GetSafeHwnd());
-        if (box.DoModal() != IDOK) return;
+        if (RunCloseNotice(box) != IDOK) return;
         if (box.GetRemember() != 0) {
             remember(box);
             m_askAgain = false;
@@ -399,7 +399,7 @@ void KNMainDialog::RequestClose() {
         m_boxOpen = true;
         KNCloseNoticeBox box;
         box.PlaceOver(GetSafeHwnd());
-        const INT_PTR result = box.DoModal();
+        const INT_PTR result = RunCloseNotice(box);
         if (result == IDOK) {
             if (box.GetRemember() != 0) {
                 remember(box);
@@ -419,6 +419,13 @@ void KNMainDialog::RequestClose() {
     } else if (m_exitChoice == "1") {
         HideToTray(focus);
     }
+}
+
+INT_PTR KNMainDialog::RunCloseNotice(KNCloseNoticeBox& box) {
+    m_closeNotice = &box;
+    const INT_PTR result = box.DoModal();
+    m_closeNotice = nullptr;
+    return result;
 }
 
 void KNMainDialog::ExitProgram() {

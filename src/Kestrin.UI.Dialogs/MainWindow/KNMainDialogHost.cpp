@@ -42,6 +42,9 @@ KNMessageBox* KNMainDialog::HostNoticeBox(int which) const {
 }
 
 void KNMainDialog::ShowHostNotice(const CString& text) const {
+    // From a logout to the next login, an answer to the account that went
+    // is told to no one: the login window is not its window.
+    if (m_loggedOut) return;
     if (m_pHost != nullptr) m_pHost->ShowNotice(text, CString());
 }
 

@@ -4,6 +4,7 @@
 // never show; each is now made at its first use and kept.
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/ConferencePlace.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNCloseNoticeBox.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNChangeSkinDialog.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/KNConfigurationDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
@@ -174,6 +175,13 @@ void KNMainDialog::ClosePopups() {
             popup->ShowWindow(SW_HIDE);
         }
     }
+}
+
+void KNMainDialog::CloseWhatItOwns() {
+    // Its loop ends once the click that logged out is done; nothing more
+    // of the close flow happens for an account that has gone.
+    if (m_closeNotice != nullptr && m_closeNotice->GetSafeHwnd() != nullptr) m_closeNotice->EndDialog(IDCANCEL);
+    OwnedPopups::HideAll(GetSafeHwnd());
 }
 
 }  // namespace Dialogs

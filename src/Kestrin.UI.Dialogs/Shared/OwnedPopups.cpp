@@ -57,6 +57,10 @@ void OwnedPopups::HideWith(HWND owner) {
     }
 }
 
+void OwnedPopups::HideAll(HWND owner) {
+    for (HWND h : ShownOwnedBy(owner)) ::ShowWindow(h, SW_HIDE);
+}
+
 void OwnedPopups::ShowAgain() {
     std::vector<HWND> hidden;
     hidden.swap(m_hidden);

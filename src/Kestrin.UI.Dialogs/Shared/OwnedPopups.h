@@ -23,6 +23,9 @@ public:
     void Forget() { m_hidden.clear(); }
     bool IsHolding() const { return !m_hidden.empty(); }
 
+    // The shown windows of this thread that `owner` owns, at any depth,
+    // hidden for good.
+    static void HideAll(HWND owner);
     // The shown windows `owner` owns, at any depth, and, when it is an
     // ordinary window, the top-most ones that stand by themselves, brought
     // back over it in their order, on the display too: Wine raises only the
