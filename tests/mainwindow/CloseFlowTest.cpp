@@ -297,6 +297,36 @@ TEST_F(HostedMainWindowTest, TrayShowGivesTheKeysToTheControlThatHadThemWhenTheW
     }
 }
 
+// The control that had the keys when the window went to the tray is the
+// account's: after a logout and the next login, a window brought back from
+// the taskbar's minimise by the tray gives them to nothing of the last one.
+TEST_F(HostedMainWindowTest, ALogoutForgetsTheControlThatHadTheKeysWhenTheWindowWent) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    const HWND lastOnes = Inside(Main()).SpeakerSlider().GetSafeHwnd();
+    ::SetFocus(lastOnes);
+    ASSERT_EQ(lastOnes, ::GetFocus());
+    {
+        ScriptedSteps script(&CloseBox, {ClickIn(1078), ClickIn(IDOK)});
+        PressClose(MainHwnd());
+        ASSERT_TRUE(PumpUntil([&] { return script.Done(); }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->IsWindowVisible(); })) << "not put away to the tray";
+
+    host_->Logout();
+    ASSERT_TRUE(LogIn("13900139000", "654321"));
+    ASSERT_TRUE(Main()->IsWindowVisible());
+    const HWND nextOnes = Inside(Main()).MicrophoneSlider().GetSafeHwnd();
+    ::SetFocus(nextOnes);
+    // Minimised from the taskbar: nothing of the program remembers a control.
+    Main()->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return Main()->IsIconic() != FALSE; }));
+    Main()->SendMessage(WM_COMMAND, 32791);
+    PumpPending();
+    EXPECT_FALSE(Main()->IsIconic());
+    EXPECT_NE(lastOnes, ::GetFocus()) << "the keys went to the control the last account had them in";
+}
+
 TEST_F(HostedMainWindowTest, TrayShowAndExit) {
     MakeHost();
     Main()->SendMessage(WM_COMMAND, 32791);
