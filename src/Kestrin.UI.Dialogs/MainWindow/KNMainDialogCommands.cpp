@@ -329,7 +329,10 @@ void KNMainDialog::OnTrayKeysTimer() {
     }
     const HWND front = ::GetForegroundWindow();
     if (front == GetSafeHwnd()) {
-        if (first) AskForKeys(nullptr);
+        // The display refuses a request stamped before the tray's own, and
+        // says nothing of it; each tick asks with a later stamp. Not while a
+        // menu or an opened list holds the pointer: losing the focus closes it.
+        if (first || ::GetCapture() == nullptr) AskForKeys(nullptr);
         return;
     }
     // The subscriber went on to another window: left there.
