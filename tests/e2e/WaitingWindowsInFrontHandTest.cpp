@@ -433,4 +433,53 @@ TEST_F(WaitingWindowsInFrontHand, TheMemberPickerStaysInFrontOfItsConferenceWind
     EXPECT_EQ(0, run_->Close());
 }
 
+// A call rings; the subscriber then opens the conference window over it and
+// presses on that window: the ringing window stays in front of it.
+TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheConferenceWindowOpenedAndPressedWhileItRings) {
+    ASSERT_NO_FATAL_FAILURE(OpenPad());
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+    std::string id;
+    HWND incoming = Ring("13612340095", &id);
+    ASSERT_NE(nullptr, incoming) << "no incoming-call window";
+    HWND conference = OpenConference(*run_, main_);
+    ASSERT_NE(nullptr, conference) << "no conference window";
+    std::string behind;
+    EXPECT_TRUE(WaitUntil([&] { return (behind = BehindOf(incoming, conference)).empty(); }, 10000))
+        << "the conference window opened over it" << behind << ";" << Stacking(main_);
+    HWND members = ::GetDlgItem(conference, KNCallFriendGroupDialog::IDC_MEMBER_TREE);
+    ASSERT_NE(nullptr, members);
+    const char* spots[] = {"its top strip", "its member list", "its top strip again"};
+    for (const char* spot : spots) {
+        SCOPED_TRACE(spot);
+        RECT area{};
+        if (std::string(spot) == "its member list") {
+            ::GetWindowRect(members, &area);
+        } else {
+            RECT frame{};
+            ::GetWindowRect(conference, &frame);
+            area = RECT{frame.left + 40, frame.top + 4, frame.left + 200, frame.top + 22};
+        }
+        POINT at{};
+        ASSERT_TRUE(FreePoint(conference, area, &at)) << "nothing of it free to press;" << Stacking(main_);
+        ASSERT_TRUE(ClickOn(::WindowFromPoint(at), at));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ::IsWindowVisible(incoming) && (behind = BehindOf(incoming, conference)).empty(); }, 10000))
+            << "behind the conference window" << behind << ";" << Stacking(main_);
+    }
+    const POINT decline = ButtonOn(incoming, "拒绝");
+    ASSERT_GE(decline.x, 0) << "no button 拒绝";
+    EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(decline), GA_ROOT))
+        << "拒绝 is covered;" << Stacking(main_);
+    ASSERT_TRUE(ClickOn(incoming, decline));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const Json::Value& e : SipLog("call_end")) {
+            if (e["call"].asString() == id) return e["status"].asInt() == 603;
+        }
+        return false;
+    })) << "the caller was not declined";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+    ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
+    EXPECT_EQ(0, run_->Close());
+}
+
 }  // namespace

@@ -150,11 +150,15 @@ void KNCallInComeDialog::ShowIncoming() {
     // The call comes by itself: the keys the subscriber is typing stay where
     // they go, and the answer buttons take a click all the same.
     ShowWindow(SW_SHOWNOACTIVATE);
+    // Until it is answered, declined or missed, no window of the program
+    // that comes or is clicked covers 接听 and 拒绝.
+    m_keptInFront.Keep(GetSafeHwnd());
     RaiseOnDisplay(GetSafeHwnd());
 }
 
 void KNCallInComeDialog::HideIncoming() {
     m_offered = false;
+    m_keptInFront.Release();
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
 }
 
@@ -173,6 +177,7 @@ CString KNCallInComeDialog::LookUpLocation() const {
 }
 
 void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
+    m_keptInFront.Release();
     ShowWindow(SW_HIDE);
     m_callRole.BringUpDialTab(selectTwice);
 }

@@ -12,6 +12,7 @@
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KeptInFront.h"
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -78,6 +79,7 @@ private:
     Controls::KNTextPanel callLabel;
     Controls::KNPanelCollection m_panelCollection;
     CString callerNumber;
+    KeptInFront m_keptInFront;
     // The main window's call handling.
     ICallControl& m_callRole;
     // The caller's contact: name and area, looked up only for a number of

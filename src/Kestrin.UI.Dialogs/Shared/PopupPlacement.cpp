@@ -1,5 +1,6 @@
 #include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 
+#include "Kestrin.UI.Dialogs/Shared/KeptInFront.h"
 #include "Kestrin.UI.Dialogs/Shared/OwnedPopups.h"
 
 #include <afx/CWnd.h>
@@ -82,14 +83,18 @@ void RaiseInOrder(const std::vector<HWND>& bottomFirst) {
     });
     bool ordinary = false;
     for (HWND h : bottomFirst) {
-        if (!::IsWindow(h) || !::IsWindowVisible(h)) continue;
+        if (!::IsWindow(h) || !::IsWindowVisible(h) || KeptInFront::IsKept(h)) continue;
         ordinary = ordinary || !IsTopMost(h);
         RaiseAlone(h);
     }
-    if (!ordinary) return;
-    for (auto it = band.rbegin(); it != band.rend(); ++it) {
-        if (::IsWindow(*it) && ::IsWindowVisible(*it)) RaiseAlone(*it);
+    if (ordinary) {
+        for (auto it = band.rbegin(); it != band.rend(); ++it) {
+            if (::IsWindow(*it) && ::IsWindowVisible(*it) && !KeptInFront::IsKept(*it)) RaiseAlone(*it);
+        }
     }
+    // What waits for the subscriber's answer goes over all of it.
+    const std::vector<HWND> kept = ShownOfThread([](HWND h) { return KeptInFront::IsKept(h); });
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) RaiseAlone(*it);
 }
 
 }  // namespace
