@@ -165,6 +165,32 @@ protected:
         return button.isObject() ? OnScreen(window, button["rect"]) : POINT{-1, -1};
     }
 
+    // The hand presses `answer` (接听 or 拒绝) where the window shows it: the
+    // call is answered, then hung up by the far end, or declined, and the
+    // window goes.
+    void AnswerBy(HWND incoming, const char* answer, const std::string& id) {
+        const POINT at = ButtonOn(incoming, answer);
+        ASSERT_GE(at.x, 0) << "no button " << Utf8(answer);
+        EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(at), GA_ROOT))
+            << Utf8(answer) << " is covered;" << Stacking(main_);
+        ASSERT_TRUE(ClickOn(incoming, at));
+        if (std::string(answer) == "接听") {
+            ASSERT_TRUE(WaitSipLog("answered", 1)) << "the far end was not answered";
+            EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
+            ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+            ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
+            ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+        } else {
+            ASSERT_TRUE(WaitUntil([&] {
+                for (const Json::Value& e : SipLog("call_end")) {
+                    if (e["call"].asString() == id) return e["status"].asInt() == 603;
+                }
+                return false;
+            })) << "the caller was not declined";
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+    }
+
     std::unique_ptr<ProgramRun> run_;
     HWND main_ = nullptr;
     HWND pad_ = nullptr;
@@ -230,26 +256,7 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheMainWindowAtEv
         ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}}, MainWindowSpots()));
 
         // The answer is where the hand reaches it, and takes.
-        const POINT answer = ButtonOn(incoming, round.answer);
-        ASSERT_GE(answer.x, 0) << "no button " << Utf8(round.answer);
-        EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(answer), GA_ROOT))
-            << "the answer button is covered;" << Stacking(main_);
-        ASSERT_TRUE(ClickOn(incoming, answer));
-        if (std::string(round.answer) == "接听") {
-            ASSERT_TRUE(WaitSipLog("answered", 1)) << "the far end was not answered";
-            EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
-            ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
-            ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
-            ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
-        } else {
-            ASSERT_TRUE(WaitUntil([&] {
-                for (const Json::Value& e : SipLog("call_end")) {
-                    if (e["call"].asString() == id) return e["status"].asInt() == 603;
-                }
-                return false;
-            })) << "the caller was not declined";
-        }
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+        ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, round.answer, id));
     }
     EXPECT_EQ(0, run_->Close());
 }
@@ -293,26 +300,7 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheWindowsOpenWhe
         ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}}, MainWindowSpots(), {open}));
         ASSERT_TRUE(::IsWindowVisible(open)) << "the open window went";
 
-        const POINT answer = ButtonOn(incoming, o.answer);
-        ASSERT_GE(answer.x, 0) << "no button " << Utf8(o.answer);
-        EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(answer), GA_ROOT))
-            << "the answer button is covered;" << Stacking(main_);
-        ASSERT_TRUE(ClickOn(incoming, answer));
-        if (std::string(o.answer) == "接听") {
-            ASSERT_TRUE(WaitSipLog("answered", 1)) << "the far end was not answered";
-            EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
-            ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
-            ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
-            ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
-        } else {
-            ASSERT_TRUE(WaitUntil([&] {
-                for (const Json::Value& e : SipLog("call_end")) {
-                    if (e["call"].asString() == id) return e["status"].asInt() == 603;
-                }
-                return false;
-            })) << "the caller was not declined";
-        }
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+        ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, o.answer, id));
         if (::IsWindowVisible(open)) {
             ASSERT_TRUE(o.close(open)) << "it could not be closed;" << Stacking(main_);
             ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(open); }));
@@ -466,18 +454,7 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheConferenceWind
             [&] { return ::IsWindowVisible(incoming) && (behind = BehindOf(incoming, conference)).empty(); }, 10000))
             << "behind the conference window" << behind << ";" << Stacking(main_);
     }
-    const POINT decline = ButtonOn(incoming, "拒绝");
-    ASSERT_GE(decline.x, 0) << "no button 拒绝";
-    EXPECT_EQ(incoming, ::GetAncestor(::WindowFromPoint(decline), GA_ROOT))
-        << "拒绝 is covered;" << Stacking(main_);
-    ASSERT_TRUE(ClickOn(incoming, decline));
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const Json::Value& e : SipLog("call_end")) {
-            if (e["call"].asString() == id) return e["status"].asInt() == 603;
-        }
-        return false;
-    })) << "the caller was not declined";
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
+    ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "拒绝", id));
     ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
     EXPECT_EQ(0, run_->Close());
 }
