@@ -317,7 +317,9 @@ TEST_F(DialPadHand, AfterEveryKindOfCallTheBoxShowsTheNumberTheKeysDial) {
         const int typed = DarkPixelsShown(Edit());
         ASSERT_GT(typed, 0) << "the box shows nothing of what was typed";
 
-        if (c.lateBalance) ASSERT_EQ(200, services_->Post("/sip/service_hold", hold + "}"));
+        if (c.lateBalance) {
+            ASSERT_EQ(200, services_->Post("/sip/service_hold", hold + "}"));
+        }
         const size_t asked = SipLog("service").size();
         ASSERT_TRUE(ClickPadKey(pad_, c.key));
         ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");

@@ -134,7 +134,9 @@ protected:
                 POINT at{};
                 ASSERT_TRUE(spot.find(&at)) << "no free point;" << Stacking(main_);
                 ASSERT_TRUE(ClickOn(::WindowFromPoint(at), at));
-                if (spot.acted) ASSERT_TRUE(WaitUntil(spot.acted)) << "the click did nothing";
+                if (spot.acted) {
+                    ASSERT_TRUE(WaitUntil(spot.acted)) << "the click did nothing";
+                }
                 for (const Waiting& w : windows) {
                     std::string behind;
                     EXPECT_TRUE(WaitUntil(
