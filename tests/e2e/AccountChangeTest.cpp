@@ -60,21 +60,6 @@ protected:
         ASSERT_TRUE(ClickCaptioned(confirm, "button", "确定"));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }));
     }
-    // The advertisement window comes once, a while after the first login,
-    // and takes the keyboard: put away before the story goes on, as a
-    // subscriber would.
-    void PutAwayTheAdvertisement(const ProgramRun& run) {
-        HWND advert = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            return (advert = ShownTopWindow(run, [](HWND h) {
-                        char title[64] = {};
-                        ::GetWindowTextA(h, title, sizeof title);
-                        return std::string(title) == "Vonari资讯";
-                    })) != nullptr;
-        })) << "no advertisement window";
-        ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
-        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
-    }
     // A shown window of the run saying the text (GBK), in part or whole.
     static HWND Saying(const ProgramRun& run, const std::string& text) {
         const std::string said = Utf8(text);
@@ -443,7 +428,7 @@ TEST_F(AccountChange, WhatTheAccountWasToldGoesWithIt) {
     HWND main = LogInToMain(*run);
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(MoveTo(main, 0, 80));
-    ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvertisement(*run));
+    ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvert(*run));
     ASSERT_TRUE(ClickCaptioned(main, "tab", "通讯录"));
     ASSERT_TRUE(WaitUntil([&] {
         HWND page = ContactPage(main);
