@@ -271,6 +271,15 @@ TEST_F(HostedMainWindowTest, TrayShowGivesTheKeysToTheControlThatHadThemWhenTheW
              Main()->ConferenceWindow()->running = false;
              return true;
          }},
+        // The system's minimise (the taskbar's) remembers nothing: the keys
+        // come back where the subscriber put them after the close was cancelled.
+        {"the close cancelled, the subscriber on, then minimised by the system",
+         [&] {
+             if (!pressCloseAnswering({IDCANCEL})) return false;
+             ::SetFocus(later);
+             Main()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+             return PumpUntil([&] { return Main()->IsIconic() != FALSE; });
+         }},
         {"minimised, then back some other way",
          [&] {
              ClickAt(MainHwnd(), 247, 9);
@@ -289,17 +298,19 @@ TEST_F(HostedMainWindowTest, TrayShowGivesTheKeysToTheControlThatHadThemWhenTheW
         PumpPending();
         const bool went = !Main()->IsWindowVisible();
         // Where the subscriber went on, with the window still there.
-        if (!went) ::SetFocus(later);
+        if (!went && !Main()->IsIconic()) ::SetFocus(later);
         Main()->SendMessage(WM_COMMAND, 32791);
         PumpPending();
         EXPECT_TRUE(Main()->IsWindowVisible());
+        EXPECT_FALSE(Main()->IsIconic());
         EXPECT_EQ(went ? first : later, ::GetFocus()) << "the keys went to " << (::GetFocus() == first ? "the control that had them before" : "another control");
     }
 }
 
 // The control that had the keys when the window went to the tray is the
 // account's: after a logout and the next login, a window brought back from
-// the taskbar's minimise by the tray gives them to nothing of the last one.
+// the taskbar's minimise by the tray gives them to nothing of the last one,
+// and to the control this account left them in.
 TEST_F(HostedMainWindowTest, ALogoutForgetsTheControlThatHadTheKeysWhenTheWindowWent) {
     MakeHost();
     ASSERT_TRUE(LogIn("13800138000", "123456"));
@@ -325,6 +336,12 @@ TEST_F(HostedMainWindowTest, ALogoutForgetsTheControlThatHadTheKeysWhenTheWindow
     PumpPending();
     EXPECT_FALSE(Main()->IsIconic());
     EXPECT_NE(lastOnes, ::GetFocus()) << "the keys went to the control the last account had them in";
+    // They come back where this account left them.
+    EXPECT_EQ(nextOnes, ::GetFocus()) << "the keys went to "
+                                      << (::GetFocus() == nullptr                ? "nothing"
+                                          : ::GetFocus() == MainHwnd()           ? "the window itself"
+                                          : ::IsChild(MainHwnd(), ::GetFocus()) ? "another control"
+                                                                                 : "another window");
 }
 
 TEST_F(HostedMainWindowTest, TrayShowAndExit) {

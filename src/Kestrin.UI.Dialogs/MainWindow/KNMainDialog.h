@@ -529,6 +529,10 @@ private:
     // The close notice while it asks (it runs its own loop).
     ::KNCloseNoticeBox* m_closeNotice = nullptr;
     INT_PTR RunCloseNotice(::KNCloseNoticeBox& box);
+    // A conference or a call holds the window: said where the subscriber
+    // looks, and true. Asked again at the box's answer, which may come
+    // when a call rung and answered meanwhile is under way.
+    bool CloseRefused();
     bool m_layoutReady = false;
     CPoint m_lastMousePoint{0, 0};
     int m_dockEdge = 0;

@@ -243,7 +243,10 @@ void KNMainDialog::ShowFromTray() {
     // caret where it was, whatever the dialog's own activation chooses (its
     // first tab stop, the web page, the whole text selected). A window that
     // came back some other way keeps the keys where the subscriber put them since.
-    const HWND before = away ? m_focusAway : nullptr;
+    // Minimised by the system (the taskbar), it remembered none, but its
+    // control keeps the keys while it is an icon; the restore would hand them
+    // to the dialog's first tab stop.
+    const HWND before = !away ? nullptr : m_focusAway != nullptr ? m_focusAway : FocusInside();
     m_focusAway = nullptr;
     const bool hadKeys = before != nullptr && ::IsChild(GetSafeHwnd(), before) && ::IsWindowEnabled(before);
     const CaretPlace caret(hadKeys ? before : nullptr);
@@ -359,17 +362,7 @@ void KNMainDialog::RequestClose() {
     // Before the close notice takes the keys; remembered only if the window
     // does go to the tray, since a close refused or cancelled leaves it here.
     const HWND focus = FocusInside();
-    KNCallFriendGroupDialog* conference = ConferenceWindowIfMade();
-    if (conference != nullptr && conference->running) {
-        // Said in the conference window, which comes back when it was hidden.
-        conference->BringBack();
-        conference->ShowStatus("正在群呼通话，无法关闭！", 5);
-        return;
-    }
-    if (m_inCall) {
-        ShowHostNotice("通话中无法关闭！");
-        return;
-    }
+    if (CloseRefused()) return;
     auto remember = [this](const KNCloseNoticeBox& box) {
         m_exitChoice = box.GetChoice() == KNCloseNoticeBox::HideToTray ? "1" : "0";
         m_askChoice = "0";
@@ -387,6 +380,8 @@ void KNMainDialog::RequestClose() {
         KNCloseNoticeBox box;
         box.PlaceOver(GetSafeHwnd());
         if (RunCloseNotice(box) != IDOK) return;
+        // A call may have been answered while the box waited.
+        if (CloseRefused()) return;
         if (box.GetRemember() != 0) {
             remember(box);
             m_askAgain = false;
@@ -403,7 +398,9 @@ void KNMainDialog::RequestClose() {
         KNCloseNoticeBox box;
         box.PlaceOver(GetSafeHwnd());
         const INT_PTR result = RunCloseNotice(box);
-        if (result == IDOK) {
+        if (result == IDOK && CloseRefused()) {
+            m_boxOpen = false;
+        } else if (result == IDOK) {
             if (box.GetRemember() != 0) {
                 remember(box);
                 m_remembered = true;
@@ -422,6 +419,21 @@ void KNMainDialog::RequestClose() {
     } else if (m_exitChoice == "1") {
         HideToTray(focus);
     }
+}
+
+bool KNMainDialog::CloseRefused() {
+    KNCallFriendGroupDialog* conference = ConferenceWindowIfMade();
+    if (conference != nullptr && conference->running) {
+        // Said in the conference window, which comes back when it was hidden.
+        conference->BringBack();
+        conference->ShowStatus("正在群呼通话，无法关闭！", 5);
+        return true;
+    }
+    if (m_inCall) {
+        ShowHostNotice("通话中无法关闭！");
+        return true;
+    }
+    return false;
 }
 
 INT_PTR KNMainDialog::RunCloseNotice(KNCloseNoticeBox& box) {
