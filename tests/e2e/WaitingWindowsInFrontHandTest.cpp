@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <functional>
 #include <vector>
@@ -458,6 +459,46 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheConferenceWind
     }
     ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "拒绝", id));
     ASSERT_TRUE(ClickIndexed(conference, "button", KNCallFriendGroupDialog::CloseButton));
+    EXPECT_EQ(0, run_->Close());
+}
+
+// A call rings before the advertisement's time has come; the advertisement
+// then comes by itself, and the hand presses on it: the ringing window goes
+// back over it each time, 接听 and 拒绝 in reach.
+TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheAdvertisementComingByItselfWhileItRings) {
+    run_ = Start();
+    main_ = LogInToMain(*run_);
+    ASSERT_NE(nullptr, main_);
+    ASSERT_TRUE(MoveTo(main_, 300, 150));
+    const auto advertShown = [this] {
+        return ShownTopWindow(*run_, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return services_->GetJson("/sip/bindings")["bindings"].isMember(kDemo); }));
+    std::string id;
+    HWND incoming = Ring("13612340096", &id);
+    ASSERT_NE(nullptr, incoming) << "no incoming-call window";
+    ASSERT_EQ(nullptr, advertShown()) << "the advertisement came before the call rang";
+
+    HWND advert = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (advert = advertShown()) != nullptr; })) << "the advertisement never came";
+    std::string behind;
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(incoming) && (behind = BehindOf(incoming, advert)).empty(); },
+                          10000))
+        << "the advertisement came over it" << behind << ";" << Stacking(main_);
+
+    RECT frame{};
+    ::GetWindowRect(advert, &frame);
+    POINT strip{};
+    ASSERT_TRUE(FreePoint(advert, RECT{frame.left + 10, frame.top + 4, frame.left + 150, frame.top + 20}, &strip))
+        << "nothing of the advertisement's top strip free to press;" << Stacking(main_);
+    ASSERT_TRUE(ClickOn(advert, strip));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(incoming) && (behind = BehindOf(incoming, advert)).empty(); },
+                          10000))
+        << "behind the advertisement pressed" << behind << ";" << Stacking(main_);
+
+    ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "拒绝", id));
+    ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
     EXPECT_EQ(0, run_->Close());
 }
 
