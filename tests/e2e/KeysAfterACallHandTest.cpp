@@ -189,6 +189,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LogInByHand(*run_, kDemo, kDemoPassword));
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) != FALSE; }));
         ASSERT_NO_FATAL_FAILURE(BackOnThePad());
+        // The login window has only just given the keys back: the box clicked,
+        // and the story goes on once the display hands them to the program.
+        ASSERT_TRUE(ClickOn(BoxEdit(), CentreOnScreen(BoxEdit())));
+        ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
     }
 
     std::unique_ptr<ProgramRun> run_;
@@ -356,20 +360,22 @@ TEST_F(KeysAfterACallHand, ANoticeTheDialBoxAndAWindowBackFromTheTrayKeepTheKeys
             << "the box holds " << Number() << "; the keys went to " << KeyboardTarget();
     }
 
-    // Put away in the tray while it rings, brought back by the tray icon, the
-    // call answered: the dial box, which had the keys, has them, and they
-    // reach the caller as tones.
-    {
-        SCOPED_TRACE("back from the tray");
+    // The main window put away in the tray, the call answered there, and
+    // again brought back by the tray icon first: the main window comes up
+    // with the keys in the dial box, and they reach the caller as tones.
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "back from the tray" : "in the tray");
         ASSERT_TRUE(TypeInto(BoxEdit(), "1"));
         ASSERT_TRUE(WaitUntil([&] { return Number() == "1"; })) << Number() << "; " << KeyboardTarget();
-        std::string id;
-        HWND incoming = Ring("13612340074", &id);
-        ASSERT_NE(nullptr, incoming) << "no incoming-call window";
         ASSERT_TRUE(ClickIndexed(main_, "button", KNMainDialog::MinimizeButton));
         ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(main_) != FALSE || !::IsWindowVisible(main_); }));
-        ASSERT_TRUE(ClickTrayIcon());
-        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) && !::IsIconic(main_); }));
+        std::string id;
+        HWND incoming = Ring(restored ? "13612340075" : "13612340074", &id);
+        ASSERT_NE(nullptr, incoming) << "no incoming-call window";
+        if (restored) {
+            ASSERT_TRUE(ClickTrayIcon());
+            ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) && !::IsIconic(main_); }));
+        }
         const size_t tones = SipLog("dtmf").size();
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "接听", id));
         ASSERT_TRUE(hand_.Type("25"));

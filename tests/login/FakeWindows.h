@@ -61,7 +61,9 @@ public:
     void SetCaller(const CString& number) override { calls.push_back("SetCaller(" + std::string(number) + ")"); }
     void ShowIncoming() override { calls.push_back("ShowIncoming"); }
     void HideIncoming() override { calls.push_back("HideIncoming"); }
-    CString ShownCaller(const CString& number) const override { return shownCaller.empty() ? number : shownCaller.c_str(); }
+    CString ShownCaller(const CString& number) const override {
+        return shownCaller.empty() ? number : CString(shownCaller.c_str());
+    }
     std::string Take() {
         std::string out;
         for (const std::string& c : calls) out += (out.empty() ? "" : "|") + c;
