@@ -139,6 +139,9 @@ void CallStateMachine::OnCallFailed(const CString& text, bool stateFirst) {
 void CallStateMachine::OnMissedCalls(int count) {
     CString text;
     text.Format("您有%d个未接电话", count);
+    // The pad is the only trace of a missed call: the earlier call's party
+    // must not stand over it.
+    m_effects.ShowMissedCaller(m_offeredNumber);
     m_effects.ShowCallState(text);
     m_effects.SetInCall(false);
     m_effects.HideIncoming();
@@ -150,6 +153,7 @@ void CallStateMachine::OnMissedCalls(int count) {
 }
 
 void CallStateMachine::OnIncomingCall(const CString& number) {
+    m_offeredNumber = number;
     m_offeredCallEnding = false;
     m_effects.StopTimer(Timer::PostCall);
     m_postCallCountdown = kPostCallCount;
@@ -198,6 +202,7 @@ void CallStateMachine::ReturnPadToIdle() {
 }
 
 void CallStateMachine::OnLogin() {
+    m_offeredNumber.Empty();
     m_offeredCallEnding = false;
     m_talking = false;
 }

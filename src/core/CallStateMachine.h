@@ -79,4 +79,6 @@ private:
     bool m_offeredCallEnding = false;
     // The call under way has been connected.
     bool m_talking = false;
+    // The caller of the call offered last, until a login.
+    CString m_offeredNumber;
 };

@@ -41,6 +41,9 @@ public:
 
     // The dial pad.
     virtual void ShowCallState(const CString& text) = 0;
+    // The other party's line names the caller of the call just missed, as
+    // the incoming-call window named them; no one for an empty number.
+    virtual void ShowMissedCaller(const CString& number) = 0;
     virtual void SetNumberLock(bool locked) = 0;
     // The connection time := now.
     virtual void StampConnectTime() = 0;

@@ -96,6 +96,14 @@ void HostCallEffects::ShowCallState(const CString& text) {
     if (ICallPanel* panel = PadOf(m_host)) panel->ShowCallState(text);
 }
 
+void HostCallEffects::ShowMissedCaller(const CString& number) {
+    ICallPanel* panel = PadOf(m_host);
+    if (panel == nullptr) return;
+    // The window was filled for this caller: their contact name, or the number.
+    IIncomingCallView* view = IncomingOf(m_host);
+    panel->ShowCallerName(view != nullptr && !number.IsEmpty() ? view->ShownCaller(number) : number);
+}
+
 void HostCallEffects::SetNumberLock(bool locked) {
     if (ICallPanel* panel = PadOf(m_host)) panel->SetNumberLock(locked);
 }

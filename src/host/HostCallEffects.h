@@ -33,6 +33,7 @@ public:
     void HideIncoming() override;
     void SelectDialTab() override;
     void ShowCallState(const CString& text) override;
+    void ShowMissedCaller(const CString& number) override;
     void SetNumberLock(bool locked) override;
     void StampConnectTime() override;
     void ShowDuration(int seconds) override;

@@ -49,6 +49,7 @@ public:
     void HideIncoming() override { Add("NoIncoming"); }
     void SelectDialTab() override { Add("DialTab"); }
     void ShowCallState(const CString& text) override { Add("State", text); }
+    void ShowMissedCaller(const CString& number) override { Add("MissedCaller", number); }
     void SetNumberLock(bool locked) override { Add("Lock", locked); }
     void StampConnectTime() override { Add("ConnectTime"); }
     void ShowDuration(int seconds) override { Add("Duration", seconds); }
@@ -225,7 +226,20 @@ TEST(CallStateMachine, EachEventAfterItsHistoryHasItsEffectsInOrder) {
         {"missed, with the core's count",
          {Incoming("13900139000")},
          {Status(StatusKind::MissedCalls, 1, 1)},
-         "State(您有1个未接电话)|InCall(0)|NoIncoming|DialTab|Flashing(0)|" + kCountdown + "|HistoryStale|Connected(0)",
+         "MissedCaller(13900139000)|State(您有1个未接电话)|InCall(0)|NoIncoming|DialTab|Flashing(0)|" + kCountdown + "|HistoryStale|Connected(0)",
+         0, 7},
+        {"missed after an answered call: the caller named is the one who rang last",
+         {Incoming("13900139000"), FlashingFlag(false), InCallFlag(true), kConnected, kTerminated, FlashingFlag(false),
+          InCallFlag(false), Incoming("13612340092")},
+         {Status(StatusKind::MissedCalls, 1, 1)},
+         "MissedCaller(13612340092)|State(您有1个未接电话)|InCall(0)|NoIncoming|DialTab|Flashing(0)|" + kCountdown +
+             "|HistoryStale|Connected(0)",
+         0, 7},
+        {"missed with nothing offered since the login: no one named",
+         {Incoming("13900139000"), kLogout, kLogin, InCallFlag(false)},
+         {Status(StatusKind::MissedCalls, 1, 1)},
+         "MissedCaller()|State(您有1个未接电话)|InCall(0)|NoIncoming|DialTab|Flashing(0)|" + kCountdown +
+             "|HistoryStale|Connected(0)",
          0, 7},
         {"missed, with a stale count", {Incoming("13900139000")}, {Status(StatusKind::MissedCalls, 2, 1)}, "", 0, 7},
         {"missed, with no core", {Incoming("13900139000")}, {Status(StatusKind::MissedCalls, 1, 0)}, "", 0, 7},

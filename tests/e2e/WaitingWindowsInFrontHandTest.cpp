@@ -110,6 +110,9 @@ protected:
     struct Waiting {
         const char* name;
         HWND window;
+        // A click on it gives it the keys; the incoming call's leaves them
+        // where the subscriber was typing.
+        bool takesKeys = true;
     };
 
     // The hand clicks each spot, with the main window active and again
@@ -129,8 +132,10 @@ protected:
                     ASSERT_TRUE(
                         FreePoint(first, RECT{frame.left + 10, frame.top + 4, frame.left + 150, frame.top + 20}, &strip))
                         << "its top strip is covered;" << Stacking(main_);
+                    const HWND keysBefore = ::GetForegroundWindow();
                     ASSERT_TRUE(ClickOn(first, strip));
-                    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == first; })) << KeyboardTarget();
+                    const HWND keysAfter = windows.front().takesKeys ? first : keysBefore;
+                    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == keysAfter; })) << KeyboardTarget();
                 }
                 POINT at{};
                 ASSERT_TRUE(spot.find(&at)) << "no free point;" << Stacking(main_);
@@ -256,7 +261,7 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheMainWindowAtEv
         ASSERT_TRUE(hand_.Type("0013"));
         EXPECT_TRUE(WaitUntil([&] { return Number() == "1380013"; })) << Number() << "; " << KeyboardTarget();
 
-        ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}}, MainWindowSpots()));
+        ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming, false}}, MainWindowSpots()));
 
         // The answer is where the hand reaches it, and takes.
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, round.answer, id));
@@ -300,7 +305,7 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheWindowsOpenWhe
             EXPECT_TRUE(WaitUntil([&] { return (behind = BehindOf(incoming, under)).empty(); }, 10000))
                 << "it came behind " << Title(under) << behind << ";" << Stacking(main_);
         }
-        ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}}, MainWindowSpots(), {open}));
+        ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming, false}}, MainWindowSpots(), {open}));
         ASSERT_TRUE(::IsWindowVisible(open)) << "the open window went";
 
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, o.answer, id));
@@ -366,7 +371,7 @@ TEST_F(WaitingWindowsInFrontHand, TheBoxesThatWaitForAnAnswerStayInFrontOfTheMai
     std::string id;
     HWND incoming = Ring("13612340091", &id);
     ASSERT_NE(nullptr, incoming) << "no incoming-call window";
-    ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming}, {close.name, box}}, MainWindowSpots()));
+    ASSERT_NO_FATAL_FAILURE(ExpectInFrontAtEachClick({{"来电", incoming, false}, {close.name, box}}, MainWindowSpots()));
     ASSERT_TRUE(ClickCaptioned(incoming, "button", "拒绝"));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(incoming); }));
     ASSERT_TRUE(close.answer(box)) << "it could not be answered;" << Stacking(main_);

@@ -12,6 +12,7 @@ class RecordingCallPanel : public Kestrin::UI::Dialogs::ICallPanel {
 public:
     void ShowCallState(const CString& text) override { Add("ShowCallState(" + std::string(text) + ")"); }
     void ShowRatingPanel() override { Add("ShowRatingPanel"); }
+    void ShowCallerName(const CString& name) override { Add("ShowCallerName(" + std::string(name) + ")"); }
     void HideRatingPanel() override { Add("HideRatingPanel"); }
     void ResetCallButtons() override { Add("ResetCallButtons"); }
     void ResetCallerLine() override { Add("ResetCallerLine"); }
@@ -60,6 +61,9 @@ public:
     void SetCaller(const CString& number) override { calls.push_back("SetCaller(" + std::string(number) + ")"); }
     void ShowIncoming() override { calls.push_back("ShowIncoming"); }
     void HideIncoming() override { calls.push_back("HideIncoming"); }
+    CString ShownCaller(const CString& number) const override {
+        return shownCaller.empty() ? number : CString(shownCaller.c_str());
+    }
     std::string Take() {
         std::string out;
         for (const std::string& c : calls) out += (out.empty() ? "" : "|") + c;
@@ -67,4 +71,6 @@ public:
         return out;
     }
     std::vector<std::string> calls;
+    // How the window names the caller; empty: by the number.
+    std::string shownCaller;
 };

@@ -98,10 +98,10 @@ TEST_F(CallStateTest, EveryEndingOfTheStatusTextsHasItsEffect) {
          "ShowCallState(拒绝接听！)|SetDurationText(00:00:00)|ResetCallerLine|ResetCallButtons|SetNumberLock(1)", "",
          "101,102", "106", false, true, false, false},
         {"Connected. again", false, 0, "", "", "101,106", "102", true, true, false, true},
-        {"You have missed 1 call.", true, 1, "ShowCallState(您有1个未接电话)", "HideIncoming", "101,102", "106",
+        {"You have missed 1 call.", true, 1, "ShowCallerName()|ShowCallState(您有1个未接电话)", "HideIncoming", "101,102", "106",
          false, false, false, false},
         {"You have missed 2 call.", true, 2, "", "", "101,106", "102", true, true, true, true},
-        {"You have missed 2 calls.", true, 2, "ShowCallState(您有2个未接电话)", "HideIncoming", "101,102", "106",
+        {"You have missed 2 calls.", true, 2, "ShowCallerName()|ShowCallState(您有2个未接电话)", "HideIncoming", "101,102", "106",
          false, false, false, false},
         {"You have missed 1 call.", true, 0, "", "", "101,106", "102", true, true, true, true},
         {"Registration on 127.0.0.1 failed: no response", false, 0, "", "", "101,106", "102", true, true, false,
@@ -329,10 +329,13 @@ TEST_F(CallStateTest, AnIncomingCallBlinksTheTrayUntilItIsMissed) {
 
     const std::vector<Json::Value> calls = SipLog("incoming");
     ASSERT_EQ(1u, calls.size());
+    // The pad names the missed caller as the window named them.
+    incoming_.shownCaller = "张伟";
     ASSERT_TRUE(SipControl("/sip/cancel", "{\"id\":\"" + calls[0]["call"].asString() + "\"}"));
     ASSERT_TRUE(WaitFor([&] { return !host_->IsFlashing(); }));
     EXPECT_EQ("HideIncoming", incoming_.Take());
-    EXPECT_EQ("ReturnToIdle|SetNumberLock(0)|HideRatingPanel|ShowCallState(您有1个未接电话)", panel_.Take());
+    EXPECT_EQ("ReturnToIdle|SetNumberLock(0)|HideRatingPanel|ShowCallerName(张伟)|ShowCallState(您有1个未接电话)",
+              panel_.Take());
     EXPECT_TRUE(HostHasTimer(CKestrinIMDlg::kPostCallTimer));
 
     ASSERT_TRUE(SipControl("/sip/signin", "{\"to\":\"13800138000\",\"reward\":\"5.00\",\"result\":0}"));

@@ -118,6 +118,7 @@ public:
     // ICallPanel: the host's call states.
     void ShowCallState(const CString& text) override;
     void ShowRatingPanel() override;
+    void ShowCallerName(const CString& name) override;
     void HideRatingPanel() override;
     void ResetCallButtons() override;
     void ResetCallerLine() override;

@@ -78,6 +78,13 @@ void CKeyBoard::ShowCallState(const CString& text) {
     Repaint();
 }
 
+void CKeyBoard::ShowCallerName(const CString& name) {
+    // In the font of an incoming call's party; ShowCallState centres it.
+    nameLine.m_text = name;
+    nameLine.m_pFont = &m_fontF4;
+    InvalidatePanel(nameLine);
+}
+
 void CKeyBoard::ShowRatingPanel() {
     for (Controls::KNTextPanel* hidden : {&durationLabel, &durationLine, &nameLine, &stateLine}) {
         hidden->m_state = Controls::KNTextPanel::Hidden;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Kestrin.UI.Dialogs/MainWindow/ISessionRole.h"
+#include "Kestrin.UI.Dialogs/Shared/KeysPlace.h"
 
 #include <windows.h>
 
@@ -51,8 +52,10 @@ public:
                                   const CString& recordKey) = 0;
     virtual void ShowDeclinedCall(const CString& name, const CString& area, const CString& recordKey) = 0;
     // The main window restored, in front, on the dial tab; selectFirst selects
-    // the tab before it comes up as well.
-    virtual void BringUpDialTab(bool selectFirst) = 0;
+    // the tab before it comes up as well. The keys stay where the subscriber
+    // had them (`keys`, taken before the answer); with nowhere to type, or
+    // the control gone with its page, the dial pad takes them.
+    virtual void BringUpDialTab(bool selectFirst, const KeysPlace& keys) = 0;
     // The shared contact editor, made at its first use; null before the
     // window stands and once it goes.
     virtual KNSearcherDialog* ContactEditor() = 0;

@@ -14,6 +14,8 @@ public:
     // The state line, with the panel's hint restored and the rating hidden.
     virtual void ShowCallState(const CString& text) = 0;
     virtual void ShowRatingPanel() = 0;
+    // The other party's line: a name or a number, or no one when empty.
+    virtual void ShowCallerName(const CString& name) = 0;
     // The rating prompt and its three buttons hidden (an incoming call).
     virtual void HideRatingPanel() = 0;
     // The free-call and charged-call buttons shown, hang-up hidden; the

@@ -15,6 +15,9 @@ public:
     virtual void SetCaller(const CString& number) = 0;
     virtual void ShowIncoming() = 0;
     virtual void HideIncoming() = 0;
+    // How the window named the caller of that number, when it was the last
+    // one it was filled for; the number otherwise.
+    virtual CString ShownCaller(const CString& number) const = 0;
 
 protected:
     ~IIncomingCallView() = default;

@@ -33,6 +33,7 @@ bool IsDigits(const CString& text) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KNCallInComeDialog, KNRoundFrameDialog)
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 KNCallInComeDialog::KNCallInComeDialog(ICallControl& calls, CWnd* parent)
@@ -159,7 +160,25 @@ void KNCallInComeDialog::ShowIncoming() {
 void KNCallInComeDialog::HideIncoming() {
     m_offered = false;
     m_keptInFront.Release();
-    if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
+    if (GetSafeHwnd() == nullptr) return;
+    // Rung out: keys it held go back to where the subscriber was typing.
+    const bool hadKeys = ::GetForegroundWindow() == GetSafeHwnd();
+    ShowWindow(SW_HIDE);
+    if (hadKeys) m_keysAtPress.PutBack();
+}
+
+CString KNCallInComeDialog::ShownCaller(const CString& number) const {
+    return number == callerNumber ? callerLine.m_text : number;
+}
+
+int KNCallInComeDialog::OnMouseActivate(CWnd*, UINT, UINT) {
+    m_keysAtPress = KeysPlace::Now();
+    return MA_NOACTIVATE;
+}
+
+KeysPlace KNCallInComeDialog::KeysBeforePress() const {
+    const KeysPlace now = KeysPlace::Now();
+    return now.Front() == GetSafeHwnd() ? m_keysAtPress : now;
 }
 
 bool KNCallInComeDialog::FindCaller(CString* name, CString* area) const {
@@ -177,9 +196,10 @@ CString KNCallInComeDialog::LookUpLocation() const {
 }
 
 void KNCallInComeDialog::ShowDialPad(bool selectTwice) {
+    const KeysPlace keys = KeysBeforePress();
     m_keptInFront.Release();
     ShowWindow(SW_HIDE);
-    m_callRole.BringUpDialTab(selectTwice);
+    m_callRole.BringUpDialTab(selectTwice, keys);
 }
 
 void KNCallInComeDialog::Accept() {

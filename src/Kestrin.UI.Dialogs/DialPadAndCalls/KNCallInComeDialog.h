@@ -13,6 +13,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/IIncomingCallView.h"
 #include "Kestrin.UI.Dialogs/Shared/KNRoundFrameDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/KeptInFront.h"
+#include "Kestrin.UI.Dialogs/Shared/KeysPlace.h"
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -58,6 +59,7 @@ public:
     void SetCaller(const CString& number) override;
     void ShowIncoming() override;
     void HideIncoming() override;
+    CString ShownCaller(const CString& number) const override;
 
     const Controls::KNButton& GetButton(int slot) const { return m_buttons[slot]; }
     // The number of the call shown.
@@ -68,6 +70,9 @@ public:
 
 protected:
     void DrawBackground(CDC* dc) override;
+    // A press answers the call but takes no keys: they stay where the
+    // subscriber was typing.
+    afx_msg int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
 
     DECLARE_MESSAGE_MAP()
 
@@ -86,8 +91,13 @@ private:
     // digits, since the lookup is a LIKE pattern.
     bool FindCaller(CString* name, CString* area) const;
     CString LookUpLocation() const;
-    // The window hidden, the main window in front on its dial tab.
+    // The window hidden, the main window in front on its dial tab, the keys
+    // where they were before the press on the window.
     void ShowDialPad(bool selectTwice);
+    // Where the keys were: now, unless this window has them (then as they
+    // were before the last press on it).
+    KeysPlace KeysBeforePress() const;
+    KeysPlace m_keysAtPress;
 
     // From SetCaller until the call is answered, declined or missed.
     bool m_offered = false;

@@ -433,7 +433,7 @@ public:
     void ShowAnsweredCall(const CString& number, const CString& name, const CString& area,
                           const CString& recordKey) override;
     void ShowDeclinedCall(const CString& name, const CString& area, const CString& recordKey) override;
-    void BringUpDialTab(bool selectFirst) override;
+    void BringUpDialTab(bool selectFirst, const KeysPlace& keys) override;
     void TabBarMouseMove(CPoint point) override;
     CWnd* Window() override { return this; }
     KNSearcherDialog* ContactEditor() override { return m_pSearcherDialog.get(); }
@@ -660,6 +660,8 @@ private:
     void RememberFocus(HWND focus);
     // The window's own control that has the keys now, or null.
     HWND FocusInside() const;
+    // The dial pad's number box, or null before the pad stands.
+    HWND DialBox() const;
     HWND m_focusAway = nullptr;
     KeysBackAtTouch m_keysAtTouch;
     // A reload's outcome: the groups, and whether the account had none and

@@ -12,6 +12,7 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNMemManagerDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
+#include "Kestrin.UI.Dialogs/Shared/PopupPlacement.h"
 #include "data/KNUser.h"
 #include "resources/resource.h"
 
@@ -124,16 +125,39 @@ void KNMainDialog::ShowDeclinedCall(const CString& name, const CString& area, co
     if (m_pKeyBoard != nullptr) m_pKeyBoard->ShowDeclinedCall(name, area, recordKey);
 }
 
-void KNMainDialog::BringUpDialTab(bool selectFirst) {
+void KNMainDialog::BringUpDialTab(bool selectFirst, const KeysPlace& keys) {
     if (selectFirst && m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
-    // A minimised window must come back: the hang-up key is on it.
-    ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow();
+    // A minimised window must come back: the hang-up key is on it. It comes
+    // in front, but the keys stay where the subscriber was typing, in another
+    // window of the program or in another program.
+    const bool typing = keys.IsSomewhere();
+    if (typing) {
+        ShowWindow(IsIconic() ? SW_SHOWNOACTIVATE : SW_SHOWNA);
+        RaiseOnDisplay(GetSafeHwnd());
+    } else {
+        ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOW);
+        SetForegroundWindow();
+    }
     if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(DialTab);
+    if (keys.PutBack() || (typing && keys.Front() != GetSafeHwnd())) return;
+    // Nowhere to type before (the desktop, the tray), or the control went
+    // with its page: the number box, where the call's tones are typed.
+    AskForKeys(DialBox());
 }
 
 void KNMainDialog::SelectTab(Tab tab) {
     if (m_pTabCtrl != nullptr) m_pTabCtrl->SelectItem(tab);
+    // The keys must not stay on the page it hid: typed there they go nowhere.
+    const HWND focus = FocusInside();
+    if (focus != nullptr && !::IsWindowVisible(focus) && IsWindowVisible() &&
+        ::GetForegroundWindow() == GetSafeHwnd()) {
+        AskForKeys(tab == DialTab ? DialBox() : nullptr);
+    }
+}
+
+HWND KNMainDialog::DialBox() const {
+    if (m_pKeyBoard == nullptr || m_pKeyBoard->GetSafeHwnd() == nullptr) return nullptr;
+    return ::GetDlgItem(m_pKeyBoard->GetSafeHwnd(), IDC_KEYBOARD_NUMBER);
 }
 
 void KNMainDialog::TabBarMouseMove(CPoint point) {
