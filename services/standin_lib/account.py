@@ -126,6 +126,11 @@ class AccountService(HttpParty):
         except ValueError as e:
             return None, text, "body is not JSON (%s)" % e
 
+    def operation_of(self, req):
+        value, _, _ = self.parse_body(req)
+        oper = value.get("oper_type") if isinstance(value, dict) else None
+        return oper if isinstance(oper, str) else None
+
     def accounts_of(self, req):
         value, _, _ = self.parse_body(req)
         found = set()

@@ -177,6 +177,8 @@ class FaultTable:
         fault["delay"] = delay
         if party != "conference" and not isinstance(fault.setdefault("on_the_way", False), bool):
             raise ValueError("on_the_way must be true or false")
+        if fault.get("operation") is not None and not isinstance(fault["operation"], str):
+            raise ValueError("operation must be a text")
         if mode == "trickle":
             gap = fault.setdefault("gap", 1.0)
             piece = fault.setdefault("piece", 1)
@@ -190,13 +192,15 @@ class FaultTable:
             fault.setdefault("process", mode in PROCESSING_MODES)
         return fault
 
-    def take(self, party, path=None, accounts=(), msg_type=None):
+    def take(self, party, path=None, accounts=(), msg_type=None, operation=None):
         """The newest matching fault, counted as used once."""
         with self._lock:
             for fault in reversed(self._faults):
                 if fault["party"] != party:
                     continue
                 if fault.get("path") not in (None, "*", path):
+                    continue
+                if fault.get("operation") is not None and fault["operation"] != operation:
                     continue
                 if fault.get("account") is not None and fault["account"] not in accounts:
                     continue
@@ -209,6 +213,13 @@ class FaultTable:
                         self._faults.remove(fault)
                 return copy.deepcopy(fault)
         return None
+
+    def release(self):
+        """Held and delayed replies go out now; the faults stay for the
+        requests still to come."""
+        with self._lock:
+            self._released.set()
+            self._released = threading.Event()
 
     def clear(self, party=None):
         with self._lock:

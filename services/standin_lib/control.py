@@ -42,6 +42,9 @@ class Control:
                 return 200, {"cleared": self.faults.clear(params.get("party"))}
         if (method, path) == ("POST", "/faults/clear"):
             return 200, {"cleared": self.faults.clear(data.get("party"))}
+        if (method, path) == ("POST", "/faults/release"):
+            self.faults.release()
+            return 200, {"released": True}
         if (method, path) == ("POST", "/state/reset"):
             if self.store is not None:
                 self.store.seed(self.fixture, fresh=True)

@@ -250,6 +250,9 @@ class HttpParty:
     def accounts_of(self, req):
         return set()
 
+    def operation_of(self, req):
+        return None
+
     def mutate(self, fault, reply, req):
         return reply
 
@@ -356,7 +359,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
     def _answer(self, req, header_lines, in_progress):
         party = self.party
         released = party.faults.release_event() if party.faults else None
-        fault = party.faults.take(party.name, req.path, party.accounts_of(req)) \
+        fault = party.faults.take(party.name, req.path, party.accounts_of(req),
+                                  operation=party.operation_of(req)) \
             if party.faults else None
         if fault and fault.get("on_the_way") and fault.get("delay"):
             if not self._hold_on_the_way(req, fault["delay"], released):

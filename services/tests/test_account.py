@@ -412,6 +412,51 @@ class AccountServiceTest(unittest.TestCase):
         self.assertEqual(family_name(), "老家")
         self.assertEqual(len(helpers.read_log(self.log, "dropped")), 1)
 
+    def test_a_fault_for_one_operation_leaves_the_others_and_a_release_keeps_it(self):
+        import threading
+        family = "6f1c2a10-2b7e-11ef-8a01-080027a1b2c3"
+        rename = lambda name: dict(ctx(user_number=DEMO, group_id=family, group_name=name,
+                                       group_type="private", update_time="2024-06-10 10:00:00",
+                                       member=[]), oper_type="update")
+        query = dict(ctx(user_number=DEMO), oper_type="query")
+
+        def family_name():
+            return [g["group_name"] for g in self.snapshot()["groups"] if g["group_id"] == family][0]
+
+        def wait_for(kind, n):
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                if len(helpers.read_log(self.log, kind)) >= n:
+                    return
+                time.sleep(0.02)
+            self.fail("no %s record" % kind)
+
+        # The next update is held on its way; an update answered by a closed
+        # connection, though stored, waits behind it for the update after.
+        control(self.s, "POST", "/faults", {"party": "account", "path": GROUPS, "operation": "update",
+                                            "mode": "close", "process": True, "times": 1})
+        control(self.s, "POST", "/faults", {"party": "account", "path": GROUPS, "operation": "update",
+                                            "mode": "delay", "delay": 600, "on_the_way": True, "times": 1})
+        replies = []
+        waiter = threading.Thread(target=lambda: replies.append(post(self.port, GROUPS, rename("亲人"),
+                                                                     timeout=60)))
+        waiter.start()
+        wait_for("held", 1)
+        # A query is no update: neither fault is its.
+        status, _, listed = post(self.port, GROUPS, query)
+        self.assertEqual((status, listed["result"]), (200, "success"))
+        self.assertEqual(len(control(self.s, "GET", "/faults")[1]["faults"]), 1)
+        control(self.s, "POST", "/faults/release", {})
+        waiter.join(60)
+        self.assertFalse(waiter.is_alive())
+        self.assertEqual(replies[0][2]["result"], "success", replies[0][2])
+        self.assertEqual(family_name(), "亲人")
+        # The fault left for the next update stayed through the release.
+        with self.assertRaises(Exception):
+            post(self.port, GROUPS, rename("老家"))
+        self.assertEqual(family_name(), "老家")
+        self.assertEqual(control(self.s, "GET", "/faults")[1]["faults"], [])
+
     def test_a_clear_between_taking_a_delay_and_starting_it_still_releases_it(self):
         import threading
         from standin_lib.common import FaultTable

@@ -2,10 +2,11 @@
 
 #include "base/OwnedThreads.h"
 
+#include <afx/IThreadStarter.h>
+
 #include <pthread.h>
 #include <windows.h>
 
-#include <system_error>
 #include <utility>
 
 OwnedThread::OwnedThread(OwnedThread&& other) noexcept
@@ -16,12 +17,11 @@ bool OwnedThread::Start(Body body) {
     Join();
     // A fresh stopper: the last run's stop must not end this one.
     auto run = std::make_shared<Run>();
-    try {
-        m_thread = std::thread([run, body = std::move(body)] {
-            body(run->stopper);
-            run->running.store(false);
-        });
-    } catch (const std::system_error&) {
+    const bool started = AfxStartThread(m_thread, [run, body = std::move(body)] {
+        body(run->stopper);
+        run->running.store(false);
+    });
+    if (!started) {
         m_run.reset();
         return false;
     }

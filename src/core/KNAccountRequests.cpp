@@ -41,15 +41,25 @@ std::string ContextBody(const Json::Value& context, const char* operation) {
     return WriteBody(body);
 }
 
-// A change the service answered and did not refuse; a refusal's text for
-// the user. A reply that cannot be read confirms nothing.
-bool Accepted(const AccountRequestOutcome& outcome, const std::string& reply, CString* refusalText = nullptr) {
-    if (refusalText != nullptr) refusalText->Empty();
+// A change the service answered and did not refuse. A reply that cannot be
+// read confirms nothing, and denies nothing either: the service may have
+// taken the change before the answer was lost.
+bool Accepted(const AccountRequestOutcome& outcome, const std::string& reply, const CString& groupId,
+              GroupChangeAnswer* answer) {
+    GroupChangeAnswer told;
+    told.groupId = groupId;
     const AccountReply read(outcome, reply);
-    if (!read.IsObject()) return false;
-    const bool refused = AccountReply::Text(read.Root(), "result") == "failed";
-    if (refused && refusalText != nullptr) *refusalText = AccountReply::Text(read.Root(), "text");
-    return outcome.Succeeded() && !refused;
+    if (read.IsObject()) {
+        const bool refused = AccountReply::Text(read.Root(), "result") == "failed";
+        told.outcome = refused ? GroupChangeOutcome::Refused : GroupChangeOutcome::Stored;
+        if (refused) told.refusal = AccountReply::Text(read.Root(), "text");
+    } else if (outcome.curlCode == 0 && outcome.httpStatus >= 400 && outcome.httpStatus < 500) {
+        // The service turned the request away before taking it.
+        told.outcome = GroupChangeOutcome::Refused;
+    }
+    const bool stored = told.outcome == GroupChangeOutcome::Stored;
+    if (answer != nullptr) *answer = told;
+    return stored;
 }
 
 // An element none of whose texts can be read carries nothing: it is skipped,
@@ -125,18 +135,18 @@ GroupQuery KNAccountRequests::QueryGroups() const {
     return query;
 }
 
-bool KNAccountRequests::AddGroup(const FriendGrop& group, CString* refusalText) const {
+bool KNAccountRequests::AddGroup(const FriendGrop& group, GroupChangeAnswer* answer) const {
     // Made on every add, used only for a group without an identifier.
     const CString newId = NewGroupId();
-    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id, refusalText);
+    return SaveGroup(group, "add", group.group_id.IsEmpty() ? newId : group.group_id, answer);
 }
 
-bool KNAccountRequests::UpdateGroup(const FriendGrop& group, CString* refusalText) const {
-    return SaveGroup(group, "update", group.group_id, refusalText);
+bool KNAccountRequests::UpdateGroup(const FriendGrop& group, GroupChangeAnswer* answer) const {
+    return SaveGroup(group, "update", group.group_id, answer);
 }
 
 bool KNAccountRequests::SaveGroup(const FriendGrop& group, const char* operation,
-                                  const CString& groupId, CString* refusalText) const {
+                                  const CString& groupId, GroupChangeAnswer* answer) const {
     Json::Value context(Json::objectValue);
     context["group_id"] = Utf8(groupId);
     context["user_number"] = Utf8(accountNumber_);
@@ -154,17 +164,17 @@ bool KNAccountRequests::SaveGroup(const FriendGrop& group, const char* operation
     context["member"] = members;
     std::string reply;
     const AccountRequestOutcome outcome = Post(kGroupPath, ContextBody(context, operation), &reply);
-    return Accepted(outcome, reply, refusalText);
+    return Accepted(outcome, reply, groupId, answer);
 }
 
-bool KNAccountRequests::DeleteGroup(const CString& groupId, CString* refusalText) const {
+bool KNAccountRequests::DeleteGroup(const CString& groupId, GroupChangeAnswer* answer) const {
     Json::Value context(Json::objectValue);
     context["user_number"] = Utf8(accountNumber_);
     context["group_id"] = Utf8(groupId);
     std::string reply;
     const AccountRequestOutcome outcome =
         Post(kGroupPath, ContextBody(context, "delete"), &reply);
-    return Accepted(outcome, reply, refusalText);
+    return Accepted(outcome, reply, groupId, answer);
 }
 
 bool KNAccountRequests::QuerySysMsgs(std::vector<SysMsg>* messages) const {

@@ -32,6 +32,21 @@ struct GroupQuery {
     Kestrin::UI::Dialogs::FriendGropList groups;
 };
 
+// How a group change ended. Only a reply that says so settles it: the service
+// took the change, or said no (its "result" "failed", or a 4xx status: a
+// request it did not take). Anything else, a transfer cut or timed out, a
+// reply that is not JSON, a server error, leaves it open: the service may
+// hold the change or not.
+enum class GroupChangeOutcome { Stored, Refused, Unknown };
+
+struct GroupChangeAnswer {
+    GroupChangeOutcome outcome = GroupChangeOutcome::Unknown;
+    // A refusal's "text", when the service sent one.
+    CString refusal;
+    // The identifier the request carried (an add's new one too).
+    CString groupId;
+};
+
 // What the sign-in panel shows, and the balance when the reply brought one.
 struct SignInResult {
     CString text;
@@ -87,14 +102,14 @@ public:
     const CString& accountNumber() const { return accountNumber_; }
 
     GroupQuery QueryGroups() const;
-    // False when the transfer failed, the status was not 2xx or the service
-    // answered "result" "failed". An add gives a group without an identifier
-    // a new one for the request only; the group is not changed.
-    bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group, CString* refusalText = nullptr) const;
-    // A refusal's "text", when the service sent one, lands in *refusalText
-    // (emptied first); a failed transfer leaves it empty.
-    bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group, CString* refusalText = nullptr) const;
-    bool DeleteGroup(const CString& groupId, CString* refusalText = nullptr) const;
+    // True only when the service took the change: false when the transfer
+    // failed, the status was not 2xx or the service answered "result"
+    // "failed". *answer, when given, tells a refusal from an answer that
+    // never came (GroupChangeOutcome). An add gives a group without an
+    // identifier a new one for the request only; the group is not changed.
+    bool AddGroup(const Kestrin::UI::Dialogs::FriendGrop& group, GroupChangeAnswer* answer = nullptr) const;
+    bool UpdateGroup(const Kestrin::UI::Dialogs::FriendGrop& group, GroupChangeAnswer* answer = nullptr) const;
+    bool DeleteGroup(const CString& groupId, GroupChangeAnswer* answer = nullptr) const;
     // Appends the reply's messages; false when no message list came back.
     // Elements of a list with nothing readable in them are skipped (a list of
     // only such elements is no answer), here and in the other lists.
@@ -144,7 +159,7 @@ private:
     AccountRequestOutcome Post(const char* path, const std::string& body,
                                std::string* reply) const;
     bool SaveGroup(const Kestrin::UI::Dialogs::FriendGrop& group, const char* operation,
-                   const CString& groupId, CString* refusalText) const;
+                   const CString& groupId, GroupChangeAnswer* answer) const;
 
     KNAccountClient client_;
     CString accountNumber_;

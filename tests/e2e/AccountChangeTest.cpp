@@ -568,13 +568,19 @@ TEST_F(AccountChange, EachLoginKeepsTheKeysWithTheProgram) {
 // 家人 renamed by hand while the service is slow to take the rename, and
 // 王芳 removed from it in the conference window before the rename lands: the
 // service keeps both, whether the subscriber stays or changes the account
-// before the rename lands. A call that rings meanwhile is declined.
+// before the rename lands. A call that rings meanwhile is declined. Renamed
+// once more after that, with the member save's answer lost though the
+// service took it: the last rename keeps 王芳 out, and the page shows it.
 TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
     struct Case {
         const char* name;
         bool changeAccount;
+        const char* renamedAgain;  // the second name, with the save's answer lost; null: no second rename
     };
-    const Case cases[] = {{"staying", false}, {"with 更改账号 before the rename lands", true}};
+    const Case cases[] = {{"staying", false, nullptr},
+                          {"with 更改账号 before the rename lands", true, nullptr},
+                          {"renamed again, the save's answer lost", false, "jiaren"},
+                          {"renamed again, the save's answer lost, 更改账号 between", true, "jiaren"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(200, services_->Post("/state/reset", "{}"));
@@ -664,6 +670,25 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
         ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "query") > queriesBefore; }));
         ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
 
+        if (c.renamedAgain != nullptr) {
+            // 重命名组群 once more; its row counts the members being saved.
+            ASSERT_TRUE(RowOf(pageTree, "家人(2)", &row));
+            ASSERT_TRUE(ClickOn(pageTree, row));
+            ASSERT_TRUE(hand_.RightClick(row));
+            ASSERT_TRUE(PickMenuItem(*run, 3, 0)) << "no menu";
+            ASSERT_TRUE(WaitUntil([&] {
+                return ::IsWindowVisible(editor) && Probe(editor)["state"]["renameMode"].asBool();
+            })) << "no rename";
+            ASSERT_TRUE(TypeInto(::GetDlgItem(editor, KNSearcherDialog::IDC_NAME), c.renamedAgain));
+            ASSERT_TRUE(WaitUntil([&] { return Probe(editor)["state"]["nameText"].asString() == c.renamedAgain; }));
+            ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
+            // The member save, next after the first rename, is taken but
+            // its answer is lost: the connection closes without one.
+            ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                            R"(","account":")" + kDemo +
+                                            R"(","operation":"update","times":1,"mode":"close","process":true})"));
+        }
         if (c.changeAccount) {
             ASSERT_NO_FATAL_FAILURE(ChangeAccount(*run, main));
             ASSERT_NO_FATAL_FAILURE(LogInByHand(*run, kNext, kNextPassword));
@@ -671,19 +696,27 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
                 [&] { return ::IsWindowVisible(main) && Probe(main)["state"]["account"].asString() == kNext; }));
         }
         // The rename lands; whatever waited behind it follows.
-        ASSERT_TRUE(services_->ClearFaults("account"));
-        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "update") == updatesBefore + 2; }))
-            << "not both changes reached the service";
+        if (c.renamedAgain != nullptr) {
+            // The fault for the save stays: only what is held goes on.
+            ASSERT_EQ(200, services_->Post("/faults/release", "{}"));
+        } else {
+            ASSERT_TRUE(services_->ClearFaults("account"));
+        }
+        const size_t changes = c.renamedAgain != nullptr ? 3 : 2;
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("request", "update") == updatesBefore + changes; }))
+            << "not every change reached the service";
+        const std::string lastName = c.renamedAgain != nullptr ? c.renamedAgain : "laoyou";
         const Json::Value family = ServiceFamily();
         ASSERT_TRUE(family.isObject()) << "the group is gone";
-        EXPECT_EQ("laoyou", family["group_name"].asString()) << "the rename was lost";
+        EXPECT_EQ(lastName, family["group_name"].asString()) << "the rename was lost";
         std::vector<std::string> phones;
         for (const Json::Value& m : family["member"]) phones.push_back(m["phone"].asString());
         EXPECT_EQ(std::vector<std::string>{"13612345678"}, phones) << "the removed member came back";
         if (!c.changeAccount) {
             // The page shows the group as the service now holds it.
-            ASSERT_TRUE(RowOf(pageTree, "laoyou(2)", &row)) << Probe(pageTree)["state"]["rows"].toStyledString();
+            ASSERT_TRUE(RowOf(pageTree, lastName + "(2)", &row)) << Probe(pageTree)["state"]["rows"].toStyledString();
         }
+        ASSERT_TRUE(services_->ClearFaults("account"));
         EXPECT_EQ(0, run->Close());
     }
 }

@@ -7,6 +7,7 @@
 #include "ConferenceFixture.h"
 
 #include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
+#include "core/ServiceSettings.h"
 
 #include <string>
 #include <vector>
@@ -20,9 +21,25 @@ const char kNext[] = "13900139000";
 const char kNextPassword[] = "654321";
 const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
 
+// The account service's time-out for the windows made meanwhile.
+class RequestTimeout {
+public:
+    explicit RequestTimeout(int ms) : before_(ServiceSettings::Get()) {
+        ServiceSettings shorter = before_;
+        shorter.accountRequestTimeoutMs = ms;
+        ServiceSettings::Set(shorter);
+    }
+    ~RequestTimeout() { ServiceSettings::Set(before_); }
+    RequestTimeout(const RequestTimeout&) = delete;
+    RequestTimeout& operator=(const RequestTimeout&) = delete;
+
+private:
+    ServiceSettings before_;
+};
+
 class GroupChangeOrderTest : public ConferenceReopenTest {
 protected:
-    enum class Change { Rename, RenameAgain, RemoveWang, Delete };
+    enum class Change { Rename, RenameAgain, RenameBack, RemoveWang, Delete };
     enum class Between { Nothing, NextAccountBeforeItLands, SameAccountAgainBeforeTheSecond };
 
     // The service's 家人 of the demo account; null when it has none.
@@ -68,14 +85,16 @@ protected:
     void Make(Change change) {
         switch (change) {
         case Change::Rename:
-        case Change::RenameAgain: {
+        case Change::RenameAgain:
+        case Change::RenameBack: {
             const std::string row = PageRow(kFamilyId);
             ASSERT_TRUE(ClickRow(PageTree(), row)) << row;
             ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(row, 2));
             KNSearcherDialog* editor = Main()->ContactEditor();
             ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() != FALSE; }));
-            ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(),
-                             change == Change::Rename ? "亲人" : "家里人");
+            ::SetWindowTextA(Inside(editor).NameEdit().GetSafeHwnd(), change == Change::Rename        ? "亲人"
+                                                                      : change == Change::RenameAgain ? "家里人"
+                                                                                                      : "家人");
             const CRect ok = editor->GetButton(KNSearcherDialog::OkButton).m_rect;
             ClickAt(editor->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
             ASSERT_TRUE(PumpUntil([editor] { return editor->IsWindowVisible() == FALSE; }));
@@ -129,6 +148,8 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
          Between::Nothing, "亲人", {kLi}, "亲人(2)"},
         {"a second rename while the first is on its way", Change::Rename, false, Change::RenameAgain,
          Between::Nothing, "家里人", {kLi, kWang}, "家里人(3)"},
+        {"a rename back to the name the row still shows while the first is on its way", Change::Rename, false,
+         Change::RenameBack, Between::Nothing, "家人", {kLi, kWang}, "家人(3)"},
         {"a delete while the rename is on its way", Change::Rename, false, Change::Delete, Between::Nothing,
          nullptr, {}, nullptr},
     };
@@ -184,6 +205,69 @@ TEST_F(GroupChangeOrderTest, ChangesOfAGroupReachTheServiceInTheOrderTheyWereMad
             ASSERT_TRUE(WaitForReload());
             EXPECT_EQ(c.rowAfter != nullptr ? Utf8(c.rowAfter) : std::string(), PageRow(kFamilyId));
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The member save between two renames reaches the service, but its answer
+// is lost: the second rename carries the members saved, and the page shows
+// the group as the service holds it. With 更改账号 before the answers come,
+// neither account hears of it, and the account finds the group so on its
+// return.
+TEST_F(GroupChangeOrderTest, AMemberSaveWhoseAnswerWasLostIsNotUndoneByTheNextRename) {
+    struct Case {
+        const char* name;
+        const char* lost;  // how the member save's answer is lost
+        bool changeAccount;
+    };
+    const Case cases[] = {
+        {"the connection dropped", R"("mode":"close","process":true)", false},
+        {"a reply that is not JSON", R"("mode":"not_json","process":true)", false},
+        {"a reply past the time-out", R"("mode":"delay","delay":120)", false},
+        {"the connection dropped, 更改账号 between", R"("mode":"close","process":true)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Short enough to wait for, long enough for the steps the first
+        // rename is held through.
+        const RequestTimeout timeout(15000);
+        LogInAs(kDemo, kDemoPassword);
+        PressGroupTab();
+        const size_t held = Held();
+        ASSERT_NO_FATAL_FAILURE(HoldNextOnTheWay(false));
+        ASSERT_NO_FATAL_FAILURE(Make(Change::Rename));
+        ASSERT_TRUE(PumpUntil([&] { return Held() == held + 1; }, 15000)) << "the first rename was not sent";
+        ASSERT_NO_FATAL_FAILURE(Make(Change::RemoveWang));
+        ASSERT_NO_FATAL_FAILURE(Make(Change::RenameAgain));
+        // The next update after the first rename is the member save.
+        ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                        R"(","account":")" + kDemo + R"(","operation":"update","times":1,)" +
+                                        c.lost + "}"));
+        if (c.changeAccount) {
+            ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+            ASSERT_TRUE(LogIn(kNext, kNextPassword, true));
+        }
+        ASSERT_EQ(200, Services().Post("/faults/release", "{}"));
+        ASSERT_TRUE(PumpUntil([this] { return Answered(); }, 60000)) << "a change was never answered";
+
+        const Json::Value family = ServiceFamily();
+        ASSERT_TRUE(family.isObject()) << "the group is gone";
+        EXPECT_EQ(Utf8("家里人"), family["group_name"].asString());
+        EXPECT_EQ(std::vector<std::string>{kLi}, Phones(family)) << "the removed member came back";
+        if (c.changeAccount) {
+            EXPECT_FALSE(NoticeShown()) << NoticeText();
+            ASSERT_NO_FATAL_FAILURE(ChangeAccount());
+            ASSERT_TRUE(LogIn(kDemo, kDemoPassword, true));
+            PressGroupTab();
+        } else {
+            ASSERT_TRUE(PumpUntil([this] { return NoticeShown(); }, 15000));
+            EXPECT_EQ("网络不可用", NoticeText());
+            HideNotice();
+            ASSERT_TRUE(WaitForReload());
+        }
+        EXPECT_EQ(Utf8("家里人(2)"), PageRow(kFamilyId));
+        Services().ClearFaults();
         TearDown();
         SetUp();
     }

@@ -319,4 +319,55 @@ TEST_F(GroupEditingTest, ARefusedOrFailedCreateOrRenameChangesNothingAndSaysWhy)
     EXPECT_TRUE(Contains(Names(PageTree()), Utf8("空组(1)")));
 }
 
+// A group created a second time while the first creation has not reached
+// the page's list: on its way to the service, answered late, or answered
+// with the reload after it still to come. The name is taken already, and
+// the service holds one group of it.
+TEST_F(GroupEditingTest, ANameOnItsWayToTheServiceIsTakenForASecondCreation) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    struct Case {
+        const char* name;
+        const char* held;  // what waits while the second creation is made
+        bool answered;     // the first creation, by then
+    };
+    const Case cases[] = {
+        {"甲组", R"("operation":"add","mode":"delay","delay":300,"on_the_way":true)", false},
+        {"乙组", R"("operation":"add","mode":"delay","delay":300)", false},
+        {"丙组", R"("operation":"query","mode":"delay","delay":300)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        const size_t adds = GroupRequests("add").size();
+        ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                        R"(","times":1,)" + c.held + "}"));
+        for (int creation = 0; creation < 2; ++creation) {
+            OpenForNewGroup();
+            EnterName(c.name);
+            const CRect ok = Editor()->GetButton(KNSearcherDialog::OkButton).m_rect;
+            ClickAt(Editor()->GetSafeHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+            if (creation == 0 && c.answered) {
+                ASSERT_TRUE(WaitForGroupChange());
+                ASSERT_TRUE(PumpUntil([this] { return Main()->IsGroupReloadRunning(); }));
+            }
+        }
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_EQ("群组已存在", NoticeText());
+        EXPECT_TRUE(Editor()->IsWindowVisible());
+        HideNotice();
+        Cancel();
+        ASSERT_TRUE(Services().ClearFaults("account"));
+        ASSERT_TRUE(WaitForGroupChange());
+        ASSERT_TRUE(WaitForRow((std::string(c.name) + "(1)").c_str()));
+        EXPECT_EQ(adds + 1, GroupRequests("add").size());
+        size_t named = 0;
+        for (const std::string& group : ServiceGroups()) {
+            if (group.substr(group.find('=') + 1) == Utf8(c.name)) ++named;
+        }
+        EXPECT_EQ(1u, named);
+        const std::vector<std::string> rows = Names(PageTree());
+        EXPECT_EQ(1, std::count(rows.begin(), rows.end(), Utf8(std::string(c.name) + "(1)")));
+    }
+}
+
 }  // namespace

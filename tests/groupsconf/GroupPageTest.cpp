@@ -221,6 +221,45 @@ TEST_F(GroupPageTest, ARefusedOrFailedDeleteKeepsTheGroupAndSaysWhy) {
     }
 }
 
+// A delete whose answer is lost on its way back: the service may have taken
+// it or not. The page reads the groups again and shows what it holds, so a
+// group the service deleted leaves its row, and one it kept stays.
+TEST_F(GroupPageTest, ADeleteWhoseAnswerWasLostShowsWhatTheServiceHolds) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    struct Case {
+        const char* name;
+        const char* fault;
+        bool deleted;  // on the service
+    };
+    const Case cases[] = {
+        {"not taken, the connection dropped", R"("mode":"close")", false},
+        {"taken, the connection dropped", R"("mode":"close","process":true)", true},
+        {"taken, a reply that is not JSON", R"("mode":"not_json","process":true)", true},
+        {"taken, cut short", R"("mode":"cut","process":true)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Services().AddFault(std::string(R"({"party":"account","path":"/Application/vonari/confgroup.jsp",)") +
+                                        R"("operation":"delete","times":1,)" + c.fault + "}"));
+        ASSERT_TRUE(ClickRow(PageTree(), Utf8("空组(1)")));
+        Page()->SendMessage(WM_COMMAND, Kestrin::UI::Dialogs::KNGroupCallDialog::DeleteGroupCommand, 0);
+        ASSERT_TRUE(WaitForGroupChange());
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_EQ("网络不可用", NoticeText());
+        HideNotice();
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(!c.deleted, Contains(GroupIdsOnService(kTester), "empty"));
+        EXPECT_EQ(!c.deleted, Contains(Names(PageTree()), Utf8("空组(1)")));
+        EXPECT_EQ(c.deleted ? 5u : 6u, Main()->Groups().size());
+        // The group back for the next case, as the page shows after a reload.
+        Services().ResetState();
+        Main()->GroupsChanged();
+        ASSERT_TRUE(WaitForReload());
+        ASSERT_TRUE(Contains(Names(PageTree()), Utf8("空组(1)")));
+    }
+}
+
 TEST_F(GroupPageTest, NewGroupAndRenameOpenTheEditorInTheirModes) {
     LogInAs(kTester, kTesterPassword);
     PressGroupTab();

@@ -373,3 +373,51 @@ TEST_F(GroupSavesTest, AReloadAskedBeforeASaveAndAnsweredAfterItKeepsWhatWasSave
 }
 
 }  // namespace
+
+namespace {
+
+// A save whose answer is a refusal, or is lost on its way back, whether the
+// service took the members or not: the notice says so, and the page shows
+// the group as the service holds it, not the rows the window sent.
+TEST_F(GroupSavesTest, AfterASaveNotAnsweredAsTakenThePageShowsWhatTheServiceHolds) {
+    struct Case {
+        const char* name;
+        const char* fault;  // the save's answer
+        const char* notice;
+        std::vector<std::string> membersAfter;  // on the service
+        const char* rowAfter;
+    };
+    const Case cases[] = {
+        {"refused", R"("mode":"failure_text","text":"保存失败")", "保存失败", {kLi, kWang}, "家人(3)"},
+        {"not taken, the connection dropped", R"("mode":"close")", "网络不可用", {kLi, kWang}, "家人(3)"},
+        {"not taken, cut short", R"("mode":"cut")", "网络不可用", {kLi, kWang}, "家人(3)"},
+        {"not taken, a reply that is not JSON", R"("mode":"not_json")", "网络不可用", {kLi, kWang}, "家人(3)"},
+        {"not taken, an empty reply", R"("mode":"empty")", "网络不可用", {kLi, kWang}, "家人(3)"},
+        {"not taken, a server error", R"("mode":"http500")", "网络不可用", {kLi, kWang}, "家人(3)"},
+        {"taken, the connection dropped", R"("mode":"close","process":true)", "网络不可用", {kLi}, "家人(2)"},
+        {"taken, a reply that is not JSON", R"("mode":"not_json","process":true)", "网络不可用", {kLi}, "家人(2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogInAs(kDemo, kDemoPassword);
+        PressGroupTab();
+        ASSERT_TRUE(Services().AddFault(Utf8(std::string(R"({"party":"account","path":"/Application/vonari/confgroup.jsp",)") +
+                                             R"("operation":"update","times":1,)" + c.fault + "}")));
+        // 王芳 removed, closed: the save goes out.
+        Open(kFamilyId);
+        KeepOnly({"李娜"});
+        ASSERT_TRUE(PumpUntil([this] { return Numbers() == std::vector<std::string>{kDemo, kLi}; }));
+        Close();
+        ASSERT_TRUE(WaitForUpdates(1));
+        ASSERT_TRUE(PumpUntil([this] { return NoticeShown(); }, 15000));
+        EXPECT_EQ(c.notice, NoticeText());
+        HideNotice();
+        ASSERT_TRUE(WaitForReload());
+        EXPECT_EQ(c.membersAfter, ServiceMembers(kFamilyId));
+        EXPECT_EQ(Utf8(c.rowAfter), PageRow(kFamilyId));
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace

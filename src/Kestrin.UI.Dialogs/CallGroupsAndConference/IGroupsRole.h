@@ -46,6 +46,9 @@ public:
     // The group (by identifier) with these members. `done` runs after a
     // logout too: the conference window keeps what the answer is for.
     virtual bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) = 0;
+    // The name the group's changes on their way leave it with, else the
+    // name listed.
+    virtual CString GroupNameToBe(const CString& groupId, const CString& listedName) const = 0;
     // The service took a new group of that name: its row in the hidden
     // group tree, and the group page's rows again.
     virtual void GroupAdded(const CString& name) = 0;

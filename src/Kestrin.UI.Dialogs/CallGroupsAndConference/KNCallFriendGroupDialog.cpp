@@ -354,6 +354,14 @@ void KNCallFriendGroupDialog::AddMember(const CString& name, const CString& numb
 
 bool KNCallFriendGroupDialog::UnsavedMemberCount(CString* groupId, int* members) {
     if (m_groupId.IsEmpty() || !HasUnsavedEdits()) return false;
+    // The rows of a close whose save the service did not take, or may not
+    // have: the page shows what the service holds, until the window shows
+    // these rows again.
+    const SaveRequest* unsaved = UnsavedRows(m_groupId);
+    if (!IsSavingGroup(m_groupId) && unsaved != nullptr && unsaved->numbers == MemberNumbers() &&
+        (GetSafeHwnd() == nullptr || !IsWindowVisible())) {
+        return false;
+    }
     *groupId = m_groupId;
     *members = static_cast<int>(MemberNumbers().size());
     return true;
@@ -696,7 +704,8 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
     }
     if (followed) return;
     if (!saves.failed) m_saves.erase(found);
-    if (saved) m_groupsRole.GroupsChanged();
+    // Taken or not, the page shows the group as the service holds it now.
+    m_groupsRole.GroupsChanged();
 }
 
 void KNCallFriendGroupDialog::OnEarlierAccountsSaveDone(const std::shared_ptr<SaveRequest>& request, bool saved) {

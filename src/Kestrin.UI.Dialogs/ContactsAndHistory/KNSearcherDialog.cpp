@@ -400,7 +400,9 @@ void KNSearcherDialog::SaveGroup() {
         });
         return;
     }
-    if (name == oldGroupName) return;
+    // Nothing to change only when no rename on its way gives the group
+    // another name: a rename back to the name the row still shows is one.
+    if (name == m_groupsRole.GroupNameToBe(oldGroupId, oldGroupName)) return;
     // By identifier: two groups may carry one name, and a long name is
     // shown shortened.
     const FriendGrop* found = nullptr;

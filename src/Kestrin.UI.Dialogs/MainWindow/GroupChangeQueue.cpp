@@ -2,6 +2,10 @@
 
 #include "core/KNAccountRequests.h"
 
+#include <afx/CWndLife.h>
+
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Kestrin {
@@ -39,8 +43,8 @@ void GroupChangeQueue::GroupValue::SetMembers(const std::vector<userPhone*>& mem
     for (const auto& member : owned) group.members.push_back(member.get());
 }
 
-GroupChangeQueue::GroupChangeQueue(CWnd* window, const CString& account, Taken taken)
-    : m_window(window), m_account(account), m_taken(std::move(taken)) {}
+GroupChangeQueue::GroupChangeQueue(CWnd* window, const CString& account, Reports reports)
+    : m_window(window), m_account(account), m_reports(std::move(reports)) {}
 
 GroupChangeQueue::~GroupChangeQueue() { Stop(); }
 
@@ -131,54 +135,115 @@ void GroupChangeQueue::SendFirst(const CString& key) {
     const Kind kind = change.kind;
     const KNAccountClient client = change.client;
     const CString account = m_account;
-    WorkerFor(key).Post([this, key, kind, client, account, request](HANDLE abortEvent) -> UiWorker::Effect {
+    const bool posted = WorkerFor(key).Post([this, key, kind, client, account, request](HANDLE abortEvent) -> UiWorker::Effect {
         KNAccountRequests requests(client, account);
         requests.SetAbortEvent(abortEvent);
-        CString refusal;
-        bool stored = false;
+        GroupChangeAnswer answer;
         switch (kind) {
         case Kind::Add:
-            stored = requests.AddGroup(request->group, &refusal);
+            requests.AddGroup(request->group, &answer);
             break;
         case Kind::Rename:
         case Kind::Members:
-            stored = requests.UpdateGroup(request->group, &refusal);
+            requests.UpdateGroup(request->group, &answer);
             break;
         case Kind::Delete:
-            stored = requests.DeleteGroup(request->group.group_id, &refusal);
+            requests.DeleteGroup(request->group.group_id, &answer);
             break;
         }
-        return [this, key, request, stored, refusal] { OnAnswered(key, request, stored, refusal); };
+        return [this, key, request, answer] { OnAnswered(key, request, answer); };
+    });
+    if (posted) return;
+    // No thread took it: nothing went out. It is told as a change the
+    // service did not take, once the caller is done with it, and the
+    // changes after it go on.
+    GroupChangeAnswer notSent;
+    notSent.outcome = GroupChangeOutcome::Refused;
+    std::weak_ptr<bool> going = m_going;
+    AfxRunOnUiThreadFor(m_window, [this, going, key, request, notSent] {
+        if (!going.expired()) OnAnswered(key, request, notSent);
     });
 }
 
-void GroupChangeQueue::OnAnswered(const CString& key, const std::shared_ptr<GroupValue>& sent, bool stored,
-                                  const CString& refusal) {
+void GroupChangeQueue::OnAnswered(const CString& key, const std::shared_ptr<GroupValue>& sent,
+                                  const GroupChangeAnswer& answer) {
     const auto found = m_lines.find(key);
     if (found == m_lines.end() || !found->second.sent || found->second.changes.empty()) return;
     Line& line = found->second;
     std::unique_ptr<Change> change = std::move(line.changes.front());
     line.changes.pop_front();
     line.sent = false;
+    const bool stored = answer.outcome == GroupChangeOutcome::Stored;
+    const bool unknown = answer.outcome == GroupChangeOutcome::Unknown;
     const bool update = change->kind == Kind::Rename || change->kind == Kind::Members;
-    // Only what the service took is the group's now: after a refusal the
-    // next change carries what it held before.
-    if (stored && update) {
+    // After a refusal the next change carries what the service held before.
+    // After a lost answer it carries what was sent: the service may hold
+    // it, and the subscriber asked for it, so the next one never undoes it.
+    if (update && answer.outcome != GroupChangeOutcome::Refused) {
         if (line.held == nullptr) line.held = std::make_unique<GroupValue>();
         *line.held = *sent;
-        if (m_taken) m_taken(sent->group);
     }
+    const unsigned asked = m_reports.asked ? m_reports.asked() : 0;
+    if (change->kind == Kind::Add && answer.outcome != GroupChangeOutcome::Refused) {
+        // Listed only once the groups are read again: its name is taken meanwhile.
+        m_addedNames.push_back(AddedName{change->group.group.group_name, asked});
+    }
+    if (unknown && change->kind != Kind::Add) {
+        line.unsure = true;
+        line.rereadAfter = asked;
+    }
+    if (stored && update && m_reports.taken) m_reports.taken(sent->group);
+    if (unknown && m_reports.unsure) m_reports.unsure();
     // The answer may make the next change of the group (a member save
     // waiting in its window): it queues behind the ones waiting here.
-    if (change->done) change->done(stored, refusal);
+    if (change->done) change->done(stored, answer.refusal);
     const auto after = m_lines.find(key);
     if (after == m_lines.end() || after->second.sent) return;
     if (after->second.changes.empty()) {
-        // Nothing under way: the next change starts from what the caller knows.
-        m_lines.erase(after);
+        // Nothing under way: the next change starts from what the caller
+        // knows, once that is what the service holds.
+        if (!after->second.unsure) m_lines.erase(after);
         return;
     }
     SendFirst(key);
+}
+
+void GroupChangeQueue::Reread(unsigned ask) {
+    for (auto line = m_lines.begin(); line != m_lines.end();) {
+        if (line->second.unsure && ask > line->second.rereadAfter) line->second.unsure = false;
+        const bool idle = !line->second.unsure && !line->second.sent && line->second.changes.empty();
+        line = idle ? m_lines.erase(line) : std::next(line);
+    }
+    m_addedNames.erase(std::remove_if(m_addedNames.begin(), m_addedNames.end(),
+                                      [ask](const AddedName& added) { return ask > added.rereadAfter; }),
+                       m_addedNames.end());
+}
+
+bool GroupChangeQueue::NameAfterChanges(const CString& groupId, CString* name) const {
+    // Only renames not answered yet: one whose answer was lost may not be on
+    // the service, and the subscriber may well try the name again.
+    const auto line = m_lines.find(groupId);
+    if (line == m_lines.end() || groupId == kNewGroups) return false;
+    for (auto change = line->second.changes.rbegin(); change != line->second.changes.rend(); ++change) {
+        if ((*change)->kind == Kind::Rename) {
+            *name = (*change)->name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GroupChangeQueue::NameOnItsWay(const CString& name) const {
+    for (const AddedName& added : m_addedNames) {
+        if (added.name == name) return true;
+    }
+    for (const auto& line : m_lines) {
+        for (const auto& change : line.second.changes) {
+            if (change->kind == Kind::Add && change->group.group.group_name == name) return true;
+            if (change->kind == Kind::Rename && change->name == name) return true;
+        }
+    }
+    return false;
 }
 
 UiWorker& GroupChangeQueue::WorkerFor(const CString& key) {
@@ -208,6 +273,7 @@ int GroupChangeQueue::UnansweredOutside(unsigned login) const {
 }
 
 void GroupChangeQueue::Stop() {
+    m_going.reset();
     for (auto& worker : m_workers) worker.second->Stop();
 }
 

@@ -10,6 +10,13 @@
 // one group's change never waits for another's answer. New groups have a
 // line of their own.
 //
+// A change whose answer was lost (cut, timed out, not readable) may be on
+// the service or not: the next change of its group is built from what the
+// subscriber asked for last, so it never undoes one the service took, and
+// the owner reads the groups again to show what the service holds. Until
+// that reading comes, the group keeps its line, and a new group's name
+// counts as taken.
+//
 // The queue outlives the logins of its account: what the subscriber changed
 // goes out under the account it was made in whatever happens meanwhile, and
 // a change made after a login back into the account still waits for those.
@@ -18,6 +25,7 @@
 
 #include "Kestrin.UI.Dialogs/Shared/UiWorker.h"
 #include "core/KNAccountClient.h"
+#include "core/KNAccountRequests.h"
 #include "data/FriendGrop.h"
 #include "data/userPhone.h"
 
@@ -40,11 +48,19 @@ public:
     // Runs on the user-interface thread once the service answered, unless
     // the window has gone: whether it took the change, and its refusal's text.
     using Done = std::function<void(bool stored, const CString& refusal)>;
-    // The service took a rename or a member save: the group as it was sent.
-    using Taken = std::function<void(const FriendGrop& sent)>;
+    // What the queue tells its owner, on the user-interface thread.
+    struct Reports {
+        // The service took a rename or a member save: the group as it was sent.
+        std::function<void(const FriendGrop& sent)> taken;
+        // An answer was lost: the groups are to be read again.
+        std::function<void()> unsure;
+        // Group queries asked so far: the answer to a later one holds what
+        // the service held after this moment.
+        std::function<unsigned()> asked;
+    };
 
     // Its workers are the window's: their answers go with it.
-    GroupChangeQueue(CWnd* window, const CString& account, Taken taken);
+    GroupChangeQueue(CWnd* window, const CString& account, Reports reports);
     ~GroupChangeQueue();
     GroupChangeQueue(const GroupChangeQueue&) = delete;
     GroupChangeQueue& operator=(const GroupChangeQueue&) = delete;
@@ -65,6 +81,15 @@ public:
     // Changes not answered yet: made in that login, or in any other.
     int Unanswered(unsigned login) const;
     int UnansweredOutside(unsigned login) const;
+
+    // The answer to group query `ask` came: what was unsure before it was
+    // asked is settled by it.
+    void Reread(unsigned ask);
+    // The name the renames of the group on their way leave it with; false
+    // when none is on its way.
+    bool NameAfterChanges(const CString& groupId, CString* name) const;
+    // A new group of that name, or a rename to it, not settled yet.
+    bool NameOnItsWay(const CString& name) const;
 
     // The window goes: every request under way is abandoned, nothing answers.
     void Stop();
@@ -93,22 +118,36 @@ private:
         Done done;
     };
     // The changes of one group, the first one sent when `sent`; `held` is the
-    // group as the service holds it after the changes answered so far.
+    // group as the service holds it after the changes answered so far, or,
+    // after a lost answer, as the subscriber asked for it last. `unsure`
+    // until a query asked after query `rereadAfter` has answered.
     struct Line {
         std::deque<std::unique_ptr<Change>> changes;
         bool sent = false;
         std::unique_ptr<GroupValue> held;
+        bool unsure = false;
+        unsigned rereadAfter = 0;
+    };
+    // A new group the service took or may have taken, not listed until a
+    // query asked after `rereadAfter` has answered.
+    struct AddedName {
+        CString name;
+        unsigned rereadAfter = 0;
     };
 
     void Enqueue(const CString& key, std::unique_ptr<Change> change, const FriendGrop* known);
     void SendFirst(const CString& key);
-    void OnAnswered(const CString& key, const std::shared_ptr<GroupValue>& sent, bool stored, const CString& refusal);
+    void OnAnswered(const CString& key, const std::shared_ptr<GroupValue>& sent, const GroupChangeAnswer& answer);
     UiWorker& WorkerFor(const CString& key);
 
     CWnd* m_window;
     CString m_account;
-    Taken m_taken;
+    Reports m_reports;
     std::map<CString, Line> m_lines;
+    std::vector<AddedName> m_addedNames;
+    // Ends with Stop: a change no worker took is told as not sent only
+    // while the queue goes on.
+    std::shared_ptr<bool> m_going = std::make_shared<bool>(true);
     // Kept while the window lives, stopped or not: an answer on its way
     // still names its worker.
     std::map<CString, std::unique_ptr<UiWorker>> m_workers;

@@ -320,6 +320,7 @@ public:
     bool RenameGroupOnService(const FriendGrop& group, const CString& name, GroupChangeDone done) override;
     bool DeleteGroupOnService(const CString& groupId, GroupChangeDone done) override;
     bool SaveGroupMembers(const FriendGrop& group, GroupChangeDone done) override;
+    CString GroupNameToBe(const CString& groupId, const CString& listedName) const override;
     // A group change made in this login not answered yet.
     bool IsGroupChangeRunning() const;
     // Group changes made before a logout whose answers have not come yet.
@@ -696,6 +697,8 @@ private:
     void ShowGroupRows();
     // The logged-in account's queue of group changes, made at its first change.
     GroupChangeQueue& GroupChanges();
+    // The same, null before its first change.
+    const GroupChangeQueue* GroupChangesIfMade() const;
     // The listed group of that identifier; null when the list has none.
     const FriendGrop* ListedGroup(const CString& groupId) const;
     // The service took a rename or a member save of the account's group:

@@ -14,10 +14,29 @@ GroupChangeQueue& KNMainDialog::GroupChanges() {
     std::unique_ptr<GroupChangeQueue>& queue = m_groupChanges[m_account];
     if (queue == nullptr) {
         const CString account = m_account;
-        queue = std::make_unique<GroupChangeQueue>(
-            this, account, [this, account](const FriendGrop& sent) { GroupTaken(account, sent); });
+        GroupChangeQueue::Reports reports;
+        reports.taken = [this, account](const FriendGrop& sent) { GroupTaken(account, sent); };
+        // What the service holds after a lost answer: the page reads it
+        // while the account is logged in, its next login otherwise.
+        reports.unsure = [this, account] {
+            if (account == m_account) GroupsChanged();
+        };
+        reports.asked = [this] { return m_groupAsks; };
+        queue = std::make_unique<GroupChangeQueue>(this, account, std::move(reports));
     }
     return *queue;
+}
+
+const GroupChangeQueue* KNMainDialog::GroupChangesIfMade() const {
+    const auto queue = m_groupChanges.find(m_account);
+    return queue != m_groupChanges.end() ? queue->second.get() : nullptr;
+}
+
+CString KNMainDialog::GroupNameToBe(const CString& groupId, const CString& listedName) const {
+    CString name = listedName;
+    const GroupChangeQueue* queue = GroupChangesIfMade();
+    if (queue != nullptr) queue->NameAfterChanges(groupId, &name);
+    return name;
 }
 
 KNMainDialog::GroupChangeDone KNMainDialog::ForThisLogin(GroupChangeDone done) {

@@ -129,6 +129,9 @@ bool KNMainDialog::TakeGroups(const CString& account, unsigned ask, GroupReload&
     KeepNewerWrites(ask, reload.groups);
     m_groups = std::move(reload.groups);
     m_groupsAsk = ask;
+    // What a lost answer left open, the list now says.
+    const auto queue = m_groupChanges.find(account);
+    if (queue != m_groupChanges.end()) queue->second->Reread(ask);
     m_groupsWithDefaults = reload.defaults;
     ShowGroupRows();
     // The page shows what is held at once, whoever asked for it.
@@ -218,7 +221,10 @@ bool KNMainDialog::IsGroupNameUnused(const CString& name) const {
     for (const FriendGrop* group : m_groups) {
         if (group->group_name == name) return false;
     }
-    return true;
+    // A new group is listed only once the service has answered and the
+    // groups are read again: a name on its way is taken already.
+    const GroupChangeQueue* queue = GroupChangesIfMade();
+    return queue == nullptr || !queue->NameOnItsWay(name);
 }
 
 // ---- hidden trees

@@ -2,7 +2,7 @@
 
 UiWorker::~UiWorker() { Stop(); }
 
-void UiWorker::Post(Work work) {
+bool UiWorker::Post(Work work) {
     if (m_shared == nullptr) m_shared = std::make_shared<Shared>();
     bool start = false;
     {
@@ -18,7 +18,9 @@ void UiWorker::Post(Work work) {
         m_shared->queue.pop_back();
         m_shared->working = false;
         --m_pending;
+        return false;
     }
+    return true;
 }
 
 bool UiWorker::StartThread() {

@@ -34,8 +34,9 @@ public:
     UiWorker(const UiWorker&) = delete;
     UiWorker& operator=(const UiWorker&) = delete;
 
-    // User-interface thread only.
-    void Post(Work work);
+    // User-interface thread only. False when no thread could start for it:
+    // the work is dropped, nothing of it runs.
+    bool Post(Work work);
     // Work handed over whose effect has not run yet.
     bool Busy() const { return m_pending > 0; }
     // A thread is at work or on its way out.
