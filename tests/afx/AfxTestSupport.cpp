@@ -25,9 +25,7 @@ CTestApp& TestApp() { return g_testApp; }
 void PostClick(HWND hWnd) {
     RECT rect;
     ::GetClientRect(hWnd, &rect);
-    LPARAM at = MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2);
-    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, at);
+    QueueClick(hWnd, POINT{(rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2});
 }
 
 void PostKey(HWND hWnd, UINT vk) {

@@ -6,6 +6,7 @@
 #include <afx/afxwin.h>
 
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 
 #include <functional>
 #include <string>
@@ -26,7 +27,8 @@ public:
 CTestApp& TestApp();
 
 
-// A left click in the middle of the window, as posted mouse messages.
+// A left click of its own in the middle of the window, as posted mouse
+// messages (Presses.h); nothing pumped.
 void PostClick(HWND hWnd);
 // A key press and release posted to the window (the pump makes WM_CHAR).
 void PostKey(HWND hWnd, UINT vk);

@@ -19,7 +19,11 @@
 std::string BuiltProgramFolder() { return test_paths::BuildDir() + "dist\\"; }
 
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys) {
-    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    if (message == WM_LBUTTONDOWN) {
+        PostPress(hWnd, POINT{x, y}, keys);
+    } else {
+        ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    }
     PumpPending();
 }
 
@@ -38,13 +42,6 @@ void DragBy(HWND hWnd, POINT press, const std::vector<POINT>& offsets) {
         ::ScreenToClient(hWnd, &last);
     }
     PostMouse(hWnd, WM_LBUTTONUP, last.x, last.y);
-}
-
-void ClickAt(HWND hWnd, int x, int y) {
-    ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpPending();
 }
 
 void PostKey(HWND hWnd, UINT vk, bool ctrl) {

@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 #include "../support/TestFiles.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ const std::string& ProgramFolder();
 // The built program folder the copy was made from.
 std::string BuiltProgramFolder();
 
+// A posted mouse message at a client point, then the pump; a left press is
+// a press of its own (Presses.h).
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
 void MoveTo(HWND hWnd, int x, int y);
 // A drag as the mouse makes it: pressed at a client point, moved by the
@@ -26,8 +29,6 @@ void MoveTo(HWND hWnd, int x, int y);
 // message's point is taken where the window is at that moment, as the
 // system does while the window moves.
 void DragBy(HWND hWnd, POINT press, const std::vector<POINT>& offsets);
-// Move there, press, release, then the pump.
-void ClickAt(HWND hWnd, int x, int y);
 // A key press and release posted to the window, then the pump; with Ctrl
 // held for the thread while they are handled.
 void PostKey(HWND hWnd, UINT vk, bool ctrl = false);

@@ -65,11 +65,11 @@ protected:
     }
     void ClickButton(int index) {
         const POINT p = Centre("button", index);
-        ClickAt(h, p.x, p.y);
+        PostClick(h, p.x, p.y);
     }
     void PressIconButton(int index) {
         const POINT p = Centre("iconbutton", index);
-        ClickAt(h, p.x, p.y);
+        PostClick(h, p.x, p.y);
     }
 
     ChatHost host;
@@ -392,10 +392,10 @@ TEST_F(ChatDialogTest, PlaceholderButtonsSayTheirName) {
 TEST_F(ChatDialogTest, TheNameAndThePicturesOpenProfileWindows) {
     const int before = KNUserInfoLookerDialog::Instances();
     // The link fires once the mouse is over it.
-    ClickAt(h, 60, 12);
+    PostClick(h, 60, 12);
     EXPECT_EQ(before + 1, KNUserInfoLookerDialog::Instances());
-    ClickAt(h, 540 - 70, 150);
-    ClickAt(h, 540 - 70, 492 - 110);
+    PostClick(h, 540 - 70, 150);
+    PostClick(h, 540 - 70, 492 - 110);
     EXPECT_EQ(before + 3, KNUserInfoLookerDialog::Instances());
     CloseProfileWindows();
     EXPECT_EQ(before, KNUserInfoLookerDialog::Instances());
@@ -406,7 +406,7 @@ TEST_F(ChatDialogTest, FaceThirtyFiveGoesIntoTheInputBox) {
     WhenOpens(FindPicker, [](HWND picker) {
         const POINT cell = FaceCellCentre(2, 4);
         ::PostMessageA(picker, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
-        ::PostMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        PostPress(picker, cell);
     });
     PressIconButton(KNChatDialog::FaceButton);
     PumpPending();
@@ -424,7 +424,7 @@ TEST_F(ChatDialogTest, SendCopiesThePickedEmoticonsIntoTheHistoryWhereTheyStood)
         WhenOpens(FindPicker, [](HWND picker) {
             const POINT cell = FaceCellCentre(2, 4);
             ::PostMessageA(picker, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
-            ::PostMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+            PostPress(picker, cell);
         });
         PressIconButton(KNChatDialog::FaceButton);
         PumpPending();
@@ -464,7 +464,7 @@ TEST_F(ChatDialogTest, AMissingFaceCannotBePicked) {
     WhenOpens(FindPicker, [](HWND picker) {
         const POINT cell = FaceCellCentre(2, 4);
         ::PostMessageA(picker, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, cell.y));
-        ::PostMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        PostPress(picker, cell);
         ::PostMessageA(picker, WM_KEYDOWN, VK_RETURN, 1);
     });
     PressIconButton(KNChatDialog::FaceButton);

@@ -152,11 +152,11 @@ TEST_F(ProfileWindowTest, UpdateIsInertAndMinimiseMinimises) {
     const POINT update = ButtonCentre(KNUserInfoLookerDialog::UpdateButton);
     MoveTo(h, update.x, update.y);
     EXPECT_EQ(3, ProbeControl(Probe(h), "button", KNUserInfoLookerDialog::UpdateButton)["state"].asInt());
-    ClickAt(h, update.x, update.y);
+    PostClick(h, update.x, update.y);
     EXPECT_TRUE(::IsWindow(h));
     EXPECT_TRUE(::IsWindowVisible(h));
     const POINT minimise = ButtonCentre(KNUserInfoLookerDialog::MinimizeButton);
-    ClickAt(h, minimise.x, minimise.y);
+    PostClick(h, minimise.x, minimise.y);
     EXPECT_TRUE(::IsIconic(h));
     EXPECT_EQ(instances + 1, KNUserInfoLookerDialog::Instances());
 }
@@ -177,8 +177,8 @@ TEST(ProfileWindow, EveryWayOfClosingDestroysTheWindowAndFreesIt) {
         const char* what;
         std::function<void(KNUserInfoLookerDialog*)> close;
     } cases[] = {
-        {"close button", [](KNUserInfoLookerDialog* w) { ClickAt(w->GetSafeHwnd(), 487 + 13, 2 + 8); }},
-        {"关闭", [](KNUserInfoLookerDialog* w) { ClickAt(w->GetSafeHwnd(), 425 + 38, 510 + 12); }},
+        {"close button", [](KNUserInfoLookerDialog* w) { PostClick(w->GetSafeHwnd(), 487 + 13, 2 + 8); }},
+        {"关闭", [](KNUserInfoLookerDialog* w) { PostClick(w->GetSafeHwnd(), 425 + 38, 510 + 12); }},
         {"Alt+F4", [](KNUserInfoLookerDialog* w) {
              ::PostMessageA(w->GetSafeHwnd(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
              PumpPending();

@@ -60,7 +60,7 @@ TEST(SignPanel, APressWaitsOnlyForASignInTheMainWindowStarted) {
         PumpPending();
         ASSERT_FALSE(panel.IsWaiting());
 
-        ClickAt(panel.GetSafeHwnd(), kButtonX, kButtonY);
+        PostClick(panel.GetSafeHwnd(), kButtonX, kButtonY);
         EXPECT_TRUE(account.signInAsked);
         EXPECT_EQ(c.starts, panel.IsWaiting());
 

@@ -13,7 +13,12 @@ using Kestrin::UI::Dialogs::KNUserFaceDialog;
 
 namespace {
 
+// A left press is a press of its own (Presses.h).
 void Post(HWND h, UINT message, POINT p, WPARAM keys = 0) {
+    if (message == WM_LBUTTONDOWN) {
+        PostPress(h, p, keys);
+        return;
+    }
     ::PostMessageA(h, message, keys, MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));
 }
 

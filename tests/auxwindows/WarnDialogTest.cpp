@@ -73,7 +73,7 @@ TEST(WarnDialog, EveryButtonButMinimiseClosesAndFreesTheNotice) {
         ASSERT_NE(nullptr, notice);
         const HWND h = notice->GetSafeHwnd();
         const POINT p = Centre(h, c.index);
-        ClickAt(h, p.x, p.y);
+        PostClick(h, p.x, p.y);
         EXPECT_EQ(!c.closes, ::IsWindow(h) != FALSE) << c.index;
         EXPECT_EQ(c.closes ? before : before + 1, KNWarnDialog::Instances()) << c.index;
         if (!c.closes) {
@@ -112,8 +112,8 @@ TEST(WarnDialog, ThePictureOpensAProfileOnlyWhenToldTo) {
     EXPECT_EQ(profiles, KNUserInfoLookerDialog::Instances());
     // With it each click opens another profile window.
     notice->SetPictureOpensProfile(1);
-    ClickAt(h, 44, 70);
-    ClickAt(h, 44, 70);
+    PostClick(h, 44, 70);
+    PostClick(h, 44, 70);
     EXPECT_EQ(profiles + 2, KNUserInfoLookerDialog::Instances());
     // Beside the picture the title strip still drags the notice.
     DragBy(h, POINT{150, 10}, {{10, 5}, {20, 15}});
@@ -139,11 +139,11 @@ TEST(WarnDialog, TheFriendRequestNotice) {
     EXPECT_EQ(Utf8("再次请求"), ProbeControl(probe, "button", KNWarnDialog::OkButton)["caption"].asString());
     EXPECT_TRUE(probe["state"]["picture"].asBool());
     EXPECT_EQ(1, probe["state"]["pictureOpensProfile"].asInt());
-    ClickAt(h, 44, 70);
+    PostClick(h, 44, 70);
     EXPECT_EQ(profiles + 1, KNUserInfoLookerDialog::Instances());
     // "再次请求" closes the notice like the other buttons; nothing is sent.
     const POINT again = Centre(h, KNWarnDialog::OkButton);
-    ClickAt(h, again.x, again.y);
+    PostClick(h, again.x, again.y);
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(notices, KNWarnDialog::Instances());
     CloseProfileWindows();

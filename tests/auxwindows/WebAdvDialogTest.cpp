@@ -138,12 +138,12 @@ TEST_F(WebAdvDialogTest, ItComesInFrontWithoutTakingTheKeysOfTheWindowBeingTyped
 TEST_F(WebAdvDialogTest, CloseHidesItAndFadeSendsItToTheTaskbar) {
     window->ShowWindowFront();
     ASSERT_TRUE(::IsWindowVisible(h));
-    ClickAt(h, 726 + 12, 9);
+    PostClick(h, 726 + 12, 9);
     EXPECT_FALSE(::IsWindowVisible(h));
     EXPECT_TRUE(::IsWindow(h));
     window->ShowWindowFront();
     ASSERT_TRUE(::IsWindowVisible(h));
-    ClickAt(h, 699 + 12, 9);
+    PostClick(h, 699 + 12, 9);
     EXPECT_TRUE(::IsIconic(h));
     // From the taskbar it comes back.
     window->ShowWindowFront();
@@ -173,6 +173,6 @@ TEST(WebAdvDialog, WithoutItsBrowserTheWindowStillWorks) {
     EXPECT_FALSE(Probe(window.GetSafeHwnd())["state"]["browser"].asBool());
     window.ShowWindowFront();
     EXPECT_TRUE(window.IsWindowVisible());
-    ClickAt(window.GetSafeHwnd(), 726 + 12, 9);
+    PostClick(window.GetSafeHwnd(), 726 + 12, 9);
     EXPECT_FALSE(window.IsWindowVisible());
 }

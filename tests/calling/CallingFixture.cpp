@@ -171,11 +171,7 @@ void CallingTest::ClickKey(int index) {
     // Press and release queued together: a click shorter than the delete
     // key's 150 ms repeat, however slowly the machine pumps (a timer tick
     // comes only once the queue holds no posted message).
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ::PostMessageA(PadHwnd(), WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(PadHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(PadHwnd(), WM_LBUTTONUP, 0, at);
-    PumpPending();
+    PostClick(PadHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 void CallingTest::PressKey(UINT virtualKey) {

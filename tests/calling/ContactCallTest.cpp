@@ -35,13 +35,7 @@ protected:
         return entries;
     }
     void ClickContactTab() { ClickAt(Main()->GetSafeHwnd(), 5 + 55 * KNMainDialog::ContactTab + 26, 109); }
-    void ClickTree(int x, int y) {
-        const LPARAM at = MAKELPARAM(x, y);
-        ::PostMessageA(Tree(), WM_MOUSEMOVE, 0, at);
-        ::PostMessageA(Tree(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::PostMessageA(Tree(), WM_LBUTTONUP, 0, at);
-        PumpPending();
-    }
+    void ClickTree(int x, int y) { PostClick(Tree(), x, y); }
     // A right click on the row, then the menu's item chosen by the keys.
     void ChooseFromMenu(int x, int y, int item) {
         const LPARAM at = MAKELPARAM(x, y);

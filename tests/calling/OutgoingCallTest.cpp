@@ -233,12 +233,9 @@ TEST_F(OutgoingCalls, TheInvitationDialsTheCheckedNumberThoughTheBoxChangesAtOnc
     QueueOutcome("busy", "13612340020", 0);
     Type("13612340020");
     const RECT key = RectOf(PadState()["buttons"][CKeyBoard::FreeCallKey]);
-    const LPARAM at = MAKELPARAM((key.left + key.right) / 2, (key.top + key.bottom) / 2);
     // The click and the next typed key in one go: the invitation thread runs
     // while the box already holds the new digit.
-    ::PostMessageA(PadHwnd(), WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(PadHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(PadHwnd(), WM_LBUTTONUP, 0, at);
+    QueueClick(PadHwnd(), POINT{(key.left + key.right) / 2, (key.top + key.bottom) / 2});
     ::PostMessageA(Edit(), WM_CHAR, '9', 1);
     PumpPending();
     EXPECT_EQ("136123400209", NumberText());

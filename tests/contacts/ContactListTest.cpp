@@ -40,10 +40,7 @@ protected:
     void ChooseCategory(int item) {
         const CRect arrow = Inside(Page()).Button(CContact::CategoryButton).m_rect;
         HWND page = Page()->GetSafeHwnd();
-        const LPARAM at = MAKELPARAM(arrow.CenterPoint().x, arrow.CenterPoint().y);
-        ::PostMessageA(page, WM_MOUSEMOVE, 0, at);
-        ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::PostMessageA(page, WM_LBUTTONUP, 0, at);
+        QueueClick(page, POINT{arrow.CenterPoint().x, arrow.CenterPoint().y});
         for (int i = 0; i <= item; ++i) ::PostMessageA(page, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageA(page, WM_KEYDOWN, VK_RETURN, 0);
         PumpPending();

@@ -190,13 +190,7 @@ std::vector<std::string> ContactsTest::EntryNames(HWND tree) {
     return names;
 }
 
-void ContactsTest::ClickTree(HWND tree, int x, int y) {
-    const LPARAM at = MAKELPARAM(x, y);
-    ::PostMessageA(tree, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
-    PumpPending();
-}
+void ContactsTest::ClickTree(HWND tree, int x, int y) { PostClick(tree, x, y); }
 
 void ContactsTest::RightClickAndChoose(HWND tree, int x, int y, int item) {
     const LPARAM at = MAKELPARAM(x, y);

@@ -32,7 +32,12 @@ bool Near(COLORREF c, int r, int g, int b) {
 // Sent, not posted, so that nothing comes between a press and its release:
 // Wine delivers a move at the real pointer's place when the capture changes,
 // and a pressed button that sees it outside itself lets go.
+// A left press is a press of its own (Presses.h).
 void SendMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0) {
+    if (message == WM_LBUTTONDOWN) {
+        SendPress(hWnd, POINT{x, y});
+        return;
+    }
     ::SendMessageA(hWnd, message, keys, MAKELPARAM(x, y));
 }
 

@@ -43,22 +43,11 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Control
 const std::string& ProgramFolder() { return g_programFolder->Path(); }
 
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys) {
-    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
-    PumpPending();
-}
-
-void PostClick(HWND hWnd, int x, int y) {
-    ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpPending();
-}
-
-void PostDoubleClick(HWND hWnd, int x, int y) {
-    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    if (message == WM_LBUTTONDOWN) {
+        PostPress(hWnd, POINT{x, y}, keys);
+    } else {
+        ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    }
     PumpPending();
 }
 

@@ -5,6 +5,7 @@
 #include <afx/afxwin.h>
 
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 #include "../support/TestFiles.h"
 #include "../support/WindowPicture.h"
 
@@ -12,10 +13,10 @@
 #include <string>
 #include <vector>
 
-// Posts a press and its release together, then pumps: controls that track
+// Clicks and double-clicks are posted whole (Presses.h): controls that track
 // the mouse in a loop of their own take the release from the queue.
-void PostClick(HWND hWnd, int x, int y);
-void PostDoubleClick(HWND hWnd, int x, int y);
+// A posted mouse message at a client point, then the pump; a left press is
+// a press of its own.
 void PostMouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
 void PostKey(HWND hWnd, UINT vk);
 // The window's probe snapshot (JSON, UTF-8).

@@ -115,9 +115,7 @@ protected:
     }
     // A double-click as a hand makes it, its presses far enough apart for a
     // quick answer to come between them, near enough to be a double-click.
-    bool SlowDoubleClick(POINT at) {
-        return hand_.MoveTo(at) && hand_.Shell("xdotool click --repeat 2 --delay 300 1");
-    }
+    bool SlowDoubleClick(POINT at) { return hand_.DoubleClick(at, 300); }
     // The centre of a shown button of a window on the screen, once the window shows it.
     static POINT ButtonOf(HWND window, int index) {
         POINT at{-1, -1};

@@ -241,7 +241,7 @@ TEST_F(DoubleClickHand, ADoubleClickOnSignInOrRechargeAsksOnceAndLeavesTheAnswer
         HWND strip = PartWith(main, "releasesRead");
         ASSERT_NE(nullptr, strip);
         const int panelReleases = Probe(recharge)["state"]["releasesHandled"].asInt();
-        ASSERT_TRUE(hand_.Click(rechargeButton));
+        ASSERT_TRUE(hand_.SecondClick(rechargeButton));
         const auto between = std::chrono::steady_clock::now() - firstClick;
         doubleClicked = between < std::chrono::milliseconds(::GetDoubleClickTime());
         // The strip has read the second click's release, or ended on its

@@ -1,5 +1,6 @@
 #include "UserHand.h"
 
+#include "../support/PumpWhileWaiting.h"
 #include "../support/TestPaths.h"
 
 #include <fstream>
@@ -9,6 +10,10 @@ namespace {
 // The hand gives up on a command that has not ended by then: xdotool
 // itself never takes long, so this only bounds a broken display.
 constexpr DWORD kCommandTimeoutMs = 60000;
+
+// A press's time as the program reads it can lie a little after this
+// process's clock at the press: counted from a little later.
+constexpr DWORD kStampLeadMs = 20;
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -98,27 +103,45 @@ std::string UserHand::MoveLine(POINT at) {
            " ]; then :; else xdotool mousemove --sync " + x + " " + y + "; fi; }";
 }
 
-bool UserHand::Click(POINT at) { return Run(MoveLine(at) + " && xdotool click 1"); }
+bool UserHand::Pressing(POINT at, const std::string& line, bool doubleClick) {
+    const DWORD wait = spacing_.WaitBefore(at, ::GetTickCount());
+    if (wait != 0) {
+        PumpWhileWaiting([&] { return spacing_.WaitBefore(at, ::GetTickCount()) == 0; }, wait + 1000, 20);
+    }
+    const bool ran = Run(line);
+    // The presses were made by the time the line reports its end.
+    spacing_.Made(at, ::GetTickCount() + kStampLeadMs, doubleClick);
+    return ran;
+}
+
+bool UserHand::Click(POINT at) { return Pressing(at, MoveLine(at) + " && xdotool click 1"); }
 
 bool UserHand::DoubleClick(POINT at, int gapMs) {
-    return Run(MoveLine(at) + " && xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1");
+    // Both presses from one xdotool: nothing of this side comes between them.
+    return Pressing(at, MoveLine(at) + " && xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1", true);
+}
+
+bool UserHand::SecondClick(POINT at) {
+    const bool ran = Run(MoveLine(at) + " && xdotool click 1");
+    spacing_.Made(at, ::GetTickCount() + kStampLeadMs, true);
+    return ran;
 }
 
 bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool click 3"); }
 
 bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }
 
-bool UserHand::Press(POINT at) { return Run(MoveLine(at) + " && xdotool mousedown 1"); }
+bool UserHand::Press(POINT at) { return Pressing(at, MoveLine(at) + " && xdotool mousedown 1"); }
 
 bool UserHand::Release() { return Run("xdotool mouseup 1"); }
 
 bool UserHand::Drag(POINT from, POINT to) {
-    return Run(MoveLine(from) + " && xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
+    return Pressing(from, MoveLine(from) + " && xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
 }
 
 bool UserHand::DragAwayAndBack(POINT at, POINT away) {
-    return Run(MoveLine(at) + " && xdotool mousedown 1 && " + MoveLine(away) + " && " + MoveLine(at) +
-               " && xdotool mouseup 1");
+    return Pressing(at, MoveLine(at) + " && xdotool mousedown 1 && " + MoveLine(away) + " && " + MoveLine(at) +
+                            " && xdotool mouseup 1");
 }
 
 bool UserHand::Type(const std::string& text) { return Run("xdotool type --delay 30 -- " + Quoted(text)); }

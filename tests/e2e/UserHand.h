@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "../support/PressSpacing.h"
+
 #include <string>
 
 class UserHand {
@@ -14,11 +16,18 @@ public:
     UserHand& operator=(const UserHand&) = delete;
 
     // Each answers whether xdotool ran and ended with status 0; it has
-    // finished when they return.
+    // finished when they return. Every left press but a double-click's
+    // second is a press of its own: near the hand's last press and too soon
+    // after it, it first waits until it can no longer end a double-click.
     bool Click(POINT screen);
     // Two clicks `gapMs` apart: a slower hand's double-click still falls
     // within the system's double-click time.
     bool DoubleClick(POINT screen, int gapMs = 100);
+    // A click meant as the second of a double-click whose first was the last
+    // Click, made at once: for a test that waits for something between the
+    // two (whether it still came within the double-click time is for the
+    // test to tell).
+    bool SecondClick(POINT screen);
     // The right button pressed and let go there.
     bool RightClick(POINT screen);
     // The pointer moved there, no button pressed.
@@ -50,6 +59,11 @@ private:
     // Runs the shell line with /bin/sh and waits for it to report its end.
     bool Run(const std::string& line);
     static std::string MoveLine(POINT at);
+    // Runs a line whose left presses begin at `at` (a double-click's second
+    // press after its first when `doubleClick`), spaced from the last press.
+    bool Pressing(POINT at, const std::string& line, bool doubleClick = false);
+
+    PressSpacing spacing_;
 
     std::string folder_;      // Windows path of the hand's scratch folder
     std::string unixFolder_;  // the same folder as the shell sees it

@@ -45,11 +45,7 @@ protected:
         for (const Json::Value& row : snapshot["state"]["rows"]) {
             if (row["shows"].asString() != name || earlier-- > 0) continue;
             const RECT r = RectOf(row);
-            const LPARAM at = MAKELPARAM(r.right - 20, r.bottom - 15);
-            ::PostMessageA(MemberTree(), WM_MOUSEMOVE, 0, at);
-            ::PostMessageA(MemberTree(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::PostMessageA(MemberTree(), WM_LBUTTONUP, 0, at);
-            PumpPending();
+            PostClick(MemberTree(), r.right - 20, r.bottom - 15);
             return true;
         }
         return false;

@@ -26,13 +26,14 @@ namespace {
 
 void RemoveConfigIni() { ::DeleteFileA(GetConfigFilePath("config.ini").GetString()); }
 
-// Press and release posted together: the tree's own press handling waits for
-// the release before it reports the click.
-void PostClick(HWND hWnd, UINT down, UINT up, int x, int y) {
+// Press and release posted together (as PostClick does for the left
+// button): the tree's own press handling waits for the release before it
+// reports the click.
+void PostRightClick(HWND hWnd, int x, int y) {
     const LPARAM at = MAKELPARAM(x, y);
     ::PostMessageA(hWnd, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(hWnd, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, at);
-    ::PostMessageA(hWnd, up, 0, at);
+    ::PostMessageA(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::PostMessageA(hWnd, WM_RBUTTONUP, 0, at);
     PumpPending();
 }
 
@@ -175,10 +176,10 @@ bool GroupsConfTest::ClickRow(HWND tree, const std::string& name, int xFromRight
     RECT r{};
     if (!RowRect(tree, name, &r)) return false;
     if (xFromRight < 0) {
-        PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostClick(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     } else {
         // The action picture sits at the row's right end, toward its bottom.
-        PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, r.right - xFromRight, r.bottom - 15);
+        PostClick(tree, r.right - xFromRight, r.bottom - 15);
     }
     return true;
 }
@@ -186,18 +187,14 @@ bool GroupsConfTest::ClickRow(HWND tree, const std::string& name, int xFromRight
 bool GroupsConfTest::DoubleClickRow(HWND tree, const std::string& name) {
     RECT r{};
     if (!RowRect(tree, name, &r)) return false;
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    PostClick(tree, WM_LBUTTONDOWN, WM_LBUTTONUP, x, y);
-    ::PostMessageA(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
-    ::PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpPending();
+    PostDoubleClick(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
 }
 
 bool GroupsConfTest::RightClickRow(HWND tree, const std::string& name) {
     RECT r{};
     if (!RowRect(tree, name, &r)) return false;
-    PostClick(tree, WM_RBUTTONDOWN, WM_RBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostRightClick(tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
 }
 

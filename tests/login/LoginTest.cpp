@@ -313,7 +313,7 @@ TEST_F(LoginTest, ALateAnswerAfterACancelOpensNothing) {
     ASSERT_TRUE(WaitForSipLog("register_held"));
 
     KNLoginWaitDialog* wait = WaitWindow();
-    ClickApartFromTheLast(wait, wait->GetButton(KNLoginWaitDialog::CancelButton).m_rect.CenterPoint());
+    ClickAt(wait, wait->GetButton(KNLoginWaitDialog::CancelButton).m_rect.CenterPoint());
     EXPECT_FALSE(wait->IsWindowVisible());
     EXPECT_TRUE(LoginWindow()->IsWindowVisible());
     EXPECT_TRUE(LoginPage()->IsWindowVisible());

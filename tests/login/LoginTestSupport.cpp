@@ -107,28 +107,7 @@ const std::string& ProgramFolder() { return g_programFolder; }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) { return PumpUntil(done, timeoutMs); }
 
-namespace {
-DWORD g_lastClick = ::GetTickCount() - ::GetDoubleClickTime() - 1;
-}  // namespace
-
-void ClickAt(CWnd* wnd, CPoint point) {
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    wnd->PostMessage(WM_MOUSEMOVE, 0, at);
-    PumpPending();
-    wnd->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PumpPending();
-    wnd->PostMessage(WM_LBUTTONUP, 0, at);
-    PumpPending();
-    g_lastClick = ::GetTickCount();
-}
-
-void ClickApartFromTheLast(CWnd* wnd, CPoint point) {
-    // A window that took the last click's place drops a press that could end
-    // a double-click with it; a person's next click comes later than that.
-    const DWORD apart = ::GetDoubleClickTime() + 20;
-    PumpUntil([&] { return ::GetTickCount() - g_lastClick > apart; }, apart + 1000);
-    ClickAt(wnd, point);
-}
+void ClickAt(CWnd* wnd, CPoint point) { ClickAt(wnd->GetSafeHwnd(), point.x, point.y); }
 
 void TypeInto(CWnd* edit, const std::string& text) {
     edit->SetFocus();
@@ -216,10 +195,8 @@ void HostTest::SetUp() {
 void HostTest::TearDown() { StopHost(); }
 
 void HostTest::StartHost() {
-    // The windows of a new start come where the last ones were clicked: a
-    // person's first click on them comes later than a double-click's second.
-    const DWORD apart = ::GetDoubleClickTime() + 20;
-    PumpUntil([&] { return ::GetTickCount() - g_lastClick > apart; }, apart + 1000);
+    // The windows of a new start come where the last ones were clicked: the
+    // first click on them waits as any click does (Presses.h).
     host_ = std::make_unique<CKestrinIMDlg>(nullptr);
     AfxGetApp()->m_pMainWnd = host_.get();
     ASSERT_TRUE(host_->Create(CKestrinIMDlg::IDD, CWnd::GetDesktopWindow()));
@@ -255,7 +232,7 @@ void HostTest::LogInAs(const std::string& account, const std::string& password) 
     passwordEdit->SetWindowText("");
     TypeInto(accountEdit, account);
     TypeInto(passwordEdit, password);
-    ClickApartFromTheLast(page, Inside(page).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
+    ClickAt(page, Inside(page).Button(KNLoginDialog::LoginButton).m_rect.CenterPoint());
 }
 
 void HostTest::LogInAndWait(const std::string& account, const std::string& password) {

@@ -12,6 +12,7 @@
 #include "../support/KNRegDialogProbe.h"
 #include "../support/KNMainDialogProbe.h"
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 #include "../support/StandIns.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,10 @@ std::vector<std::string> TakeMessageBoxes();
 // Waits (pumping) for a condition; generous, since CI machines are loaded.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000);
 
-// Posted mouse and key input, as a user's would arrive, then the pump.
+// Posted mouse and key input, as a user's would arrive, then the pump; a
+// click is a click of its own (Presses.h): one near the last, too soon after
+// it, waits until it can no longer end a double-click with it.
 void ClickAt(CWnd* wnd, CPoint point);
-// As ClickAt, once the last click can no longer make a double-click with it.
-void ClickApartFromTheLast(CWnd* wnd, CPoint point);
 void TypeInto(CWnd* edit, const std::string& text);
 // Puts the text on the clipboard and pastes it into the edit.
 void PasteInto(CWnd* edit, const std::string& text);

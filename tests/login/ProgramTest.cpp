@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include "../support/Presses.h"
 #include "../support/ProgramRun.h"
 #include "../support/StandIns.h"
 #include "../support/TempDir.h"
@@ -38,13 +39,6 @@ HWND ChildHolding(HWND parent, int controlId) {
 }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void PostClick(HWND window, POINT at) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    ::PostMessageA(window, WM_MOUSEMOVE, 0, where);
-    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    ::PostMessageA(window, WM_LBUTTONUP, 0, where);
-}
 
 POINT CentreOf(const Json::Value& rect) {
     return POINT{(rect[0].asInt() + rect[2].asInt()) / 2, (rect[1].asInt() + rect[3].asInt()) / 2};
@@ -119,7 +113,7 @@ protected:
             }
             return button.isObject();
         }));
-        PostClick(page, CentreOf(button["rect"]));
+        QueueClick(page, CentreOf(button["rect"]));
     }
 
     std::unique_ptr<StandIns> services_;

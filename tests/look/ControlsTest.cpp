@@ -4,7 +4,6 @@
 #include "SampleSkinWindow.h"
 
 #include "LookTestSupport.h"
-#include "../support/PumpWhileWaiting.h"
 #include "skin/SkinManager.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +24,6 @@ protected:
         w.ShowWindow(SW_SHOWNOACTIVATE);
         PumpPending();
         h = w.GetSafeHwnd();
-        // The window comes where the last test's was: a person's first press
-        // on it comes later than the second press of a double-click would.
-        const DWORD apart = ::GetDoubleClickTime() + 20;
-        const DWORD shown = ::GetTickCount();
-        PumpWhileWaiting([&] { return ::GetTickCount() - shown > apart; }, apart + 1000, 20);
     }
     void Move(POINT p) { MoveTo(h, p.x, p.y); }
     void Down(POINT p) { PostMouse(h, WM_LBUTTONDOWN, p.x, p.y); }
@@ -224,10 +218,7 @@ TEST_F(Controls, ADoubleClickOnAButtonIsTwoClicksUnlessItsWindowAsksForOne) {
         w.clicks.clear();
         w.buttonCollection.m_oneClickPerDoubleClick = c.oneClick;
         Move(sample::kOk);
-        Down(sample::kOk);
-        Up(sample::kOk);
-        PostMouse(h, WM_LBUTTONDBLCLK, sample::kOk.x, sample::kOk.y);
-        Up(sample::kOk);
+        PostDoubleClick(h, sample::kOk.x, sample::kOk.y);
         EXPECT_EQ(w.clicks, c.clicks);
         Move(sample::kEmpty);
     }
@@ -249,7 +240,7 @@ TEST_F(Controls, APressLetGoElsewhereLeavesTheNextPressItsOwnClick) {
         Move(c.releaseAt);
         Up(c.releaseAt);
         Move(sample::kOk);
-        PostMouse(h, WM_LBUTTONDBLCLK, sample::kOk.x, sample::kOk.y);
+        PostSecondPress(h, sample::kOk);
         Up(sample::kOk);
         EXPECT_EQ(w.clicks, Strings{"button 1"});
         Move(sample::kEmpty);
@@ -268,10 +259,7 @@ TEST_F(Controls, ADoubleClickIsOneActionOfWhatActsOnThePress) {
         SCOPED_TRACE(c.reported);
         w.clicks.clear();
         Move(c.at);
-        Down(c.at);
-        Up(c.at);
-        PostMouse(h, WM_LBUTTONDBLCLK, c.at.x, c.at.y);
-        Up(c.at);
+        PostDoubleClick(h, c.at.x, c.at.y);
         EXPECT_EQ(w.clicks, Strings{c.reported});
         // The press after it is a press of its own.
         Down(c.at);

@@ -5,20 +5,16 @@
 #include "../support/TestPaths.h"
 
 void PostMouse(HWND hWnd, UINT message, int x, int y) {
-    const WPARAM keys = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && ::GetCapture() == hWnd)
-                            ? MK_LBUTTON
-                            : 0;
-    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    if (message == WM_LBUTTONDOWN) {
+        PostPress(hWnd, POINT{x, y});
+    } else {
+        const WPARAM keys = message == WM_MOUSEMOVE && ::GetCapture() == hWnd ? MK_LBUTTON : 0;
+        ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    }
     PumpPending();
 }
 
 void MoveTo(HWND hWnd, int x, int y) { PostMouse(hWnd, WM_MOUSEMOVE, x, y); }
-
-void ClickAt(HWND hWnd, int x, int y) {
-    MoveTo(hWnd, x, y);
-    PostMouse(hWnd, WM_LBUTTONDOWN, x, y);
-    PostMouse(hWnd, WM_LBUTTONUP, x, y);
-}
 
 void PostKey(HWND hWnd, UINT vk) {
     const UINT scan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);

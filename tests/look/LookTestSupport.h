@@ -5,15 +5,15 @@
 #include <afx/afxwin.h>
 
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 
 #include <functional>
 #include <string>
 
-// A posted mouse message at a client point, then the pump.
+// A posted mouse message at a client point, then the pump; a left press is
+// a press of its own (Presses.h).
 void PostMouse(HWND hWnd, UINT message, int x, int y);
 void MoveTo(HWND hWnd, int x, int y);
-// Move there, press, release.
-void ClickAt(HWND hWnd, int x, int y);
 // A key press and release posted to the window, then the pump.
 void PostKey(HWND hWnd, UINT vk);
 std::string TextOf(HWND hWnd);

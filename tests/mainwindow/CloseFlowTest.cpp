@@ -140,8 +140,9 @@ TEST_F(HostedMainWindowTest, ASecondPressWhileTheBoxIsOpenOpensNoSecondBox) {
     Main()->ShowWindow(SW_SHOW);
     int boxes = 0;
     ScriptedSteps script(&CloseBox, {[this](HWND) {
-                                         // The user presses close again on the main window.
-                                         ::PostMessageA(MainHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(272, 9));
+                                         // The user presses close again on the main window:
+                                         // a click of its own, no double-click.
+                                         PostPress(MainHwnd(), POINT{272, 9});
                                          ::PostMessageA(MainHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(272, 9));
                                      },
                                      [&boxes](HWND) {

@@ -95,13 +95,13 @@ TEST(CloseNoticeBox, DragsByItsTopStripOnly) {
     RunModalWith(box, {[&](HWND h) {
                            ::GetWindowRect(h, &start);
                            // Lower down the press moves nothing.
-                           ::PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+                           PostPress(h, POINT{40, 40});
                            ::PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 80));
                            ::PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(70, 80));
                        },
                        [&](HWND h) {
                            ::GetWindowRect(h, &afterLow);
-                           ::PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 10));
+                           PostPress(h, POINT{40, 10});
                            ::PostMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 50));
                            ::PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(70, 50));
                        },

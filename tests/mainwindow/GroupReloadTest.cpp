@@ -124,10 +124,11 @@ TEST_F(HostedMainWindowTest, ASlowGroupServiceHoldsTheLoginNoLongerThanTheTimeOu
 
 // ---- the group-call tab's reload
 
-void PressGroupTab(HWND main) {
-    const int x = 5 + 55 * KNMainDialog::GroupTab + 26;
-    ::PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 109));
-    ::PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(x, 109));
+// A click of its own on the group tab, `dx` right of its middle; not pumped.
+void PressGroupTab(HWND main, int dx = 0) {
+    const POINT at{5 + 55 * KNMainDialog::GroupTab + 26 + dx, 109};
+    PostPress(main, at);
+    ::PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }
 
 TEST_F(HostedMainWindowTest, QuickPressesOnTheGroupTabNeverQueryTwiceAtOnce) {
@@ -135,8 +136,10 @@ TEST_F(HostedMainWindowTest, QuickPressesOnTheGroupTabNeverQueryTwiceAtOnce) {
     ASSERT_TRUE(LogIn("13800138000", "123456"));
     const size_t before = GroupRequests("query").size();
     ASSERT_TRUE(Services().AddFault(R"({"party":"account","path":"/Application/vonari/confgroup.jsp","mode":"delay","delay":1})"));
+    // Twenty quick clicks, each its own: every other one on the tab's other
+    // side, so that no two make a double-click.
     for (int i = 0; i < 20; ++i) {
-        PressGroupTab(MainHwnd());
+        PressGroupTab(MainHwnd(), i % 2 == 0 ? -12 : 12);
         PumpPending();
     }
     ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before; }, 10000));

@@ -76,7 +76,7 @@ TEST_F(HostedMainWindowTest, DestroyingTheWindowWhileItsThreadsWaitEndsThemAtOnc
     ASSERT_TRUE(Services().AddFault(
         R"({"party":"account","path":"/Application/vonari/confgroup.jsp","mode":"delay","delay":900})"));
     const size_t queries = Services().RequestsFor("account", "/Application/vonari/confgroup.jsp").size();
-    ::PostMessageA(MainHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5 + 55 * 2 + 26, 109));
+    PostPress(MainHwnd(), POINT{5 + 55 * 2 + 26, 109});
     ::PostMessageA(MainHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5 + 55 * 2 + 26, 109));
     ASSERT_TRUE(PumpUntil(
         [&] { return Services().RequestsFor("account", "/Application/vonari/confgroup.jsp").size() > queries; },

@@ -172,7 +172,7 @@ TEST_F(MainWindowVolume, DraggingAndKeysSetTheVolumeTheUserChose) {
     ::GetClientRect(speaker, &r);
     // From the thumb to the far right: the volume is the slider's end.
     const int thumbX = r.left + (r.right - r.left) * 40 / 100;
-    ::PostMessageA(speaker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumbX, 6));
+    PostPress(speaker, POINT{thumbX, 6});
     ::PostMessageA(speaker, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right + 20, 6));
     ::PostMessageA(speaker, WM_LBUTTONUP, 0, MAKELPARAM(r.right + 20, 6));
     EXPECT_TRUE(PumpUntil([&] { return devices_.render.volume.scalar > 0.99f; }));

@@ -11,34 +11,19 @@
 #include <sstream>
 
 void PostMouse(HWND hWnd, UINT message, int x, int y) {
-    const WPARAM keys = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && ::GetCapture() == hWnd)
-                            ? MK_LBUTTON
-                            : 0;
-    ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    if (message == WM_LBUTTONDOWN) {
+        PostPress(hWnd, POINT{x, y});
+    } else {
+        const WPARAM keys = message == WM_MOUSEMOVE && ::GetCapture() == hWnd ? MK_LBUTTON : 0;
+        ::PostMessageA(hWnd, message, keys, MAKELPARAM(x, y));
+    }
     PumpPending();
 }
 
-void ClickAt(HWND hWnd, int x, int y) {
-    PostMouse(hWnd, WM_MOUSEMOVE, x, y);
-    PostMouse(hWnd, WM_LBUTTONDOWN, x, y);
-    PostMouse(hWnd, WM_LBUTTONUP, x, y);
-}
-
-namespace {
-
-void PostClickNoPump(HWND control) {
+void ClickControl(HWND control) {
     RECT r{};
     ::GetClientRect(control, &r);
-    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
-    ::PostMessageA(control, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(control, WM_LBUTTONUP, 0, at);
-}
-
-}  // namespace
-
-void ClickControl(HWND control) {
-    PostClickNoPump(control);
+    QueueClick(control, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
     PumpPending();
 }
 

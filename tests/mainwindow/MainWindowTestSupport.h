@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "../support/MessagePump.h"
+#include "../support/Presses.h"
 
 #include <functional>
 #include <string>
@@ -29,11 +30,11 @@ public:
     RECT mainWork{};
 };
 
-// A posted mouse message at a client point, then the pump.
+// A posted mouse message at a client point, then the pump; a left press is
+// a press of its own (Presses.h).
 void PostMouse(HWND hWnd, UINT message, int x, int y);
-// Move there, press, release.
-void ClickAt(HWND hWnd, int x, int y);
-// A click in the middle of a child control, as its own window sees it.
+// A click of its own in the middle of a child control, as its own window
+// sees it.
 void ClickControl(HWND control);
 // A key press and release posted to the window.
 void PostKey(HWND hWnd, UINT vk);
