@@ -168,8 +168,10 @@ public:
     int PartsMade() const { return m_partsMade; }
     // The action of a tab: every press on the window's own surface runs the
     // one of the tab it chose or, off the tabs, of the selected tab; a tab
-    // selected by code runs none.
-    void RunTabAction(int tab);
+    // selected by code runs none. The group tab reloads the groups only when
+    // it is chosen (`onTab`), not at every press elsewhere on the window: a
+    // menu, a refocus or a drag of the window asks the service nothing.
+    void RunTabAction(int tab, bool onTab = true);
     // The dial tab with the number in the dial pad's box.
     void ShowNumberOnDialPad(const CString& number) override;
     int GetSelectedTab() const;
