@@ -59,7 +59,6 @@ BenchApp g_app;
 
 const char kAccount[] = "13700137000";
 const char kPassword[] = "111111";
-const char kGroupPath[] = "/Application/vonari/confgroup.jsp";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -198,17 +197,13 @@ void Breakdown(KNMainDialog* main) {
     std::printf("  the page's rows cleared              %9.1f\n", pageClear);
     const double pageFill = Timed([&] { page->FillGroupTree(false); });
     std::printf("  the page's rows filled (call)        %9.1f\n", pageFill);
-    const double pagePaint = Timed([&] { PumpPending(); });
-    std::printf("  then the messages it left            %9.1f\n", pagePaint);
+    const double pageRest = Timed([&] {
+        PumpUntil([&] { return !page->GroupTree().IsFilling(); }, 60000);
+        PumpPending();
+    });
+    std::printf("  then to the last row in, and paints  %9.1f\n", pageRest);
     const double hiddenClear = Timed([&] { hidden.RemoveAllUsers(); });
     std::printf("  the hidden tree's rows cleared       %9.1f\n", hiddenClear);
-    const double hiddenFill = Timed([&] {
-        for (const CString& t : texts) {
-            hidden.AddUser("0", Kestrin::Data::KNUser("", t, KNGroupCallDialog::kGroupIcon, "", "", "", nullptr, 0,
-                                                      "", "", "", "", 0, "", "", nullptr));
-        }
-    });
-    std::printf("  the hidden tree's rows added (call)  %9.1f\n", hiddenFill);
     PumpPending();
 }
 
@@ -283,10 +278,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < presses; ++i) {
         PressTab(main, KNMainDialog::DialTab);
         PumpPending();
-        const size_t before = standIns.RequestsFor("account", kGroupPath).size();
+        // The stand-in's log is not read meanwhile: parsing it, a megabyte
+        // a reply, would stall the thread itself.
         if (!watch([&] {
                 PressTab(main, KNMainDialog::GroupTab);
-                PumpUntil([&] { return standIns.RequestsFor("account", kGroupPath).size() > before; }, 30000);
+                PumpUntil([&] { return main->IsGroupReloadRunning(); }, 30000);
             })) {
             std::fprintf(stderr, "a press's groups never showed whole\n");
             return 1;

@@ -24,6 +24,7 @@
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/GroupRowFill.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Controls/PressOnce.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/IAutoLoginSetting.h"
@@ -573,6 +574,7 @@ private:
     Controls::KNTreeCtrl m_frequentTree;
     Controls::KNTreeCtrl m_recordTree;
     Controls::KNTreeCtrl m_groupTree;
+    GroupRowFill m_groupRowFill;
     CWebBrowser2 m_largeBrowser;
     CWebBrowser2 m_smallBrowser;
     CBitmapSlider m_speakerSlider;
