@@ -64,6 +64,17 @@ class Control:
                         or not isinstance(c.get("number"), str):
                     raise ValueError("each contact needs name and number as text")
             return 200, {"added": self.store.add_contacts(number, contacts)}
+        if (method, path) == ("POST", "/state/groups"):
+            number = data.get("number")
+            groups = data.get("groups")
+            if not isinstance(number, str) or not isinstance(groups, list):
+                raise ValueError("number (text) and groups (list) are needed")
+            for g in groups:
+                if not isinstance(g, dict) or not isinstance(g.get("group_id"), str) \
+                        or not isinstance(g.get("group_name"), str) \
+                        or not isinstance(g.get("member", []), list):
+                    raise ValueError("each group needs group_id and group_name as text")
+            return 200, {"added": self.store.add_groups(number, groups)}
         if (method, path) == ("POST", "/state/messages"):
             number = data.get("number")
             messages = data.get("messages")

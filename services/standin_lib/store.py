@@ -171,6 +171,21 @@ class Store:
             return len(contacts)
         return self.run(write)
 
+    def add_groups(self, number, groups):
+        """Appends call groups to an account, after its own; answers how many."""
+        def write(con):
+            if con.execute("SELECT 1 FROM accounts WHERE number=?", (number,)).fetchone() is None:
+                raise KeyError("no such account %s" % number)
+            seq = con.execute("SELECT IFNULL(MAX(seq), -1) + 1 FROM call_groups WHERE account=?",
+                              (number,)).fetchone()[0]
+            for i, g in enumerate(groups):
+                con.execute("INSERT INTO call_groups VALUES (?,?,?,?,?,?,?)",
+                            (number, g["group_id"], seq + i, g["group_name"],
+                             g.get("group_type", "private"), g.get("update_time", ""),
+                             json.dumps(g.get("member", []), ensure_ascii=False)))
+            return len(groups)
+        return self.run(write)
+
     def add_messages(self, number, messages):
         """Adds system messages for one account (None: for every account)."""
         def write(con):

@@ -110,6 +110,19 @@ class AccountServiceTest(unittest.TestCase):
                            ("/state/messages", {"number": "13700137000", "messages": "x"})):
             self.assertEqual(control(self.s, "POST", path, body)[0], 400, path)
 
+    def test_call_groups_added_at_run_time_come_after_the_accounts_own(self):
+        made = [{"group_id": "g-%d" % i, "group_name": "组%d" % i, "group_type": "private",
+                 "update_time": "2024-07-01 09:00:00", "member": [{"phone": "1501111%04d" % i, "name": "成员"}]}
+                for i in range(3)]
+        self.assertEqual(control(self.s, "POST", "/state/groups", {"number": DEMO, "groups": made}),
+                         (200, {"added": 3}))
+        listed = post(self.port, GROUPS, dict(ctx(user_number=DEMO), oper_type="query"))[2]["group_list"]
+        self.assertEqual([g["group_name"] for g in listed], ["家人", "同事", "组0", "组1", "组2"])
+        self.assertEqual(listed[-1]["member"], [{"phone": "15011110002", "name": "成员"}])
+        for body in ({"number": "19999999999", "groups": []}, {"number": DEMO, "groups": [{"group_id": 1}]},
+                     {"number": DEMO, "groups": "x"}):
+            self.assertEqual(control(self.s, "POST", "/state/groups", body)[0], 400, body)
+
     def test_call_groups_are_kept_per_account_and_id(self):
         new_id = "0192a3b4-c5d6-47e8-9f00-112233445566"
         group = dict(group_id=new_id, user_number=DEMO, group_name="球友", group_type="private",

@@ -6,6 +6,8 @@
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNGroupCallDialog.h"
 #include "core/ServiceSettings.h"
 
+#include <functional>
+
 namespace {
 
 using Kestrin::UI::Dialogs::KNMainDialog;
@@ -152,6 +154,70 @@ TEST_F(HostedMainWindowTest, QuickPressesOnTheGroupTabNeverQueryTwiceAtOnce) {
     std::vector<std::string> pageRows;
     for (const CString& row : Inside(Main()).GroupPage()->GroupRows()) pageRows.push_back(row.GetString());
     EXPECT_EQ((std::vector<std::string>{"家人(3)", "同事(4)"}), pageRows);
+}
+
+HWND ShownMenu() {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    return menu != nullptr && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Only choosing the group-call tab asks the service for the groups: presses
+// elsewhere on the window while the tab is shown ask nothing, however often.
+// After each case the tab is chosen again (from 拨号): that one press asks
+// once, and being the last asked, its reload ends after any a case started.
+TEST_F(HostedMainWindowTest, OnlyChoosingTheGroupTabReloadsTheGroups) {
+    MakeHost();
+    ASSERT_TRUE(LogIn("13800138000", "123456"));
+    ASSERT_TRUE(PumpUntil([&] { return !Main()->IsLoginGroupReloadRunning(); }, 20000));
+    Kestrin::UI::Dialogs::KNGroupCallDialog* page = Inside(Main()).GroupPage();
+    const auto settled = [&] {
+        return !Main()->IsGroupReloadRunning() && !Snapshot(page->GetSafeHwnd())["state"]["refreshPending"].asBool();
+    };
+    const auto chooseGroupTab = [&] {
+        const LPARAM dial = MAKELPARAM(5 + 55 * KNMainDialog::DialTab + 26, 109);
+        ::PostMessageA(MainHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, dial);
+        ::PostMessageA(MainHwnd(), WM_LBUTTONUP, 0, dial);
+        PumpPending();
+        ASSERT_EQ(KNMainDialog::DialTab, Main()->GetSelectedTab());
+        PressGroupTab(MainHwnd());
+        PumpPending();
+        ASSERT_EQ(KNMainDialog::GroupTab, Main()->GetSelectedTab());
+    };
+    size_t before = GroupRequests("query").size();
+    chooseGroupTab();
+    ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before && settled(); }, 20000));
+    EXPECT_EQ(before + 1, GroupRequests("query").size()) << "the tab chosen";
+
+    POINT origin{0, 0};
+    ::ClientToScreen(MainHwnd(), &origin);
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"the settings menu opened and closed with Esc",
+         [&] {
+             ::SetCursorPos(origin.x + 21, origin.y + 487);
+             ScriptedSteps script(ShownMenu, {[](HWND menu) { PostKey(menu, VK_ESCAPE); }});
+             ClickAt(MainHwnd(), 21, 487);
+             ASSERT_TRUE(PumpUntil([&] { return script.Done() && ShownMenu() == nullptr; }, 15000));
+         }},
+        // Where the press that takes the window back from another lands, or
+        // the one that closes a menu by a press beside it.
+        {"a press on the title strip", [&] { ClickAt(MainHwnd(), 400, 12); }},
+        {"a press above the tabs", [&] { ClickAt(MainHwnd(), 140, 80); }},
+    };
+    for (const Case& c : cases) {
+        before = GroupRequests("query").size();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NO_FATAL_FAILURE(c.press()) << c.name;
+            PumpPending();
+            ASSERT_EQ(KNMainDialog::GroupTab, Main()->GetSelectedTab()) << c.name;
+        }
+        ASSERT_NO_FATAL_FAILURE(chooseGroupTab());
+        ASSERT_TRUE(PumpUntil([&] { return GroupRequests("query").size() > before && settled(); }, 20000)) << c.name;
+        EXPECT_EQ(before + 1, GroupRequests("query").size()) << c.name;
+    }
 }
 
 TEST_F(HostedMainWindowTest, AReloadForAnAccountThatLoggedOutMeanwhileIsDropped) {

@@ -35,6 +35,13 @@ CString NameBeforeCount(const CString& text) {
     return open >= 0 ? text.Left(open) : text;
 }
 
+// The members and the subscriber.
+CString MemberCountText(int members) {
+    CString count;
+    count.Format("(%d)", members + 1);
+    return count;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KNGroupCallDialog, KNHeaderPage)
@@ -76,6 +83,8 @@ void KNGroupCallDialog::LoadSkinImages() {
         m_groupTree.SetItemHeight(30);
         m_groupTree.m_clicked = true;
         m_groupTree.m_style = Controls::KNTreeCtrl::CallGroups;
+        // An account may hold thousands of groups: items for the rows on screen only.
+        m_groupTree.HoldOnlyLinesOnScreen();
     }
     const CString directory = skin->GetSkinDirectory();
     m_iconPaths[0] = directory + "\\icon_add.ico";
@@ -165,28 +174,23 @@ void KNGroupCallDialog::ClearGroupTree() {
 void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
     if (m_groupTree.GetSafeHwnd() == nullptr) return;
     m_rowsAccount = m_groupsRole.Account();
-    auto row = [this](const CString& groupId, const CString& text) {
-        return KNUser(groupId, text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", this);
-    };
-    m_groupTree.SetRedraw(FALSE);
+    std::vector<GroupRowFill::Row> rows;
     if (!m_groupsRole.Groups().empty()) {
-        for (const FriendGrop* group : m_groupsRole.Groups()) {
-            m_groupTree.AddUser(kGroupKey, row(group->group_id, KNMainDialog::GroupRowText(*group)));
-        }
+        rows = GroupRowFill::RowsOf(m_groupsRole.Groups().items());
     } else if (defaultsMade) {
         // Made on the service by this reload; the next one brings them back.
-        for (const FriendGrop& group : KNAccountRequests::DefaultGroups(m_groupsRole.Account())) {
-            m_groupTree.AddUser(kGroupKey, row(group.group_id, KNMainDialog::GroupRowText(group)));
-        }
+        rows = GroupRowFill::RowsOf(KNAccountRequests::DefaultGroups(m_groupsRole.Account()));
     }
-    m_groupTree.SetRedraw(TRUE);
     // A group edited in the conference window counts the rows shown there.
     CString editedGroup;
     int editedMembers = 0;
     KNCallFriendGroupDialog* conference = m_groupsRole.ConferenceWindowIfMade();
     if (conference != nullptr && conference->UnsavedMemberCount(&editedGroup, &editedMembers)) {
-        ShowMemberCount(editedGroup, editedMembers);
+        for (GroupRowFill::Row& row : rows) {
+            if (row.groupId == editedGroup) row.text = NameBeforeCount(row.text) + MemberCountText(editedMembers);
+        }
     }
+    m_rowFill.Fill(m_groupTree, kGroupKey, std::move(rows), true, this);
     m_groupTree.Invalidate();
     m_groupTree.UpdateWindow();
 }
@@ -194,8 +198,9 @@ void KNGroupCallDialog::FillGroupTree(bool defaultsMade) {
 void KNGroupCallDialog::ShowMemberCount(const CString& groupId, int members) {
     if (m_groupTree.GetSafeHwnd() == nullptr || groupId.IsEmpty()) return;
     const FriendGrop* group = FindGroup(groupId);
-    CString count;
-    count.Format("(%d)", members + 1);
+    const CString count = MemberCountText(members);
+    // A row the fill has not added yet comes with the count.
+    if (group != nullptr) m_rowFill.Retext(groupId, KNMainDialog::ShortGroupName(group->group_name) + count);
     for (const auto& record : m_groupTree.m_records) {
         if (record->kind != 0 || !record->user || record->user->number != groupId) continue;
         const CString name = group != nullptr ? KNMainDialog::ShortGroupName(group->group_name)
@@ -219,7 +224,8 @@ std::vector<CString> KNGroupCallDialog::GroupRows() const {
 
 KNUser* KNGroupCallDialog::SelectedRow() {
     if (m_groupTree.GetSafeHwnd() == nullptr) return nullptr;
-    Controls::_KNTreeItemInfo* record = m_groupTree.RecordOf(m_groupTree.GetSelectedItem());
+    // Also when its line is scrolled off the screen, and so has no item.
+    Controls::_KNTreeItemInfo* record = m_groupTree.SelectedRecord();
     return record != nullptr && record->kind == 0 ? record->user.get() : nullptr;
 }
 
@@ -320,7 +326,7 @@ void KNGroupCallDialog::OnRenameGroup() {
 void KNGroupCallDialog::OnDeleteGroup() {
     KNUser* row = SelectedRow();
     if (row == nullptr) return;
-    const HTREEITEM item = m_groupTree.GetSelectedItem();
+    const Controls::_KNTreeItemInfo* selected = m_groupTree.SelectedRecord();
     const FriendGrop* group = FindGroup(row->number);
     if (group == nullptr) return;  // a default row before the next reload
     const CString account = m_groupsRole.Account();
@@ -331,7 +337,7 @@ void KNGroupCallDialog::OnDeleteGroup() {
     const CString groupId = group->group_id;
     // After the changes of the group made before it; a second delete of the
     // group while one waits does nothing.
-    m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, item](bool stored, const CString& refusal) {
+    m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, selected](bool stored, const CString& refusal) {
         if (!stored) {
             // Nothing changed on the service: the row and the group stay.
             m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
@@ -339,9 +345,11 @@ void KNGroupCallDialog::OnDeleteGroup() {
         }
         // The list and the rows may have been replaced while the request ran.
         m_groupsRole.RemoveGroup(groupId);
+        // The row asked about, when a refill has not replaced it (its line
+        // may have lent its item to another meanwhile).
         for (const auto& record : m_groupTree.m_records) {
-            if (record->kind == 0 && record->item == item && record->user && record->user->number == groupId) {
-                m_groupTree.DeleteItem(item);
+            if (record.get() == selected && record->kind == 0 && record->user && record->user->number == groupId) {
+                m_groupTree.RemoveRecord(record.get());
                 break;
             }
         }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Dravo.Drawing/GdiplusSession.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/GroupRowFill.h"
 #include "Kestrin.UI.Controls/IKNGroupTreeOwner.h"
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
@@ -111,6 +112,7 @@ private:
     Controls::KNMenu m_menu;
     CString m_iconPaths[3];
     Controls::KNTreeCtrl m_groupTree;
+    GroupRowFill m_rowFill;
     Controls::KNButton m_newGroupButton;
     CPictureEx m_busySign;
     bool m_refreshPending = false;

@@ -206,7 +206,8 @@ void KNMainDialog::CreateTabBar(SkinInfo* skin) {
 
 int KNMainDialog::GetSelectedTab() const { return m_pTabCtrl != nullptr ? m_pTabCtrl->GetSelectedIndex() : -1; }
 
-void KNMainDialog::RunTabAction(int tab) {
+void KNMainDialog::RunTabAction(int tab, bool onTab) {
+    if (tab == GroupTab && !onTab) return;
     ++m_tabActions;
     switch (tab) {
     case DialTab:

@@ -24,6 +24,7 @@
 #include "Kestrin.UI.Controls/KNTextLinkCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Controls/KNTreeCtrl.h"
+#include "Kestrin.UI.Dialogs/CallGroupsAndConference/GroupRowFill.h"
 #include "Kestrin.UI.Controls/PictureEx.h"
 #include "Kestrin.UI.Controls/PressOnce.h"
 #include "Kestrin.UI.Dialogs/SettingsAndSkins/IAutoLoginSetting.h"
@@ -168,8 +169,10 @@ public:
     int PartsMade() const { return m_partsMade; }
     // The action of a tab: every press on the window's own surface runs the
     // one of the tab it chose or, off the tabs, of the selected tab; a tab
-    // selected by code runs none.
-    void RunTabAction(int tab);
+    // selected by code runs none. The group tab reloads the groups only when
+    // it is chosen (`onTab`), not at every press elsewhere on the window: a
+    // menu, a refocus or a drag of the window asks the service nothing.
+    void RunTabAction(int tab, bool onTab = true);
     // The dial tab with the number in the dial pad's box.
     void ShowNumberOnDialPad(const CString& number) override;
     int GetSelectedTab() const;
@@ -576,6 +579,7 @@ private:
     Controls::KNTreeCtrl m_frequentTree;
     Controls::KNTreeCtrl m_recordTree;
     Controls::KNTreeCtrl m_groupTree;
+    GroupRowFill m_groupRowFill;
     CWebBrowser2 m_largeBrowser;
     CWebBrowser2 m_smallBrowser;
     CBitmapSlider m_speakerSlider;

@@ -31,15 +31,10 @@ namespace Dialogs {
 
 namespace {
 
-const char kGroupIcon[] = "./Skins/Default/group.png";
 const char kGroupKey[] = "0";
 const char kSecretary[] = "Vonari小秘书";
 
 bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-Kestrin::Data::KNUser GroupRowUser(const CString& text) {
-    return Kestrin::Data::KNUser("", text, kGroupIcon, "", "", "", nullptr, 0, "", "", "", "", 0, "", "", nullptr);
-}
 
 // The display text before its first "(", or all of it.
 CString NameBeforeCount(const CString& text) {
@@ -169,12 +164,12 @@ void KNMainDialog::ShowGroupRows() {
     if (m_groupTree.GetSafeHwnd() == nullptr) {
         return;
     }
+    // Its rows carry no identifier: the hidden tree's commands go by name.
     if (!m_groups.empty()) {
-        for (const FriendGrop* group : m_groups) m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(*group)));
+        m_groupRowFill.Fill(m_groupTree, kGroupKey, GroupRowFill::RowsOf(m_groups.items()), false, nullptr);
     } else if (m_groupsWithDefaults) {
-        for (const FriendGrop& group : KNAccountRequests::DefaultGroups(m_account)) {
-            m_groupTree.AddUser(kGroupKey, GroupRowUser(GroupRowText(group)));
-        }
+        m_groupRowFill.Fill(m_groupTree, kGroupKey, GroupRowFill::RowsOf(KNAccountRequests::DefaultGroups(m_account)),
+                            false, nullptr);
     }
 }
 
@@ -201,10 +196,12 @@ void KNMainDialog::OnGroupReloadDone(const CString& account, unsigned reloadNumb
     if (reloadNumber != m_pageReloads) return;
     m_groupReloadRunning = false;
     const bool answered = reload.answered && account == m_account;
-    TakeGroups(account, ask, reload);
+    // A list taken is on the page already (TakeGroups): a second fill of
+    // thousands of rows would show nothing new.
+    const bool taken = TakeGroups(account, ask, reload);
     // The page shows the list held: this answer, or a newer one taken before it.
     if (m_pGroupCallDialog != nullptr) {
-        m_pGroupCallDialog->OnGroupsReloaded(answered, answered && m_groupsWithDefaults);
+        m_pGroupCallDialog->OnGroupsReloaded(answered && !taken, answered && m_groupsWithDefaults);
     }
 }
 
@@ -247,6 +244,8 @@ void KNMainDialog::InitGroupTree() {
     m_groupTree.AddTeam(Kestrin::Data::KNUserTeam(kGroupKey, "我的群组"));
     m_groupTree.ApplySkin(SkinManager::Instance()->GetSkinInfo());
     m_groupTree.SetItemHeight(27);
+    // One row per call group, of which an account may hold thousands.
+    m_groupTree.HoldOnlyLinesOnScreen();
 }
 
 void KNMainDialog::InitRecordTree() {

@@ -259,6 +259,7 @@ void KNMainDialog::OnSizing(UINT side, LPRECT rect) {
 
 void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
     int tab = GetSelectedTab();
+    bool onTab = false;
     if (m_pTabCtrl != nullptr) {
         m_pTabCtrl->OnLButtonDown(point);
         // The pressed tab's page is up already: the release must come here
@@ -268,13 +269,16 @@ void KNMainDialog::OnLButtonDown(UINT flags, CPoint point) {
         // the tab chosen, so its action, not the old tab's, runs now.
         if (!m_pTabCtrl->IsBarHidden()) {
             for (const auto& item : m_pTabCtrl->m_items) {
-                if (item->m_rect.PtInRect(point)) tab = item->m_index;
+                if (item->m_rect.PtInRect(point)) {
+                    tab = item->m_index;
+                    onTab = true;
+                }
             }
         }
     }
     // The tab's action and the balance area act on the press: a double-click
-    // is one press to them.
-    if (m_tabActionOnce.Acts(this, tab)) RunTabAction(tab);
+    // is one press to them. A press on the tab and one beside it are two.
+    if (m_tabActionOnce.Acts(this, onTab ? tab : -1 - tab)) RunTabAction(tab, onTab);
 
     if (m_buttonCollection.OnLButtonDown(point)) return;
     if (m_linkCollection.OnLButtonDown(point)) return;
