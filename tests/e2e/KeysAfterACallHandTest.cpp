@@ -378,6 +378,8 @@ TEST_F(KeysAfterACallHand, ANoticeTheDialBoxAndAWindowBackFromTheTrayKeepTheKeys
         }
         const size_t tones = SipLog("dtmf").size();
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "接听", id));
+        // Keys are tones once the library has connected the call.
+        ASSERT_TRUE(WaitUntil([&] { return Probe(main_)["state"]["inCall"].asBool(); }));
         ASSERT_TRUE(hand_.Type("25"));
         EXPECT_TRUE(WaitUntil([&] { return Number() == "125"; }, 10000))
             << "the box holds " << Number() << "; the keys went to " << KeyboardTarget();
