@@ -375,6 +375,10 @@ TEST_F(KeysAfterACallHand, ANoticeTheDialBoxAndAWindowBackFromTheTrayKeepTheKeys
         if (restored) {
             ASSERT_TRUE(ClickTrayIcon());
             ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) && !::IsIconic(main_); }));
+            // The ringing window back over the restored one, on the display
+            // too, before the hand reaches for 接听.
+            std::string behind;
+            ASSERT_TRUE(WaitUntil([&] { return (behind = BehindOf(incoming, main_)).empty(); }, 10000)) << behind;
         }
         const size_t tones = SipLog("dtmf").size();
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "接听", id));
