@@ -375,9 +375,15 @@ TEST_F(KeysAfterACallHand, ANoticeTheDialBoxAndAWindowBackFromTheTrayKeepTheKeys
         if (restored) {
             ASSERT_TRUE(ClickTrayIcon());
             ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main_) && !::IsIconic(main_); }));
+            // The ringing window back over the restored one, on the display
+            // too, before the hand reaches for 接听.
+            std::string behind;
+            ASSERT_TRUE(WaitUntil([&] { return (behind = BehindOf(incoming, main_)).empty(); }, 10000)) << behind;
         }
         const size_t tones = SipLog("dtmf").size();
         ASSERT_NO_FATAL_FAILURE(AnswerBy(incoming, "接听", id));
+        // Keys are tones once the library has connected the call.
+        ASSERT_TRUE(WaitUntil([&] { return Probe(main_)["state"]["inCall"].asBool(); }));
         ASSERT_TRUE(hand_.Type("25"));
         EXPECT_TRUE(WaitUntil([&] { return Number() == "125"; }, 10000))
             << "the box holds " << Number() << "; the keys went to " << KeyboardTarget();
