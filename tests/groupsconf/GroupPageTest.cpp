@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -327,6 +328,68 @@ TEST_F(GroupPageTest, ADoubleClickOpensThatGroupBesideThePage) {
     CRect placed;
     Conference()->GetWindowRect(&placed);
     EXPECT_EQ(CRect(page.left + 280, page.bottom - 470, page.left + 600, page.bottom + 30), placed);
+}
+
+}  // namespace
+
+namespace {
+
+// An account of three thousand groups (about 0.9 MB of reply): every group has
+// its row, in the service's order, named and counted as the short lists are,
+// and the last shows once the list is scrolled to its end.
+TEST_F(GroupPageTest, ThreeThousandGroupsAllHaveTheirRows) {
+    const int count = 3000;
+    Json::Value body(Json::objectValue);
+    body["number"] = kEmpty;
+    body["groups"] = Json::Value(Json::arrayValue);
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        Json::Value group(Json::objectValue);
+        char id[64];
+        std::snprintf(id, sizeof id, "5f0c1d2e-3a4b-4c5d-8e6f-%012d", i);
+        group["group_id"] = id;
+        // Every hundredth name is too long for a row: 22 bytes and a number.
+        const bool longName = i % 100 == 7;
+        group["group_name"] = Utf8(longName ? "很长的一个群组名称测试" : "组") + std::to_string(i);
+        group["group_type"] = "private";
+        group["update_time"] = "2024-07-01 09:00:00";
+        group["member"] = Json::Value(Json::arrayValue);
+        for (int m = 0; m < i % 5; ++m) {
+            Json::Value member(Json::objectValue);
+            member["phone"] = std::to_string(13000000000LL + i * 10 + m);
+            member["name"] = Utf8("成员");
+            group["member"].append(member);
+        }
+
+        body["groups"].append(group);
+        const std::string count = "(" + std::to_string(i % 5 + 1) + ")";
+        expected.push_back(longName ? Utf8("很长的一个群组名称测...") + count : Utf8("组") + std::to_string(i) + count);
+    }
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    ASSERT_EQ(200, Services().Post("/state/groups", Json::writeString(writer, body)));
+    LogInAs(kEmpty, kEmptyPassword);
+    PressGroupTab();
+    ASSERT_TRUE(PumpUntil([&] { return !Snapshot(PageTree())["state"]["filling"].asBool(); }, 30000));
+    EXPECT_EQ(expected, Names(PageTree()));
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        const Json::Value snapshot = Snapshot(PageTree());
+        for (const Json::Value& row : snapshot["state"]["rows"]) {
+            if (!row["shows"].asString().empty()) rows.push_back(row["shows"].asString());
+        }
+        return rows;
+    };
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(expected.front(), shown().front());
+    ::SendMessageA(PageTree(), WM_VSCROLL, SB_BOTTOM, 0);
+    PumpPending();
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(expected.back(), shown().back());
+    // The main window's hidden tree holds a row for each as well.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Snapshot(Main()->GetSafeHwnd())["state"]["groupTreeRows"].size() == static_cast<size_t>(count); },
+        30000));
 }
 
 }  // namespace
