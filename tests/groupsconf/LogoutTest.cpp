@@ -286,7 +286,12 @@ TEST_F(LogoutTest, TheLoginWindowComesBackWhileTheAccountsWorkIsStillUnderWay) {
     EXPECT_FALSE(Main()->IsWindowVisible());
     // Nothing of it was waited for: the write still waits for its gate.
     EXPECT_FALSE(gate->done.load()) << "the logout waited for the book's write";
-    EXPECT_EQ(1, Inside(Main()).AccountWorkers()->EndingWorkers());
+    // The other stopped workers (the message poll waiting for its next turn,
+    // a held request giving up) end on their own threads after the logout,
+    // which waited for none of them; the write alone stays.
+    EXPECT_TRUE(PumpUntil([&] { return Inside(Main()).AccountWorkers()->EndingWorkers() == 1; }, kPromptMs))
+        << Inside(Main()).AccountWorkers()->EndingWorkers() << " workers still ending";
+    EXPECT_FALSE(gate->done.load());
     std::printf("login window %lu ms after the logout was confirmed\n", static_cast<unsigned long>(took));
     RecordProperty("logout_ms", static_cast<int>(took));
 
