@@ -26,6 +26,7 @@
 #include "../tests/support/StandInSettings.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
+#include "StallMeter.h"
 
 #include <afx/CUiQueue.h>
 #include <afx/afxwin.h>
@@ -61,39 +62,6 @@ const char kAccount[] = "13700137000";
 const char kPassword[] = "111111";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The largest gap between two closures of the ticker that ran.
-class StallMeter {
-public:
-    StallMeter() {
-        ticker_ = std::thread([this] {
-            while (!stop_) {
-                AfxRunOnUiThread([this] { Tick(); });
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-    }
-    ~StallMeter() {
-        stop_ = true;
-        ticker_.join();
-    }
-    void Begin() {
-        last_ = Clock::now();
-        worst_ = 0;
-    }
-    double Worst() const { return worst_; }
-
-private:
-    void Tick() {
-        const Clock::time_point now = Clock::now();
-        worst_ = (std::max)(worst_, Ms(now - last_));
-        last_ = now;
-    }
-    std::atomic<bool> stop_{false};
-    Clock::time_point last_ = Clock::now();
-    double worst_ = 0;
-    std::thread ticker_;
-};
 
 // Groups of two to five members, names of two to six Chinese characters:
 // about 340 bytes each in the reply.

@@ -27,6 +27,7 @@
 #include "../tests/support/StandInSettings.h"
 #include "../tests/support/StandIns.h"
 #include "../tests/support/TestPaths.h"
+#include "StallMeter.h"
 
 #include <afx/CProbe.h>
 #include <afx/CUiQueue.h>
@@ -57,40 +58,6 @@ public:
 BenchApp g_app;
 
 constexpr int kDelaySeconds = 5;
-
-// The largest gap between two closures of the ticker that ran, per step.
-class StallMeter {
-public:
-    StallMeter() {
-        ticker_ = std::thread([this] {
-            while (!stop_) {
-                AfxRunOnUiThread([this] { Tick(); });
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-    }
-    ~StallMeter() {
-        stop_ = true;
-        ticker_.join();
-    }
-    // A new step: its worst gap starts from now.
-    void Begin() {
-        last_ = Clock::now();
-        worst_ = 0;
-    }
-    double Worst() const { return worst_; }
-
-private:
-    void Tick() {
-        const Clock::time_point now = Clock::now();
-        worst_ = (std::max)(worst_, std::chrono::duration<double, std::milli>(now - last_).count());
-        last_ = now;
-    }
-    std::atomic<bool> stop_{false};
-    Clock::time_point last_ = Clock::now();
-    double worst_ = 0;
-    std::thread ticker_;
-};
 
 size_t Requests(const StandIns& standIns, const char* path) { return standIns.RequestsFor("account", path).size(); }
 
