@@ -303,6 +303,13 @@ TEST_F(RegisterPageTest, EachLinkOpensThePageInItsModeWithItsOwnPicture) {
 }
 
 TEST_F(RegisterPageTest, ThreeHundredRequestsADayAreTheMost) {
+    // Three hundred clicks on one button, each its own click: with a short
+    // double-click time they need not wait half a second apart.
+    struct QuickDoubleClickTime {
+        UINT was = ::GetDoubleClickTime();
+        QuickDoubleClickTime() { ::SetDoubleClickTime(40); }
+        ~QuickDoubleClickTime() { ::SetDoubleClickTime(was); }
+    } quick;
     StillClock clock(1796292000);  // 2026-12-03 10:00 UTC
     CScopedSeam<IClock> clockSeam(&clock);
     RecordingLoginHost fake(LoginWindow());
