@@ -46,7 +46,7 @@ std::string UnixPathOf(const std::string& windowsPath) {
 }
 
 UserHand::UserHand() {
-    folder_ = test_paths::BuildDir() + "tests\\e2e\\hand-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    folder_ = test_paths::BuildDir() + "tests\\e2e\\hand-" + test_paths::ProcessTag() + "\\";
     ::CreateDirectoryA(folder_.c_str(), nullptr);
     unixFolder_ = UnixPathOf(folder_);
 }
@@ -103,22 +103,32 @@ std::string UserHand::MoveLine(POINT at) {
            " ]; then :; else xdotool mousemove --sync " + x + " " + y + "; fi; }";
 }
 
-bool UserHand::Pressing(POINT at, const std::string& line, bool doubleClick) {
+// Polls the display until the X window under the pointer is `xwindow`, for
+// at most about five seconds; it ends with status 0 either way.
+std::string UserHand::UnderPointerLine(unsigned long long xwindow) {
+    return "{ n=0; while [ $n -lt 100 ]; do eval \"$(xdotool getmouselocation --shell)\"; [ \"$WINDOW\" = " +
+           std::to_string(xwindow) + " ] && break; n=$((n + 1)); sleep 0.05; done; }";
+}
+
+bool UserHand::Pressing(POINT at, const std::string& afterMove, bool doubleClick) {
     const DWORD wait = spacing_.WaitBefore(at, ::GetTickCount());
     if (wait != 0) {
         PumpWhileWaiting([&] { return spacing_.WaitBefore(at, ::GetTickCount()) == 0; }, wait + 1000, 20);
     }
-    const bool ran = Run(line);
+    std::string line = MoveLine(at);
+    if (under_ != 0) line += " && " + UnderPointerLine(under_);
+    under_ = 0;
+    const bool ran = Run(line + " && " + afterMove);
     // The presses were made by the time the line reports its end.
     spacing_.Made(at, ::GetTickCount() + kStampLeadMs, doubleClick);
     return ran;
 }
 
-bool UserHand::Click(POINT at) { return Pressing(at, MoveLine(at) + " && xdotool click 1"); }
+bool UserHand::Click(POINT at) { return Pressing(at, "xdotool click 1"); }
 
 bool UserHand::DoubleClick(POINT at, int gapMs) {
     // Both presses from one xdotool: nothing of this side comes between them.
-    return Pressing(at, MoveLine(at) + " && xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1", true);
+    return Pressing(at, "xdotool click --repeat 2 --delay " + std::to_string(gapMs) + " 1", true);
 }
 
 bool UserHand::SecondClick(POINT at) {
@@ -131,17 +141,16 @@ bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool cli
 
 bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }
 
-bool UserHand::Press(POINT at) { return Pressing(at, MoveLine(at) + " && xdotool mousedown 1"); }
+bool UserHand::Press(POINT at) { return Pressing(at, "xdotool mousedown 1"); }
 
 bool UserHand::Release() { return Run("xdotool mouseup 1"); }
 
 bool UserHand::Drag(POINT from, POINT to) {
-    return Pressing(from, MoveLine(from) + " && xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
+    return Pressing(from, "xdotool mousedown 1 && " + MoveLine(to) + " && xdotool mouseup 1");
 }
 
 bool UserHand::DragAwayAndBack(POINT at, POINT away) {
-    return Pressing(at, MoveLine(at) + " && xdotool mousedown 1 && " + MoveLine(away) + " && " + MoveLine(at) +
-                            " && xdotool mouseup 1");
+    return Pressing(at, "xdotool mousedown 1 && " + MoveLine(away) + " && " + MoveLine(at) + " && xdotool mouseup 1");
 }
 
 bool UserHand::Type(const std::string& text) { return Run("xdotool type --delay 30 -- " + Quoted(text)); }

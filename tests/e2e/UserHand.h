@@ -51,6 +51,11 @@ public:
     // That part of the screen as a PNG at a Windows path (ImageMagick's
     // import); false while it is still mostly black.
     bool Shoot(const std::string& windowsPath, const RECT& area);
+    // The next press waits until the display shows this X window under the
+    // pointer, as a person clicks only what they see: a window just shown
+    // may not be on the display yet, and a press there falls on what lies
+    // under it. After about five seconds it presses anyway. 0: no wait.
+    void ExpectUnderPointer(unsigned long long xwindow) { under_ = xwindow; }
     // A shell line on the Linux side of the session (a stand-in stopped or
     // started again); true when it ended with status 0.
     bool Shell(const std::string& line) { return Run(line); }
@@ -59,11 +64,14 @@ private:
     // Runs the shell line with /bin/sh and waits for it to report its end.
     bool Run(const std::string& line);
     static std::string MoveLine(POINT at);
-    // Runs a line whose left presses begin at `at` (a double-click's second
-    // press after its first when `doubleClick`), spaced from the last press.
-    bool Pressing(POINT at, const std::string& line, bool doubleClick = false);
+    static std::string UnderPointerLine(unsigned long long xwindow);
+    // Moves the pointer to `at` and runs `afterMove`, whose left presses begin
+    // there (a double-click's second press after its first when
+    // `doubleClick`), spaced from the last press.
+    bool Pressing(POINT at, const std::string& afterMove, bool doubleClick = false);
 
     PressSpacing spacing_;
+    unsigned long long under_ = 0;
 
     std::string folder_;      // Windows path of the hand's scratch folder
     std::string unixFolder_;  // the same folder as the shell sees it
