@@ -52,7 +52,18 @@ function(vonari_add_test name)
   vonari_test_defaults(${name})
   # afx for the shared main, which switches the test probe on.
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${support} afx vonari::gtest vonari::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  vonari_test_run(${name} ${name} TIMEOUT "${T_TIMEOUT}" DESKTOP "${T_DESKTOP}" COST "${T_COST}"
+    GUI ${T_GUI} PROGRAM ${T_PROGRAM})
+  if(T_PROGRAM)
+    add_dependencies(${name} dist)
+  endif()
+endfunction()
+
+# One CTest entry that runs a test executable under Wine; a suite may run as
+# several entries, each with VONARI_TEST_PART as its gtest filter.
+function(vonari_test_run name executable)
+  cmake_parse_arguments(T "" "TIMEOUT;DESKTOP;COST;GUI;PROGRAM" "ENVIRONMENT" ${ARGN})
+  add_test(NAME ${name} COMMAND ${executable} --gtest_color=no)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -60,11 +71,11 @@ function(vonari_add_test name)
   # Wine has been seen to end a crashed test program with status 0.
   set(environment "VONARI_BUILD_DIR=${CMAKE_BINARY_DIR};VONARI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VONARI_TIME_LIMIT=${T_TIMEOUT}")
   if(T_PROGRAM)
-    set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}-program)
+    set(program ${CMAKE_CURRENT_BINARY_DIR}/${executable}-program)
     vonari_test_program_folder(${program})
-    add_dependencies(${name} dist)
     list(APPEND environment "VONARI_PROGRAM_DIR=${program}")
   endif()
+  list(APPEND environment ${T_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];wine: Unhandled"
     ENVIRONMENT "${environment}")

@@ -16,5 +16,9 @@ cmake --build "$build" -- -k 0
 trap '"$root/scripts/wine-session.sh" stop "$build"' EXIT
 
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -j "$(nproc)") || status=$?
+# The window suites mostly wait for the program: one on each desktop and the
+# others beside them, however few the cores.
+jobs="$(nproc)"
+if [ "$jobs" -lt 5 ]; then jobs=5; fi
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs") || status=$?
 exit $status

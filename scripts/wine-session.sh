@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts or stops the Wine sessions of one build tree. Each desktop has its own
 # prefix (made once), its own Xvfb display and its own wineserver; tests that
-# show windows take turns on a desktop, so two desktops run two such suites at
-# once. Stops only what it started.
+# show windows take turns on a desktop, so three desktops run three such suites
+# at once. Stops only what it started.
 #   wine-session.sh start|stop BUILD_DIR
-# VONARI_DESKTOPS: how many desktops start (default 2; run.sh needs one).
+# VONARI_DESKTOPS: how many desktops start (default 3; run.sh needs one).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cmd="${1:?usage: wine-session.sh start|stop BUILD_DIR}"
@@ -16,7 +16,7 @@ if [ -n "${VONARI_WINEPREFIX:-}" ]; then
     VONARI_WINEPREFIX="$(cd "$VONARI_WINEPREFIX" && pwd)"
     export VONARI_WINEPREFIX
 fi
-desktops="${VONARI_DESKTOPS:-2}"
+desktops="${VONARI_DESKTOPS:-3}"
 # A prefix named by the caller is one desktop's.
 if [ -n "${VONARI_WINEPREFIX:-}" ]; then desktops=1; fi
 case "$desktops" in [1-9]) ;; *) echo "VONARI_DESKTOPS must be 1-9" >&2; exit 2 ;; esac

@@ -540,7 +540,7 @@ TEST_F(AccountChange, EachLoginKeepsTheKeysWithTheProgram) {
         const char* password;
     };
     const Turn turns[] = {{kDemo, kDemoPassword}, {kNext, kNextPassword}, {kDemo, kDemoPassword}};
-    const std::string scratch = test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + "\\";
+    const std::string scratch = test_paths::BuildDir() + "tests\\e2e\\focus-" + test_paths::ProcessTag() + "\\";
     auto run = Start();
     HWND main = nullptr;
     for (const Turn& turn : turns) {

@@ -118,7 +118,7 @@ TEST_F(Accounts, AutoLoginTickedTheTrayMenusExitEndsCleanlyAndTheNextStartLogsIn
     // Nothing of it left running: a new start is a first instance again.
     ASSERT_EQ(200, services_->Post("/sip/reset", "{}"));
     const std::string scratch =
-        test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + "\\";
+        test_paths::BuildDir() + "tests\\e2e\\focus-" + test_paths::ProcessTag() + "\\";
     DisplayFocusWatch watch(hand_, scratch);
     ASSERT_TRUE(watch.Started());
     auto again = Start();

@@ -20,7 +20,7 @@ class OwnStandIns {
 public:
     explicit OwnStandIns(UserHand& hand)
         : hand_(hand),
-          dir_(test_paths::BuildDir() + "tests\\e2e\\outage-" + std::to_string(::GetCurrentProcessId()) + "\\") {}
+          dir_(test_paths::BuildDir() + "tests\\e2e\\outage-" + test_paths::ProcessTag() + "\\") {}
     ~OwnStandIns() {
         if (running_) Stop();
         hand_.Shell("rm -rf " + Quoted(UnixPathOf(dir_)));

@@ -131,7 +131,7 @@ int CallStory::DarkPixelsShown(HWND window) {
     RECT area{};
     if (!::GetWindowRect(window, &area)) return -1;
     // Where the display's picture tool can write: the build tree.
-    const std::string path = test_paths::BuildDir() + "tests\\e2e\\shown-" + std::to_string(::GetCurrentProcessId()) +
+    const std::string path = test_paths::BuildDir() + "tests\\e2e\\shown-" + test_paths::ProcessTag() +
                              "-" + std::to_string(++serial) + ".png";
     if (!WaitUntil([&] { return hand_.Shoot(path, area); }, 30000)) return -1;
     ULONG_PTR token = 0;

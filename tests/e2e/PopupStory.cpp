@@ -62,7 +62,7 @@ std::string PopupStory::WindowsOver(HWND popup) {
 
 std::vector<unsigned long long> PopupStory::DisplayOrder() {
     const std::string file =
-        test_paths::BuildDir() + "tests\\e2e\\stacking-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+        test_paths::BuildDir() + "tests\\e2e\\stacking-" + test_paths::ProcessTag() + ".txt";
     std::vector<unsigned long long> order;
     // The root's children, top first.
     if (!hand_.Shell("xwininfo -root -children > '" + UnixPathOf(file) + "'")) return order;

@@ -3,6 +3,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 const char kDemo[] = "13800138000";
@@ -31,7 +32,10 @@ bool HasPanel(const Json::Value& snapshot, const std::string& text) {
 }  // namespace
 
 void SubscriberStory::SetUp() {
-    services_ = std::make_unique<StandIns>(StandIns::InBuildDir("tests\\e2e\\services"));
+    // Each part of the suite runs beside the others against stand-ins of its own.
+    const char* runDir = std::getenv("VONARI_E2E_SERVICES");
+    services_ = std::make_unique<StandIns>(
+        StandIns::InBuildDir(runDir != nullptr && *runDir ? runDir : "tests\\e2e\\services"));
     ASSERT_TRUE(services_->Ready());
     ASSERT_EQ(200, services_->Post("/sip/reset", "{}"));
     ASSERT_TRUE(services_->ClearFaults());
@@ -238,6 +242,9 @@ bool SubscriberStory::ClickOn(HWND target, POINT at, bool twice) {
             return false;
         }
     }
+    // What a person sees there is the window they click.
+    hand_.ExpectUnderPointer(
+        reinterpret_cast<UINT_PTR>(::GetPropA(::GetAncestor(target, GA_ROOT), "__wine_x11_whole_window")));
     return twice ? hand_.DoubleClick(at) : hand_.Click(at);
 }
 

@@ -64,7 +64,7 @@ protected:
     // The X window that has the display's keyboard, "id name".
     std::string DisplayFocus() {
         const std::string file =
-            test_paths::BuildDir() + "tests\\e2e\\focus-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+            test_paths::BuildDir() + "tests\\e2e\\focus-" + test_paths::ProcessTag() + ".txt";
         std::string line;
         if (hand_.Shell("w=$(xdotool getwindowfocus) && echo \"$w $(xdotool getwindowname $w)\" > '" +
                         UnixPathOf(file) + "'")) {

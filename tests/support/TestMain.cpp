@@ -20,5 +20,9 @@ int main(int argc, char** argv) {
     // Tests read their windows through the probe, which a user's program keeps off.
     CProbe::SetEnabled(true);
     testing::InitGoogleTest(&argc, argv);
+    // A suite run as several CTest entries, each its part; a filter the
+    // caller gives chooses the tests itself.
+    const char* part = std::getenv("VONARI_TEST_PART");
+    if (part != nullptr && *part != '\0' && GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, part);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "TestPaths.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,12 @@ std::string SourceDir() { return FromEnv("VONARI_SOURCE_DIR"); }
 std::string ProgramDir() {
     const std::string own = FromEnv("VONARI_PROGRAM_DIR");
     return own.empty() ? BuildDir() + "dist\\" : own;
+}
+
+std::string ProcessTag() {
+    const char* desktop = std::getenv("VONARI_DESKTOP");
+    return std::string("d") + (desktop != nullptr && *desktop ? desktop : "0") + "-" +
+           std::to_string(::GetCurrentProcessId());
 }
 
 std::string ReadFile(const std::string& path) {

@@ -14,6 +14,10 @@ std::string SourceDir();
 // The test program's own program folder (VONARI_PROGRAM_DIR), with a final
 // backslash; the build's program folder when the test has none.
 std::string ProgramDir();
+// This test process in names of scratch files of the build tree: its
+// desktop and process id, since the wineservers of two desktops may give
+// their processes the same id.
+std::string ProcessTag();
 // Reads a small text file whole; empty when missing.
 std::string ReadFile(const std::string& path);
 
