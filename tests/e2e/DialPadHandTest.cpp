@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/CKeyBoard.h"
 #include "Kestrin.UI.Dialogs/DialPadAndCalls/KNCallInComeDialog.h"
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
+#include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include <cstdio>
 #include <map>
@@ -82,7 +83,8 @@ TEST_F(DialPadHand, QuickClicksOnTheKeysAreEveryOneAPress) {
 
 // The advertisement window comes by itself a while after the login, often
 // while a number is being typed: it comes in front, and the rest of the
-// number still lands in the number box.
+// number still lands in the number box. Closed by its ✕, which gave it the
+// keys, it gives them back to the number box.
 TEST_F(DialPadHand, TheAdvertisementComingByItselfLeavesTheKeysInTheNumberBox) {
     auto run = Start();
     ASSERT_TRUE(OpenPad(*run));
@@ -98,6 +100,14 @@ TEST_F(DialPadHand, TheAdvertisementComingByItselfLeavesTheKeysInTheNumberBox) {
     })) << "no advertisement window";
     ASSERT_TRUE(hand_.Type("00138000"));
     EXPECT_TRUE(WaitNumber("13800138000")) << Number() << "; " << KeyboardTarget();
+    EXPECT_EQ(main_, ::GetForegroundWindow()) << KeyboardTarget();
+
+    ASSERT_TRUE(ClickIndexed(advert, "button", KNWebAdvDialog::CloseButton));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(advert); }));
+    ASSERT_TRUE(hand_.Key("BackSpace BackSpace"));
+    ASSERT_TRUE(hand_.Type("55"));
+    EXPECT_TRUE(WaitNumber("13800138055")) << "closed, the advertisement left the box holding " << Number() << "; the keys went to "
+                                           << KeyboardTarget();
     EXPECT_EQ(main_, ::GetForegroundWindow()) << KeyboardTarget();
     EXPECT_EQ(0, run->Close());
 }

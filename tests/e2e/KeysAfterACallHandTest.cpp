@@ -365,9 +365,9 @@ TEST_F(KeysAfterACallHand, ANoticeTheDialBoxAndAWindowBackFromTheTrayKeepTheKeys
     // again brought back by the tray icon first: the main window comes up
     // with the keys in the dial box, and they reach the caller as tones.
     for (const bool restored : {false, true}) {
-        // Back from the tray by its icon, the hand's click on 接听 is at times
-        // lost and the call rings on: a fault still open, so that row runs
-        // only when asked for.
+        // Back from the tray by its icon, the hand's click on 接听 is still at
+        // times lost and the call rings on (1 run in 20): a fault still open,
+        // so that row runs only when asked for.
         if (restored && std::getenv("VONARI_E2E_OPEN_FAULTS") == nullptr) continue;
         SCOPED_TRACE(restored ? "back from the tray" : "in the tray");
         ASSERT_TRUE(TypeInto(BoxEdit(), "1"));

@@ -137,6 +137,13 @@ bool UserHand::SecondClick(POINT at) {
     return ran;
 }
 
+bool UserHand::ClickAsItShows(POINT at, const std::string& name, int timeoutSeconds) {
+    // Asked of the display over and over, a few milliseconds apart.
+    const std::string shown = "xdotool search --onlyvisible --name " + Quoted(name) + " >/dev/null";
+    return Pressing(at, MoveLine(at) + " && timeout " + std::to_string(timeoutSeconds) + " sh -c " +
+                            Quoted("until " + shown + "; do :; done") + " && xdotool click 1");
+}
+
 bool UserHand::RightClick(POINT at) { return Run(MoveLine(at) + " && xdotool click 3"); }
 
 bool UserHand::MoveTo(POINT at) { return Run(MoveLine(at)); }

@@ -28,6 +28,11 @@ public:
     // two (whether it still came within the double-click time is for the
     // test to tell).
     bool SecondClick(POINT screen);
+    // A click at `screen` made the moment the display first shows a window
+    // whose name holds `name` (UTF-8): the hand already there, a window
+    // coming by itself just before the press. False when none came within
+    // `timeoutSeconds`.
+    bool ClickAsItShows(POINT screen, const std::string& name, int timeoutSeconds);
     // The right button pressed and let go there.
     bool RightClick(POINT screen);
     // The pointer moved there, no button pressed.

@@ -468,13 +468,16 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheConferenceWind
 }
 
 // A call rings before the advertisement's time has come; the advertisement
-// then comes by itself, and the hand presses on it: the ringing window goes
-// back over it each time, 接听 and 拒绝 in reach.
+// then comes by itself just as the hand clicks 接听: the click answers and
+// the keys stay with the number box. A second call rings over the
+// advertisement, and the hand presses on that: the ringing window goes back
+// over it each time, 接听 and 拒绝 in reach.
 TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheAdvertisementComingByItselfWhileItRings) {
     run_ = Start();
     main_ = LogInToMain(*run_);
     ASSERT_NE(nullptr, main_);
     ASSERT_TRUE(MoveTo(main_, 300, 150));
+    ASSERT_TRUE(WaitUntil([&] { return (pad_ = DialPad(main_)) != nullptr && ::IsWindowVisible(pad_); }));
     const auto advertShown = [this] {
         return ShownTopWindow(*run_, [](HWND h) { return Title(h) == Utf8("Vonari资讯"); });
     };
@@ -484,8 +487,27 @@ TEST_F(WaitingWindowsInFrontHand, TheIncomingCallStaysInFrontOfTheAdvertisementC
     ASSERT_NE(nullptr, incoming) << "no incoming-call window";
     ASSERT_EQ(nullptr, advertShown()) << "the advertisement came before the call rang";
 
-    HWND advert = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (advert = advertShown()) != nullptr; })) << "the advertisement never came";
+    {
+        SCOPED_TRACE("接听 clicked as the advertisement comes");
+        const std::string before = Number();
+        const POINT answer = ButtonOn(incoming, "接听");
+        ASSERT_GE(answer.x, 0) << "no button 接听";
+        ASSERT_TRUE(hand_.ClickAsItShows(answer, Utf8("Vonari资讯"), 50)) << "the advertisement never came";
+        ASSERT_TRUE(WaitSipLog("answered", 1)) << "the far end was not answered; the keys are with "
+                                               << KeyboardTarget() << ";" << Stacking(main_);
+        EXPECT_EQ(id, SipLog("answered")[0]["call"].asString());
+        ASSERT_TRUE(WaitPadState(pad_, "通话中...")) << PadLine(pad_, "stateLine");
+        ASSERT_TRUE(hand_.Type("25"));
+        EXPECT_TRUE(WaitUntil([&] { return Number() == before + "25"; }, 10000))
+            << "the box holds " << Number() << "; the keys went to " << KeyboardTarget();
+        ASSERT_EQ(200, services_->Post("/sip/hangup", "{\"id\":\"" + id + "\"}"));
+        ASSERT_TRUE(WaitPadState(pad_, "通话结束！")) << PadLine(pad_, "stateLine");
+    }
+
+    HWND advert = advertShown();
+    ASSERT_NE(nullptr, advert);
+    incoming = Ring("13612340097", &id);
+    ASSERT_NE(nullptr, incoming) << "no incoming-call window";
     std::string behind;
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(incoming) && (behind = BehindOf(incoming, advert)).empty(); },
                           10000))

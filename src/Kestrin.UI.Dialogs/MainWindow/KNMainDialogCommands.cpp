@@ -319,7 +319,10 @@ void KNMainDialog::AskForKeys(HWND focus) {
     ::SetFocus(focus);
     caret.PutBack();
     // Wine raises the window on the display as it hands it the keys: its
-    // pop-ups go back over it.
+    // pop-ups, and a ringing call's window, go back over it at once. Left to
+    // the queue, a press on 接听 meanwhile would land on this window (the
+    // tray's checks ask again and again while the call rings).
+    if (IsWindowVisible() && !IsIconic()) OwnedPopups::RaiseOver(GetSafeHwnd());
     RaisePopupsSoon();
 }
 

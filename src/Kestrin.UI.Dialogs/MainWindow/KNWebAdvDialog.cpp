@@ -1,6 +1,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNWebAdvDialog.h"
 
 #include "Dravo.Drawing/ClientPaintBuffer.h"
+#include "Kestrin.UI.Dialogs/Shared/KeptInFront.h"
 #include "Kestrin.UI.Dialogs/Shared/TitleButtons.h"
 #include "skin/SkinManager.h"
 
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(KNWebAdvDialog, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_TIMER()
+    ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -97,13 +99,37 @@ void KNWebAdvDialog::ShowWindowFront() {
     // taking the keyboard would swallow the keys that follow. A click on it
     // activates it as usual. SW_SHOWNOACTIVATE also restores it from the
     // taskbar.
+    // Made just now, its place on the display is over every other window, and
+    // Wine leaves it there when it shows behind a top-most one. A window
+    // waiting for an answer (the ringing call) goes over it before it shows
+    // and again after, not when the queue gets there: a click on 接听 at this
+    // moment still reaches 接听.
+    Kestrin::UI::Dialogs::KeptInFront::RaiseShownOnDisplay();
     ShowWindow(SW_SHOWNOACTIVATE);
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Kestrin::UI::Dialogs::KeptInFront::RaiseShownOnDisplay();
 }
 
 void KNWebAdvDialog::FadeOut() {
+    GiveKeysBack();
     ::AnimateWindow(GetSafeHwnd(), 1000, AW_BLEND | AW_HIDE);
     ShowWindow(SW_MINIMIZE);
+}
+
+void KNWebAdvDialog::OnCancel() {
+    GiveKeysBack();
+    KNDialog::OnCancel();
+}
+
+int KNWebAdvDialog::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
+    if (::GetForegroundWindow() != GetSafeHwnd()) m_keysBefore = Kestrin::UI::Dialogs::KeysPlace::Now();
+    return KNDialog::OnMouseActivate(topParent, hitTest, message);
+}
+
+void KNWebAdvDialog::GiveKeysBack() {
+    const Kestrin::UI::Dialogs::KeysPlace before = m_keysBefore;
+    m_keysBefore = Kestrin::UI::Dialogs::KeysPlace();
+    if (::GetForegroundWindow() == GetSafeHwnd() && before.Front() != GetSafeHwnd()) before.PutBack();
 }
 
 void KNWebAdvDialog::OnButtonClick(int index) {

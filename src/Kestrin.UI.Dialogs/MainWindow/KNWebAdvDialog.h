@@ -9,6 +9,7 @@
 #include "Kestrin.UI.Controls/KNButton.h"
 #include "Kestrin.UI.Controls/KNButtonCollection.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KeysPlace.h"
 
 #include <afx/CWebBrowser2.h>
 #include <afx/CWndLife.h>
@@ -30,10 +31,14 @@ public:
     static CString FormatPageAddress(const CString& webBase, int number);
 
     // Shows the window in front of the others, leaving the keyboard where it
-    // is. On the user-interface thread only.
+    // is and a window that waits for an answer (the ringing call) over it.
+    // On the user-interface thread only.
     void ShowWindowFront();
     // A one-second fade, then the window goes to the taskbar.
     void FadeOut();
+    // Closed (its ✕, Esc): hidden, as the fade does, with the keys given
+    // back to where the subscriber was typing when a click took them.
+    void OnCancel() override;
 
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;
@@ -55,11 +60,16 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 
 private:
     // On the user-interface thread, while the window still exists.
     void Navigate();
+    // Before the window goes while it has the keys: they go back first, or
+    // the system hands them to whatever is next (under Wine, with no window
+    // manager, the tray's window of another process).
+    void GiveKeysBack();
 
     CString m_url;
     CWebBrowser2 m_browser;
@@ -73,4 +83,6 @@ private:
     int m_pressWidth = 0;
     int m_pressHeight = 0;
     bool m_navigated = false;
+    // Where the keys were when a click on this window took them.
+    Kestrin::UI::Dialogs::KeysPlace m_keysBefore;
 };

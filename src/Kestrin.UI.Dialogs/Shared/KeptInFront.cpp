@@ -55,6 +55,18 @@ void KeptInFront::Release() {
 
 bool KeptInFront::IsKept(HWND window) { return window != nullptr && MarkOf(window) != 0; }
 
+void KeptInFront::RaiseShownOnDisplay() {
+    // Raising one raises them all: they go over whatever is raised.
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            if (!IsKept(window) || !::IsWindowVisible(window)) return TRUE;
+            RaiseOnDisplay(window);
+            return FALSE;
+        },
+        0);
+}
+
 LRESULT CALLBACK KeptInFront::AfterWindowProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);

@@ -26,6 +26,10 @@ public:
     // Whether `window` is one kept in front (the press handling leaves it
     // over the window pressed).
     static bool IsKept(HWND window);
+    // This thread's shown windows kept in front to the top, on the display
+    // too, at once: for a window that comes without moving in the system's
+    // order, whose place on the display the queued raise would mend only later.
+    static void RaiseShownOnDisplay();
 
 private:
     static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wParam, LPARAM lParam);
