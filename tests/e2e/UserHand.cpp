@@ -140,7 +140,7 @@ bool UserHand::SecondClick(POINT at) {
 bool UserHand::ClickAsItShows(POINT at, const std::string& name, int timeoutSeconds) {
     // Asked of the display over and over, a few milliseconds apart.
     const std::string shown = "xdotool search --onlyvisible --name " + Quoted(name) + " >/dev/null";
-    return Pressing(at, MoveLine(at) + " && timeout " + std::to_string(timeoutSeconds) + " sh -c " +
+    return Pressing(at, "timeout " + std::to_string(timeoutSeconds) + " sh -c " +
                             Quoted("until " + shown + "; do :; done") + " && xdotool click 1");
 }
 
