@@ -307,6 +307,7 @@ void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
     ClientToScreen(&page);
     editor->Invalidate();
     ShowPopupAt(*editor, GetSafeHwnd(), CRect(CPoint(page.left - 5, page.bottom - 250), CSize(300, 150)));
+    editor->ReadyNameForTyping();
 }
 
 void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }

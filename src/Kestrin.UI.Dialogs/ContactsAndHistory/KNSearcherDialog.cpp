@@ -255,6 +255,14 @@ void KNSearcherDialog::EnterGroupMode(bool rename) {
     SetNumberText("");
 }
 
+void KNSearcherDialog::ReadyNameForTyping() {
+    // The dialog selects the field's text only when it first gives it the
+    // keys; later openings give them back to it as it was left.
+    if (nameEdit.GetSafeHwnd() == nullptr) return;
+    nameEdit.SetFocus();
+    nameEdit.SetSel(0, -1);
+}
+
 void KNSearcherDialog::EndAccount() {
     if (GetSafeHwnd() != nullptr) HideAndEmpty();
     oldGroupName.Empty();
