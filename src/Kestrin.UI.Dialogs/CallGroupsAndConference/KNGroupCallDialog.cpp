@@ -341,7 +341,7 @@ void KNGroupCallDialog::OnDeleteGroup() {
     m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, selected](bool stored, const CString& refusal) {
         if (!stored) {
             // Nothing changed on the service: the row and the group stay.
-            m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            m_groupsRole.ShowAnswerNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
             return;
         }
         // The list and the rows may have been replaced while the request ran.

@@ -43,6 +43,7 @@ bool AllDigits(const CString& text) {
 
 BEGIN_MESSAGE_MAP(KNSearcherDialog, KNRoundFrameDialog)
     ON_WM_LBUTTONDOWN()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 KNSearcherDialog::KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent)
@@ -263,6 +264,12 @@ void KNSearcherDialog::ReadyNameForTyping() {
     nameEdit.SetSel(0, -1);
 }
 
+void KNSearcherDialog::OnShowWindow(BOOL show, UINT status) {
+    KNRoundFrameDialog::OnShowWindow(show, status);
+    // Closed, not only taken along by the main window's minimise.
+    if (!show && status == 0) m_groupsRole.ContactEditorClosed();
+}
+
 void KNSearcherDialog::EndAccount() {
     if (GetSafeHwnd() != nullptr) HideAndEmpty();
     oldGroupName.Empty();
@@ -437,7 +444,7 @@ void KNSearcherDialog::SaveGroup() {
 }
 
 void KNSearcherDialog::NoticeGroupFailure(const CString& refusal) const {
-    Notice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+    m_groupsRole.ShowAnswerNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
 }
 
 void KNSearcherDialog::PublishProbeState(CProbeWriter& writer) {

@@ -124,6 +124,7 @@ protected:
     bool HitTitleButtons(const CPoint& point);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 
 private:
