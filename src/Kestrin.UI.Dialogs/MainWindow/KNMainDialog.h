@@ -407,8 +407,6 @@ public:
     void GroupMembersShown(const CString& groupId, int members) override;
     void ShowAnswerNotice(const CString& text) override;
     void ContactEditorClosed() override;
-    // A late answer's notice waits for the contact editor to close.
-    bool IsAnswerNoticeWaiting() const { return m_noticeWaits; }
     void HideHostNotice() const override;
     IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }
