@@ -309,6 +309,22 @@ void CKestrinIMDlg::ShowNotice(const CString& first, const CString& second) {
     ShowNoticeOver(first, second, AnsweredWindow(), PopupFocus::Leave);
 }
 
+void CKestrinIMDlg::ShowAnswerNotice(const CString& text) {
+    // Late, for a change the subscriber made a while ago: with the program
+    // in front it is as any notice there and takes the keys, so that Enter
+    // closes it; over another program it leaves them where they are typed.
+    const KeysPlace keys = KeysPlace::Now();
+    const HWND front = keys.Front();
+    const bool otherBox = (m_pLogoutBox != nullptr && front == m_pLogoutBox->GetSafeHwnd()) ||
+                          (m_pThirdBox != nullptr && front == m_pThirdBox->GetSafeHwnd());
+    if (!keys.IsHere() || otherBox) {
+        ShowNotice(text);
+        return;
+    }
+    ShowNoticeOver(text, CString(), AnsweredWindow(), PopupFocus::Take);
+    m_pNoticeBox->GiveKeysBackOnClose(keys);
+}
+
 void CKestrinIMDlg::AnswerLogin(const CString& first, const CString& second) {
     // It answers the subscriber's own click or Enter: it takes the keyboard,
     // so that the next Enter closes it instead of logging in again with the

@@ -79,6 +79,7 @@ public:
     // IMainWindowHost
     bool HasHostWindow() const override { return GetSafeHwnd() != nullptr; }
     void ShowNotice(const CString& first, const CString& second = CString()) override;
+    void ShowAnswerNotice(const CString& text) override;
     void StartHostTimer(UINT_PTR id, UINT elapse) override;
     void StopHostTimer(UINT_PTR id) override;
     bool ConfirmSwitchUser(CRect rect) override;

@@ -722,3 +722,108 @@ TEST_F(AccountChange, AGroupRenamedAndThinnedWhileTheServiceIsSlowKeepsBoth) {
 }
 
 }  // namespace
+
+// 家人's rename held on its way and its answer lost (the connection closes
+// without one), told late by the notice "网络不可用". Over the main window,
+// the hand typing in the dial box, it takes the keys: Enter closes it and the
+// next digits go on in the box. While the rename box is open again, the name
+// typed, it waits: the hand's click on 确定 sends that name, and the notice
+// comes after, its Enter closing it.
+TEST_F(AccountChange, ALateGroupNoticeTakesTheKeysOverTheMainWindowAndWaitsForTheRenameBox) {
+    ASSERT_EQ(200, services_->Post("/state/reset", "{}"));
+    auto run = Start();
+    HWND main = LogInToMain(*run);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(MoveTo(main, 0, 80));
+    ASSERT_NO_FATAL_FAILURE(PutAwayTheAdvert(*run));
+    HWND pageTree = nullptr;
+    const auto groupTab = [&] {
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "群呼"));
+        ASSERT_TRUE(WaitUntil([&] {
+            return (pageTree = FoundIn(Probe(main), [](const Json::Value& w) {
+                        return w["id"].asInt() == kGroupPageTree && w["visible"].asBool();
+                    })) != nullptr;
+        }));
+        ASSERT_TRUE(WaitUntil([&] { return ReloadAnswered(main); })) << "the group page never finished its reload";
+    };
+    HWND editor = nullptr;
+    const auto openRenameBox = [&] {
+        POINT row{};
+        ASSERT_TRUE(RowOf(pageTree, "家人(3)", &row));
+        ASSERT_TRUE(ClickOn(pageTree, row));
+        ASSERT_TRUE(hand_.RightClick(row));
+        // 新建组群, 删除组群, 重命名组群.
+        ASSERT_TRUE(PickMenuItem(*run, 3, 0)) << "no menu";
+        ASSERT_TRUE(WaitUntil([&] {
+            editor = Editor(*run);
+            return editor != nullptr && ::IsWindowVisible(editor) && Probe(editor)["state"]["renameMode"].asBool();
+        })) << "no rename box";
+    };
+    const auto typeName = [&](const char* name) {
+        ASSERT_TRUE(TypeInto(::GetDlgItem(editor, KNSearcherDialog::IDC_NAME), name));
+        ASSERT_TRUE(WaitUntil([&] { return Probe(editor)["state"]["nameText"].asString() == name; }));
+    };
+    // A rename by hand that waits on its way and whose answer is lost.
+    const auto renameLost = [&] {
+        ASSERT_TRUE(services_->AddFault(std::string(R"({"party":"account","path":")") + kGroupPath +
+                                        R"(","account":")" + kDemo +
+                                        R"(","operation":"update","times":1,"delay":300,"on_the_way":true,"mode":"close"})"));
+        const size_t held = GroupRecords("held", "update");
+        ASSERT_NO_FATAL_FAILURE(openRenameBox());
+        ASSERT_NO_FATAL_FAILURE(typeName("laoyou"));
+        ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
+        ASSERT_TRUE(WaitUntil([&] { return GroupRecords("held", "update") == held + 1; })) << "the rename was not sent";
+    };
+    // The notice once it shows, in front with the keys; Enter closes it.
+    const auto closeNoticeByEnter = [&] {
+        HWND notice = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (notice = Saying(*run, "网络不可用")) != nullptr; })) << "no notice";
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == notice; }, 10000))
+            << "the notice did not take the keys: " << KeyboardTarget();
+        ASSERT_TRUE(DisplayKeysReachTheProgram()) << "the display keeps the keys away from the program";
+        ASSERT_TRUE(hand_.Key("Return"));
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 10000))
+            << "Enter did not close it; the keys went to " << KeyboardTarget();
+        if (::IsWindowVisible(notice)) {
+            ASSERT_TRUE(ClickCaptioned(notice, "button", "确定"));
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }));
+        }
+    };
+
+    {
+        SCOPED_TRACE("over the main window");
+        ASSERT_NO_FATAL_FAILURE(groupTab());
+        ASSERT_NO_FATAL_FAILURE(renameLost());
+        ASSERT_TRUE(ClickCaptioned(main, "tab", "拨号"));
+        HWND pad = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (pad = DialPad(main)) != nullptr && ::IsWindowVisible(pad); }));
+        HWND box = ::FindWindowExA(::GetDlgItem(pad, CKeyBoard::IDC_NUMBER_BOX), nullptr, "Edit", nullptr);
+        const auto number = [&] { return Probe(pad)["state"]["numberText"].asString(); };
+        ASSERT_TRUE(TypeInto(box, "138"));
+        ASSERT_TRUE(WaitUntil([&] { return number() == "138"; })) << number() << "; " << KeyboardTarget();
+        ASSERT_EQ(200, services_->Post("/faults/release", "{}"));
+        ASSERT_NO_FATAL_FAILURE(closeNoticeByEnter());
+        ASSERT_TRUE(hand_.Type("00"));
+        EXPECT_TRUE(WaitUntil([&] { return number() == "13800"; }, 10000))
+            << "the box holds " << number() << "; the keys went to " << KeyboardTarget();
+    }
+    {
+        SCOPED_TRACE("while the rename box is open");
+        ASSERT_NO_FATAL_FAILURE(groupTab());
+        ASSERT_NO_FATAL_FAILURE(renameLost());
+        ASSERT_NO_FATAL_FAILURE(openRenameBox());
+        ASSERT_NO_FATAL_FAILURE(typeName("jiaren"));
+        ASSERT_EQ(200, services_->Post("/faults/release", "{}"));
+        ASSERT_TRUE(WaitUntil([&] { return !Probe(main)["state"]["groupChangeRunning"].asBool(); }))
+            << "the lost answer was never taken";
+        const size_t updates = GroupRecords("request", "update");
+        ASSERT_TRUE(ClickIndexed(editor, "button", KNSearcherDialog::OkButton));
+        EXPECT_TRUE(WaitUntil([&] { return GroupRecords("request", "update") == updates + 1; }, 10000))
+            << "the rename typed was not sent; the keys went to " << KeyboardTarget();
+        EXPECT_TRUE(WaitUntil([&] { return ServiceFamily()["group_name"].asString() == "jiaren"; }, 10000))
+            << ServiceFamily().toStyledString();
+        ASSERT_NO_FATAL_FAILURE(closeNoticeByEnter());
+    }
+    ASSERT_TRUE(services_->ClearFaults("account"));
+    EXPECT_EQ(0, run->Close());
+}

@@ -241,6 +241,32 @@ TEST_F(GroupEditingTest, ARenameSendsTheGroupsIdentifierAndMembersAndTheRowShows
     EXPECT_FALSE(NoticeShown());
 }
 
+// Each opening of the rename box hands the keys to the name with all of it
+// selected, ready to be typed over, whatever the caret did the time before.
+TEST_F(GroupEditingTest, TheRenameBoxOffersTheWholeNameToTypeOverAtEveryOpening) {
+    LogInAs(kTester, kTesterPassword);
+    PressGroupTab();
+    const char* const rows[] = {"空组(1)", "老同学(高中)(2)", "空组(1)"};
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        SCOPED_TRACE("opening " + std::to_string(i + 1) + ", " + Utf8(rows[i]));
+        OpenForRename(rows[i]);
+        EXPECT_EQ(NameEdit(), ::GetFocus()) << "the keys are not in the name";
+        DWORD start = 0, end = 0;
+        // In characters, as the wide forms count them.
+        ::SendMessageW(NameEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        wchar_t text[64] = {};
+        const DWORD length = static_cast<DWORD>(::GetWindowTextW(NameEdit(), text, 64));
+        EXPECT_GT(length, 0u);
+        EXPECT_EQ(0u, start) << "selected " << start << ".." << end << " of " << length;
+        EXPECT_EQ(length, end) << "selected " << start << ".." << end << " of " << length;
+        // The caret left at the end, and the box closed without a change.
+        PostKey(NameEdit(), VK_END);
+        PumpPending();
+        Cancel();
+    }
+    EXPECT_TRUE(GroupRequests("update").empty());
+}
+
 TEST_F(GroupEditingTest, ARenameToTheSameOrAnOverlongNameSendsNothing) {
     LogInAs(kTester, kTesterPassword);
     PressGroupTab();

@@ -57,6 +57,12 @@ public:
     // The conference window's rows of a group changed, not yet saved: the
     // group page's row counts them.
     virtual void GroupMembersShown(const CString& groupId, int members) = 0;
+    // A change's refusal or failure that came late, by itself, in the host's
+    // notice box: while the contact editor is open it waits for the editor
+    // to close, so that it neither covers the editor nor takes its keys.
+    virtual void ShowAnswerNotice(const CString& text) = 0;
+    // The contact editor closed: a notice that waited for it shows now.
+    virtual void ContactEditorClosed() = 0;
 
     // ---- a conference may not start during a call
     virtual bool IsInCall() const = 0;

@@ -695,7 +695,7 @@ void KNCallFriendGroupDialog::OnSaveDone(std::shared_ptr<SaveRequest> request, b
         // next close sends them.
         if (!followed) {
             saves.failed = request;
-            m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            m_groupsRole.ShowAnswerNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
         }
     } else if (groupId == m_groupId && request->generation == m_loadGeneration) {
         // Only the load the save was made from takes its answer: another

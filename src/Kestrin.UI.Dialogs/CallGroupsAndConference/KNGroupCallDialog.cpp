@@ -307,6 +307,7 @@ void KNGroupCallDialog::OpenEditor(const char* title, bool rename) {
     ClientToScreen(&page);
     editor->Invalidate();
     ShowPopupAt(*editor, GetSafeHwnd(), CRect(CPoint(page.left - 5, page.bottom - 250), CSize(300, 150)));
+    editor->ReadyNameForTyping();
 }
 
 void KNGroupCallDialog::OnNewGroup() { OpenEditor("创建组群", false); }
@@ -340,7 +341,7 @@ void KNGroupCallDialog::OnDeleteGroup() {
     m_groupsRole.DeleteGroupOnService(groupId, [this, groupId, selected](bool stored, const CString& refusal) {
         if (!stored) {
             // Nothing changed on the service: the row and the group stay.
-            m_groupsRole.ShowHostNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+            m_groupsRole.ShowAnswerNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
             return;
         }
         // The list and the rows may have been replaced while the request ran.

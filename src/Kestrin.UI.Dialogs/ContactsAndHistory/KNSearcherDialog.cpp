@@ -43,6 +43,7 @@ bool AllDigits(const CString& text) {
 
 BEGIN_MESSAGE_MAP(KNSearcherDialog, KNRoundFrameDialog)
     ON_WM_LBUTTONDOWN()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 KNSearcherDialog::KNSearcherDialog(IContactsRole& contacts, IGroupsRole& groups, CWnd* parent)
@@ -255,6 +256,20 @@ void KNSearcherDialog::EnterGroupMode(bool rename) {
     SetNumberText("");
 }
 
+void KNSearcherDialog::ReadyNameForTyping() {
+    // The dialog selects the field's text only when it first gives it the
+    // keys; later openings give them back to it as it was left.
+    if (nameEdit.GetSafeHwnd() == nullptr) return;
+    nameEdit.SetFocus();
+    nameEdit.SetSel(0, -1);
+}
+
+void KNSearcherDialog::OnShowWindow(BOOL show, UINT status) {
+    KNRoundFrameDialog::OnShowWindow(show, status);
+    // Closed, not only taken along by the main window's minimise.
+    if (!show && status == 0) m_groupsRole.ContactEditorClosed();
+}
+
 void KNSearcherDialog::EndAccount() {
     if (GetSafeHwnd() != nullptr) HideAndEmpty();
     oldGroupName.Empty();
@@ -429,7 +444,7 @@ void KNSearcherDialog::SaveGroup() {
 }
 
 void KNSearcherDialog::NoticeGroupFailure(const CString& refusal) const {
-    Notice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
+    m_groupsRole.ShowAnswerNotice(refusal.IsEmpty() ? CString("网络不可用") : refusal);
 }
 
 void KNSearcherDialog::PublishProbeState(CProbeWriter& writer) {

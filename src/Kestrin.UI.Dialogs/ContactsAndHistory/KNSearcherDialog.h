@@ -97,6 +97,10 @@ public:
     // A contact save handed to the book and not answered yet.
     bool IsContactSaving() const { return m_contactSaving; }
 
+    // The keys in the name field, its whole text selected to be typed over:
+    // at every opening, not only the first.
+    void ReadyNameForTyping();
+
     // The mode chosen last, and the group a rename changes.
     bool IsAddMode() const { return addMode; }
     bool IsGroupMode() const { return groupMode; }
@@ -120,6 +124,7 @@ protected:
     bool HitTitleButtons(const CPoint& point);
 
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     DECLARE_MESSAGE_MAP()
 
 private:

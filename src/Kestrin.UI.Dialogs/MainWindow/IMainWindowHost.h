@@ -33,6 +33,10 @@ public:
     virtual KNMessageBox* GetThirdBox() = 0;
     // A notice in the host's first box, shown.
     virtual void ShowNotice(const CString& first, const CString& second) = 0;
+    // A notice of an answer that came late for the subscriber's earlier
+    // change: with the program in front it takes the keys, as a notice of a
+    // press does, and gives them back where they were when it closes.
+    virtual void ShowAnswerNotice(const CString& text) = 0;
     virtual void StartHostTimer(UINT_PTR id, UINT elapse) = 0;
     virtual void StopHostTimer(UINT_PTR id) = 0;
     // rect: the main window's client rectangle in screen coordinates. False

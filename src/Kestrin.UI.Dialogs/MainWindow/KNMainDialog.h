@@ -405,6 +405,8 @@ public:
     void GroupAdded(const CString& name) override;
     void GroupsChanged() override;
     void GroupMembersShown(const CString& groupId, int members) override;
+    void ShowAnswerNotice(const CString& text) override;
+    void ContactEditorClosed() override;
     void HideHostNotice() const override;
     IMainWindowHost* Host() const { return m_pHost; }
     bool IsInCall() const override { return m_inCall; }
@@ -759,6 +761,10 @@ private:
     bool m_popupsClosed = false;
     // From a logout to the next login: nothing of the account pops up.
     bool m_loggedOut = false;
+    // The notice of a late answer that came while the contact editor was open.
+    CString m_noticeAfterEditor;
+    bool m_noticeWaits = false;
+    bool IsContactEditorOpen() const;
     bool CanMakePopup() const;
     OwnedPopups m_popupsAway;
     bool m_popupsRaiseQueued = false;

@@ -6,6 +6,7 @@
 #include "Kestrin.UI.Dialogs/MainWindow/KNMainDialog.h"
 
 #include "Kestrin.UI.Dialogs/CallGroupsAndConference/KNCallFriendGroupDialog.h"
+#include "Kestrin.UI.Dialogs/ContactsAndHistory/KNSearcherDialog.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginBKDialog.h"
 #include "Kestrin.UI.Dialogs/Login/KNLoginDialog.h"
 #include "Kestrin.UI.Dialogs/Shared/KNMessageBox.h"
@@ -18,6 +19,7 @@
 #include "core/KNConfClient.h"
 #include "core/StartupTrace.h"
 
+#include <afx/CWndLife.h>
 #include <curl/curl.h>
 #include <linphonecore.h>
 
@@ -46,6 +48,36 @@ void KNMainDialog::ShowHostNotice(const CString& text) const {
     // is told to no one: the login window is not its window.
     if (m_loggedOut) return;
     if (m_pHost != nullptr) m_pHost->ShowNotice(text, CString());
+}
+
+bool KNMainDialog::IsContactEditorOpen() const {
+    return m_pSearcherDialog != nullptr && m_pSearcherDialog->GetSafeHwnd() != nullptr &&
+           m_pSearcherDialog->IsWindowVisible();
+}
+
+void KNMainDialog::ShowAnswerNotice(const CString& text) {
+    if (m_loggedOut) return;
+    // Shown over the editor the subscriber is filling in, it would take the
+    // click meant for 确定 and the keys typed there: it comes once the
+    // editor is done, the newest one only, as the box itself would show.
+    if (IsContactEditorOpen()) {
+        m_noticeAfterEditor = text;
+        m_noticeWaits = true;
+        return;
+    }
+    if (m_pHost != nullptr) m_pHost->ShowAnswerNotice(text);
+}
+
+void KNMainDialog::ContactEditorClosed() {
+    if (!m_noticeWaits) return;
+    // After the click that closed it, once the keys are back in this window.
+    AfxRunOnUiThreadFor(this, [this] {
+        if (!m_noticeWaits || IsContactEditorOpen()) return;
+        m_noticeWaits = false;
+        const CString text = m_noticeAfterEditor;
+        m_noticeAfterEditor.Empty();
+        ShowAnswerNotice(text);
+    });
 }
 
 void KNMainDialog::SetHostTimer(UINT_PTR id, UINT elapse) const {

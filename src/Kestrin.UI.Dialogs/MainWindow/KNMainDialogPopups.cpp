@@ -164,6 +164,9 @@ void KNMainDialog::FollowMove() {
 
 void KNMainDialog::ClosePopups() {
     m_loggedOut = true;
+    // A notice still waiting for the editor was for the account that ends.
+    m_noticeWaits = false;
+    m_noticeAfterEditor.Empty();
     // What a minimise took away belongs to the account that ends.
     m_popupsAway.Forget();
     m_focusAway = nullptr;

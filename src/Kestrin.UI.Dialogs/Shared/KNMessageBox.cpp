@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(KNMessageBox, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_DESTROY()
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -165,18 +166,39 @@ void KNMessageBox::OnButtonClick(int index) {
     switch (index) {
     case CloseButton:
     case CancelButton:
-        ShowWindow(SW_HIDE);
+        Close();
         break;
     case OkButton:
         // A box without an owner has no one to log out: it only closes.
         if (m_twoButtons == 1 && m_pOwner != nullptr) {
             m_pOwner->Logout();
         }
-        ShowWindow(SW_HIDE);
+        Close();
         break;
     default:
         break;
     }
+}
+
+void KNMessageBox::GiveKeysBackOnClose(const KeysPlace& place) {
+    // Shown again over itself, it keeps the place it took them from first.
+    if (place.Front() == GetSafeHwnd()) return;
+    m_keysBefore = place;
+    m_givesKeysBack = true;
+}
+
+void KNMessageBox::Close() {
+    // Hiding it hands the keys to its owner, whose control may not be the
+    // one they came from, nor reach the display.
+    const bool giveBack = m_givesKeysBack && ::GetActiveWindow() == GetSafeHwnd();
+    m_givesKeysBack = false;
+    ShowWindow(SW_HIDE);
+    if (giveBack) m_keysBefore.PutBack();
+}
+
+void KNMessageBox::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+    KNDialog::OnActivate(state, other, minimized);
+    if (state == WA_INACTIVE) m_givesKeysBack = false;
 }
 
 void KNMessageBox::OnSkinChanged() {

@@ -10,6 +10,7 @@
 #include "Kestrin.UI.Controls/KNPanelCollection.h"
 #include "Kestrin.UI.Controls/KNTextPanel.h"
 #include "Kestrin.UI.Dialogs/Shared/KNDialog.h"
+#include "Kestrin.UI.Dialogs/Shared/KeysPlace.h"
 #include "resources/resource.h"
 
 namespace Kestrin {
@@ -44,6 +45,10 @@ public:
     void ShowSecondLine(CString text);
 
     void SetHost(IHostActions* host) { m_pOwner = host; }
+    // The box took the keys from `place`: closed while it still has them
+    // (确定, Enter, the cross), it gives them back there. Forgotten once the
+    // subscriber takes them elsewhere meanwhile.
+    void GiveKeysBackOnClose(const KeysPlace& place);
 
     void OnButtonClick(int index) override;
     void OnSkinChanged() override;
@@ -69,6 +74,7 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnDestroy();
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     // The whole client area, background, title, buttons and lines.
     void Paint(CDC* target);
     DECLARE_MESSAGE_MAP()
@@ -81,6 +87,11 @@ private:
     Controls::KNTextPanel m_panels[11];
     Controls::KNPanelCollection m_panelCollection;
     int m_twoButtons = 0;
+    KeysPlace m_keysBefore;
+    bool m_givesKeysBack = false;
+
+    // Hidden by the subscriber's close: the keys back where the box took them.
+    void Close();
 
     void LayoutLines(int shift);
     void LayoutTwoButtons();
