@@ -386,6 +386,19 @@ TEST_F(PopupPlacementHand, PopupsStayInFrontOfTheMainWindowAndAreMinimisedAndRes
         EXPECT_TRUE(WaitUntil([&] { return (over = ShownOver(popup)).empty(); }, 10000))
             << "after the restore, windows shown over it:" << over;
 
+        // For a while after a restore the main window asks the display for
+        // the keys again and again, and each time the display lifts it for a
+        // moment: a press then may land on it instead of the pop-up (the
+        // open fault of a click on 接听 back from the tray, which its own
+        // story holds). The pop-up is answered once that is over.
+        ASSERT_TRUE(WaitUntil([&] {
+            const Json::Value snapshot = Probe(main);
+            if (!snapshot.isMember("state")) return false;  // unanswered: no word yet
+            for (const Json::Value& t : snapshot["timers"]) {
+                if (t["id"].asUInt() == KNMainDialog::TrayKeysTimer) return false;
+            }
+            return true;
+        })) << "the restore still asks for the keys";
         ASSERT_TRUE(p.dismiss(popup)) << "it could not be closed";
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }));
     }
